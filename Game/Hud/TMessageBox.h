@@ -4,21 +4,35 @@
 // closes it or a second one that closes it and hands its action word to the
 // running level.
 #include "Framework/Widget/ButtonListener.h"
-#include "Framework/Widget/Dialog.h"
+#include "Game/Hud/VessikDialog.h"
 
 #include <string>
 
-class TMessageBox : public widget::Dialog, public widget::ButtonListener
+class VessikButton;
+
+class TMessageBox : public VessikDialog, public widget::ButtonListener
 {
 public:
+    static constexpr const wchar_t* kLayout = L"nq/data/mm";
+    // The buttons' centres.
+    static constexpr float kButtonY = 535.0f;
+    static constexpr float kSingleButtonX = 516.0f;
+    static constexpr float kCancelButtonX = 642.0f;
+    static constexpr float kConfirmButtonX = 390.0f;
+
     TMessageBox(const std::wstring& messageKey, const std::wstring& action);
+    // Deletes its buttons.
     ~TMessageBox() override;
 
     HVResultEnum Load() override;
+    HVResultEnum OnButtonClick(widget::Button* button) override;
     // The confirming button: closes and deletes the box, then the level
     // carries out the action.
     void Confirm();
 
     std::wstring mMessageKey;
     std::wstring mAction;
+    // The closing button (ok alone, or cancel), then the confirming one.
+    VessikButton* mFirstButton = nullptr;
+    VessikButton* mSecondButton = nullptr;
 };
