@@ -2,6 +2,7 @@
 
 // Steps and lookups both runs use.
 #include "Driver.h"
+#include "Framework/Widget/Dialog.h"
 
 #include <filesystem>
 #include <string>
@@ -26,6 +27,21 @@ Target LevelPlate(int level);
 // The middle of the screen: a tap there skips a logo or the video.
 Target ScreenCentre();
 
+// The modal dialog on top of the frame manager's stack, if any.
+widget::Dialog* TopDialog();
+// That dialog when it is of the type and shown.
+template <class DialogType>
+DialogType* ShownDialog()
+{
+    auto* dialog = dynamic_cast<DialogType*>(TopDialog());
+    return dialog && dialog->mShown ? dialog : nullptr;
+}
+
 // Waits for the splash screens and checks the display mapping.
 void Start(Driver& driver);
+// Taps through the logos and the intro of a run that has seen them before,
+// until the main menu shows.
+void TapThroughSplashAndIntro(Driver& driver, const std::string& run);
+// Clicks a layout's button and waits until the screen it opens is fully shown.
+void GoTo(Driver& driver, const std::string& name, const std::string& image, const std::string& layer, int state);
 } // namespace playthrough
