@@ -16,8 +16,12 @@ AttributedStringChunk::AttributedStringChunk(const std::wstring& text, render::F
     if (!font)
         return;
     // Laid out with the font's default options and measured, not drawn.
-    auto record = font->Text(mText);
-    record->SetWidthOut(&mWidth);
+    {
+        auto record = font->Text(mText);
+        record->SetWidthOut(&mWidth);
+    }
+    if (!mText.empty())
+        mHeight = font->GetLineHeight();
 }
 
 void AttributedStringChunk::Draw(render::Graphics* graphics, const math::Transform2D& transform)
@@ -31,6 +35,7 @@ void AttributedStringChunk::Draw(render::Graphics* graphics, const math::Transfo
 AttributedImageChunk::AttributedImageChunk(render::Image* picture) : mPicture(picture)
 {
     mWidth = picture ? static_cast<float>(picture->GetWidth()) : 0.0f;
+    mHeight = picture ? static_cast<float>(picture->GetHeight()) : 0.0f;
 }
 
 void AttributedImageChunk::Draw(render::Graphics* graphics, const math::Transform2D& transform)

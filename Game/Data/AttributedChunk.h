@@ -24,6 +24,7 @@ public:
 
     // In pixels of the unscaled row.
     float mWidth = 0.0f;
+    float mHeight = 0.0f;
 };
 
 class AttributedStringChunk : public AttributedChunk

@@ -5,6 +5,8 @@
 #include "Core/Render/Graphics.h"
 #include "Game/Data/AttributedChunk.h"
 
+#include <algorithm>
+
 AttributedText::~AttributedText()
 {
     for (AttributedChunk* chunk : mChunks)
@@ -41,6 +43,14 @@ float AttributedText::GetWidth() const
     for (const AttributedChunk* chunk : mChunks)
         width += chunk->mWidth;
     return width;
+}
+
+float AttributedText::GetHeight() const
+{
+    float height = 0.0f;
+    for (const AttributedChunk* chunk : mChunks)
+        height = std::max(height, chunk->mHeight);
+    return height;
 }
 
 void AttributedText::Draw(render::Graphics* graphics, const math::Transform2D& transform)

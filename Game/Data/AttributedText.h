@@ -37,6 +37,8 @@ public:
     void Draw(render::Graphics* graphics, const math::Transform2D& transform);
     // The sum of the chunk widths.
     float GetWidth() const;
+    // The tallest chunk: a text's line or a picture.
+    float GetHeight() const;
 
     std::wstring mText;
     std::vector<AttributedChunk*> mChunks;

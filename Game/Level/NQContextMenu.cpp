@@ -2,10 +2,10 @@
 
 #include "Core/Base/DeleteAll.h"
 #include "Core/Render/Graphics.h"
+#include "Game/Data/AttributedText.h"
 #include "Game/Data/CreateUpgradedProto.h"
 #include "Game/Data/NQFrameEntry.h"
 #include "Game/Data/NQParamSet.h"
-#include "Game/Data/NQUnitProto.h"
 #include "Game/Data/NQUnitProto.h"
 #include "Game/Game.h"
 #include "Game/GameSounds.h"
@@ -28,14 +28,26 @@ struct FixedAngle
 };
 constexpr FixedAngle kFixedAngles[] = {{10000, 270.0f}, {20000, 180.0f}, {30000, 0.0f}, {40000, 90.0f}};
 
-// What the drawing puts around an item's centre: its 64-px picture, its
-// price above, its ability icons 35 below.
-constexpr float kIconHalf = 32.0f;
-constexpr float kPriceHalfWidth = 40.0f;
-constexpr float kPriceHalfHeight = 22.0f;
-constexpr float kAbilityReach = 47.0f;
-// Two passes: a shift may change which border rule applies.
-constexpr int kKeepWithinPasses = 2;
+// Addon tokens and the ability icons they show.
+struct AbilityIcon
+{
+    const char* token;
+    const char* icon;
+};
+constexpr AbilityIcon kAbilityIcons[] = {
+    {"dot", "dot"},           {"aim", "aimed"},      {"splash", "splash"},
+    {"fsplash", "firesplash"}, {"stun", "stun"},      {"boost", "towerBoost"},
+    {"show_invisible", "showInvisible"}, {"gold", "goldIncome"}, {"tele", "teleportEnemy"},
+    {"air", "air"},           {"star1", "stars1"},   {"star2", "stars2"},
+    {"showInvisible", "showInvisible"},
+};
+
+// A shift may change which border rule applies: the layout is checked
+// again after each.
+constexpr int kKeepWithinPasses = 4;
+// The reach of a full ring's parts past its radius, near a border: the
+// picture and its ability icons.
+constexpr float kPartsReach = ringlayout::kAbilityRadius + ringlayout::kAbilityHalf;
 
 constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr float kPreviewOutline[4] = {0.71f, 0.63f, 0.31f, 1.0f};
@@ -128,7 +140,17 @@ float NQContextMenu::GetFadeFactor() const
 
 bool NQContextMenu::IsNearBorder() const
 {
-    return mCenterY < kBorderTop || mCenterY > kBorderBottom || mCenterX < kBorderLeft || mCenterX > kBorderRight;
+    return mCenterY < kBorderTop || mCenterY > kBorderBottom || mCenterX < kBorderLeft || mCenterX > kBorderRight ||
+           IsNearKeepOut();
+}
+
+bool NQContextMenu::IsNearKeepOut() const
+{
+    if (mKeepOut.IsEmpty())
+        return false;
+    const float reach = kRadius * kBorderScale + kPartsReach;
+    const ringlayout::Box ring{mCenterX - reach, mCenterY - reach, mCenterX + reach, mCenterY + reach};
+    return ring.Overlaps(mKeepOut);
 }
 
 float NQContextMenu::GetScale() const
@@ -160,6 +182,21 @@ void NQContextMenu::GetArc(float& start, float& end) const
         start = 180.0f;
         end = 360.0f;
     }
+    // Whatever the corner, nothing may reach down into the keep-out area.
+    if (IsNearKeepOut())
+    {
+        start = 90.0f;
+        end = 270.0f;
+    }
+}
+
+void NQContextMenu::SettleOrder()
+{
+    if (mReversed || !IsNearBorder())
+        return;
+    mReversed = true;
+    if (mCenterY > kBorderTop && mCenterX > kBorderLeft)
+        std::reverse(mItems.begin(), mItems.end());
 }
 
 float NQContextMenu::GetItemAngle(size_t index) const
@@ -178,29 +215,76 @@ float NQContextMenu::GetItemAngle(size_t index) const
     return start + float(index) * step;
 }
 
+std::vector<NQContextMenu::Placement> NQContextMenu::Layout(float open) const
+{
+    const float reach = kRadius * GetScale() * open;
+    std::vector<ringlayout::Item> items;
+    for (size_t i = 0; i < mItems.size(); ++i)
+    {
+        const NQContextMenuItem* item = mItems[i];
+        ringlayout::Item part;
+        part.angle = GetItemAngle(i);
+        const float a = part.angle * kPi / 180.0f;
+        part.x = mCenterX + std::sin(a) * reach;
+        part.y = mCenterY + std::cos(a) * reach;
+        if (item->mPriceText && !item->mPriceText->mText.empty())
+        {
+            part.labelWidth = item->mPriceText->GetWidth();
+            part.labelHeight = item->mPriceText->GetHeight();
+        }
+        if (const NQUnitProto* proto = item->mProto)
+        {
+            part.abilities = int(AbilityIconNames(*proto).size());
+            part.marked = proto->stars == 1 || proto->stars == 2;
+        }
+        items.push_back(part);
+    }
+    const std::vector<ringlayout::Label> labels = ringlayout::PlaceLabels(items, mBounds, mKeepOut);
+    std::vector<Placement> placements;
+    for (size_t i = 0; i < items.size(); ++i)
+        placements.push_back(Placement{items[i].x, items[i].y, items[i].angle, ringlayout::Footprint(items[i]),
+                                       labels[i]});
+    return placements;
+}
+
+std::vector<std::string> NQContextMenu::AbilityIconNames(const NQUnitProto& proto)
+{
+    std::vector<std::string> names;
+    for (const std::string& token : proto.addonNames)
+        for (const AbilityIcon& entry : kAbilityIcons)
+            if (token == entry.token)
+            {
+                names.emplace_back(entry.icon);
+                break;
+            }
+    return names;
+}
+
+void NQContextMenu::SetKeepOut(float left, float top, float right, float bottom)
+{
+    mKeepOut = ringlayout::Box{left, top, right, bottom};
+}
+
 void NQContextMenu::KeepWithin(float left, float top, float right, float bottom)
 {
+    mBounds = ringlayout::Box{left, top, right, bottom};
     for (int pass = 0; pass < kKeepWithinPasses && !mItems.empty(); ++pass)
     {
-        const float reach = kRadius * GetScale();
-        float x0 = mCenterX;
-        float y0 = mCenterY;
-        float x1 = mCenterX;
-        float y1 = mCenterY;
-        for (size_t i = 0; i < mItems.size(); ++i)
-        {
-            const float a = GetItemAngle(i) * kPi / 180.0f;
-            const float px = mCenterX + std::sin(a) * reach;
-            const float py = mCenterY + std::cos(a) * reach;
-            const float priceY = py - kPriceLift;
-            const bool abilities = mItems[i]->mProto && !mItems[i]->mProto->addonNames.empty();
-            x0 = std::min({x0, px - kIconHalf, px - kPriceHalfWidth});
-            x1 = std::max({x1, px + kIconHalf, px + kPriceHalfWidth});
-            y0 = std::min({y0, py - kIconHalf, priceY - kPriceHalfHeight});
-            y1 = std::max(y1, py + (abilities ? kAbilityReach : kIconHalf));
-        }
-        const float dx = x0 < left ? left - x0 : x1 > right ? right - x1 : 0.0f;
-        const float dy = y0 < top ? top - y0 : y1 > bottom ? bottom - y1 : 0.0f;
+        SettleOrder();
+        ringlayout::Box all{mCenterX, mCenterY, mCenterX, mCenterY};
+        // How far up the ring must go for every part to clear the keep-out area.
+        float lift = 0.0f;
+        for (const Placement& place : Layout(1.0f))
+            for (const ringlayout::Box& part : {place.footprint, place.label.box})
+            {
+                all.Include(part);
+                if (part.Overlaps(mKeepOut))
+                    lift = std::max(lift, part.bottom - mKeepOut.top);
+            }
+        const float dx = all.left < left ? left - all.left : all.right > right ? right - all.right : 0.0f;
+        float dy = all.top < top ? top - all.top : all.bottom > bottom ? bottom - all.bottom : 0.0f;
+        if (lift > 0.0f)
+            dy = std::min(dy, -lift);
         if (dx == 0.0f && dy == 0.0f)
             return;
         mCenterX += dx;

@@ -3,8 +3,11 @@
 // The context ring of the running level: the small circular menu around a
 // build spot or a tower. A release opens it, a press on an item carries out
 // the choice; it fades in and out in 0.2 s.
+#include "Game/Level/NQContextMenuLayout.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace render
@@ -45,9 +48,6 @@ public:
     static constexpr float kBorderRight = 874.0f;
     // The ring's own degrees-to-radians factor.
     static constexpr float kPi = 3.14f;
-    // The price or caption stands this far above its item's centre, over
-    // the item's 64-px picture.
-    static constexpr float kPriceLift = 46.0f;
     // How deep a chain of "require" values may go before it counts as broken.
     static constexpr int kChainDepthLimit = 32;
 
@@ -69,20 +69,42 @@ public:
     float GetItemPrice(int32_t key) const;
     // 0 to 1 while opening, 1 to 0 while closing, else 1.
     float GetFadeFactor() const;
-    // Whether the centre lies near a screen border.
+    // Whether the centre lies near a screen border, or so near the keep-out
+    // area that a full ring would reach into it.
     bool IsNearBorder() const;
+    bool IsNearKeepOut() const;
     float GetScale() const;
     // The arc the items spread over for the centre: the ring's own away from
     // the borders, near one a half circle turned away from it (in a corner
-    // the left or right border's).
+    // the left or right border's; near the keep-out area, always upwards).
     void GetArc(float& start, float& end) const;
+    // Near a border the order is reversed once, the first time it is asked.
+    void SettleOrder();
     // Where the drawing puts item `index` of the current items: evenly over
     // the arc, the four base towers at their fixed places away from the borders.
     float GetItemAngle(size_t index) const;
+    // An area no part of the ring may cover (map units), such as the spell
+    // bar; an empty one is none.
+    void SetKeepOut(float left, float top, float right, float bottom);
     // Moves the centre as little as needed for the items, their prices and
     // ability icons to lie within the screen rectangle (map units), clear of
-    // the panels at its edges.
+    // the panels at its edges and out of the keep-out area.
     void KeepWithin(float left, float top, float right, float bottom);
+
+    // Where one item and its parts are drawn.
+    struct Placement
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        float angle = 0.0f;
+        ringlayout::Box footprint;
+        ringlayout::Label label;
+    };
+    // Every item's place with the price texts as they are set now; `open` is
+    // how far the items have moved out from the centre, 0 to 1.
+    std::vector<Placement> Layout(float open) const;
+    // The ability icons a choice shows, by name, for the addons it has.
+    static std::vector<std::string> AbilityIconNames(const NQUnitProto& proto);
 
     // Fillers of the three uses; the ring is made first, then filled.
     void OpenBuildMenu(int32_t spotIndex, NQFrameEntry* spotFrame);
@@ -110,4 +132,7 @@ public:
     float mCenterX = 0.0f;
     float mCenterY = 0.0f;
     int32_t mActive = 1;
+    ringlayout::Box mKeepOut;
+    // The screen rectangle of the last KeepWithin; empty before.
+    ringlayout::Box mBounds;
 };

@@ -266,7 +266,7 @@ public:
     };
     RingOpening OpenContextMenuAt(int x, int y);
     // Moves the new ring's centre so that all it draws stays on the screen's
-    // play area, clear of the panels at the top and bottom.
+    // play area, clear of the panels at the top and bottom and of the spell bar.
     void KeepRingOnScreen();
     void DrawContextMenu(render::Graphics* graphics);
     // The in-game menu's confirmations (NQMapResults.cpp).

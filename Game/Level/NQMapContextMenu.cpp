@@ -36,9 +36,10 @@ constexpr float kTutorialTowerY = 563.0f;
 constexpr float kScreenWidth = 1024.0f;
 constexpr float kRingSafeTop = 60.0f;
 constexpr float kRingSafeBottom = 704.0f;
-constexpr float kAbilityRadius = 35.0f;
-constexpr float kAbilityArcStart = 270.0f;
-constexpr float kAbilityArc = 180.0f;
+// The spell bar at the bottom left, screen units: no ring reaches into it.
+constexpr float kSpellBarRight = 448.0f;
+constexpr float kSpellBarTop = 668.0f;
+constexpr float kScreenHeight = 768.0f;
 constexpr float kUnaffordable[4] = {0.94f, 0.44f, 0.44f, 1.0f};
 constexpr float kCaptionShort[4] = {1.0f, 0.0f, 0.0f, 1.0f};
 constexpr int32_t kTierRingPriceKind = NQContextMenu::kTierRing;
@@ -48,36 +49,22 @@ constexpr int32_t kSellKey = 0;
 constexpr float kMarkAcross = 0.5f;
 constexpr float kMarkDown = 0.0f;
 
-// Addon tokens and the ability icons they show.
-struct AbilityIcon
-{
-    const char* token;
-    const char* icon;
-};
-constexpr AbilityIcon kAbilityIcons[] = {
-    {"dot", "dot"},           {"aim", "aimed"},      {"splash", "splash"},
-    {"fsplash", "firesplash"}, {"stun", "stun"},      {"boost", "towerBoost"},
-    {"show_invisible", "showInvisible"}, {"gold", "goldIncome"}, {"tele", "teleportEnemy"},
-    {"air", "air"},           {"star1", "stars1"},   {"star2", "stars2"},
-    {"showInvisible", "showInvisible"},
-};
-
-float Radians(float degrees)
-{
-    return degrees * NQContextMenu::kPi / 180.0f;
-}
-
 void FrameCentre(const NQFrameEntry* frame, float& x, float& y)
 {
     x = frame->mRect[0] + frame->mRect[2] * 0.5f;
     y = frame->mRect[1] + frame->mRect[3] * 0.5f;
 }
 
-void DrawText(render::Graphics* graphics, AttributedText* text, const std::wstring& value, float x, float y)
+int32_t PriceOf(const NQContextMenu& ring, const NQContextMenuItem& item)
 {
-    text->SetText(value);
+    return int32_t(ring.mKind == kTierRingPriceKind ? item.mProto->tierCost : item.mPrice);
+}
+
+void DrawText(render::Graphics* graphics, AttributedText* text, const ringlayout::Label& label)
+{
     math::Transform2D at;
-    at.Translate(x, y);
+    at.Scale(label.scale, label.scale);
+    at.Translate(label.x, label.y);
     text->Draw(graphics, at);
 }
 
@@ -87,17 +74,38 @@ render::Image* FindIcon(const std::map<int32_t, render::Image*>& icons, int32_t 
     return it == icons.end() ? nullptr : it->second;
 }
 
-void CollectAbilityIcons(const NQMap& map, const NQUnitProto& proto, std::vector<render::Image*>& out)
+std::vector<render::Image*> AbilityIcons(const NQMap& map, const NQUnitProto& proto)
 {
-    for (const std::string& token : proto.addonNames)
-        for (const AbilityIcon& entry : kAbilityIcons)
-        {
-            if (token != entry.token)
-                continue;
-            const auto it = map.mAbilityIcons.find(entry.icon);
-            out.push_back(it == map.mAbilityIcons.end() ? nullptr : it->second);
-            break;
-        }
+    std::vector<render::Image*> icons;
+    for (const std::string& name : NQContextMenu::AbilityIconNames(proto))
+    {
+        const auto it = map.mAbilityIcons.find(name);
+        icons.push_back(it == map.mAbilityIcons.end() ? nullptr : it->second);
+    }
+    return icons;
+}
+
+bool IsTowerRing(const NQContextMenu& ring)
+{
+    return ring.mKind == NQContextMenu::kTowerRing || ring.mKind == NQContextMenu::kTierRing;
+}
+
+// What each item's label says: a choice its price, the sell item its refund,
+// the buy item its caption.
+void LabelItems(const NQMap& map, NQContextMenu& ring)
+{
+    for (NQContextMenuItem* item : ring.mItems)
+    {
+        std::wstring text;
+        if (!item->mCaption.empty())
+            text = base::Utf8ToWide(item->mCaption);
+        else if (item->mProto)
+            text = L"$" + std::to_wstring(PriceOf(ring, *item));
+        else if (IsTowerRing(ring) && item->mKey == kSellKey && ring.mTower)
+            text = L"$" + std::to_wstring(map.GetSellRefund(ring.mTower));
+        if (item->mPriceText && item->mPriceText->mText != text)
+            item->mPriceText->SetText(text);
+    }
 }
 
 // A release on the ring's own spot or tower closes it; anywhere else that
@@ -169,6 +177,9 @@ void NQMap::KeepRingOnScreen()
     // The screen's play area, in the level's units.
     const auto toMapX = [this](float x) { return (x - mViewOffsetX) / mZoom; };
     const auto toMapY = [this](float y) { return (y - mViewOffsetY) / mZoom; };
+    // The labels' sizes count in where the ring may stand.
+    LabelItems(*this, *mContextMenu);
+    mContextMenu->SetKeepOut(toMapX(0.0f), toMapY(kSpellBarTop), toMapX(kSpellBarRight), toMapY(kScreenHeight));
     mContextMenu->KeepWithin(toMapX(0.0f), toMapY(kRingSafeTop), toMapX(kScreenWidth), toMapY(kRingSafeBottom));
 }
 
@@ -178,8 +189,7 @@ void NQMap::DrawContextMenu(render::Graphics* graphics)
     if (!ring || !ring->mActive || !graphics)
         return;
     ring->DrawRangePreview(graphics);
-    const bool towerRing = ring->mKind == NQContextMenu::kTowerRing || ring->mKind == NQContextMenu::kTierRing;
-    if (towerRing && ring->mState != NQContextMenu::kClosing && ring->mTower)
+    if (IsTowerRing(*ring) && ring->mState != NQContextMenu::kClosing && ring->mTower)
         ring->mTower->Draw(graphics);
     const float fade = ring->GetFadeFactor();
     if (ring->mItems.empty())
@@ -196,34 +206,22 @@ void NQMap::DrawContextMenu(render::Graphics* graphics)
     if (ringFont)
         graphics->mFont = ringFont;
 
-    const float cx = ring->mCenterX;
-    const float cy = ring->mCenterY;
-    const bool nearBorder = ring->IsNearBorder();
-    const float scale = ring->GetScale();
-    if (nearBorder)
-    {
-        if (!ring->mReversed)
-        {
-            ring->mReversed = true;
-            if (cy > NQContextMenu::kBorderTop && cx > NQContextMenu::kBorderLeft)
-                std::reverse(ring->mItems.begin(), ring->mItems.end());
-        }
-        // The half circle turns away from the border.
+    // The half circle near a border turns away from it.
+    ring->SettleOrder();
+    if (ring->IsNearBorder())
         ring->GetArc(ring->mStartAngle, ring->mEndAngle);
-    }
+    LabelItems(*this, *ring);
     const NQSpot* spot = ring->mSpotFrame ? ring->mSpotFrame->mSpot : nullptr;
+    const std::vector<NQContextMenu::Placement> places = ring->Layout(fade);
 
     for (size_t i = 0; i < ring->mItems.size(); ++i)
     {
         NQContextMenuItem* item = ring->mItems[i];
         const NQUnitProto* proto = item->mProto;
-        const float angle = ring->GetItemAngle(i);
-        item->mAngle = angle;
-
-        const float a = Radians(angle);
-        const float reach = NQContextMenu::kRadius * scale * fade;
-        const float px = cx + std::sin(a) * reach;
-        const float py = cy + std::cos(a) * reach;
+        const NQContextMenu::Placement& place = places[i];
+        item->mAngle = place.angle;
+        const float px = place.x;
+        const float py = place.y;
         graphics->SetColor(1.0f, 1.0f, 1.0f, fade);
 
         // A choice shows its tower, marked with its stars; a prototype
@@ -242,45 +240,32 @@ void NQMap::DrawContextMenu(render::Graphics* graphics)
         DrawCentred(graphics, icon, px, py);
         if (icon && mark)
             DrawCentred(graphics, mark, px + icon->GetWidth() * kMarkAcross, py + icon->GetHeight() * kMarkDown);
-
-        // The price and caption stand above the item's picture, which they
-        // would hide on the unscaled circle of a half ring.
-        const float tx = px;
-        const float ty = py - NQContextMenu::kPriceLift;
         if (proto)
         {
-            std::vector<render::Image*> abilities;
-            CollectAbilityIcons(*this, *proto, abilities);
-            const float abilityStep = kAbilityArc / float(abilities.size() + 1);
+            const std::vector<render::Image*> abilities = AbilityIcons(*this, *proto);
             for (size_t j = 0; j < abilities.size(); ++j)
             {
-                const float b = Radians(kAbilityArcStart + float(j + 1) * abilityStep);
-                DrawCentred(graphics, abilities[j], px + std::sin(b) * kAbilityRadius,
-                            py + std::cos(b) * kAbilityRadius);
+                float dx = 0.0f;
+                float dy = 0.0f;
+                ringlayout::AbilityOffset(int(j), int(abilities.size()), dx, dy);
+                DrawCentred(graphics, abilities[j], px + dx, py + dy);
             }
+        }
 
-            const int32_t value = int32_t(ring->mKind == kTierRingPriceKind ? proto->tierCost : item->mPrice);
-            if (gold < value)
-                graphics->SetColor(kUnaffordable);
-            else
-                graphics->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
-            DrawText(graphics, item->mPriceText, L"$" + std::to_wstring(value), tx, ty);
-            graphics->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
-        }
-        else if (towerRing && item->mKey == kSellKey && ring->mTower)
-        {
-            // The sell item shows what selling gives back.
-            graphics->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
-            DrawText(graphics, item->mPriceText, L"$" + std::to_wstring(GetSellRefund(ring->mTower)), tx, ty);
-        }
+        // The label stands outward of its item, clear of every picture.
+        if (!item->mPriceText || item->mPriceText->mText.empty())
+            continue;
+        graphics->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
         if (!item->mCaption.empty())
         {
             const bool shortOfIt = spot && (gold < spot->mGoldPrice || gems < spot->mGemPrice);
             if (ring->mState == NQContextMenu::kOpen && shortOfIt)
                 graphics->SetColor(kCaptionShort);
-            DrawText(graphics, item->mPriceText, base::Utf8ToWide(item->mCaption), tx, ty);
-            graphics->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
         }
+        else if (proto && gold < PriceOf(*ring, *item))
+            graphics->SetColor(kUnaffordable);
+        DrawText(graphics, item->mPriceText, place.label);
+        graphics->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     }
     graphics->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     // The price texts drew in their own font; the ring's stays the context's.

@@ -16,7 +16,7 @@ constexpr int kPageWidth = 128;
 constexpr int kPageHeight = 64;
 constexpr int kGlyphsPerRow = kPageWidth / kGlyphWidth;
 
-std::vector<fixtures::FontGlyph> FixtureGlyphs()
+std::vector<fixtures::FontGlyph> FixtureGlyphs(int advance)
 {
     std::string characters = "$# 0123456789";
     for (char c = 'a'; c <= 'z'; ++c)
@@ -29,7 +29,7 @@ std::vector<fixtures::FontGlyph> FixtureGlyphs()
         const int y = (slot / kGlyphsPerRow) * kGlyphHeight;
         const bool blank = c == ' ';
         glyphs.push_back({c, x, y, blank ? 0 : kGlyphWidth, blank ? 0 : kGlyphHeight, 1, 4,
-                          static_cast<int>(kFixtureGlyphAdvance), 0});
+                          advance, 0});
         ++slot;
     }
     return glyphs;
@@ -102,9 +102,9 @@ void DataRoot::WriteLayeredImage(const std::string& folder, const std::vector<Fi
     }
 }
 
-void DataRoot::WriteFixtureFont(const std::string& path) const
+void DataRoot::WriteFixtureFont(const std::string& path, int advance) const
 {
-    const std::vector<fixtures::FontGlyph> glyphs = FixtureGlyphs();
+    const std::vector<fixtures::FontGlyph> glyphs = FixtureGlyphs(advance);
     mFolder.Write(path + ".fnt", fixtures::MakeFontXml(glyphs, 1, {0}));
     const std::string folder = path.substr(0, path.find_last_of('/') + 1);
     const fixtures::Bytes page = fixtures::MakeGlyphPage(kPageWidth, kPageHeight, glyphs, 0);

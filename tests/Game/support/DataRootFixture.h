@@ -60,8 +60,9 @@ public:
 
     // Writes the folder's "layers.xml" and each layer's picture "<folder>/<name>.png".
     void WriteLayeredImage(const std::string& folder, const std::vector<FixtureLayer>& layers) const;
-    // "<path>.fnt" and its page "page0.png" beside it.
-    void WriteFixtureFont(const std::string& path) const;
+    // "<path>.fnt" and its page "page0.png" beside it; the glyphs stay 8 px
+    // wide whatever their advance.
+    void WriteFixtureFont(const std::string& path, int advance = int(kFixtureGlyphAdvance)) const;
     void Write(const std::string& relative, const std::string& bytes) const { mFolder.Write(relative, bytes); }
     std::string Read(const std::string& relative) const { return mFolder.Read(relative); }
     bool Has(const std::string& relative) const { return mFolder.Has(relative); }
