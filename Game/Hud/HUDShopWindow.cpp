@@ -2,6 +2,8 @@
 
 #include "Core/Base/Delegate.h"
 #include "Core/Base/ImageInfo.h"
+#include "Core/Render/Font.h"
+#include "Core/Render/Graphics.h"
 #include "Core/Sound/SoundTags.h"
 #include "Framework/Layer/ImageLayer.h"
 #include "Framework/Layer/TextLayer.h"
@@ -17,6 +19,7 @@
 #include "Game/Hud/HUDTabStrip.h"
 #include "Game/Hud/HUDUpgradePlate.h"
 #include "Game/Hud/LayerFonts.h"
+#include "Game/Hud/TextFit.h"
 #include "Game/Level/NQLevelEconomy.h"
 #include "Game/Level/NQMap.h"
 
@@ -32,6 +35,9 @@ constexpr float kGemsWidth = 200.0f;
 // The caption sits this much above its rectangle's corner.
 constexpr float kCaptionLift = 10.0f;
 constexpr float kButtonScale = 1.0f;
+// Without header or footer the list reaches the screen's edges.
+constexpr float kScreenWidth = 1024.0f;
+constexpr float kScreenHeight = 768.0f;
 const wchar_t* const kClickSound = L"simple";
 // A dialog of the shop's own: the dispatcher knows it by the screen state.
 constexpr int32_t kResetDialogId = -1;
@@ -120,6 +126,8 @@ HUDShopWindow::HUDShopWindow(bool fromLevel) : mFromLevel(fromLevel ? 1 : 0)
     const base::ImageInfo* gems = FindContainerImage(mLayoutContainer, L"text/gems");
     mGems = MakeText(std::wstring(), kGemsWidth, gems ? gems->x + gems->w / 2.0f : 0.0f,
                      gems ? gems->y + gems->h / 2.0f : 0.0f);
+    mGemsWidth = gems ? gems->w : kGemsWidth;
+    SetListArea();
     SetGemText();
     // Above every HUD window.
     if (layer::Layer* root = RootBoardLayer())
@@ -164,7 +172,33 @@ bool HUDShopWindow::IsBlocked() const
 void HUDShopWindow::SetGemText()
 {
     const NQMap* map = Game::GetMap();
-    mGems->SetText(std::to_wstring(map && map->mEconomy ? map->mEconomy->mGems : 0));
+    const std::wstring text = std::to_wstring(map && map->mEconomy ? map->mEconomy->mGems : 0);
+    if (text == mGems->GetText())
+        return; // measured already
+    mGems->SetText(text);
+    const float fit = textfit::ShrinkToFit(textfit::Width(mGems->GetFont().Get(), text), mGemsWidth);
+    mGems->SetScale(fit, fit, 1.0f);
+}
+
+void HUDShopWindow::SetListArea()
+{
+    // Between the header's bottom and the footer's top, as wide as the header.
+    const base::ImageInfo* header = FindContainerImage(mLayoutContainer, L"back_header");
+    const base::ImageInfo* footer = FindContainerImage(mLayoutContainer, L"back_footer");
+    const float top = header ? header->y + header->h : 0.0f;
+    const float bottom = footer ? footer->y : kScreenHeight;
+    mListRect[0] = header ? header->x : 0.0f;
+    mListRect[1] = top;
+    mListRect[2] = header ? header->w : kScreenWidth;
+    mListRect[3] = std::max(0.0f, bottom - top);
+}
+
+float HUDShopWindow::ScrollRange() const
+{
+    if (mPlates.empty())
+        return 0.0f;
+    const float lastBottom = mPlateTop + float(mPlates.size() - 1) * kPlateSpacing + mPlateHeight;
+    return std::max(0.0f, lastBottom - (mListRect[1] + mListRect[3]));
 }
 
 void HUDShopWindow::ShowScrolling(bool shown)
@@ -187,6 +221,8 @@ void HUDShopWindow::BuildPlates(int tab)
     const base::ImageInfo* origin = FindContainerImage(mLayoutContainer, HUDUpgradePlate::kPlatePicture);
     const float x = origin ? origin->x : 0.0f;
     const float y = origin ? origin->y : 0.0f;
+    mPlateTop = y;
+    mPlateHeight = origin ? origin->h : kPlateSpacing;
     float offset = 0.0f;
     for (NQUpgrade* upgrade : Section(tab))
     {
@@ -203,7 +239,7 @@ void HUDShopWindow::BuildPlates(int tab)
 
 void HUDShopWindow::ScrollTo(float position)
 {
-    mList->SetPosition(0.0f, -float(int(mPlates.size()) - kShownPlates) * kScrollPerPlate * position, 0.0f);
+    mList->SetPosition(0.0f, -ScrollRange() * position, 0.0f);
 }
 
 std::wstring HUDShopWindow::Click(int x, int y)
@@ -311,7 +347,10 @@ void HUDShopWindow::Draw(render::Graphics* graphics)
     HUDWindow::Draw(graphics);
     if (!graphics)
         return;
+    // Plates scrolled past the list's edges show nothing above the header or below the footer.
+    graphics->SetScissorRect(mListRect);
     mList->Render(graphics);
+    graphics->ResetScissor();
     mScrollBar->Draw(graphics);
     mHeader->Render(graphics);
     mFooter->Render(graphics);

@@ -29,9 +29,10 @@ class HUDShopWindow : public HUDWindow
 public:
     static constexpr const wchar_t* kLayout = L"nq/shop";
     static constexpr int kTabCount = 3;
-    // Plates lie this far apart; a full scroll moves 105 per plate beyond the third.
+    // Plates lie this far apart; a full scroll brings the last plate's
+    // bottom to the list's.
     static constexpr float kPlateSpacing = 99.0f;
-    static constexpr float kScrollPerPlate = 105.0f;
+    // More plates than this follow a dragged slider.
     static constexpr int kShownPlates = 3;
     // More plates than this bring the scroll bar and its buttons.
     static constexpr int kPlatesWithoutScrollBar = 4;
@@ -68,6 +69,8 @@ public:
     void BuildPlates(int tab);
     // p from 0 (top) to 1 (bottom).
     void ScrollTo(float position);
+    // How far the list moves from top to bottom: 0 when every plate shows.
+    float ScrollRange() const;
     // The footer's post-draw hook: the shown buttons once more, above the footer.
     HVResultEnum DrawFooterButtons(render::Graphics* graphics, layer::Layer* layer);
 
@@ -82,12 +85,21 @@ public:
     layer::TextLayer* mCaption = nullptr;
     layer::TextLayer* mGems = nullptr;
     int32_t mDragState = kNoDrag;
+    // The list's area between header and footer (screen units): plates
+    // are drawn only inside it.
+    float mListRect[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    // The first plate's top and a plate's height.
+    float mPlateTop = 0.0f;
+    float mPlateHeight = 0.0f;
 
 private:
     // Shown or hidden together: the scroll bar and its two buttons.
     void ShowScrolling(bool shown);
+    // The count, shrunk to its place in the header when it is wider.
     void SetGemText();
+    void SetListArea();
     bool IsBlocked() const;
 
     base::DelegateHandle mFooterHook;
+    float mGemsWidth = 0.0f;
 };

@@ -116,6 +116,19 @@ HVResultEnum QuadRecorder::DoSetBlendMode(int32_t mode)
     return RecordingRender::DoSetBlendMode(mode);
 }
 
+HVResultEnum QuadRecorder::DoEnableScissor(bool enable)
+{
+    mScissorOn = enable;
+    return RecordingRender::DoEnableScissor(enable);
+}
+
+HVResultEnum QuadRecorder::DoSetScissorRect(const uint32_t rect[4])
+{
+    for (int i = 0; i < 4; ++i)
+        mScissor[i] = float(rect[i]);
+    return RecordingRender::DoSetScissorRect(rect);
+}
+
 void QuadRecorder::OnVector(const std::string& name, const math::Point4& value) { mChangedVariables[name] = value; }
 
 void QuadRecorder::OnTexture(render::ShaderImpl* shader, render::Texture* texture) { mTextures[shader] = texture; }
@@ -164,6 +177,8 @@ HVResultEnum QuadRecorder::DoDrawIndexedPrimitive(int32_t type, uint32_t size, u
         q.color[2] = float(q.argb & 0xFF) / 255.0f;
         q.color[3] = float((q.argb >> 24) & 0xFF) / 255.0f;
         q.blend = mBlend;
+        q.clipped = mScissorOn;
+        std::copy(std::begin(mScissor), std::end(mScissor), std::begin(q.clip));
         if (auto* shader = dynamic_cast<rendertest::FakeShaderImpl*>(mShader))
             q.shader = shader->mName;
         // The variables belong to the first quad of the draw they preceded.

@@ -39,6 +39,9 @@ struct RecordedQuad
     std::string shader;
     // Shader vectors set since the previous draw, by variable name.
     std::map<std::string, math::Point4> variables;
+    // The scissor rectangle in force (x, y, width, height in target pixels).
+    bool clipped = false;
+    float clip[4] = {0, 0, 0, 0};
 
     float CentreX() const { return (x[0] + x[1] + x[2] + x[3]) / 4.0f; }
     float CentreY() const { return (y[0] + y[1] + y[2] + y[3]) / 4.0f; }
@@ -57,6 +60,8 @@ public:
     HVResultEnum DoSetIndexBuffer(render::IndexBufferImpl* buffer) override;
     HVResultEnum DoSetShader(render::ShaderImpl* shader) override;
     HVResultEnum DoSetBlendMode(int32_t mode) override;
+    HVResultEnum DoEnableScissor(bool enable) override;
+    HVResultEnum DoSetScissorRect(const uint32_t rect[4]) override;
     HVResultEnum DoDrawIndexedPrimitive(int32_t type, uint32_t size, uint32_t start, uint32_t count, uint32_t min,
                                         uint32_t vcount) override;
 
@@ -81,6 +86,8 @@ private:
     render::IndexBufferImpl* mIndexBuffer = nullptr;
     render::ShaderImpl* mShader = nullptr;
     int mBlend = 0;
+    bool mScissorOn = false;
+    float mScissor[4] = {0, 0, 0, 0};
     std::map<std::string, math::Point4> mChangedVariables;
     std::map<render::ShaderImpl*, render::Texture*> mTextures;
 };

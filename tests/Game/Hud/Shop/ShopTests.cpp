@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 
 namespace gametest
 {
@@ -35,6 +36,10 @@ constexpr int kTabY = 150;
 inline int TabX(int i) { return 216 + 290 * i; }
 // Strictly inside the slider at its top place.
 constexpr int kSliderX = 885, kSliderY = 290;
+constexpr float kPlateHeight = 95.0f;
+constexpr float kHeaderBottom = 170.0f;
+constexpr float kFooterTop = 620.0f;
+constexpr float kFullScroll = 200.0f + 4.0f * 99.0f + kPlateHeight - kFooterTop;
 
 class ShopWindowTest : public ShopTest
 {
@@ -73,22 +78,26 @@ protected:
     }
 };
 
-TEST_F(ShopWindowTest, DownStepsAQuarterAndTheListMoves105PerPlateBeyondTheThird)
+TEST_F(ShopWindowTest, DownStepsAQuarterAndAFullScrollBringsTheLastPlatesBottomToTheFooter)
 {
     HUDShopWindow shop(false);
     ASSERT_EQ(shop.mPlates.size(), 5u);
     EXPECT_TRUE(shop.mScrollBar->mRoot->mVisible);
     EXPECT_TRUE(Shown(shop, L"down_in"));
     EXPECT_TRUE(Shown(shop, L"up_in"));
-    const float positions[] = {0.25f, 0.5f, 0.75f, 1.0f, 1.0f};
-    const float listY[] = {-52.5f, -105.0f, -157.5f, -210.0f, -210.0f};
-    for (int i = 0; i < 5; ++i)
+    // Five plates from 200, 99 apart and 95 high: the last ends at 691, the
+    // footer starts at 620, so the list moves 71 at most.
+    EXPECT_FLOAT_EQ(shop.ScrollRange(), kFullScroll);
+    const float positions[] = {0.25f, 0.5f, 0.75f, 1.0f, 1.0f, 1.0f};
+    for (int i = 0; i < 6; ++i)
     {
         EXPECT_EQ(shop.Click(kDownX, kDownY), L"");
         EXPECT_FLOAT_EQ(shop.mScrollBar->mPosition, positions[i]) << i;
-        EXPECT_FLOAT_EQ(shop.mList->mPosition.y, listY[i]) << i;
+        EXPECT_FLOAT_EQ(shop.mList->mPosition.y, -kFullScroll * positions[i]) << i;
         EXPECT_FLOAT_EQ(shop.mScrollBar->mSlider->mPosition.y, 262.0f + 234.0f * positions[i]) << i;
     }
+    const HUDUpgradePlate& last = *shop.mPlates.back();
+    EXPECT_FLOAT_EQ(last.mPlate->mPosition.y + shop.mList->mPosition.y + kPlateHeight, kFooterTop);
     for (int i = 0; i < 5; ++i)
         shop.Click(kUpX, kUpY);
     EXPECT_FLOAT_EQ(shop.mScrollBar->mPosition, 0.0f);
@@ -98,13 +107,13 @@ TEST_F(ShopWindowTest, DownStepsAQuarterAndTheListMoves105PerPlateBeyondTheThird
     shop.mScrollBar->mPosition = 0.5f;
     shop.OnMouseWheel(120);
     EXPECT_FLOAT_EQ(shop.mScrollBar->mPosition, 0.5f - 120.0f / 1024.0f);
-    EXPECT_FLOAT_EQ(shop.mList->mPosition.y, -2.0f * 105.0f * (0.5f - 120.0f / 1024.0f));
+    EXPECT_FLOAT_EQ(shop.mList->mPosition.y, -kFullScroll * (0.5f - 120.0f / 1024.0f));
     for (int i = 0; i < 10; ++i)
         shop.OnMouseWheel(120);
     EXPECT_FLOAT_EQ(shop.mScrollBar->mPosition, 0.0f);
 }
 
-TEST_F(ShopWindowTest, FourPlatesHideTheScrollBarYetTheHiddenSliderStillScrolls)
+TEST_F(ShopWindowTest, FourPlatesHideTheScrollBarAndTheHiddenSliderMovesNothingThatFits)
 {
     HUDShopWindow shop(false);
     Press(shop, TabX(1), kTabY);
@@ -119,14 +128,76 @@ TEST_F(ShopWindowTest, FourPlatesHideTheScrollBarYetTheHiddenSliderStillScrolls)
     EXPECT_FLOAT_EQ(shop.mScrollBar->mPosition, 0.0f);
     EXPECT_FLOAT_EQ(shop.mList->mPosition.y, 0.0f);
 
+    // The four plates end above the footer: dragging the hidden slider keeps them in place.
+    EXPECT_FLOAT_EQ(shop.ScrollRange(), 0.0f);
     shop.OnMouseDown(kSliderX, kSliderY);
     EXPECT_EQ(shop.mScrollBar->mGrab, HUDScrollBar::kHeld);
     shop.OnMouseMove(kSliderX, 700);
     EXPECT_FLOAT_EQ(shop.mScrollBar->mPosition, 1.0f);
-    EXPECT_FLOAT_EQ(shop.mList->mPosition.y, -105.0f);
+    EXPECT_FLOAT_EQ(shop.mList->mPosition.y, 0.0f);
     shop.OnMouseUp(kSliderX, 700);
     EXPECT_EQ(shop.mScrollBar->mGrab, HUDScrollBar::kReleased);
     EXPECT_EQ(shop.mDragState, HUDShopWindow::kNoDrag);
+}
+
+TEST_F(ShopWindowTest, PlatesAreDrawnOnlyInsideTheListBetweenHeaderAndFooter)
+{
+    HUDShopWindow shop(false);
+    for (int i = 0; i < 6; ++i)
+        shop.Click(kDownX, kDownY);
+    std::set<const render::Texture*> plates;
+    for (const HUDUpgradePlate* plate : shop.mPlates)
+        plates.insert(TextureOf(plate->mPlate->GetImage()));
+    const render::Texture* header = TextureOf(shop.mHeader->GetImage());
+    size_t clippedPlates = 0;
+    for (const RecordedQuad& q : Record([&](render::Graphics* g) { shop.Draw(g); }))
+    {
+        if (q.texture == header)
+        {
+            EXPECT_FALSE(q.clipped) << "the header";
+        }
+        if (!plates.count(q.texture))
+            continue;
+        ++clippedPlates;
+        ASSERT_TRUE(q.clipped);
+        // The header's width, from its bottom to the footer's top.
+        EXPECT_FLOAT_EQ(q.clip[0], 100.0f);
+        EXPECT_FLOAT_EQ(q.clip[1], kHeaderBottom);
+        EXPECT_FLOAT_EQ(q.clip[2], 800.0f);
+        EXPECT_FLOAT_EQ(q.clip[3], kFooterTop - kHeaderBottom);
+    }
+    EXPECT_EQ(clippedPlates, shop.mPlates.size());
+}
+
+TEST_F(ShopWindowTest, TheGemCountShrinksToItsPlaceInTheHeader)
+{
+    // A place for three of the fixture's 10-px digits.
+    std::vector<FixtureLayer> layers = ShopLayers();
+    for (FixtureLayer& layer : layers)
+        if (layer.name == "text/gems")
+            layer.w = 30;
+    WriteLayout("nq/shop", layers);
+    struct Case
+    {
+        int gems;
+        float scale;
+    };
+    for (const Case& c : {Case{202, 1.0f}, Case{99999, 0.6f}, Case{7, 1.0f}})
+    {
+        SetGems(c.gems);
+        HUDShopWindow shop(false);
+        shop.Update(0.0f);
+        EXPECT_EQ(shop.mGems->GetText(), std::to_wstring(c.gems));
+        EXPECT_FLOAT_EQ(shop.mGems->mScale.x, c.scale) << c.gems;
+        const render::Texture* page = FontPage(GameWindow::kFontLarge);
+        for (const RecordedQuad& q : Record([&](render::Graphics* g) { shop.mGems->Render(g); }))
+        {
+            if (q.texture != page)
+                continue;
+            EXPECT_GE(std::min(q.x[0], q.x[3]), 700.0f - 0.01f) << c.gems;
+            EXPECT_LE(std::max(q.x[1], q.x[2]), 730.0f + 0.01f) << c.gems;
+        }
+    }
 }
 
 TEST_F(ShopWindowTest, BuyingStepsUntilThePlateIsComplete)
