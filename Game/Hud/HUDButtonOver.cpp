@@ -11,6 +11,7 @@
 #include "Core/Render/Image.h"
 #include "Game/Data/ContainerImages.h"
 #include "Game/Data/NQFrameEntry.h"
+#include "Game/Hud/TextFit.h"
 
 namespace
 {
@@ -132,15 +133,12 @@ float HUDButtonOver::LabelFit(render::Font* font) const
     // Unmeasurable: drawn as it is.
     if (!font)
         return 1.0f;
-    float width = 0.0f;
-    {
-        auto record = font->Text(mLabel);
-        record->SetWidthOut(&width);
-    }
-    const float room = mLabelRect[2] - 2.0f * kLabelMargin;
-    if (width <= room || room <= 0.0f)
-        return 1.0f;
-    return room / width;
+    return textfit::ShrinkToFit(textfit::Width(font, mLabel), LabelRoom());
+}
+
+float HUDButtonOver::LabelRoom() const
+{
+    return mLabelRect[2] - 2.0f * kLabelMargin;
 }
 
 void HUDButtonOver::Update(float dt)

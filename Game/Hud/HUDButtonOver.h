@@ -43,6 +43,8 @@ public:
     // The uniform scale that fits the label in its place in this font: 1
     // for a label that fits as it is.
     float LabelFit(render::Font* font) const;
+    // The width a label has in its place, margins off.
+    float LabelRoom() const;
 
     // The picture while not pressed, and while pressed. Owned.
     NQFrameEntry* mNormal = nullptr;

@@ -3,6 +3,7 @@
 #include "Core/Base/DeleteAll.h"
 #include "Core/Base/LogMessage.h"
 #include "Core/File/ImageContainer.h"
+#include "Core/Render/BMFont.h"
 #include "Core/File/Profiles.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/ParticleEmitter.h"
@@ -11,11 +12,13 @@
 #include "Framework/GameApplication.h"
 #include "Framework/Widget/FrameManager.h"
 #include "Game/Data/LocalStrings.h"
+#include "Game/Data/NQFrameEntry.h"
 #include "Game/Data/NQProgress.h"
 #include "Game/Game.h"
 #include "Game/GameWindow.h"
 #include "Game/Hud/HUDButtonOver.h"
 #include "Game/Hud/OverButtons.h"
+#include "Game/Hud/TextFit.h"
 #include "Game/Hud/TMessageBox.h"
 #include "Game/Level/NQMap.h"
 
@@ -124,7 +127,13 @@ void HUDMainMenu::Refresh()
     LocalStrings* strings = LocalStrings::Instance();
     if (name.empty())
         name = strings->Get(L"unnamed_player");
-    SetText(L"greet", strings->Get(L"greet_1") + name + strings->Get(L"greet_2"));
+    const std::wstring before = strings->Get(L"greet_1");
+    const std::wstring after = strings->Get(L"greet_2");
+    // One line at the screen's bottom edge: a long name is cut, never wrapped below it.
+    const auto slot = mTextSlots.find(kGreetSlot);
+    if (slot != mTextSlots.end() && slot->second && slot->second->mRect[2] > 0.0f)
+        name = textfit::CutToFit(mFont.Get(), name, slot->second->mRect[2], before, after);
+    SetText(kGreetSlot, before + name + after);
 }
 
 void HUDMainMenu::OnMouseMove(int x, int y)

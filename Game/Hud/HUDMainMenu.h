@@ -21,6 +21,8 @@ public:
     static constexpr const wchar_t* kLayout = L"nq/main_menu";
     static constexpr const wchar_t* kMusic = L"nq/data/music/main_menu.ogg";
     static constexpr const wchar_t* kMenuName = L"mmenu";
+    // The text slot of the greeting.
+    static constexpr const wchar_t* kGreetSlot = L"greet";
     // A press in this band is the profile area, whatever lies there.
     static constexpr int kProfileAreaTop = 721;
     static constexpr int kProfileAreaBottom = 1023;

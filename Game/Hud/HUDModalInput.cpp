@@ -15,6 +15,7 @@
 #include "Game/Hud/HUDButtonOver.h"
 #include "Game/Hud/HUDModalMessage.h"
 #include "Game/Hud/OverButtons.h"
+#include "Game/Hud/TextFit.h"
 #include "Game/Level/NQMap.h"
 
 #include <algorithm>
@@ -94,11 +95,9 @@ void HUDModalInput::Draw(render::Graphics* graphics)
     overbuttons::Draw(*this, mOverButtons, graphics);
     if (!graphics)
         return;
-    if (GameWindow* board = RootBoard())
-    {
-        if (const auto& font = board->GetFont(GameWindow::kFontNormal))
-            graphics->mFont = font.Get();
-    }
+    render::Font* font = NameFont();
+    if (font)
+        graphics->mFont = font;
     // Without the field picture the name goes to a fixed place.
     float x = kFallbackX;
     float y = kFallbackY;
@@ -111,9 +110,31 @@ void HUDModalInput::Draw(render::Graphics* graphics)
     math::Transform2D transform;
     transform.Translate(x, y);
     // The record draws when it goes out of scope: the text must outlive it.
-    const std::wstring text = mName + kCursor;
+    // A name wider than the field (one typed in a wider font) shows its end,
+    // as a field scrolled to its caret.
+    const std::wstring text = mInputFrame ? textfit::TailToFit(font, mName + kCursor, FieldRoom()) : mName + kCursor;
     auto record = graphics->DrawText(text).Transform(transform);
     record->SetAlign(kAlignLeft, kAlignCentre);
+}
+
+render::Font* HUDModalInput::NameFont() const
+{
+    GameWindow* board = RootBoard();
+    return board ? board->GetFont(GameWindow::kFontNormal).Get() : nullptr;
+}
+
+float HUDModalInput::FieldRoom() const
+{
+    return mInputFrame ? mInputFrame->mRect[2] - 2.0f * kTextIndent : 0.0f;
+}
+
+bool HUDModalInput::FitsField(const std::wstring& name) const
+{
+    // Unmeasurable, or no field to measure against: the length limit alone.
+    render::Font* font = NameFont();
+    if (!font || !mInputFrame)
+        return true;
+    return textfit::Width(font, name + kCursor) <= FieldRoom();
 }
 
 void HUDModalInput::Update(float dt)
@@ -142,10 +163,10 @@ void HUDModalInput::OnChar(int character)
     {
         GameWindow* board = RootBoard();
         render::BMFont* font = board ? board->GetFont(GameWindow::kFontMain32_2).Get() : nullptr;
-        if (font && font->HasGlyph(wchar_t(character)))
-        {
-            mName.push_back(wchar_t(character));
-        }
+        // The field takes no more than it can show.
+        const std::wstring longer = mName + wchar_t(character);
+        if (font && font->HasGlyph(wchar_t(character)) && FitsField(longer))
+            mName = longer;
     }
     NameChanged();
 }

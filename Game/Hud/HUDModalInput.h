@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+namespace render
+{
+class Font;
+}
+
 class HUDButtonOver;
 class NQFrameEntry;
 
@@ -44,4 +49,12 @@ public:
     std::vector<HUDButtonOver*> mOverButtons;
     NQFrameEntry* mInputFrame = nullptr;
     std::wstring mName;
+
+private:
+    // The font the name is drawn in; null before the root board has it.
+    render::Font* NameFont() const;
+    // The field's width between its indents.
+    float FieldRoom() const;
+    // Whether the name with its caret fits the field.
+    bool FitsField(const std::wstring& name) const;
 };

@@ -2,6 +2,7 @@
 
 #include "Core/Base/DeleteAll.h"
 #include "Core/File/ImageContainer.h"
+#include "Core/Render/BMFont.h"
 #include "Game/Data/LocalStrings.h"
 #include "Game/Data/NQFrameEntry.h"
 #include "Game/Data/NQProgress.h"
@@ -10,6 +11,7 @@
 #include "Game/Hud/HUD.h"
 #include "Game/Hud/HUDButtonOver.h"
 #include "Game/Hud/OverButtons.h"
+#include "Game/Hud/TextFit.h"
 #include "Game/Level/NQMap.h"
 
 #include <string>
@@ -80,21 +82,25 @@ void HUDProfiles::Refresh()
     const std::wstring current = progress ? progress->GetCurrentName() : std::wstring();
     const int n = int(names.size());
     const std::wstring empty = LocalStrings::Instance()->Get(L"empty_profile");
+    // The rows are drawn in the window's font, the row buttons in the normal one.
+    const auto rowFont = BoardFont(GameWindow::kFontMain32_2);
+    const auto labelFont = BoardFont(GameWindow::kFontNormal);
     for (int i = 1; i <= kMaxProfiles; ++i)
     {
         const std::wstring& text = i <= n ? names[size_t(i - 1)] : empty;
-        SetText(Numbered(L"profile", i), text);
+        // A long name is cut to its row, never wrapped onto a second line.
+        const auto slot = mTextSlots.find(Numbered(L"profile", i));
+        const bool measured = slot != mTextSlots.end() && slot->second && slot->second->mRect[2] > 0.0f;
+        SetText(Numbered(L"profile", i),
+                measured ? textfit::CutToFit(rowFont.Get(), text, slot->second->mRect[2]) : text);
         if (HUDButtonOver* button = FindOverButton(Numbered(L"p", i)))
         {
-            button->mLabel = text;
-            button->mFont = BoardFont(GameWindow::kFontNormal);
+            const bool placed = button->mHasLabel && button->LabelRoom() > 0.0f;
+            button->mLabel = placed ? textfit::CutToFit(labelFont.Get(), text, button->LabelRoom()) : text;
+            button->mFont = labelFont;
+            // Only the current row's button shows, carrying the name.
+            button->mVisible = text == current ? 1 : 0;
         }
-    }
-    for (int i = 1; i <= kMaxProfiles; ++i)
-    {
-        // Only the current row's button shows, carrying the name.
-        if (HUDButtonOver* button = FindOverButton(Numbered(L"p", i)))
-            button->mVisible = button->mLabel == current ? 1 : 0;
     }
     if (HUDButtonOver* confirm = FindOverButton(L"confirm"))
         confirm->mVisible = n > 0 ? 1 : 0;
