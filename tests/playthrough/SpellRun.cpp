@@ -1,18 +1,29 @@
 #include "Runs.h"
 
+#include "Game/Data/AttributedText.h"
 #include "Game/Data/NQSpellEntry.h"
 #include "Game/Data/NQSpellTable.h"
+#include "Game/Data/NQUnitProto.h"
+#include "Game/Data/NQUnlockTable.h"
+#include "Game/Game.h"
+#include "Game/GameWindow.h"
 #include "Game/Hud/HUD.h"
 #include "Game/Hud/HUDMainMenu.h"
 #include "Game/Hud/HUDSpellButton.h"
 #include "Game/Hud/TMessageBox.h"
+#include "Game/Level/NQContextMenu.h"
+#include "Game/Level/NQContextMenuItem.h"
+#include "Game/Level/NQLevelEconomy.h"
 #include "Game/Level/NQMap.h"
+#include "Game/Units/NQSpot.h"
+#include "Game/Units/NQTower.h"
 #include "Game/Level/NQScreenState.h"
 #include "RunSteps.h"
 #include "Targets.h"
 
 #include <tinyxml2.h>
 
+#include <map>
 #include <string>
 
 namespace playthrough
@@ -28,6 +39,23 @@ constexpr int kStarsWon = 1;
 constexpr int kProfileBandDepth = 20;
 // The mode the earlier runs played in.
 constexpr int kPlayedMode = 0;
+// The catapult, and the ring pictures of its four upgrades.
+constexpr int32_t kCatapult = 30000;
+const std::map<int32_t, std::string> kCatapultFrames = {
+    {30001, "ui/tower_09"}, {30002, "ui/tower_09"}, {30100, "ui/tower_11"}, {30200, "ui/tower_10"},
+};
+// The sell item and the four upgrades.
+constexpr size_t kCatapultRingItems = 5;
+// Enough for the catapult and every upgrade.
+constexpr int32_t kCatapultGold = 5000;
+// The owned spot the catapult stands on; -1 before the level is looked at.
+int sCatapultSpot = -1;
+
+bool RingShown(int32_t kind)
+{
+    const NQContextMenu* ring = Driver::Map() ? Driver::Map()->mContextMenu : nullptr;
+    return ring && ring->mActive && ring->mKind == kind && ring->mState == NQContextMenu::kOpen;
+}
 
 // The granted spell's button, once the level shows one.
 const HUDSpellButton* GrantedSpell()
@@ -81,6 +109,69 @@ void SpellBar(Driver& driver)
     });
     driver.WaitTurns("spell bar: the level settles", kShowEffectTurns);
     driver.Screenshot("spell_bar", [&driver] { return SpellIconProbes(driver); });
+}
+
+// A catapult's ring with its four upgrades: every price reads whole, clear of
+// the others. The level comes before any catapult: the run unlocks every
+// tower and gives the gold, as a later level would.
+void CatapultRing(Driver& driver)
+{
+    Script& script = driver.GetScript();
+    // The level's name would cover the ring's lower prices.
+    script.WaitUntil("catapult ring: the level's name is gone", [] {
+        const Game* game = Game::Get();
+        return game && game->GetRootBoard() && !game->GetRootBoard()->GetOverlay(GameWindow::kBannerSlot);
+    }, 10 * kOneSecond);
+    script.Do("catapult ring: every tower unlocked, gold for all", [] {
+        NQMap* map = Driver::Map();
+        map->mUnlockTable->Build(std::to_string(map->mEpisode) + ";" + std::to_string(map->mLevel) + ";-1\n");
+        map->mEconomy->mGold = kCatapultGold;
+        map->mHud->UpdateGoldText();
+        sCatapultSpot = -1;
+        if (map->mSpots)
+            for (size_t i = 0; i < map->mSpots->size() && sCatapultSpot < 0; ++i)
+                if ((*map->mSpots)[i]->mOwned)
+                    sCatapultSpot = int(i);
+    });
+    driver.Click("catapult ring: tap an owned spot", [] { return Spot(sCatapultSpot)(); });
+    script.WaitUntil("catapult ring: the build ring opens", [] { return RingShown(NQContextMenu::kBuildRing); });
+    driver.Click("catapult ring: build the catapult", RingItem(kCatapult));
+    script.WaitUntil("catapult ring: the catapult stands", [] {
+        const NQTower* tower = FindTowerOnSpot(sCatapultSpot);
+        return tower && tower->GetProto(-1) && tower->GetProto(-1)->id == kCatapult && !RingOpen();
+    });
+    driver.Click("catapult ring: tap the catapult", [] { return TowerOnSpot(sCatapultSpot)(); });
+    script.WaitUntil("catapult ring: the tower ring opens", [] { return RingShown(NQContextMenu::kTowerRing); });
+    script.Check("catapult ring: sell and four upgrades, their prices apart", [](std::string& why) {
+        const NQContextMenu* ring = Driver::Map()->mContextMenu;
+        if (ring->mItems.size() != kCatapultRingItems)
+            return why = "the ring has " + std::to_string(ring->mItems.size()) + " items", false;
+        const std::vector<NQContextMenu::Placement> places = ring->Layout(1.0f);
+        for (size_t i = 0; i < places.size(); ++i)
+        {
+            if (places[i].label.box.IsEmpty())
+                return why = "item " + std::to_string(i) + " shows no price", false;
+            for (size_t j = 0; j < places.size(); ++j)
+            {
+                if (j != i && places[i].label.box.Overlaps(places[j].label.box))
+                    return why = "the prices of items " + std::to_string(i) + " and " + std::to_string(j) + " meet",
+                           false;
+                if (places[i].label.box.Overlaps(places[j].footprint))
+                    return why = "the price of item " + std::to_string(i) + " lies on item " + std::to_string(j),
+                           false;
+            }
+        }
+        return true;
+    });
+    driver.WaitTurns("catapult ring: the ring's effects", kShowEffectTurns);
+    driver.Screenshot("catapult_ring", [&driver] {
+        return RingChoiceProbes(driver.Config().layoutRoot, [](int32_t id) {
+            const auto it = kCatapultFrames.find(id);
+            return it == kCatapultFrames.end() ? std::string() : it->second;
+        });
+    });
+    driver.Click("catapult ring: close it on the catapult", [] { return TowerOnSpot(sCatapultSpot)(); });
+    script.WaitUntil("catapult ring: closed", [] { return !RingOpen(); });
 }
 
 // Out of the level by the in-game menu to the main menu, then its profile band:
@@ -146,6 +237,7 @@ void WriteSpellRun(Driver& driver)
 {
     ToTheSpellLevel(driver);
     SpellBar(driver);
+    CatapultRing(driver);
     ProfilesAfterLevel(driver);
     driver.CloseWindow("spells: close the window");
 }

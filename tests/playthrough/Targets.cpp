@@ -54,8 +54,6 @@ constexpr float kFar = 4096.0f;
 constexpr float kRingMargin = 80.0f;
 // The ring's pictures, and the extent of what it draws over a choice's picture.
 constexpr const char* kRingPictureFolder = "nq/data/ui_parts/";
-constexpr float kRingPriceHalfWidth = 50.0f;
-constexpr float kRingPriceHalfHeight = 24.0f;
 constexpr float kRingMarkHalf = 16.0f;
 // The ability badges, 24 across, stand 35 from the item's centre, below it.
 constexpr float kRingAbilityTop = 20.0f;
@@ -188,6 +186,14 @@ std::vector<Probe> RingChoiceProbes(const std::string& layoutRoot,
     AddLayoutRects(layoutRoot, "nq/data/tutorial", screenCovers);
     AddLayoutRects(layoutRoot, "nq/data/tutorial/skip", screenCovers);
     std::vector<Probe> probes;
+    // Every price where the ring draws it.
+    std::vector<Rect> prices;
+    for (const NQContextMenu::Placement& place : ring->Layout(1.0f))
+    {
+        const ringlayout::Box& box = place.label.box;
+        if (!box.IsEmpty())
+            prices.push_back({box.left, box.top, box.right - box.left, box.bottom - box.top});
+    }
     for (const NQContextMenuItem* item : ring->mItems)
     {
         const std::string frame = item->mProto ? iconFrame(item->mProto->id) : std::string();
@@ -201,15 +207,13 @@ std::vector<Probe> RingChoiceProbes(const std::string& layoutRoot,
         const float py = ring->mCenterY + std::cos(a) * reach;
         const float w = float(picture.width);
         const float h = float(picture.height);
-        std::vector<Rect> covers = {
-            // The price above the item.
-            {px - kRingPriceHalfWidth, py - NQContextMenu::kPriceLift - kRingPriceHalfHeight, 2.0f * kRingPriceHalfWidth,
-             2.0f * kRingPriceHalfHeight},
+        std::vector<Rect> covers = prices;
+        covers.insert(covers.end(), {
             // The star mark on the right rim.
             {px + w / 2.0f - kRingMarkHalf, py - kRingMarkHalf, 2.0f * kRingMarkHalf, 2.0f * kRingMarkHalf},
             // The ability icons fanning out below.
             {px - w / 2.0f, py + kRingAbilityTop, w, h},
-        };
+        });
         for (const Rect& cover : screenCovers)
             covers.push_back({(cover.x - map->mViewOffsetX) / map->mZoom, (cover.y - map->mViewOffsetY) / map->mZoom,
                               cover.width / map->mZoom, cover.height / map->mZoom});
@@ -271,6 +275,12 @@ std::vector<Probe> LevelProbes(const std::string& layoutRoot, std::vector<Rect> 
     {
         const float reach = NQContextMenu::kRadius * ring->GetScale() + kRingMargin;
         covers.push_back({ring->mCenterX - reach, ring->mCenterY - reach, 2.0f * reach, 2.0f * reach});
+        // The prices stand outward of their items, beyond that square.
+        for (const NQContextMenu::Placement& place : ring->Layout(1.0f))
+        {
+            const ringlayout::Box& box = place.label.box;
+            covers.push_back({box.left, box.top, box.right - box.left, box.bottom - box.top});
+        }
     }
 
     std::vector<Point> away;
