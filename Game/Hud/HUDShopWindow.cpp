@@ -24,6 +24,7 @@
 #include "Game/Level/NQMap.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace
@@ -176,7 +177,12 @@ void HUDShopWindow::SetGemText()
     if (text == mGems->GetText())
         return; // measured already
     mGems->SetText(text);
-    const float fit = textfit::ShrinkToFit(textfit::Width(mGems->GetFont().Get(), text), mGemsWidth);
+    // One line whatever the count: wider than its box it would wrap before it shrinks.
+    const float width = textfit::Width(mGems->GetFont().Get(), text);
+    render::TextLayout layout = mGems->GetLayout();
+    layout.wrapWidth = std::max(kGemsWidth, std::ceil(width));
+    mGems->SetLayout(layout);
+    const float fit = textfit::ShrinkToFit(width, mGemsWidth);
     mGems->SetScale(fit, fit, 1.0f);
 }
 
