@@ -97,7 +97,8 @@ def check_captions(cc, numbered, fonts):
     """A dialog's caption is centred on its place; its letters stay clear of
     the panel's top frame."""
     font = fonts[labels.LARGE_FONT]
-    for layout, keys in sorted(labels.DIALOG_CAPTIONS.items()):
+    for layout in sorted(labels.DIALOG_CAPTIONS):
+        keys = labels.caption_keys(layout, numbered)
         image = cc.image(layout, (layout, 0))
         back = image.layer("back") if image else None
         place = image.layer("text/caption") if image else None
