@@ -150,7 +150,7 @@ MUTATIONS = [
      r'level select seal episodeSelectNew: "New!" is \d+ px wide in main_42_3, its place 80'),
     ("dialog caption touching the frame", lambda r: r.sub("nq/data/message/layers.xml",
                                                            r'(name="text/caption" x="\d+" y=")\d+"', r'\g<1>180"'),
-     r'text/caption: unlock_caption "[^"]*" begins at row \d+ in main_80'),
+     r'text/caption: unlock_caption\w* "[^"]*" begins at row \d+ in main_80'),
     ("button label reaching its button's rim", lambda r: r.sub("nq/strings_en.csv", r"^b1_cancel;.*$", "b1_cancel;Back"),
      r'button label b1_cancel: "Back" is \d+ px wide in main_80, its place button/b1_cancel/label of nq/data/mm '
      r'less 12 at either end'),
