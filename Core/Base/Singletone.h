@@ -40,6 +40,8 @@ public:
         }
         return sInstance;
     }
+    // The instance when one was made; never makes one.
+    static T* Existing() { return sInstance; }
 
 protected:
     // The registry may delete the object at exit while others still reach for

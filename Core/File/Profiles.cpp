@@ -131,6 +131,11 @@ Profiles::Profiles() = default;
 
 Profiles::~Profiles()
 {
+    SaveOnClose();
+}
+
+void Profiles::SaveOnClose()
+{
     if (m_document && !app::ApplicationWin32::sAnotherInstance)
         Save();
 }

@@ -27,7 +27,7 @@ public:
     using NameRule = std::string (*)(std::string_view name);
 
     Profiles();
-    // Saves, unless another copy of the program is running.
+    // SaveOnClose.
     ~Profiles() override;
 
     // The user-data container, so that this store saves before it goes.
@@ -39,6 +39,8 @@ public:
     void Load();
     // 0 (XML_SUCCESS) when the file was replaced.
     int Save();
+    // What a close saves: the store, unless another copy of the program is running.
+    void SaveOnClose();
 
     // Makes the named profile current, appending it when absent.
     void SelectProfile(const std::wstring& name);

@@ -28,6 +28,15 @@ std::wstring IconName(int32_t id)
 {
     return std::wstring(HUDUnlockMessage::kIconPrefix) + std::to_wstring(id);
 }
+
+// An id may carry a caption of its own (a new enemy is no new weapon); the
+// others share the common one.
+std::wstring CaptionOf(int32_t id)
+{
+    LocalStrings* strings = LocalStrings::Instance();
+    const std::wstring own = std::wstring(HUDUnlockMessage::kOwnCaptionPrefix) + std::to_wstring(id);
+    return strings->Get(strings->GetTable().count(own) ? own : std::wstring(HUDUnlockMessage::kCaption));
+}
 } // namespace
 
 HUDUnlockMessage::HUDUnlockMessage(const std::vector<int32_t>& ids)
@@ -66,7 +75,7 @@ HUDUnlockMessage::HUDUnlockMessage(const std::vector<int32_t>& ids)
     }
     SortImages();
     SetFont(RootBoardFont(GameWindow::kFontMain32_2));
-    SetText(kCaptionSlot, LocalStrings::Instance()->Get(L"unlock_caption"));
+    SetText(kCaptionSlot, LocalStrings::Instance()->Get(kCaption));
     SetText(kButtonSlot, LocalStrings::Instance()->Get(L"unlock_button"));
     // No kept id: no icon and no text; the first "ok" answers at once.
     if (!mIds.empty())
@@ -86,8 +95,10 @@ void HUDUnlockMessage::ShowId(int32_t id)
     {
         const bool match = icon->mName == wanted;
         icon->mShown = match ? 1 : 0;
-        if (match)
-            SetText(kMessageSlot, LocalStrings::Instance()->Get(L"unlock_" + std::to_wstring(id)));
+        if (!match)
+            continue;
+        SetText(kCaptionSlot, CaptionOf(id));
+        SetText(kMessageSlot, LocalStrings::Instance()->Get(L"unlock_" + std::to_wstring(id)));
     }
 }
 

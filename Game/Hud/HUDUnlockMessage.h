@@ -15,6 +15,9 @@ public:
     static constexpr const wchar_t* kIconGroup = L"icons";
     static constexpr const wchar_t* kIconPrefix = L"icons/id";
     static constexpr const wchar_t* kOkButton = L"ok";
+    static constexpr const wchar_t* kCaption = L"unlock_caption";
+    // Followed by an id: that id's own caption, when the strings have one.
+    static constexpr const wchar_t* kOwnCaptionPrefix = L"unlock_caption_";
 
     explicit HUDUnlockMessage(const std::vector<int32_t>& ids);
     ~HUDUnlockMessage() override;
@@ -23,7 +26,7 @@ public:
     int HitTest(int x, int y) override;
     std::wstring Click(int x, int y) override;
 
-    // Shows only that id's icon and text.
+    // Shows only that id's icon, its caption and its text.
     void ShowId(int32_t id);
 
     std::vector<int32_t> mIds;

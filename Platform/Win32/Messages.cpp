@@ -1,5 +1,7 @@
 #include "Platform/Win32/Input.h"
+#include "Platform/Win32/DebugOutput.h"
 #include "Platform/Win32/WindowState.h"
+#include "Platform/Win32/X11Losses.h"
 
 #include <utf8.h>
 
@@ -68,6 +70,22 @@ void PostToAll(UINT message, WPARAM wParam, LPARAM lParam)
 {
     for (HWND hwnd : GetState().live)
         Post(hwnd, message, wParam, lParam);
+}
+
+// Another client destroyed the window under us: closed as by its close
+// button, the program saves and ends instead of drawing into nothing.
+void CloseDestroyedWindows(const SDL_Event& event)
+{
+    for (HWND hwnd : GetState().live)
+        if (DestroysX11Window(event, hwnd->sdlWindow))
+        {
+            OutputDebugStringW(L"Window destroyed by another X client: closing it\n");
+            LookupWindow(hwnd)->lost = true;
+            // What waits for it was meant for a window that is gone; the
+            // close comes next, not after a backlog of one message a frame.
+            DropMessages(hwnd);
+            Post(hwnd, WM_CLOSE, 0, 0);
+        }
 }
 
 void TranslateWindowEvent(HWND hwnd, WindowImpl& w, const SDL_WindowEvent& e)
@@ -272,6 +290,9 @@ void TranslateSDLEvent(const SDL_Event& event)
         return;
     case SDL_DISPLAYEVENT:
         PostToAll(WM_DISPLAYCHANGE, 32, 0);
+        return;
+    case SDL_SYSWMEVENT:
+        CloseDestroyedWindows(event);
         return;
     default:
         break;

@@ -3,6 +3,7 @@
 
 #include "Platform/Win32/Utf8Lossy.h"
 #include "Platform/Win32/X11FullScreen.h"
+#include "Platform/Win32/X11Losses.h"
 
 #include <algorithm>
 
@@ -146,6 +147,7 @@ HWND CreateWindowExW(DWORD, LPCWSTR className, LPCWSTR windowName, DWORD style, 
     impl->style = impl->appliedStyle = style;
     impl->client = client;
     impl->sdlId = SDL_GetWindowID(sdl);
+    WatchX11Losses(sdl);
     s.all.push_back(std::make_unique<HWND__>());
     HWND hwnd = s.all.back().get();
     hwnd->sdlWindow = sdl;
@@ -178,7 +180,8 @@ void win32::HideWindowsLeftHidden()
     for (HWND hwnd : GetState().live)
     {
         auto* w = static_cast<WindowImpl*>(hwnd->impl);
-        if (!w->visible && (SDL_GetWindowFlags(hwnd->sdlWindow) & SDL_WINDOW_SHOWN))
+        // A lost window cannot be hidden: SDL would wait for its unmapping forever.
+        if (!w->visible && !w->lost && (SDL_GetWindowFlags(hwnd->sdlWindow) & SDL_WINDOW_SHOWN))
             SDL_HideWindow(hwnd->sdlWindow);
     }
 }
@@ -196,6 +199,8 @@ BOOL DestroyWindow(HWND hwnd)
     if (s.hasLastKeyDown && s.lastKeyDown.hwnd == hwnd)
         s.hasLastKeyDown = false;
     ReleaseInstanceLock(*w);
+    if (w->lost)
+        ReleaseLostX11Window(hwnd->sdlWindow);
     SDL_DestroyWindow(hwnd->sdlWindow);
     hwnd->sdlWindow = nullptr;
     hwnd->impl = nullptr;

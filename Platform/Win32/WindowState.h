@@ -52,6 +52,7 @@ struct WindowImpl
     bool paintPending = false;
     bool pointerInside = false;
     bool destroying = false;
+    bool lost = false; // destroyed by another X client
     POINT pointer{}; // last pointer position seen, client units
     PressRecord lastPress;
     std::vector<Timer> timers;

@@ -2,6 +2,7 @@
 // layout: the player sees a system message box (a dialog window of its own)
 // and, once it is closed, the program exits with 1.
 #include "GameFixture.h"
+#include "X11WindowTree.h"
 
 #include "support/ChildProcess.h"
 #include "support/ScopedEnv.h"
@@ -12,6 +13,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <sys/wait.h>
@@ -20,53 +22,14 @@ namespace
 {
 constexpr int kDamagedDataExitCode = 1;
 
-// Windows come and go while the tree is walked; a query on one just gone
-// must not end the test, as Xlib's default handler would.
-int IgnoreError(Display*, XErrorEvent*)
+// A mapped dialog window anywhere under the root.
+Window FindShownDialog(Display* display)
 {
-    return 0;
-}
-
-bool HasAtom(Display* display, Window window, Atom property, Atom wanted)
-{
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long left = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, 16, False, XA_ATOM, &type, &format, &count, &left, &data)
-            != Success
-        || !data)
-        return false;
-    bool found = false;
-    for (unsigned long i = 0; i < count && format == 32; ++i)
-        found = found || reinterpret_cast<Atom*>(data)[i] == wanted;
-    XFree(data);
-    return found;
-}
-
-// A mapped dialog window anywhere under the root (a window manager reparents it).
-Window FindShownDialog(Display* display, Window parent)
-{
-    const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
-    const Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
-    Window root = None;
-    Window up = None;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, parent, &root, &up, &children, &count))
-        return None;
-    Window found = None;
-    for (unsigned int i = 0; i < count && found == None; ++i)
-    {
-        XWindowAttributes attributes;
-        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
-            continue;
-        found = HasAtom(display, children[i], type, dialog) ? children[i] : FindShownDialog(display, children[i]);
-    }
-    if (children)
-        XFree(children);
-    return found;
+    const long dialog = long(XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False));
+    return gametest::FindShownWindow(display, DefaultRootWindow(display), [dialog](Display* d, Window w) {
+        const std::vector<long> types = gametest::PropertyItems(d, w, "_NET_WM_WINDOW_TYPE", XA_ATOM);
+        return std::find(types.begin(), types.end(), dialog) != types.end();
+    });
 }
 
 // Closes the window as its title bar's close button would.
@@ -87,7 +50,7 @@ TEST(GameProgramX11, DamagedDataShowsASystemBoxThenExitsWithOne)
 {
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr) << "no X display";
-    XSetErrorHandler(IgnoreError);
+    XSetErrorHandler(gametest::IgnoreXError);
     hvtest::TempFolder user;
     const hvtest::ScopedEnv userEnv("XDG_DATA_HOME", user.Folder().string());
     gametest::DataRoot data;
@@ -100,7 +63,7 @@ TEST(GameProgramX11, DamagedDataShowsASystemBoxThenExitsWithOne)
     Window box = None;
     int status = 0;
     const bool shown = hvtest::Eventually([&] {
-        box = FindShownDialog(display, DefaultRootWindow(display));
+        box = FindShownDialog(display);
         return box != None || waitpid(child, &status, WNOHANG) == child;
     });
     if (!shown || box == None)

@@ -3,12 +3,14 @@ import math
 
 from PIL import Image, ImageDraw, ImageFilter
 
-from content import art_towers, art_ui, draw, labels
+from content import art_ui, art_units, draw, labels
 
 SCREEN_W, SCREEN_H = 1024, 768
 # Points where the main menu's effects play: the scene puts a light under each.
 MENU_LIGHTS = ((335, 28), (509, 100), (366, 640))
 MENU_FOG = (401, 263)
+# A branch's sign on its unlock icon, as a share of the icon's width.
+MARK_SHARE = 0.38
 
 
 def col(p, key, default):
@@ -329,17 +331,20 @@ def r_icon(w, h, p, rng, lines=None):
     c.ellipse(0, 0, w, h, draw.WOOD_DARK + (255,))
     c.ellipse(3, 3, w - 3, h - 3, draw.PARCHMENT + (255,))
     kind = p["kind"]
-    if kind == "tower":
-        line = lines[p["line"]]
-        lw, lh = line["canvas"]
-        proto = line["protos"][0]
-        if line["rotating"]:
-            im = art_towers.turret_frame(lw, lh, proto["tint"], 0, 20, 0)
+    if kind in ("tower", "enemy"):
+        # The prototype itself: each announced tower or enemy has a picture of its own.
+        if kind == "tower":
+            im = art_ui.tower_picture(lines[p["line"]], p.get("level", 0))
         else:
-            im = art_towers.building_frame(line["look"], lw, lh, proto["tint"], 0, "idle", 0)
-        s = (w - 12) / max(lw, lh)
-        thumb = im.resize((int(lw * s), int(lh * s)), Image.LANCZOS)
+            im = art_units.frame(p["look"], "walk", 0)
+        s = (w - 12) / max(im.size)
+        thumb = im.resize((int(im.width * s), int(im.height * s)), Image.LANCZOS)
         c.paste(art_ui.draw_canvas(thumb), (w - thumb.width) / 2, (h - thumb.height) / 2)
+        if p.get("mark"):
+            # Branches of one line share a build; their sign tells them apart.
+            size = int(w * MARK_SHARE)
+            proto = lines[p["line"]]["protos"][p["level"]]
+            c.paste(art_ui.draw_canvas(art_ui.badge(size, draw.shade(proto["tint"], 1.3), p["mark"])), w - size, h - size)
     elif kind == "coin":
         c.paste(art_ui.draw_canvas(draw.coin(int(w * 0.6))), w * 0.2, h * 0.2)
     else:

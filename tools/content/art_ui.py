@@ -175,13 +175,18 @@ def draw_canvas(im, ss=draw.SPRITE_SS):
     return c
 
 
-def ring_icon(line, level):
+def tower_picture(line, level):
+    """A prototype of a line as it stands on its spot: turrets facing down-left."""
     w, h = line["canvas"]
     proto = line["protos"][level]
     if line["rotating"]:
-        im = art_towers.turret_frame(w, h, proto["tint"], min(level, 3), 20, 0)
-    else:
-        im = art_towers.building_frame(line["look"], w, h, proto["tint"], min(level, 3), "idle", 0)
+        return art_towers.turret_frame(w, h, proto["tint"], min(level, 3), 20, 0)
+    return art_towers.building_frame(line["look"], w, h, proto["tint"], min(level, 3), "idle", 0)
+
+
+def ring_icon(line, level):
+    w, h = line["canvas"]
+    im = tower_picture(line, level)
     size = 64
     c = draw.Canvas(size, size)
     c.ellipse(1, 1, size - 1, size - 1, draw.shade(draw.PARCHMENT, 0.9) + (255,), draw.WOOD_DARK + (255,), 2)

@@ -1,4 +1,5 @@
 """Checks of the game data: sheets, sprite sets, levels, tables, strings."""
+import io
 import math
 import re
 import struct
@@ -515,6 +516,7 @@ def check_unlocks(cc, data, levels):
     hardcore = [int(e.args[0]) for e in cc.contract.of("id") if e.args[0] in ("36", "37", "38")]
     check_announced(cc, data, hardcore, message, (rel, 0))
     announced.update(hardcore)
+    check_icons_differ(cc, announced, message)
     for e, (normal, hard, number) in getattr(data, "episodes", {}).items():
         for l in range(max(normal, hard)):
             if (e, l) not in rows:
@@ -534,6 +536,33 @@ def check_announced(cc, data, ids, message, where):
         else:
             cc.error(*where, "announced id %d has no icon icons/id%d in nq/data/message" % (i, i))
     del with_icon
+
+
+def check_icons_differ(cc, announced, message):
+    """The message tells what it announces by its icon too: no two ids share a picture."""
+    if message is None:
+        return
+    from PIL import Image
+    seen = {}
+    for i in sorted(announced):
+        layer = message.layer("icons/id%d" % i)
+        if layer is None or layer.file is None:
+            continue
+        try:
+            with Image.open(io.BytesIO(cc.fs.read(layer.file))) as im:
+                pixels = im.convert("RGBA").tobytes()
+        except Exception:
+            continue  # the layer check reports a picture that does not decode
+        if pixels in seen:
+            cc.error(message.xml, layer.line, "announced ids %d and %d share one icon" % (seen[pixels], i))
+        else:
+            seen[pixels] = i
+
+
+def enemy_captions(data, announced):
+    """A warning of a new enemy has a caption of its own, not the one of new arms."""
+    return ["unlock_caption_%d" % i for i in sorted(announced)
+            if i in data.rows and data.rows[i][0] == "nq/units_sheet.csv"]
 
 
 def check_upgrades(cc, data):
@@ -696,6 +725,7 @@ def check_strings(cc, data, announced, upgrades, tutorial):
     for ep in sorted(getattr(data, "episodes", {})):
         derived += ["episode%d" % ep, "episodeHardcore%d" % ep]
     derived += ["unlock_%d" % i for i in sorted(announced)]
+    derived += enemy_captions(data, announced)
     for uid, n in sorted(upgrades.items()):
         derived += ["upgrade_%d_name" % uid, "upgrade_%d_complete" % uid]
         derived += ["upgrade_%d_step%d" % (uid, k) for k in range(n)]
@@ -760,7 +790,7 @@ KNOWN_PATTERNS = {
     ("sound", "enemy{unit}special"), ("effect", "{onFire}"), ("effect", "{onAmmo}"), ("effect", "{onHit}"),
     ("image", "nq/{psd}"), ("layer", "nq/shop icons/{upgrade icon} picture"),
     ("layer", "nq/data/message icons/id{announced} picture"), ("layer", "nq/data/tutorial step{id}/..."),
-    ("key", "episode{e}"), ("key", "episodeHardcore{e}"), ("key", "unlock_{announced}"),
+    ("key", "episode{e}"), ("key", "episodeHardcore{e}"), ("key", "unlock_{announced}"), ("key", "unlock_caption_{announced enemy}"),
     ("key", "upgrade_{upgrade}_name"), ("key", "upgrade_{upgrade}_step{k}"), ("key", "upgrade_{upgrade}_complete"),
     ("key", "{tutorial string}"), ("key", "{over-button folder}"),
 }

@@ -95,24 +95,30 @@ def check(cc):
 
 def check_captions(cc, numbered, fonts):
     """A dialog's caption is centred on its place; its letters stay clear of
-    the panel's top frame."""
+    the panel's top frame (one report per dialog, against its highest caption)."""
     font = fonts[labels.LARGE_FONT]
-    for layout, keys in sorted(labels.DIALOG_CAPTIONS.items()):
+    for layout in sorted(labels.DIALOG_CAPTIONS):
+        keys = labels.caption_keys(layout, numbered)
         image = cc.image(layout, (layout, 0))
         back = image.layer("back") if image else None
         place = image.layer("text/caption") if image else None
         if back is None or place is None:
             continue  # the contract check reports the missing layer
         lowest_allowed = back.y + labels.PANEL_FRAME + labels.CAPTION_CLEARANCE
+        tops = []
         for key in keys:
             if key not in numbered:
                 continue  # the string check reports it
-            text, number = numbered[key]
+            text = numbered[key][0]
             rows = font.ink_rows(text, place.y + place.h // 2)
-            if rows is not None and rows[0] < lowest_allowed:
-                cc.error(image.xml, place.line, "text/caption: %s \"%s\" begins at row %d in %s, the frame of "
-                         "\"back\" needs it at row %d or lower" % (key, text, rows[0], labels.LARGE_FONT,
-                                                                    lowest_allowed))
+            if rows is not None:
+                tops.append((rows[0], key, text))
+        if not tops:
+            continue
+        top, key, text = min(tops)
+        if top < lowest_allowed:
+            cc.error(image.xml, place.line, "text/caption: %s \"%s\" begins at row %d in %s, the frame of "
+                     "\"back\" needs it at row %d or lower" % (key, text, top, labels.LARGE_FONT, lowest_allowed))
 
 
 def check_plates(cc, numbered, fonts):

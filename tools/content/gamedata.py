@@ -76,7 +76,7 @@ class GameData:
             base = line["protos"][0]["id"]
             for i, p in enumerate(line["protos"]):
                 row = dict(line["defaults"])
-                row.update({k: v for k, v in p.items() if k not in ("group", "tint")})
+                row.update({k: v for k, v in p.items() if k not in ("group", "tint", "mark")})
                 row["psd"] = p["group"]
                 row["rotating"] = 1 if line["rotating"] else 0
                 levelid = {0: 0, 1: 1, 2: 2}.get(i, 3)

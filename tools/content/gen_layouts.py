@@ -209,11 +209,14 @@ def announced_ids(data):
 
 def icon_layer(data, i):
     """Recipe parameters of an announced id's icon."""
-    lines = [l["name"] for l in data.towers]
     for k, line in enumerate(data.towers):
-        if any(p["id"] == i for p in line["protos"]):
-            return {"kind": "tower", "line": k}
+        for level, proto in enumerate(line["protos"]):
+            if proto["id"] == i:
+                return {"kind": "tower", "line": k, "level": level, "mark": proto.get("mark")}
     spells = data.spell_by_id()
     if i in spells:
         return {"kind": {"fire": "flame", "hold": "ring", "poison": "drop", "boost": "up2", "strike": "beam"}[spells[i]["look"]]}
+    for unit in data.units:
+        if unit["id"] == i:
+            return {"kind": "enemy", "look": unit["look"]}
     return {"kind": "skull"}

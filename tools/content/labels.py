@@ -47,6 +47,14 @@ DIALOG_CAPTIONS = {
                    "buyHealthDialogTitle"],
     "nq/data/message": ["unlock_caption"],
 }
+# An announced id may carry its own caption: this key followed by the id.
+UNLOCK_CAPTION_PREFIX = "unlock_caption_"
+
+
+def caption_keys(layout, keys):
+    """The caption keys a dialog shows, given every string key there is."""
+    own = sorted(k for k in keys if k.startswith(UNLOCK_CAPTION_PREFIX)) if layout == "nq/data/message" else []
+    return DIALOG_CAPTIONS[layout] + own
 PANEL_FRAME = 10
 CAPTION_CLEARANCE = 12
 
@@ -138,7 +146,7 @@ def label_texts(strings, episodes, most_levels, most_waves):
         (result, "totalScore"): [join(s("game_total_score"), MOST_SCORE)],
         (result, "bestScore"): [join(s("game_best_score"), MOST_SCORE)],
         (result, "gems"): [join(s("gems"), ": " + MOST_STAR_GEMS)],
-        ("nq/data/message", "caption"): [s("unlock_caption")],
+        ("nq/data/message", "caption"): [s(k) for k in caption_keys("nq/data/message", strings)],
         ("nq/data/message", "button"): [s("unlock_button")],
     }
     return {place: [t for t in candidates if t is not None] for place, candidates in texts.items()}

@@ -5,13 +5,16 @@
 #include "Core/Base/LogMessage.h"
 #include "Core/Base/LogUtf8File.h"
 #include "Core/Base/NormalizePath.h"
+#include "Core/File/Profiles.h"
 #include "Platform/Win32/Folders.h"
 #include "Platform/Win32/LastError.h"
 #include "Platform/Win32/MessageBox.h"
 #include "Platform/Win32/Messages.h"
 #include "Platform/Win32/Module.h"
+#include "Platform/Win32/X11Losses.h"
 
 #include <climits>
+#include <cstdlib>
 
 namespace app
 {
@@ -40,6 +43,7 @@ ApplicationWin32::ApplicationWin32()
 
 ApplicationWin32::~ApplicationWin32()
 {
+    win32::SetDisplayLossHandler(nullptr);
     if (mRenderInitFailed)
         mShowMessageBox(L"Failed to init DirectX 9 render: video card does'n support vertex shaders 1.1 and(or) "
                         L"pixel shaders 2.0",
@@ -82,6 +86,7 @@ HVResultEnum ApplicationWin32::PreInit()
     mExeFolder = separator == std::wstring::npos ? std::wstring() : exePath.substr(0, separator + 1);
 
     base::MainLog::Instance()->AddTextOutput(new base::LogDebugOutput());
+    win32::SetDisplayLossHandler([this] { EndOnLostDisplay(); });
 
     WCHAR folder[PATH_MAX] = {};
     SetLastError(0);
@@ -97,6 +102,14 @@ HVResultEnum ApplicationWin32::PreInit()
 HVResultEnum ApplicationWin32::OnInit()
 {
     return HV_OK;
+}
+
+void ApplicationWin32::EndOnLostDisplay()
+{
+    if (file::Profiles* profiles = file::Profiles::Existing())
+        profiles->SaveOnClose();
+    HV_LOG(L"Display connection lost: profiles saved, exiting\n");
+    std::_Exit(Application::Instance()->mExitCode);
 }
 
 HVResultEnum ApplicationWin32::InitLogFile(const std::wstring& folder)

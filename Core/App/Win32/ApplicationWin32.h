@@ -30,6 +30,10 @@ public:
 
     // Attaches "log.html" in the folder to the log.
     HVResultEnum InitLogFile(const std::wstring& folder);
+    // The display connection is gone: no window call may follow, so instead
+    // of the close through the window this saves what a close saves, says
+    // so in the log and ends the process with the exit code.
+    [[noreturn]] void EndOnLostDisplay();
 
     std::wstring mUserAppDataFolder; // '/' separators, exactly one trailing '/'
     std::wstring mExeFolder;         // up to and including the last separator

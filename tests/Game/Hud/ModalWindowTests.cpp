@@ -54,7 +54,7 @@ protected:
     {
         extraStrings = "b1_ok;OK\nb1_cancel;Cancel\nprofile_delete_caption;Delete?\nprofile_delete_message;Sure?\n"
                        "default_player;Player\nprofile_edit_caption;Name\nunlock_caption;New\nunlock_button;Go\n"
-                       "unlock_5;Five\nunlock_12;Twelve\n";
+                       "unlock_5;Five\nunlock_12;Twelve\nunlock_caption_12;Foe\n";
         FrontEndTest::SetUp();
         WriteLayout("nq/data/mm", ModalLayers());
     }
@@ -377,6 +377,13 @@ protected:
                                            {"text/button", 250, 300, 100, 40, 0, 6, false},
                                        });
     }
+    static std::wstring Caption(const HUDUnlockMessage& message)
+    {
+        for (const auto& [slot, text] : message.mTexts)
+            if (slot == L"caption")
+                return text;
+        return {};
+    }
     static int ShownIcons(const HUDUnlockMessage& message)
     {
         int shown = 0;
@@ -404,6 +411,16 @@ TEST_F(UnlockMessageTest, EachOkStepsToTheNextIdAndTheLastAnswersOk)
     EXPECT_EQ(message.mIcons[1]->mShown, 1);
     EXPECT_EQ(ShownIcons(message), 1);
     EXPECT_EQ(message.Click(kOkXInside, kOkYInside), L"ok");
+}
+
+TEST_F(UnlockMessageTest, AnIdWithACaptionOfItsOwnShowsItAndTheNextIdTheCommonOne)
+{
+    HUDUnlockMessage message({12, 5, 12});
+    EXPECT_EQ(Caption(message), L"Foe");
+    ASSERT_EQ(message.Click(kOkXInside, kOkYInside), L"");
+    EXPECT_EQ(Caption(message), L"New");
+    ASSERT_EQ(message.Click(kOkXInside, kOkYInside), L"");
+    EXPECT_EQ(Caption(message), L"Foe");
 }
 
 TEST_F(UnlockMessageTest, AnIdListedTwiceNeedsTwoOks)

@@ -89,6 +89,13 @@ def truncated_cache(r):
     os.replace(rel + ".new", rel)
 
 
+def shared_icon(r):
+    # the Frost catapult's unlock icon replaced by the Dragonfire catapult's
+    src, dst = r.file("nq/data/message/icons/id30100.png"), r.file("nq/data/message/icons/id30200.png")
+    shutil.copyfile(src, dst + ".new")
+    os.replace(dst + ".new", dst)
+
+
 def wrong_marker(r):
     # marker of direction 5 moved onto the base point's row, far to the side
     r.sub("nq/towers/cannon/layers.xml", r'(name="cannon1/s_point/27" x=")\d+(" y=")\d+', r"\g<1>2\g<2>68")
@@ -143,7 +150,7 @@ MUTATIONS = [
      r'level select seal episodeSelectNew: "New!" is \d+ px wide in main_42_3, its place 80'),
     ("dialog caption touching the frame", lambda r: r.sub("nq/data/message/layers.xml",
                                                            r'(name="text/caption" x="\d+" y=")\d+"', r'\g<1>180"'),
-     r'text/caption: unlock_caption "[^"]*" begins at row \d+ in main_80'),
+     r'text/caption: unlock_caption\w* "[^"]*" begins at row \d+ in main_80'),
     ("button label reaching its button's rim", lambda r: r.sub("nq/strings_en.csv", r"^b1_cancel;.*$", "b1_cancel;Back"),
      r'button label b1_cancel: "Back" is \d+ px wide in main_80, its place button/b1_cancel/label of nq/data/mm '
      r'less 12 at either end'),
@@ -161,6 +168,9 @@ MUTATIONS = [
     ("CR line end", lambda r: r.sub("nq/towers_sheet.csv", r"^(10002;[^\n]*)\n", "\\1\r\n"), r"carriage return"),
     ("announced id without icon", lambda r: r.drop_layer("nq/data/message", "icons/id20000"),
      r"announced id 20000 has no icon"),
+    ("two towers sharing an unlock icon", shared_icon, r"announced ids 30100 and 30200 share one icon"),
+    ("enemy warning under the caption of new arms", lambda r: r.sub("nq/strings_en.csv", r"^unlock_caption_37;.*\n", ""),
+     r"key unlock_caption_37 is missing"),
     ("seven upgrade steps", more_steps, r"upgrade 105 has 7 steps"),
     ("rotating tower with 127 frames", lambda r: r.drop_layer("nq/towers/cannon", "cannon2/f077", keep_file=True),
      r"cannon2 has 127 root frames"),
