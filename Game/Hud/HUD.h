@@ -15,6 +15,7 @@ class ImageContainer;
 
 class HUDSpellButton;
 class NQMap;
+class NQTutorial;
 class NQSpriteAnimation;
 
 // The front end's root: the level's panel, the spell buttons and the stack
@@ -104,7 +105,7 @@ public:
     // The profile-reset question in the root board's confirmation slot.
     virtual void ConfirmProfileReset();
     // The tutorial's skip question, as the same overlay.
-    virtual void ConfirmTutorialCancel();
+    virtual void ConfirmTutorialCancel(NQTutorial& tutorial);
 
     bool HasWindows() const { return !mWindows.empty(); }
     HUDWindow* GetTopWindow() const { return mWindows.empty() ? nullptr : mWindows.back(); }

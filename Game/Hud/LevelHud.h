@@ -129,7 +129,10 @@ public:
 
     virtual void OnEvent(const std::wstring& name) = 0;
     virtual void OnMouseMove(int x, int y) = 0;
-    virtual void OnMouseUp(int x, int y) = 0;
+    // True when the press or release is the tutorial's own (its skip
+    // button): the level then does nothing with it.
+    virtual bool OnMouseDown(int x, int y) = 0;
+    virtual bool OnMouseUp(int x, int y) = 0;
     virtual void Update(float dt) = 0;
     virtual void Show() = 0;
     virtual void Hide() = 0;

@@ -19,6 +19,7 @@ class TextLayer;
 }
 
 class NQTutorialStep;
+struct NQTutorialCommand;
 class TutorialButton;
 
 // The tutorial: steps from "nq/tutorial.xml" that react to the game's events
@@ -46,7 +47,8 @@ public:
 
     void OnEvent(const std::wstring& name) override;
     void OnMouseMove(int x, int y) override;
-    void OnMouseUp(int x, int y) override;
+    bool OnMouseDown(int x, int y) override;
+    bool OnMouseUp(int x, int y) override;
     void Update(float dt) override;
     void Show() override;
     void Hide() override;
@@ -63,8 +65,22 @@ public:
     void ReleaseGraphics() override;
 
     void ShowStep(NQTutorialStep* step);
+    // False while the step before it in its lesson has not started; a step
+    // asking what the level no longer allows ends its lesson instead.
+    bool MayStart(const NQTutorialStep& step);
+    // Applies every command of the list in order, for the step `stepId`.
+    void RunCommands(const std::vector<NQTutorialCommand*>* commands, int stepId);
+    // The skip button's question: the battle stands still until it is answered.
+    void AskToSkip();
+    void AnswerSkip(bool skip);
 
     std::vector<NQTutorialStep*> mSteps;
+    // The step whose hints show, or null.
+    NQTutorialStep* mShownStep = nullptr;
+    // The speed the tutorial's pause took the battle from; negative while it holds none.
+    float mSpeedBeforePause = -1.0f;
+    // The skip question stopped the battle, not a lesson.
+    uint8_t mQuestionPaused = 0;
     uint8_t mSavedVisible = 0;
     uint8_t mEnabled = 0;
     uint8_t mVisible = 0;
@@ -90,6 +106,20 @@ private:
     void CreateSkipButton();
     // The two roots and the skip button shown or hidden.
     void SetHintsVisible(bool visible);
+    NQTutorialStep* FindStep(int id) const;
+    void RunCommand(const NQTutorialCommand& command, int stepId);
+    // Every step of the step's lesson done, its hints gone, what it set lifted.
+    void EndLesson(const NQTutorialStep& step);
+    // The step back to idle and the one before it shown again.
+    void StepBack(NQTutorialStep& step);
+    // Checks the shown step against the level.
+    void CheckShownStep();
+    // Blocks, spot filter and pause lifted: the player's controls work again.
+    void LiftLessonEffects();
+    void HoldPause();
+    void ReleasePause();
+    // A gift of gold or gems goes to a profile once; true when this one was given now.
+    bool TakeGift(int stepId, const std::wstring& kind);
 };
 
 namespace game::testing

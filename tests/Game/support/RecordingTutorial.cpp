@@ -26,9 +26,15 @@ void RecordingTutorial::OnMouseMove(int x, int y)
     LogCall("Tutorial.OnMouseMove " + std::to_string(x) + "," + std::to_string(y));
 }
 
-void RecordingTutorial::OnMouseUp(int x, int y)
+bool RecordingTutorial::OnMouseDown(int, int)
+{
+    return false;
+}
+
+bool RecordingTutorial::OnMouseUp(int x, int y)
 {
     LogCall("Tutorial.OnMouseUp " + std::to_string(x) + "," + std::to_string(y));
+    return false;
 }
 
 void RecordingTutorial::Show()

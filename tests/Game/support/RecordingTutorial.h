@@ -20,7 +20,8 @@ public:
 
     void OnEvent(const std::wstring& name) override;
     void OnMouseMove(int x, int y) override;
-    void OnMouseUp(int x, int y) override;
+    bool OnMouseDown(int x, int y) override;
+    bool OnMouseUp(int x, int y) override;
     void Show() override;
     void Hide() override;
     void ClearHints() override;
