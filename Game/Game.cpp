@@ -26,6 +26,7 @@
 #include "Game/GameWindow.h"
 #include "Game/Hud/HUD.h"
 #include "Game/Hud/NQSplashScreens.h"
+#include "Game/Hud/NQTutorial.h"
 #include "Game/Hud/TMessageBox.h"
 #include "Game/Level/NQMap.h"
 #include "Game/NQPlayerVolumes.h"
@@ -96,7 +97,12 @@ Game::Game(LevelHudFactory makeHud) : Game(std::move(makeHud), LevelSource()) {}
 Game::Game(LevelSource level) : Game(LevelHudFactory([] { return new HUD; }), std::move(level)) {}
 
 Game::Game(LevelHudFactory makeHud, LevelSource level)
-    : mMakeHud(std::move(makeHud)), mLevelSource(std::move(level))
+    : Game(std::move(makeHud), LevelTutorialFactory([] { return NQTutorial::Instance(); }), std::move(level))
+{
+}
+
+Game::Game(LevelHudFactory makeHud, LevelTutorialFactory makeTutorial, LevelSource level)
+    : mMakeHud(std::move(makeHud)), mMakeTutorial(std::move(makeTutorial)), mLevelSource(std::move(level))
 {
     mLogicalWidth = kLogicalWidth;
     mLogicalHeight = kLogicalHeight;
@@ -200,7 +206,7 @@ HVResultEnum Game::LoadGame()
     k2::SoundTags::Instance()->SetPlayerVolumes(mVolumes);
 
     // Set first: what the board's Load creates reaches the board through the game.
-    mGameWindow = new GameWindow(mMakeHud);
+    mGameWindow = new GameWindow(mMakeHud, mMakeTutorial);
     SetRootBoard(mGameWindow);
     // The level object has its sprites: what is left undecoded goes, the threads end.
     mRender->SetDecodePool(nullptr);

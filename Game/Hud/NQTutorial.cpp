@@ -87,11 +87,6 @@ void Detach(layer::Layer* layer)
 }
 } // namespace
 
-void InstallTutorialInstance(NQTutorial* tutorial)
-{
-    NQTutorial::sInstance = tutorial;
-}
-
 NQTutorial::NQTutorial(StandIn)
 {
 }
@@ -160,14 +155,39 @@ NQTutorial* NQTutorial::Instance()
     return base::Singletone<NQTutorial>::Instance();
 }
 
+namespace
+{
+// What the game's classes reach while no level can give them its tutorial.
+class NoTutorial : public LevelTutorial
+{
+public:
+    void OnEvent(const std::wstring&) override {}
+    void OnMouseMove(int, int) override {}
+    bool OnMouseDown(int, int) override { return false; }
+    bool OnMouseUp(int, int) override { return false; }
+    void Update(float) override {}
+    void Show() override {}
+    void Hide() override {}
+    void ClearHints() override {}
+    void ResetUnfinishedSteps() override {}
+    void ReloadState() override {}
+    void SetEnabled(bool) override {}
+    void ReleaseGraphics() override {}
+};
+} // namespace
+
 LevelTutorial* LevelTutorial::Get()
 {
-    return NQTutorial::Instance();
+    static NoTutorial none;
+    NQMap* map = Game::GetMap();
+    LevelTutorial* tutorial = map ? map->Tutorial() : nullptr;
+    return tutorial ? tutorial : &none;
 }
 
 LevelTutorial* LevelTutorial::Find()
 {
-    return NQTutorial::Find();
+    NQMap* map = Game::GetMap();
+    return map ? map->mTutorial : nullptr;
 }
 
 std::vector<base::SingletoneBase*> NQTutorial::GetDependencies()
@@ -602,14 +622,3 @@ void NQTutorial::ReleaseGraphics()
     delete mHintPictures;
     mHintPictures = nullptr;
 }
-
-namespace game::testing
-{
-bool InstallTutorial(NQTutorial* tutorial)
-{
-    if (NQTutorial::Find())
-        return false;
-    InstallTutorialInstance(tutorial);
-    return true;
-}
-} // namespace game::testing

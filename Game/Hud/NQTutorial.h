@@ -24,9 +24,9 @@ class TutorialButton;
 
 // The tutorial: steps from "nq/tutorial.xml" that react to the game's events
 // and show hints over the level. Its constructor reads the running level, its
-// progress record and its HUD, so the first Instance() call must come after
-// the level object made all three. The gameplay calls it only through its
-// face, LevelTutorial.
+// progress record and its HUD: the game hands the level a factory that makes
+// it on the level's first use, after the level made all three. The gameplay
+// calls it only through its face, LevelTutorial.
 class NQTutorial : public base::Singletone<NQTutorial>, public LevelTutorial
 {
 public:
@@ -37,7 +37,7 @@ public:
     NQTutorial();
     ~NQTutorial() override;
 
-    // Created on first use.
+    // Created on first use; the game's tutorial factory.
     static NQTutorial* Instance();
     // The tutorial when it exists; never creates it.
     static NQTutorial* Find() { return sInstance; }
@@ -100,8 +100,6 @@ protected:
     explicit NQTutorial(StandIn);
 
 private:
-    friend void InstallTutorialInstance(NQTutorial* tutorial);
-
     void LoadSteps();
     void CreateSkipButton();
     // The two roots and the skip button shown or hidden.
@@ -121,10 +119,3 @@ private:
     // A gift of gold or gems goes to a profile once; true when this one was given now.
     bool TakeGift(int stepId, const std::wstring& kind);
 };
-
-namespace game::testing
-{
-// Makes `tutorial` (made with new) the singleton's instance; the exit teardown
-// deletes it like its own. False, and nothing changed, when one exists already.
-bool InstallTutorial(NQTutorial* tutorial);
-} // namespace game::testing

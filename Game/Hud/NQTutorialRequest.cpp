@@ -2,6 +2,7 @@
 
 #include "Game/Data/NQFrameEntry.h"
 #include "Game/Data/NQUnitProto.h"
+#include "Game/Data/NQUnlockTable.h"
 #include "Game/Hud/HUD.h"
 #include "Game/Hud/NQTutorialCommand.h"
 #include "Game/Hud/NQTutorialStep.h"
@@ -36,8 +37,9 @@ const NQTower* LessonTower(const NQMap& map)
     return nullptr;
 }
 
-// A ring offers it something to buy: a step in place or a higher tower.
-bool CanBeUpgraded(const NQTower& tower)
+// A ring offers it something to buy: a step in place or a higher tower the
+// level has made available.
+bool CanBeUpgraded(const NQMap& map, const NQTower& tower)
 {
     const NQUnitProto* base = tower.mBaseProto;
     if (!base)
@@ -46,7 +48,7 @@ bool CanBeUpgraded(const NQTower& tower)
         return true;
     for (const NQUnitProto* child : base->children)
     {
-        if (child->require >= tower.mLevel)
+        if (child->require >= tower.mLevel && map.mUnlockTable && map.mUnlockTable->IsUnlocked(child->id))
             return true;
     }
     return false;
@@ -135,7 +137,7 @@ bool CompletionPossible(const NQTutorialStep& step, const NQMap& map)
     if (done == L"tower_select_3" || done == L"tower_upgraded")
     {
         const NQTower* tower = LessonTower(map);
-        return tower && CanBeUpgraded(*tower);
+        return tower && CanBeUpgraded(map, *tower);
     }
     if (done == L"gem_collected")
         return GemLying(map);

@@ -7,14 +7,6 @@
 
 namespace gametest
 {
-RecordingTutorial* RecordingTutorial::Install()
-{
-    auto* tutorial = new RecordingTutorial;
-    if (!game::testing::InstallTutorial(tutorial))
-        return nullptr; // one exists: the registry deletes this one at the teardown
-    return tutorial;
-}
-
 void RecordingTutorial::OnEvent(const std::wstring& name)
 {
     LogCall("Tutorial.OnEvent " + Narrow(name));
