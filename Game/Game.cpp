@@ -206,7 +206,15 @@ HVResultEnum Game::LoadGame()
     k2::SoundTags::Instance()->SetPlayerVolumes(mVolumes);
 
     // Set first: what the board's Load creates reaches the board through the game.
-    mGameWindow = new GameWindow(mMakeHud, mMakeTutorial);
+    // The level releases its tutorial's pictures as it goes: the game goes
+    // before the tutorial at the exit teardown.
+    LevelTutorialFactory makeTutorial = [this] {
+        LevelTutorial* tutorial = mMakeTutorial ? mMakeTutorial() : nullptr;
+        if (auto* lifetime = dynamic_cast<base::SingletoneBase*>(tutorial))
+            AddDependency(this, lifetime);
+        return tutorial;
+    };
+    mGameWindow = new GameWindow(mMakeHud, makeTutorial);
     SetRootBoard(mGameWindow);
     // The level object has its sprites: what is left undecoded goes, the threads end.
     mRender->SetDecodePool(nullptr);
