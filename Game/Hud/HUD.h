@@ -15,8 +15,8 @@ class ImageContainer;
 
 class HUDSpellButton;
 class NQMap;
-class NQTutorial;
 class NQSpriteAnimation;
+class NQTutorial;
 
 // The front end's root: the level's panel, the spell buttons and the stack
 // of every other screen and window. The gameplay reaches it only through
