@@ -26,6 +26,7 @@
 #include "Game/GameWindow.h"
 #include "Game/Hud/HUD.h"
 #include "Game/Hud/NQSplashScreens.h"
+#include "Game/Hud/NQTutorial.h"
 #include "Game/Hud/TMessageBox.h"
 #include "Game/Level/NQMap.h"
 #include "Game/NQPlayerVolumes.h"
@@ -96,7 +97,12 @@ Game::Game(LevelHudFactory makeHud) : Game(std::move(makeHud), LevelSource()) {}
 Game::Game(LevelSource level) : Game(LevelHudFactory([] { return new HUD; }), std::move(level)) {}
 
 Game::Game(LevelHudFactory makeHud, LevelSource level)
-    : mMakeHud(std::move(makeHud)), mLevelSource(std::move(level))
+    : Game(std::move(makeHud), LevelTutorialFactory([] { return NQTutorial::Instance(); }), std::move(level))
+{
+}
+
+Game::Game(LevelHudFactory makeHud, LevelTutorialFactory makeTutorial, LevelSource level)
+    : mMakeHud(std::move(makeHud)), mMakeTutorial(std::move(makeTutorial)), mLevelSource(std::move(level))
 {
     mLogicalWidth = kLogicalWidth;
     mLogicalHeight = kLogicalHeight;
@@ -200,7 +206,15 @@ HVResultEnum Game::LoadGame()
     k2::SoundTags::Instance()->SetPlayerVolumes(mVolumes);
 
     // Set first: what the board's Load creates reaches the board through the game.
-    mGameWindow = new GameWindow(mMakeHud);
+    // The level releases its tutorial's pictures as it goes: the game goes
+    // before the tutorial at the exit teardown.
+    LevelTutorialFactory makeTutorial = [this] {
+        LevelTutorial* tutorial = mMakeTutorial ? mMakeTutorial() : nullptr;
+        if (auto* lifetime = dynamic_cast<base::SingletoneBase*>(tutorial))
+            AddDependency(this, lifetime);
+        return tutorial;
+    };
+    mGameWindow = new GameWindow(mMakeHud, makeTutorial);
     SetRootBoard(mGameWindow);
     // The level object has its sprites: what is left undecoded goes, the threads end.
     mRender->SetDecodePool(nullptr);

@@ -38,6 +38,8 @@ public:
     explicit Game(LevelSource level);
     // Both choices; an empty `level` means the root board's.
     Game(LevelHudFactory makeHud, LevelSource level);
+    // The HUD, the tutorial and the level: every choice.
+    Game(LevelHudFactory makeHud, LevelTutorialFactory makeTutorial, LevelSource level);
     ~Game() override;
 
     // The one game, null when none exists.
@@ -78,6 +80,7 @@ public:
     render::Image* mLoading = nullptr;
     GameWindow* mGameWindow = nullptr;
     LevelHudFactory mMakeHud;
+    LevelTutorialFactory mMakeTutorial;
 
 private:
     // What InitGame loads, the logos kept going meanwhile.

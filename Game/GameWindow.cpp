@@ -47,7 +47,8 @@ const wchar_t* const GameWindow::kFontNames[kFontCount] = {
     L"nq/data/fonts/main_42_2", L"nq/data/fonts/main_80",   L"nq/data/fonts/main_42_3",
 };
 
-GameWindow::GameWindow(LevelHudFactory makeHud) : mMakeHud(std::move(makeHud))
+GameWindow::GameWindow(LevelHudFactory makeHud, LevelTutorialFactory makeTutorial)
+    : mMakeHud(std::move(makeHud)), mMakeTutorial(std::move(makeTutorial))
 {
 }
 
@@ -91,7 +92,7 @@ HVResultEnum GameWindow::Load()
         mFonts[i]->Load(); // a missing font stays empty
     }
 
-    mLevel = new NQMap(mMakeHud);
+    mLevel = new NQMap(mMakeHud, mMakeTutorial);
     mLevel->mEconomy->AddGems(mLevel->mProgress->GetGems());
     if (HUD* hud = HUD::Of(mLevel))
         hud->ShowSplashScreens();

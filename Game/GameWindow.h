@@ -34,8 +34,8 @@ public:
     static constexpr int kBannerSlot = 1;
     static constexpr int kOverlayCount = 2;
 
-    // The level's HUD is made by `makeHud`.
-    explicit GameWindow(LevelHudFactory makeHud);
+    // The level's HUD is made by `makeHud`, its tutorial given by `makeTutorial` (none without).
+    explicit GameWindow(LevelHudFactory makeHud, LevelTutorialFactory makeTutorial = {});
     ~GameWindow() override;
 
     HVResultEnum Load() override;
@@ -72,6 +72,7 @@ private:
 
     NQMap* mLevel = nullptr;
     LevelHudFactory mMakeHud;
+    LevelTutorialFactory mMakeTutorial;
     resource::ResourceHandle<render::BMFont> mFonts[kFontCount];
     HUDWindow* mOverlays[kOverlayCount] = {nullptr, nullptr};
     int mPointerX = 0;

@@ -577,11 +577,11 @@ void HUD::ConfirmProfileReset()
     game->GetRootBoard()->SetConfirmOverlay(new HUDConfirmProfileResetDialog);
 }
 
-void HUD::ConfirmTutorialCancel()
+void HUD::ConfirmTutorialCancel(NQTutorial& tutorial)
 {
     // Outside the stack, like the profile questions; the screen state stays.
     Game* game = Game::Get();
     if (!game || !game->GetRootBoard())
         return;
-    game->GetRootBoard()->SetConfirmOverlay(new HUDConfirmTutorialCancelDialog);
+    game->GetRootBoard()->SetConfirmOverlay(new HUDConfirmTutorialCancelDialog(tutorial));
 }

@@ -16,6 +16,7 @@ class ImageContainer;
 class HUDSpellButton;
 class NQMap;
 class NQSpriteAnimation;
+class NQTutorial;
 
 // The front end's root: the level's panel, the spell buttons and the stack
 // of every other screen and window. The gameplay reaches it only through
@@ -104,7 +105,7 @@ public:
     // The profile-reset question in the root board's confirmation slot.
     virtual void ConfirmProfileReset();
     // The tutorial's skip question, as the same overlay.
-    virtual void ConfirmTutorialCancel();
+    virtual void ConfirmTutorialCancel(NQTutorial& tutorial);
 
     bool HasWindows() const { return !mWindows.empty(); }
     HUDWindow* GetTopWindow() const { return mWindows.empty() ? nullptr : mWindows.back(); }

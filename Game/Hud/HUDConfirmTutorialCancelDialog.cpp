@@ -3,25 +3,21 @@
 #include "Game/Data/LocalStrings.h"
 #include "Game/Hud/NQTutorial.h"
 
-HUDConfirmTutorialCancelDialog::HUDConfirmTutorialCancelDialog()
+HUDConfirmTutorialCancelDialog::HUDConfirmTutorialCancelDialog(NQTutorial& tutorial)
     : HUDModalDialog(LocalStrings::Instance()->Get(L"tutorial_skip_caption"),
-                     LocalStrings::Instance()->Get(L"tutorial_skip_message"))
+                     LocalStrings::Instance()->Get(L"tutorial_skip_message")),
+      mTutorial(tutorial)
 {
 }
 
 void HUDConfirmTutorialCancelDialog::OnAccept()
 {
     mAlive = 0;
-    NQTutorial* tutorial = NQTutorial::Instance();
-    tutorial->mSkipQuestion = 0;
-    tutorial->Disable();
-    tutorial->ClearHints();
+    mTutorial.AnswerSkip(true);
 }
 
 void HUDConfirmTutorialCancelDialog::OnRefuse()
 {
     mAlive = 0;
-    NQTutorial* tutorial = NQTutorial::Instance();
-    tutorial->mSkipQuestion = 0;
-    tutorial->mVisible = 1;
+    mTutorial.AnswerSkip(false);
 }

@@ -4,13 +4,18 @@
 // as the game window's confirmation overlay.
 #include "Game/Hud/HUDModalDialog.h"
 
+class NQTutorial;
+
 class HUDConfirmTutorialCancelDialog : public HUDModalDialog
 {
 public:
-    HUDConfirmTutorialCancelDialog();
+    explicit HUDConfirmTutorialCancelDialog(NQTutorial& tutorial);
 
     // The tutorial off for this player, its hints gone.
     void OnAccept() override;
     // The skip button takes input again; the hints never left.
     void OnRefuse() override;
+
+private:
+    NQTutorial& mTutorial;
 };

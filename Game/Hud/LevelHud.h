@@ -119,17 +119,21 @@ using LevelHudFactory = std::function<LevelHud*()>;
 class LevelTutorial
 {
 public:
-    // Made on first use. Its making reads the running level, its progress
-    // record and its HUD: the first call comes after the level made all three.
+    // The running level's tutorial, made on its first use; one that does
+    // nothing while no level runs or before the level has its progress
+    // record and its HUD (the making reads both).
     static LevelTutorial* Get();
-    // The tutorial when it exists; never makes it.
+    // The running level's tutorial when it has been made; never makes it.
     static LevelTutorial* Find();
 
     virtual ~LevelTutorial() = default;
 
     virtual void OnEvent(const std::wstring& name) = 0;
     virtual void OnMouseMove(int x, int y) = 0;
-    virtual void OnMouseUp(int x, int y) = 0;
+    // True when the press or release is the tutorial's own (its skip
+    // button): the level then does nothing with it.
+    virtual bool OnMouseDown(int x, int y) = 0;
+    virtual bool OnMouseUp(int x, int y) = 0;
     virtual void Update(float dt) = 0;
     virtual void Show() = 0;
     virtual void Hide() = 0;
@@ -142,3 +146,8 @@ public:
     // The hints and their pictures, while the renderer and the resources still exist.
     virtual void ReleaseGraphics() = 0;
 };
+
+// Gives the level its tutorial, the application's choice, handed to the
+// level like its HUD factory. The level does not own what it gives: the
+// tutorial lives until the exit teardown.
+using LevelTutorialFactory = std::function<LevelTutorial*()>;

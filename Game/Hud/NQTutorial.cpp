@@ -17,8 +17,12 @@
 #include "Game/GameWindow.h"
 #include "Game/Hud/HUD.h"
 #include "Game/Hud/LayerFonts.h"
+#include "Game/Hud/NQTutorialCommand.h"
+#include "Game/Hud/NQTutorialLesson.h"
+#include "Game/Hud/NQTutorialRequest.h"
 #include "Game/Hud/NQTutorialStep.h"
 #include "Game/Hud/TutorialButton.h"
+#include "Game/Level/NQLevelEconomy.h"
 #include "Game/Level/NQMap.h"
 
 #include <tinyxml2.h>
@@ -29,17 +33,15 @@ constexpr const wchar_t* kSkipLower = L"button/b4_over";
 constexpr const wchar_t* kSkipUpper = L"button/b4_normal";
 constexpr const wchar_t* kSkipLabel = L"tutorial_skip_label";
 constexpr const wchar_t* kDropChanceOverride = L"dropChanceOverride";
+constexpr const wchar_t* kGiftPrefix = L"gift_";
 constexpr int kAlignCentre = 2;
 constexpr int kHintLayoutOption = 2;
-
-// The fixed step groups of the tutorial script: a level left in the middle
-// of a lesson starts that lesson over.
-constexpr int kFirstLesson[] = {0, 1};
-constexpr int kSecondLesson = 2;
-constexpr int kThirdLesson[] = {3, 4};
-constexpr int kSpotStep = 5;
-constexpr int kSpotFollowUp = 51;
-constexpr int kSingleSteps[] = {6, 7, 8};
+// The command table's values of "pause".
+constexpr int kPauseOff = 0;
+constexpr int kPauseOn = 1;
+constexpr float kNormalSpeed = 1.0f;
+constexpr float kStopped = 0.0f;
+constexpr float kNoHeldPause = -1.0f;
 
 NQProgress* Progress()
 {
@@ -84,11 +86,6 @@ void Detach(layer::Layer* layer)
         layer->GetParent()->RemoveChild(layer);
 }
 } // namespace
-
-void InstallTutorialInstance(NQTutorial* tutorial)
-{
-    NQTutorial::sInstance = tutorial;
-}
 
 NQTutorial::NQTutorial(StandIn)
 {
@@ -139,7 +136,7 @@ void NQTutorial::CreateSkipButton()
     // The button takes both pictures.
     lower->mOwnsPicture = 0;
     upper->mOwnsPicture = 0;
-    mSkipButton = new TutorialButton(lower, upper, LocalStrings::Instance()->Get(kSkipLabel));
+    mSkipButton = new TutorialButton(*this, lower, upper, LocalStrings::Instance()->Get(kSkipLabel));
     mSkipButton->SetPosition(lower->mRect[0] + lower->mRect[2] * 0.5f, lower->mRect[1] + lower->mRect[3] * 0.5f,
                              0.0f);
     delete lower;
@@ -158,14 +155,39 @@ NQTutorial* NQTutorial::Instance()
     return base::Singletone<NQTutorial>::Instance();
 }
 
+namespace
+{
+// What the game's classes reach while no level can give them its tutorial.
+class NoTutorial : public LevelTutorial
+{
+public:
+    void OnEvent(const std::wstring&) override {}
+    void OnMouseMove(int, int) override {}
+    bool OnMouseDown(int, int) override { return false; }
+    bool OnMouseUp(int, int) override { return false; }
+    void Update(float) override {}
+    void Show() override {}
+    void Hide() override {}
+    void ClearHints() override {}
+    void ResetUnfinishedSteps() override {}
+    void ReloadState() override {}
+    void SetEnabled(bool) override {}
+    void ReleaseGraphics() override {}
+};
+} // namespace
+
 LevelTutorial* LevelTutorial::Get()
 {
-    return NQTutorial::Instance();
+    static NoTutorial none;
+    NQMap* map = Game::GetMap();
+    LevelTutorial* tutorial = map ? map->Tutorial() : nullptr;
+    return tutorial ? tutorial : &none;
 }
 
 LevelTutorial* LevelTutorial::Find()
 {
-    return NQTutorial::Find();
+    NQMap* map = Game::GetMap();
+    return map ? map->mTutorial : nullptr;
 }
 
 std::vector<base::SingletoneBase*> NQTutorial::GetDependencies()
@@ -180,6 +202,9 @@ void NQTutorial::OnEvent(const std::wstring& name)
     // By index: a step's commands never add steps, but the list is the tutorial's.
     for (size_t i = 0; i < mSteps.size(); ++i)
         mSteps[i]->OnEvent(name);
+    // A lesson over leaves nothing behind that stops the player.
+    if (!mShownStep)
+        LiftLessonEffects();
 }
 
 void NQTutorial::OnMouseMove(int x, int y)
@@ -189,16 +214,29 @@ void NQTutorial::OnMouseMove(int x, int y)
     mSkipButton->HUDLayerButton::OnMouseMove(x, y);
 }
 
-void NQTutorial::OnMouseUp(int x, int y)
+bool NQTutorial::OnMouseDown(int x, int y)
 {
     if (!mVisible || !mEnabled || !mSkipButton)
-        return;
+        return false;
+    return mSkipButton->HitTest(x, y);
+}
+
+bool NQTutorial::OnMouseUp(int x, int y)
+{
+    if (!mVisible || !mEnabled || !mSkipButton || !mSkipButton->HitTest(x, y))
+        return false;
     mSkipButton->OnClick(x, y);
+    return true;
 }
 
 void NQTutorial::Update(float dt)
 {
-    if (!mVisible || !mEnabled || !mSkipButton)
+    if (!mEnabled)
+        return;
+    CheckShownStep();
+    if (!mShownStep)
+        LiftLessonEffects();
+    if (!mVisible || !mSkipButton)
         return;
     mSkipButton->HUDLayerButton::Update(dt);
 }
@@ -250,6 +288,7 @@ void NQTutorial::ShowStep(NQTutorialStep* step)
         mHintPictures->ListLayers(step->mShowFolder, true, names, false);
     SetHintsVisible(true);
     mVisible = 1;
+    mShownStep = step;
 
     for (const std::wstring& name : names)
     {
@@ -294,6 +333,7 @@ void NQTutorial::ClearHints()
     Detach(mTextRoot);
     Detach(mSkipButton);
     mVisible = 0;
+    mShownStep = nullptr;
 }
 
 void NQTutorial::Disable()
@@ -301,6 +341,8 @@ void NQTutorial::Disable()
     mEnabled = 0;
     ClearHints();
     ResetLevelEffects();
+    ReleasePause();
+    mQuestionPaused = 0;
     if (NQProgress* progress = Progress())
     {
         progress->SetTutorialParam(kDropChanceOverride, 0);
@@ -312,30 +354,20 @@ void NQTutorial::ResetUnfinishedSteps()
 {
     if (NQProgress* progress = Progress())
     {
-        if (!IsDone(progress, kFirstLesson[1]))
+        for (const NQTutorialLesson& lesson : TutorialLessons())
         {
-            for (int id : kFirstLesson)
-                SetIdle(progress, id);
-        }
-        if (!IsDone(progress, kSecondLesson))
-            SetIdle(progress, kSecondLesson);
-        if (!IsDone(progress, kThirdLesson[1]))
-        {
-            SetIdle(progress, kThirdLesson[1]);
-            SetIdle(progress, kThirdLesson[0]);
-        }
-        if (!IsDone(progress, kSpotFollowUp))
-        {
-            if (!IsDone(progress, kSpotStep))
-                SetIdle(progress, kSpotStep);
-            SetIdle(progress, kSpotFollowUp);
-        }
-        for (int id : kSingleSteps)
-        {
-            if (!IsDone(progress, id))
-                SetIdle(progress, id);
+            if (IsDone(progress, lesson.Last()))
+                continue; // learnt: it never shows again
+            for (size_t i = 0; i < lesson.steps.size(); ++i)
+            {
+                if (i >= lesson.replayFrom || !IsDone(progress, lesson.steps[i]))
+                    SetIdle(progress, lesson.steps[i]);
+            }
         }
     }
+    // The level starts over at its own speed.
+    mSpeedBeforePause = kNoHeldPause;
+    mQuestionPaused = 0;
     ResetLevelEffects();
 }
 
@@ -354,6 +386,228 @@ void NQTutorial::SetEnabled(bool enabled)
     mEnabled = enabled ? 1 : 0;
 }
 
+NQTutorialStep* NQTutorial::FindStep(int id) const
+{
+    for (NQTutorialStep* step : mSteps)
+    {
+        if (step->mId == id)
+            return step;
+    }
+    return nullptr;
+}
+
+bool NQTutorial::MayStart(const NQTutorialStep& step)
+{
+    NQProgress* progress = Progress();
+    if (const NQTutorialLesson* lesson = FindTutorialLesson(step.mId))
+    {
+        // A script without the step before has nothing to wait for.
+        const int before = lesson->Before(step.mId);
+        if (progress && FindStep(before) && progress->GetTutorialStepState(before) == NQTutorialStep::kIdle)
+            return false;
+    }
+    NQMap* map = Game::GetMap();
+    if (!map || CheckRequestBeforeStart(step, *map) == TutorialRequest::kHolds)
+        return true;
+    EndLesson(step);
+    return false;
+}
+
+void NQTutorial::EndLesson(const NQTutorialStep& step)
+{
+    const NQTutorialLesson* lesson = FindTutorialLesson(step.mId);
+    for (NQTutorialStep* each : mSteps)
+    {
+        if (each->mId != step.mId && !(lesson && lesson->Contains(each->mId)))
+            continue;
+        each->SetState(NQTutorialStep::kDone);
+        if (mShownStep == each)
+            ClearHints();
+    }
+    LiftLessonEffects();
+}
+
+void NQTutorial::StepBack(NQTutorialStep& step)
+{
+    const NQTutorialLesson* lesson = FindTutorialLesson(step.mId);
+    NQTutorialStep* before = lesson ? FindStep(lesson->Before(step.mId)) : nullptr;
+    if (!before)
+    {
+        EndLesson(step);
+        return;
+    }
+    // What the step before set still holds: only its hints come back.
+    step.SetState(NQTutorialStep::kIdle);
+    before->SetState(NQTutorialStep::kActive);
+    ShowStep(before);
+}
+
+void NQTutorial::CheckShownStep()
+{
+    NQMap* map = Game::GetMap();
+    if (!map || !mShownStep || mShownStep->mState != NQTutorialStep::kActive)
+        return;
+    switch (CheckRequestWhileShown(*mShownStep, *map))
+    {
+    case TutorialRequest::kStepBack:
+        StepBack(*mShownStep);
+        break;
+    case TutorialRequest::kEnd:
+        EndLesson(*mShownStep);
+        break;
+    case TutorialRequest::kHolds:
+        break;
+    }
+}
+
+void NQTutorial::LiftLessonEffects()
+{
+    NQMap* map = Game::GetMap();
+    if (!map)
+        return; // nothing running to lift
+    map->mTutorialSpotFilter = -1;
+    if (HUD* hud = HUD::Of(map))
+    {
+        hud->mBlockShop = 0;
+        hud->mBlockUI = 0;
+    }
+    ReleasePause();
+}
+
+void NQTutorial::HoldPause()
+{
+    NQMap* map = Game::GetMap();
+    if (!map)
+        return;
+    if (mSpeedBeforePause < 0.0f)
+        mSpeedBeforePause = map->mSpeed;
+    map->mSpeed = kStopped;
+    map->UpdateSpeedButtons();
+}
+
+void NQTutorial::ReleasePause()
+{
+    if (mSpeedBeforePause < 0.0f)
+        return; // the tutorial holds no pause
+    const float before = mSpeedBeforePause;
+    mSpeedBeforePause = kNoHeldPause;
+    NQMap* map = Game::GetMap();
+    if (!map)
+        return;
+    // The player set a speed meanwhile: theirs stays.
+    if (map->mSpeed == kStopped)
+        map->mSpeed = before;
+    map->UpdateSpeedButtons();
+}
+
+void NQTutorial::AskToSkip()
+{
+    mVisible = 0;
+    mSkipQuestion = 1;
+    if (mSpeedBeforePause < 0.0f)
+    {
+        mQuestionPaused = 1;
+        HoldPause();
+    }
+    if (HUD* hud = HUD::Of(Game::GetMap()))
+        hud->ConfirmTutorialCancel(*this);
+}
+
+void NQTutorial::AnswerSkip(bool skip)
+{
+    mSkipQuestion = 0;
+    if (skip)
+    {
+        Disable();
+        return;
+    }
+    mVisible = mShownStep ? 1 : 0;
+    if (mQuestionPaused)
+        ReleasePause();
+    mQuestionPaused = 0;
+}
+
+bool NQTutorial::TakeGift(int stepId, const std::wstring& kind)
+{
+    NQMap* map = Game::GetMap();
+    NQProgress* progress = map ? map->mProgress : nullptr;
+    if (!progress)
+        return true; // no profile to remember it in
+    const std::wstring name = kGiftPrefix + kind + L"_" + std::to_wstring(stepId);
+    if (progress->GetTutorialParam(name) != 0)
+        return false;
+    progress->SetTutorialParam(name, 1);
+    return true;
+}
+
+void NQTutorial::RunCommands(const std::vector<NQTutorialCommand*>* commands, int stepId)
+{
+    if (!commands)
+        return;
+    for (const NQTutorialCommand* command : *commands)
+        RunCommand(*command, stepId);
+}
+
+void NQTutorial::RunCommand(const NQTutorialCommand& command, int stepId)
+{
+    NQMap* map = Game::GetMap();
+    if (!map)
+        return; // nothing running to act on
+    const std::wstring& name = command.param;
+    const int value = command.value;
+    HUD* hud = HUD::Of(map);
+    if (name == L"pause")
+    {
+        if (value == kPauseOn)
+            HoldPause();
+        else if (value == kPauseOff && mSpeedBeforePause >= 0.0f)
+            ReleasePause();
+        else if (value == kPauseOff)
+            map->mSpeed = kNormalSpeed;
+        map->UpdateSpeedButtons();
+    }
+    else if (name == L"dropChanceOverride")
+    {
+        if (map->mProgress)
+            map->mProgress->SetTutorialParam(name, value);
+        map->mDropChanceOverride = float(value);
+    }
+    else if (name == L"blockShop")
+    {
+        if (hud)
+            hud->mBlockShop = value;
+    }
+    else if (name == L"blockUI")
+    {
+        if (hud)
+            hud->mBlockUI = value;
+    }
+    else if (name == L"addGems")
+    {
+        if (map->mEconomy && TakeGift(stepId, L"gems"))
+            map->mEconomy->AddGems(value);
+    }
+    else if (name == L"addMoney")
+    {
+        if (map->mEconomy && TakeGift(stepId, L"gold"))
+            map->mEconomy->AddGold(value);
+    }
+    else if (name == L"spot")
+    {
+        map->mTutorialSpotFilter = value;
+    }
+    else if (name == L"resetSpell")
+    {
+        if (hud)
+            hud->ResetSpellCooldowns();
+    }
+    else if (name == L"completeStep")
+    {
+        if (map->mProgress)
+            map->mProgress->SetTutorialStepState(value, NQTutorialStep::kDone);
+    }
+}
+
 void NQTutorial::ReleaseGraphics()
 {
     ClearHints();
@@ -368,14 +622,3 @@ void NQTutorial::ReleaseGraphics()
     delete mHintPictures;
     mHintPictures = nullptr;
 }
-
-namespace game::testing
-{
-bool InstallTutorial(NQTutorial* tutorial)
-{
-    if (NQTutorial::Find())
-        return false;
-    InstallTutorialInstance(tutorial);
-    return true;
-}
-} // namespace game::testing

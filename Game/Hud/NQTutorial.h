@@ -19,13 +19,14 @@ class TextLayer;
 }
 
 class NQTutorialStep;
+struct NQTutorialCommand;
 class TutorialButton;
 
 // The tutorial: steps from "nq/tutorial.xml" that react to the game's events
 // and show hints over the level. Its constructor reads the running level, its
-// progress record and its HUD, so the first Instance() call must come after
-// the level object made all three. The gameplay calls it only through its
-// face, LevelTutorial.
+// progress record and its HUD: the game hands the level a factory that makes
+// it on the level's first use, after the level made all three. The gameplay
+// calls it only through its face, LevelTutorial.
 class NQTutorial : public base::Singletone<NQTutorial>, public LevelTutorial
 {
 public:
@@ -36,7 +37,7 @@ public:
     NQTutorial();
     ~NQTutorial() override;
 
-    // Created on first use.
+    // Created on first use; the game's tutorial factory.
     static NQTutorial* Instance();
     // The tutorial when it exists; never creates it.
     static NQTutorial* Find() { return sInstance; }
@@ -46,7 +47,8 @@ public:
 
     void OnEvent(const std::wstring& name) override;
     void OnMouseMove(int x, int y) override;
-    void OnMouseUp(int x, int y) override;
+    bool OnMouseDown(int x, int y) override;
+    bool OnMouseUp(int x, int y) override;
     void Update(float dt) override;
     void Show() override;
     void Hide() override;
@@ -63,8 +65,22 @@ public:
     void ReleaseGraphics() override;
 
     void ShowStep(NQTutorialStep* step);
+    // False while the step before it in its lesson has not started; a step
+    // asking what the level no longer allows ends its lesson instead.
+    bool MayStart(const NQTutorialStep& step);
+    // Applies every command of the list in order, for the step `stepId`.
+    void RunCommands(const std::vector<NQTutorialCommand*>* commands, int stepId);
+    // The skip button's question: the battle stands still until it is answered.
+    void AskToSkip();
+    void AnswerSkip(bool skip);
 
     std::vector<NQTutorialStep*> mSteps;
+    // The step whose hints show, or null.
+    NQTutorialStep* mShownStep = nullptr;
+    // The speed the tutorial's pause took the battle from; negative while it holds none.
+    float mSpeedBeforePause = -1.0f;
+    // The skip question stopped the battle, not a lesson.
+    uint8_t mQuestionPaused = 0;
     uint8_t mSavedVisible = 0;
     uint8_t mEnabled = 0;
     uint8_t mVisible = 0;
@@ -84,17 +100,22 @@ protected:
     explicit NQTutorial(StandIn);
 
 private:
-    friend void InstallTutorialInstance(NQTutorial* tutorial);
-
     void LoadSteps();
     void CreateSkipButton();
     // The two roots and the skip button shown or hidden.
     void SetHintsVisible(bool visible);
+    NQTutorialStep* FindStep(int id) const;
+    void RunCommand(const NQTutorialCommand& command, int stepId);
+    // Every step of the step's lesson done, its hints gone, what it set lifted.
+    void EndLesson(const NQTutorialStep& step);
+    // The step back to idle and the one before it shown again.
+    void StepBack(NQTutorialStep& step);
+    // Checks the shown step against the level.
+    void CheckShownStep();
+    // Blocks, spot filter and pause lifted: the player's controls work again.
+    void LiftLessonEffects();
+    void HoldPause();
+    void ReleasePause();
+    // A gift of gold or gems goes to a profile once; true when this one was given now.
+    bool TakeGift(int stepId, const std::wstring& kind);
 };
-
-namespace game::testing
-{
-// Makes `tutorial` (made with new) the singleton's instance; the exit teardown
-// deletes it like its own. False, and nothing changed, when one exists already.
-bool InstallTutorial(NQTutorial* tutorial);
-} // namespace game::testing

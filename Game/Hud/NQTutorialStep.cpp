@@ -5,22 +5,14 @@
 #include "Game/Data/LocalStrings.h"
 #include "Game/Data/NQProgress.h"
 #include "Game/Game.h"
-#include "Game/Hud/HUD.h"
 #include "Game/Hud/NQTutorial.h"
 #include "Game/Hud/NQTutorialCommand.h"
-#include "Game/Level/NQLevelEconomy.h"
 #include "Game/Level/NQMap.h"
 
 #include <tinyxml2.h>
 
 namespace
 {
-// The command table's values of "pause".
-constexpr int kPauseOff = 0;
-constexpr int kPauseOn = 1;
-constexpr float kNormalSpeed = 1.0f;
-constexpr float kStopped = 0.0f;
-
 int IntOf(const tinyxml2::XMLElement* element, const char* name)
 {
     int value = 0;
@@ -132,6 +124,9 @@ bool NQTutorialStep::OnEvent(const std::wstring& event)
         return false;
     if (mState == kIdle && !mActivate.empty() && event == mActivate && holds)
     {
+        // Out of its lesson's order, or asking what the level no longer allows.
+        if (mTutorial && !mTutorial->MayStart(*this))
+            return false;
         Activate();
         if (mTutorial)
             mTutorial->ShowStep(this);
@@ -140,91 +135,31 @@ bool NQTutorialStep::OnEvent(const std::wstring& event)
     if (mState == kActive && !mComplete.empty() && event == mComplete && holds)
     {
         Complete();
-        if (mTutorial)
+        // The hints of a later step stay.
+        if (mTutorial && mTutorial->mShownStep == this)
             mTutorial->ClearHints();
         return true;
     }
     return false;
 }
 
+void NQTutorialStep::SetState(int state)
+{
+    mState = state;
+    if (NQProgress* progress = Progress())
+        progress->SetTutorialStepState(mId, state);
+}
+
 void NQTutorialStep::Activate()
 {
-    mState = kActive;
-    if (NQProgress* progress = Progress())
-        progress->SetTutorialStepState(mId, kActive);
-    RunCommands(mOnActivate);
+    SetState(kActive);
+    if (mTutorial)
+        mTutorial->RunCommands(mOnActivate, mId);
 }
 
 void NQTutorialStep::Complete()
 {
-    mState = kDone;
-    if (NQProgress* progress = Progress())
-        progress->SetTutorialStepState(mId, kDone);
-    RunCommands(mOnComplete);
-}
-
-void NQTutorialStep::RunCommands(const std::vector<NQTutorialCommand*>* commands)
-{
-    if (!commands)
-        return;
-    for (const NQTutorialCommand* command : *commands)
-        RunCommand(*command);
-}
-
-void NQTutorialStep::RunCommand(const NQTutorialCommand& command)
-{
-    NQMap* map = Game::GetMap();
-    if (!map)
-        return; // nothing running to act on
-    const std::wstring& name = command.param;
-    const int value = command.value;
-    HUD* hud = HUD::Of(map);
-    if (name == L"pause")
-    {
-        if (value == kPauseOn)
-            map->mSpeed = kStopped;
-        else if (value == kPauseOff)
-            map->mSpeed = kNormalSpeed;
-        map->UpdateSpeedButtons();
-    }
-    else if (name == L"dropChanceOverride")
-    {
-        if (map->mProgress)
-            map->mProgress->SetTutorialParam(name, value);
-        map->mDropChanceOverride = float(value);
-    }
-    else if (name == L"blockShop")
-    {
-        if (hud)
-            hud->mBlockShop = value;
-    }
-    else if (name == L"blockUI")
-    {
-        if (hud)
-            hud->mBlockUI = value;
-    }
-    else if (name == L"addGems")
-    {
-        if (map->mEconomy)
-            map->mEconomy->AddGems(value);
-    }
-    else if (name == L"addMoney")
-    {
-        if (map->mEconomy)
-            map->mEconomy->AddGold(value);
-    }
-    else if (name == L"spot")
-    {
-        map->mTutorialSpotFilter = value;
-    }
-    else if (name == L"resetSpell")
-    {
-        if (hud)
-            hud->ResetSpellCooldowns();
-    }
-    else if (name == L"completeStep")
-    {
-        if (map->mProgress)
-            map->mProgress->SetTutorialStepState(value, kDone);
-    }
+    SetState(kDone);
+    if (mTutorial)
+        mTutorial->RunCommands(mOnComplete, mId);
 }

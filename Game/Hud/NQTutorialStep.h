@@ -16,7 +16,7 @@ class XMLElement;
 class NQTutorial;
 struct NQTutorialCommand;
 
-// One lesson of the tutorial: idle until its activation event, then active
+// One step of the tutorial: idle until its activation event, then active
 // with its hints shown until its completion event, then done. The progress
 // record keeps the state; the step only caches it.
 class NQTutorialStep
@@ -39,8 +39,11 @@ public:
     static void ReadCommands(const tinyxml2::XMLElement* list, std::vector<NQTutorialCommand*>& commands);
     // True when the event activated or completed the step.
     bool OnEvent(const std::wstring& event);
+    // Both store the new state and run the step's commands through its tutorial.
     void Activate();
     void Complete();
+    // Stored without running anything.
+    void SetState(int state);
 
     NQTutorial* mTutorial;
     file::ImageContainer* mHintPictures;
@@ -58,7 +61,4 @@ public:
 
 private:
     bool ConditionHolds() const;
-    // Applies every command of the list in order.
-    static void RunCommands(const std::vector<NQTutorialCommand*>* commands);
-    static void RunCommand(const NQTutorialCommand& command);
 };

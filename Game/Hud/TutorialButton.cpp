@@ -2,13 +2,11 @@
 
 #include "Core/Render/Image.h"
 #include "Game/Data/ReleasePicture.h"
-#include "Game/Game.h"
-#include "Game/Hud/HUD.h"
 #include "Game/Hud/NQTutorial.h"
-#include "Game/Level/NQMap.h"
 
-TutorialButton::TutorialButton(NQFrameEntry* lower, NQFrameEntry* upper, const std::wstring& label)
-    : HUDLayerButton(lower, upper, label)
+TutorialButton::TutorialButton(NQTutorial& tutorial, NQFrameEntry* lower, NQFrameEntry* upper,
+                               const std::wstring& label)
+    : HUDLayerButton(lower, upper, label), mTutorial(tutorial)
 {
     mHovered = 0;
 }
@@ -24,9 +22,5 @@ void TutorialButton::OnClick(int x, int y)
 {
     if (!HitTest(x, y))
         return;
-    NQTutorial* tutorial = NQTutorial::Instance();
-    tutorial->mVisible = 0;
-    tutorial->mSkipQuestion = 1;
-    if (HUD* hud = HUD::Of(Game::GetMap()))
-        hud->ConfirmTutorialCancel();
+    mTutorial.AskToSkip();
 }

@@ -36,6 +36,8 @@
 #include "Game/Units/NQTower.h"
 #include "Game/Units/NQTowerSpecial.h"
 
+#include <utility>
+
 namespace
 {
 // The level buttons that show the speed, off until the first update of their state.
@@ -61,7 +63,8 @@ void DeleteOwnedList(std::vector<T*>*& list)
 }
 } // namespace
 
-NQMap::NQMap(const LevelHudFactory& makeHud)
+NQMap::NQMap(const LevelHudFactory& makeHud, LevelTutorialFactory makeTutorial)
+    : mMakeTutorial(std::move(makeTutorial))
 {
     mUpgradeTable = new NQUpgradeTable(L"nq/upgrades.xml");
     mLanePaths = new std::vector<NQLinkLanes*>;
@@ -169,12 +172,24 @@ NQMap::~NQMap()
     NQResources::Instance()->DeleteSpriteSets();
     // Made now, the tutorial would reset its steps into a level that is going.
     // Its layers and pictures go while the renderer and the resources exist.
-    if (LevelTutorial* tutorial = LevelTutorial::Find())
-        tutorial->ReleaseGraphics();
+    if (mTutorial)
+        mTutorial->ReleaseGraphics();
 
     DeleteOwned(mProgress);
     for (std::vector<NQFrameEntry*>& queue : mDrawQueues)
         base::DeleteAll(queue);
+}
+
+LevelTutorial* NQMap::Tutorial()
+{
+    if (mTutorial || !mMakeTutorial)
+        return mTutorial;
+    // The tutorial reads the level's progress record and HUD when it is made:
+    // not before the level has both.
+    if (!mProgress || !mHud)
+        return nullptr;
+    mTutorial = mMakeTutorial();
+    return mTutorial;
 }
 
 void NQMap::LoadUnitSprites()

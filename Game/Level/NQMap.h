@@ -91,11 +91,18 @@ public:
         float price = 0.0f;
     };
 
-    // The level makes its HUD with `makeHud`, the application's choice.
-    explicit NQMap(const LevelHudFactory& makeHud);
+    // The level makes its HUD with `makeHud` and, once it can be read,
+    // takes its tutorial from `makeTutorial`: the application's choices.
+    // Without a tutorial factory the level has none.
+    explicit NQMap(const LevelHudFactory& makeHud, LevelTutorialFactory makeTutorial = {});
     ~NQMap();
     NQMap(const NQMap&) = delete;
     NQMap& operator=(const NQMap&) = delete;
+
+    // The tutorial, taken from the factory on first use once the level has
+    // its progress record and its HUD, which its making reads; null before
+    // and without a factory.
+    LevelTutorial* Tutorial();
 
     // Construction (NQMap.cpp).
     void LoadUnitSprites();
@@ -383,6 +390,9 @@ public:
     uint8_t mEndFlag = 0;
     // The running-game services this level answers; installed while it lives.
     NQMapServices* mServices = nullptr;
+    LevelTutorialFactory mMakeTutorial;
+    // Made by the factory on first use; not owned.
+    LevelTutorial* mTutorial = nullptr;
 
 private:
     // Level file: step 1 (the previous level emptied), the roads (with the

@@ -111,6 +111,8 @@ void NQMap::OnMouseDown(int x, int y)
     if (mHud)
         mHud->OnMouseMove(x, y);
     LevelTutorial::Get()->OnMouseMove(x, y);
+    if (LevelTutorial::Get()->OnMouseDown(x, y))
+        return; // the skip button's: nothing under it reacts
     if (mScreenState != screen::kPlaying)
     {
         if (mHud && mScreenState == screen::kSplashScreens && mHud->Click(x, y) == L"done")

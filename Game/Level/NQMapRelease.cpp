@@ -664,7 +664,8 @@ bool ReleaseOnScreen(NQMap& map, LevelHud& hud, NQScreenState state, const std::
 
 void NQMap::OnMouseUp(int x, int y)
 {
-    LevelTutorial::Get()->OnMouseUp(x, y);
+    if (LevelTutorial::Get()->OnMouseUp(x, y))
+        return; // the skip button's: no cast, no build, no ring under it
     const float mapX = (float(x) - mViewOffsetX) / mZoom;
     const float mapY = (float(y) - mViewOffsetY) / mZoom;
     // Read before any Click: a window's Click may change it.

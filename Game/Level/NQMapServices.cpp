@@ -78,13 +78,7 @@ int NQMapServices::GetUpgradeStepCount(int id)
 
 LevelTutorial* NQMapServices::Tutorial()
 {
-    if (LevelTutorial* tutorial = LevelTutorial::Find())
-        return tutorial;
-    // The tutorial reads the level's progress record and HUD when it is made:
-    // not before the level has both. Made later, it reads the player itself.
-    if (!mMap->mProgress || !mMap->mHud)
-        return nullptr;
-    return LevelTutorial::Get();
+    return mMap->Tutorial();
 }
 
 void NQMapServices::ReloadTutorial()

@@ -509,7 +509,8 @@ void Upgrade(Driver& driver)
         return true;
     });
     UpgradePopupInPercent(driver);
-    PressSpeed(driver, "upgrade");
+    // The lesson paused the battle at double speed: it runs on at that speed.
+    script.WaitUntil("upgrade: speed 2 again", [] { return Speed() == 2.0f; });
 }
 
 void Battle(Driver& driver)

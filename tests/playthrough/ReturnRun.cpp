@@ -262,15 +262,14 @@ void SetSpeed(Driver& driver, const std::string& name, const wchar_t* button, fl
 
 void Play(Driver& driver)
 {
-    // The skipped lesson had paused the game: it waits for "play".
-    driver.GetScript().Check("play: the game waits for play", [](std::string& why) {
+    // The skipped lesson had paused the game: the skip gives back the speed from before it.
+    driver.GetScript().Check("play: the game runs again, nothing blocked", [](std::string& why) {
         const NQMap* map = Driver::Map();
-        if (map && map->mSpeed == 0.0f && HUD::Of(map) && HUD::Of(map)->mBlockUI == 0)
+        if (map && map->mSpeed == 1.0f && HUD::Of(map) && HUD::Of(map)->mBlockUI == 0)
             return true;
         why = map ? "speed " + std::to_string(map->mSpeed) : "no level";
         return false;
     });
-    SetSpeed(driver, "play: play", L"play_btn", 1.0f);
     SetSpeed(driver, "play: speed", L"speed_btn", 2.0f);
     driver.WaitTurns("play: level music for a second", 2 * kOneSecond);
     AudibleCheck(driver, "play: the level music is audible");

@@ -1,6 +1,6 @@
 #pragma once
 
-// The two scripted runs.
+// The scripted runs.
 #include "Driver.h"
 
 #include <string>
@@ -15,6 +15,9 @@ void WriteReturnRun(Driver& driver);
 // the first spell won (PrepareSpellRun, before the program starts).
 void WriteSpellRun(Driver& driver);
 bool PrepareSpellRun(const std::string& profilesPath, std::string& error);
+// "offscript": loose data, a profile of its own made at the start; the first
+// level won with its first hut upgraded before the tutorial asks for it.
+void WriteOffScriptRun(Driver& driver);
 
 // Checks every run makes after the program has exited.
 void AddAfterExitChecks(Driver& driver, bool packed);

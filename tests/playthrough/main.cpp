@@ -18,7 +18,7 @@
 namespace
 {
 constexpr const char* kUsage =
-    "usage: playthrough --run first|return|spells --source ROOT --layouts ROOT --run-root DIR --artifacts DIR "
+    "usage: playthrough --run first|return|spells|offscript --source ROOT --layouts ROOT --run-root DIR --artifacts DIR "
     "[--step SECONDS] [--turn-limit N]\n";
 constexpr const char* kUserFolder = "/Brenik/BramblecoatWars";
 } // namespace
@@ -51,7 +51,8 @@ int main(int argc, char** argv)
             return std::fputs(kUsage, stderr), 2;
     }
     const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if ((config.name != "first" && config.name != "return" && config.name != "spells") || source.empty() || config.layoutRoot.empty() ||
+    if ((config.name != "first" && config.name != "return" && config.name != "spells" && config.name != "offscript") ||
+        source.empty() || config.layoutRoot.empty() ||
         runRoot.empty() || config.artifacts.empty() || !(config.step > 0.0) || config.turnLimit <= 0 || !dataHome)
         return std::fputs(kUsage, stderr), 2;
     config.userFolder = std::string(dataHome) + kUserFolder;
@@ -63,13 +64,16 @@ int main(int argc, char** argv)
     if (!playthrough::ReproduceDataRoot(source, runRoot, error))
         return std::fprintf(stderr, "playthrough: %s\n", error.c_str()), 1;
     config.sourceRoot = source;
-    // The second run's screenshots are numbered from 21, the third's from 41.
+    // The second run's screenshots are numbered from 21, the third's from 41, the off-script run's from 61.
     constexpr int kReturnFirstShot = 21;
     constexpr int kSpellsFirstShot = 41;
+    constexpr int kOffScriptFirstShot = 61;
     if (config.name == "return")
         config.firstShot = kReturnFirstShot;
     else if (config.name == "spells")
         config.firstShot = kSpellsFirstShot;
+    else if (config.name == "offscript")
+        config.firstShot = kOffScriptFirstShot;
     config.dataRoot = runRoot;
 
     playthrough::Driver driver(config);
@@ -82,6 +86,8 @@ int main(int argc, char** argv)
             return std::fprintf(stderr, "playthrough: %s\n", error.c_str()), 1;
         playthrough::WriteSpellRun(driver);
     }
+    else if (config.name == "offscript")
+        playthrough::WriteOffScriptRun(driver);
     else
         playthrough::WriteFirstRun(driver);
     playthrough::AddAfterExitChecks(driver, packed);

@@ -180,9 +180,10 @@ TEST_P(TutorialOrderTest, OneEventCompletesAndActivatesInFileOrder)
     tutorial->OnEvent(L"done_a");
     EXPECT_EQ(SavedStates()[1], NQTutorialStep::kDone);
     EXPECT_EQ(SavedStates()[2], NQTutorialStep::kActive);
-    // Before "a", b's fresh hints are cleared by a's completion.
-    EXPECT_EQ(!tutorial->mHintImages.empty(), bAfterA);
-    EXPECT_EQ(tutorial->mVisible, bAfterA ? 1 : 0);
+    // Either way b's fresh hints stay: a's completion clears only its own.
+    EXPECT_FALSE(tutorial->mHintImages.empty());
+    EXPECT_EQ(tutorial->mShownStep, tutorial->mSteps[bAfterA ? 1 : 0]);
+    EXPECT_EQ(tutorial->mVisible, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(BAfterAOrBefore, TutorialOrderTest, testing::Bool());
@@ -225,7 +226,7 @@ TEST_F(TutorialTest, DisabledTutorialChangesNoStateSavedOrCached)
     EXPECT_TRUE(tutorial->mHintImages.empty());
 }
 
-TEST_F(TutorialTest, ResetUnfinishedStepsKeepsTheFixedGroupsTogether)
+TEST_F(TutorialTest, ResetUnfinishedStepsReplaysEachUnfinishedLessonWhole)
 {
     struct Case
     {
@@ -234,15 +235,14 @@ TEST_F(TutorialTest, ResetUnfinishedStepsKeepsTheFixedGroupsTogether)
         std::map<int, int> after;
     };
     const Case cases[] = {
-        {"1 not done resets 0 even when done", {{0, 2}, {1, 1}}, {{0, 0}, {1, 0}}},
-        {"1 done keeps 0 and 1", {{0, 1}, {1, 2}}, {{0, 1}, {1, 2}}},
-        {"2 alone", {{2, 1}}, {{2, 0}}},
-        {"4 not done resets 3 and 4", {{3, 2}, {4, 1}}, {{3, 0}, {4, 0}}},
-        {"4 done keeps 3", {{3, 1}, {4, 2}}, {{3, 1}, {4, 2}}},
+        {"2 not done resets 0 and 1 even when done", {{0, 2}, {1, 2}, {2, 1}}, {{0, 0}, {1, 0}, {2, 0}}},
+        {"2 done keeps 0 and 1", {{0, 2}, {1, 2}, {2, 2}}, {{0, 2}, {1, 2}, {2, 2}}},
+        {"the gem alone", {{3, 1}, {4, 2}, {8, 2}}, {{3, 0}, {4, 2}, {8, 2}}},
+        {"8 not done resets 4", {{3, 2}, {4, 2}, {8, 1}}, {{3, 2}, {4, 0}, {8, 0}}},
         {"51 not done, 5 not done", {{5, 1}, {51, 1}}, {{5, 0}, {51, 0}}},
-        {"51 not done, 5 done", {{5, 2}, {51, 1}}, {{5, 2}, {51, 0}}},
+        {"51 not done, 5 done: the bought spot stays", {{5, 2}, {51, 1}}, {{5, 2}, {51, 0}}},
         {"51 done keeps 5", {{5, 1}, {51, 2}}, {{5, 1}, {51, 2}}},
-        {"6, 7 and 8 one by one", {{6, 1}, {7, 2}, {8, 1}}, {{6, 0}, {7, 2}, {8, 0}}},
+        {"6 and 7 one by one", {{6, 1}, {7, 2}}, {{6, 0}, {7, 2}}},
     };
     NQTutorial* tutorial = Start(ThreeSteps());
     for (const Case& c : cases)

@@ -177,7 +177,7 @@ NQTower* BattleTest::BuildOn(int spot, int protoId)
 {
     NQTower* tower = map->BuildTower(map->mUnitDatabase->FindProto(protoId), SpotFrame(spot));
     if (tower)
-        NQTutorial::Instance()->OnEvent(L"tower_built");
+        LevelTutorial::Get()->OnEvent(L"tower_built");
     return tower;
 }
 
@@ -253,7 +253,7 @@ void BattleTest::AcceptGemsQuestion()
     }
     const NQMap::PendingBuild pending = map->mPendingBuild;
     if (map->BuildTower(pending.proto, pending.spot))
-        NQTutorial::Instance()->OnEvent(L"tower_built");
+        LevelTutorial::Get()->OnEvent(L"tower_built");
 }
 
 NQSpell* BattleTest::CastSpell(int slot, float x, float y)

@@ -131,7 +131,7 @@ void FrontEndTest::SetUp()
     bass::UseManualOutput();
     sounds = std::make_unique<SoundTagRecorder>();
     if (!realTutorial)
-        tutorial = RecordingTutorial::Install();
+        tutorial = new RecordingTutorial;
     WriteFrontEndContent(*data, withFlash, extraStrings, missingGlyphs);
     profiles->WriteFile(ProfilesXml(1, 0, profileExtra));
     file::Profiles::Instance()->Load();
@@ -142,10 +142,13 @@ void FrontEndTest::SetUp()
     mRecorder = new QuadRecorder;
     mRecorder->Init(kPlayWidth, kPlayHeight);
     mGame->mRender = mRecorder;
+    LevelTutorialFactory makeTutorial = [] { return NQTutorial::Instance(); };
+    if (RecordingTutorial* recording = tutorial)
+        makeTutorial = [recording] { return recording; };
     if (recordingHud)
-        mBoard = new GameWindow([] { return new RecordingHud(true); });
+        mBoard = new GameWindow([] { return new RecordingHud(true); }, makeTutorial);
     else
-        mBoard = new GameWindow([] { return new HUD; });
+        mBoard = new GameWindow([] { return new HUD; }, makeTutorial);
     mGame->mGameWindow = mBoard;
     if (beforeLoad)
         beforeLoad();

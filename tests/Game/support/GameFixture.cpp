@@ -73,12 +73,12 @@ GameRun::GameRun()
     mUserEnv = std::make_unique<hvtest::ScopedEnv>("XDG_DATA_HOME", user.Folder().string());
     SupplyMonitor(1920, 1080, 1040);
     hvtest::SetApplicationFactory([this] {
-        auto* made = new Game([] { return new RecordingHud; });
+        auto* made = new Game([] { return new RecordingHud; }, [this] { return tutorial; }, Game::LevelSource());
         if (showMessageBox)
             made->mShowMessageBox = showMessageBox;
         return made;
     });
-    tutorial = RecordingTutorial::Install();
+    tutorial = new RecordingTutorial;
     sounds = std::make_unique<SoundTagRecorder>();
 }
 

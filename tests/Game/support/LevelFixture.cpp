@@ -33,8 +33,12 @@ void LevelTest::SetUp()
     levelSource = [this] { return map; };
     const bool withButtons = hudWithButtons;
     mMakeHud = [withButtons] { return new RecordingHud(withButtons); };
+    mMakeTutorial = [] { return NQTutorial::Instance(); };
     if (withTutorial)
-        tutorial = RecordingTutorial::Install();
+    {
+        RecordingTutorial* recording = tutorial = new RecordingTutorial;
+        mMakeTutorial = [recording] { return recording; };
+    }
     StartApplication();
     data->Write("nq/fx/fx2.ptc", ActiveEffectsLibrary());
     // The root board loads the library in the game; here the fixture does.
@@ -61,7 +65,7 @@ void LevelTest::LoadProfiles(const std::string& xml)
 NQMap* LevelTest::BuildLevel()
 {
     DestroyLevel();
-    map = new NQMap(mMakeHud);
+    map = new NQMap(mMakeHud, mMakeTutorial);
     map->mEffectObserver = effectObserver;
     return map;
 }

@@ -46,14 +46,16 @@ protected:
     std::unique_ptr<SoundTagRecorder> sounds;
     // The HUD the level builds has the eight speed buttons.
     bool hudWithButtons = true;
-    // The recording tutorial is installed; without it none exists until first use.
+    // The levels are given the recording tutorial; without it the game's own,
+    // made on the level's first use.
     bool withTutorial = true;
     // Handed to every level built: sees the effects it places.
     EffectObserver effectObserver;
 
 private:
-    // The HUD the levels are built with, chosen at set-up.
+    // The HUD and the tutorial the levels are built with, chosen at set-up.
     LevelHudFactory mMakeHud;
+    LevelTutorialFactory mMakeTutorial;
     hvtest::TempFolder mXdg;
     std::unique_ptr<hvtest::ScopedEnv> mXdgEnv;
 };

@@ -7,14 +7,6 @@
 
 namespace gametest
 {
-RecordingTutorial* RecordingTutorial::Install()
-{
-    auto* tutorial = new RecordingTutorial;
-    if (!game::testing::InstallTutorial(tutorial))
-        return nullptr; // one exists: the registry deletes this one at the teardown
-    return tutorial;
-}
-
 void RecordingTutorial::OnEvent(const std::wstring& name)
 {
     LogCall("Tutorial.OnEvent " + Narrow(name));
@@ -26,9 +18,15 @@ void RecordingTutorial::OnMouseMove(int x, int y)
     LogCall("Tutorial.OnMouseMove " + std::to_string(x) + "," + std::to_string(y));
 }
 
-void RecordingTutorial::OnMouseUp(int x, int y)
+bool RecordingTutorial::OnMouseDown(int, int)
+{
+    return false;
+}
+
+bool RecordingTutorial::OnMouseUp(int x, int y)
 {
     LogCall("Tutorial.OnMouseUp " + std::to_string(x) + "," + std::to_string(y));
+    return false;
 }
 
 void RecordingTutorial::Show()

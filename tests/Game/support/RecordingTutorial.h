@@ -1,7 +1,9 @@
 #pragma once
 
 // A tutorial that records its calls in the shared call log and applies only
-// the reset's effects on the level and the HUD.
+// the reset's effects on the level and the HUD. The fixtures make it with new
+// and hand it to the level through its tutorial factory; the exit teardown
+// deletes it (its singleton base registers it).
 #include "Game/Hud/NQTutorial.h"
 
 #include <string>
@@ -12,15 +14,13 @@ namespace gametest
 class RecordingTutorial : public NQTutorial
 {
 public:
-    // Made with new and installed as the tutorial; the singleton teardown deletes it.
-    static RecordingTutorial* Install();
-
     // Reads no script and makes no hints.
     RecordingTutorial() : NQTutorial(StandIn{}) {}
 
     void OnEvent(const std::wstring& name) override;
     void OnMouseMove(int x, int y) override;
-    void OnMouseUp(int x, int y) override;
+    bool OnMouseDown(int x, int y) override;
+    bool OnMouseUp(int x, int y) override;
     void Show() override;
     void Hide() override;
     void ClearHints() override;

@@ -1,4 +1,5 @@
-"""The tutorial's bubbles stay off what their pointers point at."""
+"""The tutorial's bubbles stay off what their pointers point at and off
+what else the player needs of the level: spots, towers, markers, spell bar."""
 import os
 import tomllib
 import unittest
@@ -43,6 +44,31 @@ class PlaceBubble(unittest.TestCase):
                 self.assertFalse(covers(placed, target))
                 self.assertTrue(on_screen(placed))
 
+    def test_a_bubble_keeps_off_every_box_to_avoid(self):
+        gap = gen_tutorial.BUBBLE_GAP
+        cases = [
+            # (what, bubble, target, boxes to avoid, where it goes)
+            ("clear of all: stays", (100, 100, W, H), (500, 500, 560, 560), [(0, 0, 50, 50)], (100, 100, W, H)),
+            ("over a spot only: beside the target", (100, 300, W, H), (500, 300, 560, 360), [(300, 380, 380, 460)],
+             (560 + gap, 300, W, H)),
+            ("every side taken: the free place nearest", (100, 300, W, H), (450, 300, 500, 340),
+             [(0, 250, 1024, 440)], (100, 440, W, H)),
+        ]
+        for what, bubble, target, avoid, expected in cases:
+            with self.subTest(what):
+                placed = tuple(gen_tutorial.place_bubble(bubble, target, avoid=avoid))
+                self.assertEqual(placed, expected)
+                for box in [target] + avoid:
+                    self.assertFalse(covers(placed, box))
+                self.assertTrue(on_screen(placed))
+
+    def test_a_tower_on_a_spot_reaches_above_it(self):
+        x0, y0, x1, y1 = gen_tutorial.spot_box((896, 563))
+        tower = (852, 472, 940, 576)   # the first tower, as the game shows it on spot #0
+        self.assertTrue(x0 <= tower[0] and y0 <= tower[1] and tower[2] <= x1 and tower[3] <= y1)
+        frame = levelgeom.spot_frame((896, 563))
+        self.assertTrue(x0 <= frame[0] and y0 <= frame[1] and frame[2] <= x1 and frame[3] <= y1)
+
     def test_no_room_anywhere_is_an_error(self):
         with self.assertRaises(ValueError):
             gen_tutorial.place_bubble((0, 0, W, H), (0, 0, 1024, 768))
@@ -66,3 +92,5 @@ class ShippedHints(unittest.TestCase):
                 target = gen_tutorial.target_box(step, facts)
                 self.assertFalse(covers(box, target), "bubble %s over %s" % (box, target))
                 self.assertTrue(on_screen(box), box)
+                for other in gen_tutorial.obstacles(step, facts):
+                    self.assertFalse(covers(box, other), "bubble %s over %s" % (box, other))
