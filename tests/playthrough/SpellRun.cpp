@@ -10,7 +10,6 @@
 #include "Game/Hud/TMessageBox.h"
 #include "Game/Level/NQMap.h"
 #include "Game/Level/NQScreenState.h"
-#include "Game/Level/NQWaveHintStrip.h"
 #include "Game/Level/NQWaveManager.h"
 #include "Game/Units/NQEnemy.h"
 #include "RunSteps.h"
@@ -38,11 +37,12 @@ constexpr int kPlayedMode = 0;
 // Greenwood 6, opened by the levels before it won.
 constexpr int kSpiralLevel = 5;
 constexpr float kDoubleSpeed = 2.0f;
-// Its second road's stretch in from the west edge, above the spell bar.
-constexpr float kWestRoadEnd = 300.0f;
-constexpr float kWestRoadTop = 560.0f;
-// Two wave groups, called early, at double speed.
-constexpr int kWestRoadTurns = 60 * kOneSecond;
+// Its second road's first link, from the west edge along the spell bar.
+constexpr float kWestRoadShown = 40.0f;
+constexpr float kWestRoadEnd = 160.0f;
+// The first wave to its end and the start of the second, at double speed.
+constexpr int kWestRoadTurns = 100 * kOneSecond;
+constexpr int kWalkInTurns = 2 * kOneSecond;
 constexpr int kUtf8 = 1;
 
 // The granted spell's button, once the level shows one.
@@ -101,27 +101,17 @@ void SpellBar(Driver& driver)
 
 // Greenwood 6: its second road comes in from the west just above the spell
 // bar. Reached from the spell's level by the in-game menu and the level
-// select; the waves are called early at their markers until enemies walk
-// that road.
+// select; at double speed until the second wave walks that road.
 bool EnemyOnTheWestRoad()
 {
     const NQMap* map = Driver::Map();
     if (!map || !map->mWaveManager)
         return false;
+    // On its first link, in sight: the other road's first link runs far east of it.
     for (const NQEnemy* enemy : map->mWaveManager->mEnemies)
-        if (enemy->mX > 0.0f && enemy->mX < kWestRoadEnd && enemy->mY > kWestRoadTop)
+        if (enemy->mRouteIndex == 0 && enemy->mX > kWestRoadShown && enemy->mX < kWestRoadEnd)
             return true;
     return false;
-}
-
-// The marker of the next wave group, while one shows.
-std::optional<Point> NextWaveMarker()
-{
-    const NQMap* map = Driver::Map();
-    if (!map || !map->mWaveHints || map->mWaveHints->mHints.empty())
-        return std::nullopt;
-    const float* r = map->mWaveHints->mHints.front()->mRect;
-    return LevelPoint({r[0] + r[2] * 0.5f, r[1] + r[3] * 0.5f})();
 }
 
 // The level loses the focus and opens its in-game menu; the focus comes back.
@@ -150,8 +140,8 @@ void SpiralInBattle(Driver& driver)
         const NQMap* map = Driver::Map();
         return map && map->mSpeed == kDoubleSpeed && map->mScreenState == screen::kPlaying;
     });
-    driver.TapUntil("spiral: call the waves until enemies walk the west road", NextWaveMarker, EnemyOnTheWestRoad,
-                    kWestRoadTurns);
+    script.WaitUntil("spiral: enemies walk the west road", EnemyOnTheWestRoad, kWestRoadTurns);
+    driver.WaitTurns("spiral: more of the wave walks in", kWalkInTurns);
     script.Check("spiral: no enemy under the spell bar", [](std::string& why) {
         const NQMap* map = Driver::Map();
         const HUD* hud = HUD::Of(map);
