@@ -33,9 +33,11 @@
 #include "Game/Hud/HUDUnlockMessage.h"
 #include "Game/Hud/NQSplashScreens.h"
 #include "Game/Hud/NQVideoIntro.h"
+#include "Game/Level/FindUiPicture.h"
 #include "Game/Level/NQLevelEconomy.h"
 #include "Game/Level/NQMap.h"
 #include "Game/Level/NQWaveManager.h"
+#include "Game/Units/DrawCentred.h"
 #include "Psd/PsdTypes.h"
 
 #include <algorithm>
@@ -43,6 +45,7 @@
 namespace
 {
 constexpr int kBlendNormal = 1;
+constexpr const wchar_t* kEmptySocketFrame = L"ui/spell_socket";
 constexpr int32_t kHardcoreMode = 3;
 constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
@@ -86,6 +89,7 @@ HUD::HUD()
 {
     file::ImageContainer* container = file::FileManager::Instance()->OpenImageContainer(kLayout);
     mSpellCursor = new NQSpriteAnimation(kSpellCursorSet, L"");
+    mEmptySocket = FindUiPicture(kEmptySocketFrame);
     if (Game* game = Game::Get(); game && game->GetRootBoard())
         SetFont(game->GetRootBoard()->GetFont(GameWindow::kFontNormal));
     if (!container)
@@ -148,6 +152,7 @@ void HUD::Draw(render::Graphics* graphics)
     {
         Game* game = Game::Get();
         GameWindow* board = game ? game->GetRootBoard() : nullptr;
+        DrawEmptySockets(graphics);
         if (map && map->mArmedSpell && mSpellCursor && board)
             mSpellCursor->Draw(graphics, float(board->GetPointerX()), float(board->GetPointerY()), 0.0f);
         for (HUDSpellButton* button : mSpellButtons)
@@ -161,6 +166,18 @@ void HUD::Draw(render::Graphics* graphics)
     }
     graphics->SetBlendMode(kBlendNormal);
     graphics->SetColor(kWhite);
+}
+
+void HUD::DrawEmptySockets(render::Graphics* graphics) const
+{
+    if (!mEmptySocket)
+        return; // nothing to show: the panel's holes show the map
+    // Buttons take the slots in order: the empty ones are the last.
+    for (size_t n = mSpellButtons.size(); n < mSpellSlots.size(); ++n)
+    {
+        const float* r = mSpellSlots[n]->mRect;
+        DrawCentred(graphics, mEmptySocket, r[0] + r[2] * 0.5f, r[1] + r[3] * 0.5f);
+    }
 }
 
 void HUD::Update(float dt)

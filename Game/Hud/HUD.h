@@ -13,6 +13,11 @@ namespace file
 class ImageContainer;
 }
 
+namespace render
+{
+class Image;
+}
+
 class HUDSpellButton;
 class NQMap;
 class NQSpriteAnimation;
@@ -111,6 +116,9 @@ public:
     HUDWindow* GetTopWindow() const { return mWindows.empty() ? nullptr : mWindows.back(); }
 
     std::vector<NQFrameEntry*> mSpellSlots;
+    // What a spell slot without a spell shows in its hole of the panel; not
+    // owned, null when the sprite set lacks it.
+    render::Image* mEmptySocket = nullptr;
     NQSpriteAnimation* mSpellCursor = nullptr;
     int32_t mBlockShop = 0;
     int32_t mBlockUI = 0;
@@ -129,4 +137,6 @@ private:
     }
     // The four listings of the panel's layout, kept in listing order.
     void LoadPanel(file::ImageContainer* container);
+    // The slots after the last spell button: one look for every empty one.
+    void DrawEmptySockets(render::Graphics* graphics) const;
 };

@@ -78,6 +78,10 @@ constexpr float kScheduleLineHeight = 20.0f;
 constexpr float kScheduleEntryUnits = 45.0f;
 constexpr int32_t kSplashHitKind = 101;
 constexpr float kAreaAlpha = 0.5f;
+// The wave count is white with a dark rim, so that it reads on snow as on grass.
+constexpr float kCountdownRimColour[4] = {0.1f, 0.07f, 0.04f, 1.0f};
+constexpr float kCountdownRimWidth = 2.0f;
+constexpr float kRimDirections[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
 constexpr NQScreenState kGemShopState = screen::kGemShop;
 
 render::BMFont* RootBoardFont(int index)
@@ -442,15 +446,26 @@ void NQMap::DrawWaveHintTexts(render::Graphics* graphics)
     if (!font)
         return; // no font to write with
     graphics->mFont = font;
-    graphics->SetColor(kWhite);
     const int32_t seconds = int32_t(mWaveHints->mNextWaveTime - mWaveManager->mClock);
     const std::wstring text = NQWaveHintStrip::Text(seconds);
     for (size_t i = 0; i < mWaveHints->mHints.size(); ++i)
     {
         const NQWaveHintStrip::TextAnchor anchor = mWaveHints->TextAnchorOf(i);
+        const int align = anchor.runsRight ? kAlignLeft : kAlignRight;
+        const float x = anchor.x * mZoom + mViewOffsetX;
+        const float y = anchor.y * mZoom + mViewOffsetY;
+        graphics->SetColor(kCountdownRimColour);
+        for (const auto& direction : kRimDirections)
+        {
+            auto rim = graphics->DrawText(text);
+            rim->SetAlign(align, kAlignCentre);
+            const float at[2] = {x + direction[0] * kCountdownRimWidth, y + direction[1] * kCountdownRimWidth};
+            auto placed = rim.Translate(at);
+        }
+        graphics->SetColor(kWhite);
         auto record = graphics->DrawText(text);
-        record->SetAlign(anchor.runsRight ? kAlignLeft : kAlignRight, kAlignCentre);
-        const float at[2] = {anchor.x * mZoom + mViewOffsetX, anchor.y * mZoom + mViewOffsetY};
+        record->SetAlign(align, kAlignCentre);
+        const float at[2] = {x, y};
         auto placed = record.Translate(at);
     }
 }

@@ -11,8 +11,9 @@ namespace playthrough
 void WriteFirstRun(Driver& driver);
 // "return": packed data, the profile the first run saved.
 void WriteReturnRun(Driver& driver);
-// "spells": loose data, the profile of the earlier runs with the level before
-// the first spell won (PrepareSpellRun, before the program starts).
+// "spells": loose data, the profile of the earlier runs with the levels from
+// the one before the first spell to the fifth won (PrepareSpellRun, before the
+// program starts).
 void WriteSpellRun(Driver& driver);
 bool PrepareSpellRun(const std::string& profilesPath, std::string& error);
 // "offscript": loose data, a profile of its own made at the start; the first

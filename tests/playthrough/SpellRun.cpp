@@ -1,6 +1,8 @@
 #include "Runs.h"
 
+#include "Core/Base/TextEncoding.h"
 #include "Game/Data/AttributedText.h"
+#include "Game/Data/NQFrameEntry.h"
 #include "Game/Data/NQSpellEntry.h"
 #include "Game/Data/NQSpellTable.h"
 #include "Game/Data/NQUnitProto.h"
@@ -18,13 +20,17 @@
 #include "Game/Units/NQSpot.h"
 #include "Game/Units/NQTower.h"
 #include "Game/Level/NQScreenState.h"
+#include "Game/Level/NQWaveManager.h"
+#include "Game/Units/NQEnemy.h"
 #include "RunSteps.h"
 #include "Targets.h"
 
 #include <tinyxml2.h>
 
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace playthrough
 {
@@ -56,6 +62,16 @@ bool RingShown(int32_t kind)
     const NQContextMenu* ring = Driver::Map() ? Driver::Map()->mContextMenu : nullptr;
     return ring && ring->mActive && ring->mKind == kind && ring->mState == NQContextMenu::kOpen;
 }
+// Greenwood 6, opened by the levels before it won.
+constexpr int kSpiralLevel = 5;
+constexpr float kDoubleSpeed = 2.0f;
+// Its second road's first link, from the west edge along the spell bar.
+constexpr float kWestRoadShown = 40.0f;
+constexpr float kWestRoadEnd = 160.0f;
+// The first wave to its end and the start of the second, at double speed.
+constexpr int kWestRoadTurns = 100 * kOneSecond;
+constexpr int kWalkInTurns = 2 * kOneSecond;
+constexpr int kUtf8 = 1;
 
 // The granted spell's button, once the level shows one.
 const HUDSpellButton* GrantedSpell()
@@ -174,15 +190,74 @@ void CatapultRing(Driver& driver)
     script.WaitUntil("catapult ring: closed", [] { return !RingOpen(); });
 }
 
+// Greenwood 6: its second road comes in from the west just above the spell
+// bar. Reached from the spell's level by the in-game menu and the level
+// select; at double speed until the second wave walks that road.
+bool EnemyOnTheWestRoad()
+{
+    const NQMap* map = Driver::Map();
+    if (!map || !map->mWaveManager)
+        return false;
+    // On its first link, in sight: the other road's first link runs far east of it.
+    for (const NQEnemy* enemy : map->mWaveManager->mEnemies)
+        if (enemy->mRouteIndex == 0 && enemy->mX > kWestRoadShown && enemy->mX < kWestRoadEnd)
+            return true;
+    return false;
+}
+
+// The level loses the focus and opens its in-game menu; the focus comes back.
+void OpenIngameMenu(Driver& driver, const std::string& part)
+{
+    driver.Focus(part + ": focus lost", false);
+    driver.WaitState(part + ": the in-game menu opens", screen::kIngameMenu);
+    driver.Focus(part + ": focus gained", true);
+    driver.WaitTurns(part + ": in-game menu show effects", kShowEffectTurns);
+}
+
+void SpiralInBattle(Driver& driver)
+{
+    Script& script = driver.GetScript();
+    OpenIngameMenu(driver, "spiral");
+    driver.ClickLayer("spiral: to the levels", "nq/data/ingame", "button/b1_levels/pos");
+    driver.TapUntil("spiral: yes until the level select", [] {
+        return ShownDialog<TMessageBox>() ? std::optional<Point>(Point{TMessageBox::kConfirmButtonX, TMessageBox::kButtonY})
+                                          : std::nullopt;
+    }, [] { return Driver::ScreenState() == screen::kLevelSelect; });
+    driver.WaitTurns("spiral: level select show effects", kShowEffectTurns);
+    driver.Click("spiral: tap level 6", LevelPlate(kSpiralLevel));
+    driver.TapUntil("spiral: ok until the level plays", WindowButton(L"ok"),
+                    [] { return Driver::ScreenState() == screen::kPlaying; });
+    driver.TapUntil("spiral: double speed", HudButton(L"speed_btn"), [] {
+        const NQMap* map = Driver::Map();
+        return map && map->mSpeed == kDoubleSpeed && map->mScreenState == screen::kPlaying;
+    });
+    script.WaitUntil("spiral: enemies walk the west road", EnemyOnTheWestRoad, kWestRoadTurns);
+    driver.WaitTurns("spiral: more of the wave walks in", kWalkInTurns);
+    script.Check("spiral: no enemy under the spell bar", [](std::string& why) {
+        const NQMap* map = Driver::Map();
+        const HUD* hud = HUD::Of(map);
+        for (const NQFrameEntry* panel : hud ? hud->mImages : std::vector<NQFrameEntry*>{})
+            for (const NQEnemy* enemy : map->mWaveManager->mEnemies)
+            {
+                const float x = enemy->mX * map->mZoom + map->mViewOffsetX;
+                const float y = enemy->mY * map->mZoom + map->mViewOffsetY;
+                const float* r = panel->mRect;
+                if (x > r[0] && x < r[0] + r[2] && y > r[1] && y < r[1] + r[3])
+                    return why = "an enemy at " + std::to_string(int(x)) + ", " + std::to_string(int(y)) + " walks under " +
+                                 base::ToNarrow(panel->mName, kUtf8),
+                           false;
+            }
+        return true;
+    });
+    driver.Screenshot("spiral_battle", [&driver] { return LevelProbes(driver.Config().layoutRoot); });
+}
+
 // Out of the level by the in-game menu to the main menu, then its profile band:
 // the profiles screen shows nothing of the level left behind.
 void ProfilesAfterLevel(Driver& driver)
 {
     Script& script = driver.GetScript();
-    driver.Focus("profiles: focus lost", false);
-    driver.WaitState("profiles: the in-game menu opens", screen::kIngameMenu);
-    driver.Focus("profiles: focus gained", true);
-    driver.WaitTurns("profiles: in-game menu show effects", kShowEffectTurns);
+    OpenIngameMenu(driver, "profiles");
     driver.ClickLayer("profiles: to the main menu", "nq/data/ingame", "button/b1_mmenu/pos");
     script.WaitUntil("profiles: the question opens", [] { return ShownDialog<TMessageBox>() != nullptr; });
     driver.Click("profiles: yes", [] {
@@ -214,30 +289,35 @@ bool PrepareSpellRun(const std::string& profilesPath, std::string& error)
     tinyxml2::XMLElement* levels = profile ? profile->FirstChildElement("levels") : nullptr;
     if (!levels)
         return error = "no current profile with levels in " + profilesPath, false;
-    // The level before the spell's, won: the level select opens the spell's level.
-    tinyxml2::XMLElement* won = levels->FirstChildElement("level");
-    while (won && !(won->IntAttribute("n", -1) == kLevelBefore && won->IntAttribute("episode", -1) == 0 &&
-                    won->IntAttribute("mode", -1) == kPlayedMode))
-        won = won->NextSiblingElement("level");
-    if (!won)
+    // The levels from the one before the spell's to the one before Greenwood 6,
+    // won: the level select opens both.
+    for (int n = kLevelBefore; n < kSpiralLevel; ++n)
     {
-        won = levels->InsertNewChildElement("level");
-        won->SetAttribute("n", kLevelBefore);
-        won->SetAttribute("episode", 0);
-        won->SetAttribute("mode", kPlayedMode);
+        tinyxml2::XMLElement* won = levels->FirstChildElement("level");
+        while (won && !(won->IntAttribute("n", -1) == n && won->IntAttribute("episode", -1) == 0 &&
+                        won->IntAttribute("mode", -1) == kPlayedMode))
+            won = won->NextSiblingElement("level");
+        if (!won)
+        {
+            won = levels->InsertNewChildElement("level");
+            won->SetAttribute("n", n);
+            won->SetAttribute("episode", 0);
+            won->SetAttribute("mode", kPlayedMode);
+        }
+        won->SetAttribute("stars", kStarsWon);
     }
-    won->SetAttribute("stars", kStarsWon);
     if (document.SaveFile(profilesPath.c_str()) != tinyxml2::XML_SUCCESS)
         return error = "cannot write " + profilesPath, false;
     return true;
 }
 
-// "spells": loose data, the profile of the earlier runs with level 2 won.
+// "spells": loose data, the profile of the earlier runs with levels 2 to 5 won.
 void WriteSpellRun(Driver& driver)
 {
     ToTheSpellLevel(driver);
     SpellBar(driver);
     CatapultRing(driver);
+    SpiralInBattle(driver);
     ProfilesAfterLevel(driver);
     driver.CloseWindow("spells: close the window");
 }

@@ -12,6 +12,7 @@ TREE_TOP = 120        # tree-top picture size
 TREE_CLEAR_ROAD = 80
 TREE_CLEAR_SPOT = 84
 MAX_TREES = 10
+TREE_SHADOW_BELOW = 52   # the shadow under a tree reaches this far below its foot
 
 THEMES = {
     "meadow": dict(ground=(104, 146, 64), ground2=(134, 168, 74), road=(178, 146, 100), edge=(120, 96, 60),
@@ -108,7 +109,8 @@ def render(env, name, theme_name, map_def, spots, trees, fx_points):
     # Forest along the sides and trunks and shadows of the trees.
     for x, y in trees:
         px, py = to_px(x, y)
-        d.ellipse([px - 46 * SS, py + 30 * SS, px + 46 * SS, py + 52 * SS], fill=mix(theme["ground"], (0, 0, 0), 0.35))
+        d.ellipse([px - 46 * SS, py + 30 * SS, px + 46 * SS, py + TREE_SHADOW_BELOW * SS],
+                  fill=mix(theme["ground"], (0, 0, 0), 0.35))
         d.rectangle([px - 7 * SS, py, px + 7 * SS, py + 44 * SS], fill=theme["trunk"])
     for _ in range(60):
         side = rng.choice((-1, 1))
@@ -171,7 +173,14 @@ def preview(bg, image, graph, spots):
     return pictures.jpeg_bytes(sheet)
 
 
-def place_trees(graph, spots, rng):
+def tree_box(x, y):
+    """What a tree covers: its top above the trunk, the trunk and its shadow."""
+    return (x - TREE_TOP // 2, y - TREE_TOP + 20, x + TREE_TOP // 2, y + TREE_SHADOW_BELOW)
+
+
+def place_trees(graph, spots, rng, keep_clear=()):
+    """Up to MAX_TREES trees away from the roads and spots; none covers a
+    rectangle of keep_clear."""
     samples = graph.samples(12.0)
     trees = []
     for _ in range(400):
@@ -184,6 +193,8 @@ def place_trees(graph, spots, rng):
             continue
         # the top hangs over what lies above the trunk
         if any(abs(x - sx) < 100 and y - 150 < sy < y for sx, sy in spots):
+            continue
+        if any(levelgeom.overlaps(tree_box(x, y), r) for r in keep_clear):
             continue
         if any(math.hypot(x - tx, y - ty) < 110 for tx, ty in trees):
             continue

@@ -167,6 +167,23 @@ def spot(kind):
     return c.result()
 
 
+def spell_socket(size):
+    """An empty spell slot: the spell panel's hole closed by a dark, sunken
+    disc with the faint ring of the spell that may come."""
+    c = draw.Canvas(size, size)
+    c.ellipse(0, 0, size, size, draw.shade(draw.LEATHER, 0.5) + (255,))
+    # The light falls on the lower inside of the hollow.
+    c.ellipse(3, 6, size - 3, size - 2, draw.shade(draw.LEATHER, 0.85) + (255,))
+    c.ellipse(4, 4, size - 4, size - 7, draw.shade(draw.LEATHER, 0.6) + (255,))
+    c.ellipse(size * 0.22, size * 0.22, size * 0.78, size * 0.78, None, draw.shade(draw.WOOD, 0.9) + (130,), 2)
+    return c.result()
+
+
+# A little wider than the spell panel's holes (art_layout.r_spellbar), so that
+# the socket's edge lies under their rim.
+SPELL_SOCKET = 78
+
+
 def draw_canvas(im, ss=draw.SPRITE_SS):
     """A finished picture as a Canvas at the drawing scale (for pasting)."""
     c = draw.Canvas(im.width, im.height, ss)
@@ -261,6 +278,7 @@ def add_ui_parts(image, lines):
     P("ui/context_money", draw.coin(20))
     P("ui/context_gem", draw.gem(20))
     P("ui/wave_hint", badge(56, (170, 50, 50), "skull"))
+    P("ui/spell_socket", spell_socket(SPELL_SOCKET))
     P("ui/money", draw.coin(28))
     P("ui/immune", badge(28, (120, 120, 140), "ring"))
     P("ui/radius_boost", badge(28, (90, 170, 230), "up"))

@@ -6,7 +6,7 @@ import struct
 import xml.etree.ElementTree as ET
 from collections import deque
 
-from content import art_towers, checker
+from content import art_towers, check_interface, checker
 
 KNOWN_COLUMNS = set("""id parent type strength cooldown health speed r special psd img haste_buff fire_dmg_only
 explodeStr explodeRadius debufftower poisonImmun regen raiseDead invisible invisibleArea blocktower healer
@@ -437,7 +437,7 @@ def check_level(cc, data, rel):
         cc.error(rel, 0, "a level has at least one spawn point")
     graph = {}
     links = list(root.find("links")) if root.find("links") is not None else []
-    roads = []
+    roads, curves = [], []
     for link in links:
         a, b = inum(link.get("sid")), inum(link.get("eid"))
         if a not in points or b not in points:
@@ -445,7 +445,9 @@ def check_level(cc, data, rel):
             continue
         graph.setdefault(a, set()).add(b)
         graph.setdefault(b, set()).add(a)
-        roads.append(tuple(sorted((points[a], points[b]))) + ((num(link.get("anchor_x"), 0), num(link.get("anchor_y"), 0)),))
+        anchor = (num(link.get("anchor_x"), 0), num(link.get("anchor_y"), 0))
+        roads.append(tuple(sorted((points[a], points[b]))) + (anchor,))
+        curves.append((a, b, anchor))
     level.roads = tuple(sorted(roads))
     check_path_cache(cc, rel, len(links))
     if len(goals) == 1:
@@ -461,6 +463,8 @@ def check_level(cc, data, rel):
         if tower and (tower not in data.rows or data.rows[tower][0] != "nq/towers_sheet.csv"):
             cc.error(rel, 0, "spot #%d: tower_id %d is no tower" % (i, tower))
         level.spots.append((inum(spot.get("x"), 0), inum(spot.get("y"), 0), params))
+    if len(goals) == 1:
+        check_interface.check_level(cc, rel, points, curves, spawns, goals[0], [s[:2] for s in level.spots])
     waves = root.find("waves")
     for k, wave in enumerate(waves if waves is not None else []):
         spawn = inum(wave.get("spawn"), -1)

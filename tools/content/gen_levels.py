@@ -17,6 +17,8 @@ RANGE_BOOST_SPOT, INCOME_BOOST_SPOT = 3, 6
 LOCKED_SPOT_GEMS = 5
 # The wave markers' texts are drawn in the windows' font.
 MARKER_FONT = "main_42_3"
+# The layout of the level's panels and buttons.
+INTERFACE_LAYOUT = "nq/ui"
 # The game's sources compiled into make_path_cache: the cached lanes follow them.
 PATH_CACHE_SOURCES = ("Game/Roads/BezierCurve.cpp", "Game/Roads/BezierCurve.h",
                       "Game/Roads/PathWalk.cpp", "Game/Roads/PathWalk.h",
@@ -57,12 +59,25 @@ def marker_text_extent(data):
     return max(w for w, _ in extents), extents[0][1]
 
 
+def interface_rects():
+    """The level's fixed interface: every picture of its panel layout."""
+    layout = next(l for l in gamedata.load("layouts.toml")["layout"] if l["path"] == INTERFACE_LAYOUT)
+    return [(x, y, x + w, y + h) for _, recipe, x, y, w, h, *_ in layout["layers"] if recipe != "rect"]
+
+
+def marker_rects(graph, marker_text, rows=1):
+    """The wave markers at every road's start with their texts, in the first
+    rows of a wave group."""
+    return sorted({r for s in graph.spawns for row in range(rows)
+                   for r in levelgeom.wave_marker_rects(graph.points[s], *marker_text, row)})
+
+
 def map_spots(map_def, marker_text):
     """The map's build spots, clear of the wave marker at every road's start
-    (the hardcore levels and the tutorial share a map's spots)."""
+    and of the level's interface (the hardcore levels and the tutorial share
+    a map's spots)."""
     graph = levelgeom.RoadGraph(map_def)
-    clear = [r for s in graph.spawns for r in levelgeom.wave_marker_rects(graph.points[s], *marker_text)]
-    return graph.place_spots(map_def.get("fixed_spots", []), clear)
+    return graph.place_spots(map_def.get("fixed_spots", []), marker_rects(graph, marker_text) + interface_rects())
 
 
 def level_xml(graph, spots, waves, budget, locked_spot, li):
@@ -114,7 +129,9 @@ def generate(ctx):
         spots = map_spots(map_def, marker_text)
         image_name = gamedata.map_image_name(e, map_name)
         if image_name not in maps_done:
-            trees = art_map.place_trees(graph, spots, ctx.rng("trees/" + image_name))
+            # A group that starts on every road writes as many rows.
+            clear = marker_rects(graph, marker_text, len(graph.spawns))
+            trees = art_map.place_trees(graph, spots, ctx.rng("trees/" + image_name), clear)
             fx = trees[:FX_ANCHORS] if themes[e].get("fx") else []
             fx = [(x, y - 60) for x, y in fx]
             ctx.job("map/" + image_name, art_map.render, image_name, themes[e]["theme"], map_def,

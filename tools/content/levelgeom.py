@@ -21,12 +21,14 @@ MARKER_AREA = (1024, 768)
 MARKER_TOP = 100
 MARKER_BOTTOM = 668
 MARKER_TEXT_GAP = 32    # from the marker's centre to the text's near end
+MARKER_LINE_SPACING = 25   # each later marker of a wave group writes a row higher
 SCREEN_MIDDLE_X = 512
 
 
-def wave_marker_rects(point, text_width, line_height):
+def wave_marker_rects(point, text_width, line_height, row=0):
     """The marker picture's and its text's rectangles (x0, y0, x1, y1) at a
-    spawn point, for a text of that width on one line of that height."""
+    spawn point, for a text of that width on one line of that height, written
+    in that row of its wave group."""
     x = min(max(int(point[0]), 0), MARKER_AREA[0])
     y = min(max(int(point[1]), 0), MARKER_AREA[1])
     if x + MARKER_SIZE > MARKER_AREA[0]:
@@ -37,7 +39,7 @@ def wave_marker_rects(point, text_width, line_height):
         y = MARKER_BOTTOM - MARKER_SIZE
     cx, cy = x + MARKER_SIZE / 2, y + MARKER_SIZE / 2
     # The text is centred on the marker's height, whole units up.
-    top = cy - line_height // 2
+    top = cy - line_height // 2 - MARKER_LINE_SPACING * row
     if x < SCREEN_MIDDLE_X:
         text = (cx + MARKER_TEXT_GAP, top, cx + MARKER_TEXT_GAP + text_width, top + line_height)
     else:

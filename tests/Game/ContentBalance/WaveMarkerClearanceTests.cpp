@@ -1,6 +1,7 @@
-// No build spot of a shipped level lies under a wave marker: the marker the
-// level places at the start point of each wave group, its picture and every
-// text it shows while it counts down, measured in the font the level draws it in.
+// No build spot and no tree of a shipped level lies under a wave marker: the
+// marker the level places at the start point of each wave group, its picture
+// and every text it shows while it counts down, measured in the font the level
+// draws it in. Nor does a spot lie under the level's panels and buttons.
 #include "BuiltContentFixture.h"
 #include "DataRootFixture.h"
 #include "ShippedLevels.h"
@@ -11,8 +12,10 @@
 #include "Core/Render/Font.h"
 #include "Core/Render/Graphics.h"
 #include "Framework/GameApplication.h"
+#include "Game/Data/NQButtonFrame.h"
 #include "Game/Data/NQFrameEntry.h"
 #include "Game/GameWindow.h"
+#include "Game/Hud/HUD.h"
 #include "Game/Level/NQDecorationSet.h"
 #include "Game/Level/NQMap.h"
 #include "Game/Level/NQWaveHintStrip.h"
@@ -20,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -76,11 +80,26 @@ Box TextBox(const NQWaveHintStrip& strip, size_t i, render::Font& font, const st
     return {box.mMin.x, box.mMin.y, box.mMax.x, box.mMax.y};
 }
 
+// The level picture's ground, under everything else.
+constexpr const wchar_t* kGroundLayer = L"bg";
+
+// What must stay in sight: the spot frames and the decorations standing on
+// the ground (tree tops and the like).
+std::vector<const NQFrameEntry*> KeptInSight(const NQDecorationSet& decorations)
+{
+    std::vector<const NQFrameEntry*> kept(decorations.mSpotFrames.begin(), decorations.mSpotFrames.end());
+    for (const NQFrameEntry* frame : decorations.mFrames)
+        if (frame->mPicture && frame->mName != kGroundLayer &&
+            std::find(kept.begin(), kept.end(), frame) == kept.end())
+            kept.push_back(frame);
+    return kept;
+}
+
 class WaveMarkerClearanceTest : public contenttest::BuiltContentTest, public testing::WithParamInterface<ShippedLevel>
 {
 };
 
-TEST_P(WaveMarkerClearanceTest, NoSpotUnderAMarkerOrItsText)
+TEST_P(WaveMarkerClearanceTest, NoSpotOrDecorationUnderAMarkerOrItsText)
 {
     const ShippedLevel& level = GetParam();
     StartBattle(level.Mode(), level.episode, level.level);
@@ -109,17 +128,36 @@ TEST_P(WaveMarkerClearanceTest, NoSpotUnderAMarkerOrItsText)
             // The count goes down from the group's start to "Incoming!".
             for (int32_t seconds = 0; seconds <= int32_t(strip->mNextWaveTime); ++seconds)
                 marker.push_back(TextBox(*strip, i, *font.Get(), NQWaveHintStrip::Text(seconds)));
-            for (const NQFrameEntry* spot : map->mDecorationSet->mSpotFrames)
+            for (const NQFrameEntry* kept : KeptInSight(*map->mDecorationSet))
                 for (const Box& part : marker)
-                    if (Overlap(FrameBox(*spot), part))
-                        covered.insert("spot " + base::ToNarrow(spot->mName, kUtf8) + " at " +
-                                       Describe(FrameBox(*spot)) + " under " + Describe(part));
+                    if (Overlap(FrameBox(*kept), part))
+                        covered.insert(base::ToNarrow(kept->mName, kUtf8) + " at " + Describe(FrameBox(*kept)) +
+                                       " under " + Describe(part));
         }
     }
     std::string listed;
     for (const std::string& line : covered)
         listed += line + "\n";
     EXPECT_TRUE(covered.empty()) << listed;
+}
+
+TEST_P(WaveMarkerClearanceTest, NoSpotUnderThePanelsOrButtons)
+{
+    const ShippedLevel& level = GetParam();
+    StartBattle(level.Mode(), level.episode, level.level);
+    // The real panel, read from the content's "nq/ui".
+    const HUD hud;
+    std::vector<const NQFrameEntry*> interface(hud.mImages.begin(), hud.mImages.end());
+    interface.insert(interface.end(), hud.mButtons.begin(), hud.mButtons.end());
+    ASSERT_GE(interface.size(), 3u) << "no panel";
+
+    std::string covered;
+    for (const NQFrameEntry* spot : map->mDecorationSet->mSpotFrames)
+        for (const NQFrameEntry* part : interface)
+            if (Overlap(FrameBox(*spot), FrameBox(*part)))
+                covered += "spot " + base::ToNarrow(spot->mName, kUtf8) + " at " + Describe(FrameBox(*spot)) +
+                           " under " + base::ToNarrow(part->mName, kUtf8) + "\n";
+    EXPECT_TRUE(covered.empty()) << covered;
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, WaveMarkerClearanceTest, testing::ValuesIn(contenttest::ShippedLevels()),

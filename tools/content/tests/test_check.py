@@ -8,7 +8,7 @@ import struct
 import tempfile
 import unittest
 
-from content import checker, dataroot, paths
+from content import check_interface, checker, dataroot, levelgeom, paths
 
 ROOT = os.environ.get("HV_CONTENT_ROOT", os.path.join(paths.REPO_DIR, "build", "dev", "bin"))
 TOOLS = os.environ.get("HV_CONTENT_TOOLS", ROOT)
@@ -186,7 +186,37 @@ MUTATIONS = [
      r"3 text slots sort before profile1"),
     ("tutorial spot naming no spot", lambda r: r.sub("nq/tutorial.xml", r'param="spot" value="0"', 'param="spot" value="99"'),
      r"spot 99 names no spot"),
+    ("road bent under the spell bar", lambda r: r.sub("nq/levels_normal/level_01_03.xml", r'(<point id="5" x="\d+" y=")\d+"', r'\g<1>720"'),
+     r"level_01_03.xml:0: the road from point 0 reaches under the interface's panel_spells"),
+    ("spot under the top bar", lambda r: r.sub("nq/levels_normal/level_02_01.xml", r'<spot x="\d+" y="\d+"', '<spot x="400" y="30"'),
+     r"level_02_01.xml:0: spot #0 at \(400, 30\) lies under the interface's panel_top"),
 ]
+
+
+class InterfaceClearance(unittest.TestCase):
+    """Roads may cross a strip of the interface only at the screen's edge, by the short way."""
+    STRIPS = [("top", (20, 0, 800, 56)), ("spells", (0, 668, 448, 768))]
+    CASES = [
+        # (what, road points, bend, the strips it runs under)
+        ("in from the top, straight down", [(300, -50), (300, 300), (1090, 300)], 0, []),
+        ("in from the top, clear of the strip", [(900, -50), (900, 300), (1090, 300)], 0, []),
+        ("out at the bottom beside the spell bar", [(-60, 300), (600, 300), (600, 818)], 0, []),
+        ("out at the bottom through the spell bar", [(-60, 300), (300, 300), (300, 818)], 0, []),
+        ("in from the left along the spell bar", [(-60, 700), (300, 700), (600, 300)], 0, ["spells"]),
+        ("in from the left at the spell bar's edge", [(-60, 640), (500, 640), (800, 300)], 0, ["spells"]),
+        ("in from the left, clear above the bar", [(-60, 630), (500, 630), (800, 300)], 0, []),
+        ("in from the top, slanting along the strip", [(100, -50), (700, 60), (700, 400)], 0, ["top"]),
+        ("a bend dipping under the bar mid-way", [(-60, 300), (200, 650), (300, 300), (1090, 300)], 0, ["spells"]),
+        ("back up under the top bar mid-way", [(-60, 300), (400, 60), (800, 300), (1090, 300)], 0, ["top"]),
+    ]
+
+    def test_each_road_runs_under_exactly_its_strips(self):
+        for what, points, bend, expected in self.CASES:
+            with self.subTest(what):
+                graph = levelgeom.RoadGraph({"roads": [{"points": [list(p) for p in points], "bend": bend}]})
+                samples = check_interface.road_samples(dict(enumerate(graph.points)), graph.links, graph.spawns[0],
+                                                       graph.goal)
+                self.assertEqual(check_interface.road_faults(samples, self.STRIPS), expected)
 
 
 @unittest.skipUnless(HAVE_ROOT, "no built data root at " + ROOT)

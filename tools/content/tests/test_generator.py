@@ -59,6 +59,19 @@ class SpotPlacement(unittest.TestCase):
         self.assertEqual(placed[0], fixed[0])
 
 
+class TreePlacement(unittest.TestCase):
+    def test_no_tree_covers_a_kept_clear_rectangle(self):
+        graph = levelgeom.RoadGraph(SpotPlacement.ROAD)
+        spots = graph.place_spots()
+        free = art_map.place_trees(graph, spots, framework.rng("trees/test"))
+        # rectangles where the first trees stood
+        clear = [art_map.tree_box(*t) for t in free[:3]]
+        placed = art_map.place_trees(graph, spots, framework.rng("trees/test"), clear)
+        self.assertGreater(len(placed), 3)
+        for tree in placed:
+            self.assertFalse(any(levelgeom.overlaps(art_map.tree_box(*tree), r) for r in clear), tree)
+
+
 class TurretAim(unittest.TestCase):
     def test_barrel_centroid_lies_along_its_direction(self):
         w, h = 112, 112

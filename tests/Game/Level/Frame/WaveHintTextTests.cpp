@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -26,6 +29,11 @@ constexpr float kRow = 25.0f;
 constexpr float kGlyphSlack = 2.0f;
 // The glyph box sits within a few units of the line's middle.
 constexpr float kMiddleSlack = 6.0f;
+constexpr uint32_t kLetterColour = 0xFFFFFFFFu;
+// The rim: every letter again, dark, this far off in the eight directions.
+constexpr float kRimWidth = 2.0f;
+constexpr float kRimBrightest = 0.25f;
+constexpr size_t kRimCopies = 8;
 
 struct Text
 {
@@ -61,6 +69,18 @@ protected:
         Map()->mWaveHints->mHints.push_back(marker);
     }
 
+    // The level playing, its next wave 3.7 s away ("Next3").
+    NQMap* PlayingBeforeAWave()
+    {
+        NQMap* map = Map();
+        if (!map)
+            return nullptr;
+        map->mScreenState = screen::kPlaying;
+        map->mWaveManager->mClock = 0.0f;
+        map->mWaveHints->mNextWaveTime = 3.7f;
+        return map;
+    }
+
     // The texts drawn in the hints' font, one per marker, in marker order.
     std::vector<Text> DrawTexts()
     {
@@ -69,7 +89,8 @@ protected:
         float lastMiddle = 0.0f;
         for (const RecordedQuad& quad : Record([&](render::Graphics* g) { Map()->Draw(g); }))
         {
-            if (quad.texture != page)
+            // The white letters; their dark rim is drawn first.
+            if (quad.texture != page || quad.argb != kLetterColour)
                 continue;
             const float left = std::min({quad.x[0], quad.x[1], quad.x[2], quad.x[3]});
             const float right = std::max({quad.x[0], quad.x[1], quad.x[2], quad.x[3]});
@@ -118,11 +139,8 @@ TEST_F(WaveHintTextTest, TheTextReadsTheSecondsLeftTruncated)
 
 TEST_F(WaveHintTextTest, LeftHalfTextsStartRightOfTheMarkerOthersEndLeftOfIt)
 {
-    NQMap* map = Map();
+    NQMap* map = PlayingBeforeAWave();
     ASSERT_NE(map, nullptr);
-    map->mScreenState = screen::kPlaying;
-    map->mWaveManager->mClock = 0.0f;
-    map->mWaveHints->mNextWaveTime = 3.7f;
     // The middle column counts as the right half.
     const float xs[] = {100.0f, 700.0f, 512.0f, 511.0f};
     for (const float x : xs)
@@ -164,6 +182,49 @@ TEST_F(WaveHintTextTest, LeftHalfTextsStartRightOfTheMarkerOthersEndLeftOfIt)
                 EXPECT_FLOAT_EQ(texts[i].middle - texts[i - 1].middle, -kRow * view.zoom) << i;
             }
         }
+    }
+}
+
+// White letters alone vanish on snow: each has a dark copy around it, under it.
+TEST_F(WaveHintTextTest, EveryLetterHasADarkRimDrawnBeforeIt)
+{
+    ASSERT_NE(PlayingBeforeAWave(), nullptr);
+    AddMarker(100.0f, 300.0f);
+    const render::Texture* page = FontPage(GameWindow::kFontNormal);
+    std::vector<RecordedQuad> letters;
+    std::vector<RecordedQuad> rim;
+    for (const RecordedQuad& quad : Record([&](render::Graphics* g) { Map()->Draw(g); }))
+    {
+        if (quad.texture != page)
+            continue;
+        if (quad.argb == kLetterColour)
+        {
+            letters.push_back(quad);
+            continue;
+        }
+        EXPECT_TRUE(letters.empty()) << "a rim glyph over the letters";
+        EXPECT_LE(std::max({quad.color[0], quad.color[1], quad.color[2]}), kRimBrightest);
+        EXPECT_EQ(quad.Alpha(), 1.0f);
+        rim.push_back(quad);
+    }
+    ASSERT_EQ(letters.size(), 5u); // "Next3"
+    ASSERT_EQ(rim.size(), letters.size() * kRimCopies);
+    for (const RecordedQuad& letter : letters)
+    {
+        std::vector<std::pair<float, float>> offsets;
+        for (const RecordedQuad& copy : rim)
+        {
+            const float dx = copy.CentreX() - letter.CentreX();
+            const float dy = copy.CentreY() - letter.CentreY();
+            if (copy.u[0] == letter.u[0] && copy.v[0] == letter.v[0] && std::abs(dx) <= kRimWidth &&
+                std::abs(dy) <= kRimWidth)
+                offsets.emplace_back(dx, dy);
+        }
+        std::sort(offsets.begin(), offsets.end());
+        const std::vector<std::pair<float, float>> around = {
+            {-kRimWidth, -kRimWidth}, {-kRimWidth, 0.0f}, {-kRimWidth, kRimWidth}, {0.0f, -kRimWidth},
+            {0.0f, kRimWidth},        {kRimWidth, -kRimWidth}, {kRimWidth, 0.0f},  {kRimWidth, kRimWidth}};
+        EXPECT_EQ(offsets, around) << "letter at " << letter.CentreX();
     }
 }
 
