@@ -19,6 +19,7 @@
 #include "Game/Game.h"
 #include "Game/GameWindow.h"
 #include "Game/Hud/HUD.h"
+#include "Game/Hud/NQTutorial.h"
 #include "Game/Level/NQMap.h"
 #include "Platform/Bass/StandIn.h"
 
@@ -164,6 +165,10 @@ void FrontEndTest::TearDown()
 {
     delete mBoard;
     mBoard = nullptr;
+    // A tutorial made by a test's first use, not through the level, gives its
+    // pictures back while the recorder that made them still stands.
+    if (NQTutorial* made = NQTutorial::Existing())
+        made->ReleaseGraphics();
     sounds.reset();
     tutorial = nullptr;
     mGame = nullptr;
