@@ -21,17 +21,13 @@
 
 namespace
 {
-// The spot whose tower the level's "tower_select_3" is about.
-constexpr float kLessonTowerX = 896.0f;
-constexpr float kLessonTowerY = 563.0f;
 constexpr int kNoSpot = -1;
 
 const NQTower* LessonTower(const NQMap& map)
 {
     for (const NQTower* tower : map.mTowers)
     {
-        const NQSpot* spot = tower->mSpotFrame ? tower->mSpotFrame->mSpot : nullptr;
-        if (spot && spot->mX == kLessonTowerX && spot->mY == kLessonTowerY)
+        if (NQMap::IsTutorialTower(*tower))
             return tower;
     }
     return nullptr;

@@ -205,6 +205,8 @@ public:
     // The first shown spot picture within 40 of the point; null when none.
     NQFrameEntry* FindSpotEntryAt(float x, float y) const;
     NQTower* FindTowerAt(float x, float y) const;
+    // Stands on the spot the first level's upgrade lesson is about.
+    static bool IsTutorialTower(const NQTower& tower);
     // The enemies' tower auras; a hammer-marked tower is out of their reach.
     bool IsTowerBlocked(const NQTower* tower) const;
     bool IsTowerDebuffed(const NQTower* tower) const;

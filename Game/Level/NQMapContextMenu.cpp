@@ -158,8 +158,7 @@ NQMap::RingOpening NQMap::OpenContextMenuAt(int x, int y)
     }
     mContextMenu = new NQContextMenu;
     mContextMenu->OpenTowerMenu(tower);
-    const NQSpot* spot = tower->mSpotFrame ? tower->mSpotFrame->mSpot : nullptr;
-    if (spot && spot->mX == kTutorialTowerX && spot->mY == kTutorialTowerY)
+    if (IsTutorialTower(*tower))
         LevelTutorial::Get()->OnEvent(L"tower_select_3");
     if (tower->mSpotFrame)
         FrameCentre(tower->mSpotFrame, mContextMenu->mCenterX, mContextMenu->mCenterY);
@@ -170,6 +169,12 @@ NQMap::RingOpening NQMap::OpenContextMenuAt(int x, int y)
     }
     KeepRingOnScreen();
     return RingOpening::kTowerRingOpened;
+}
+
+bool NQMap::IsTutorialTower(const NQTower& tower)
+{
+    const NQSpot* spot = tower.mSpotFrame ? tower.mSpotFrame->mSpot : nullptr;
+    return spot && spot->mX == kTutorialTowerX && spot->mY == kTutorialTowerY;
 }
 
 void NQMap::KeepRingOnScreen()
