@@ -13,9 +13,11 @@
 #include "Game/Data/NQButtonFrame.h"
 #include "Game/Game.h"
 #include "Game/GameWindow.h"
+#include "Game/Hud/TextFit.h"
 #include "Game/NQGameServices.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -231,10 +233,20 @@ void HUDWindow::DrawText(render::Graphics* graphics, const std::wstring& slot, c
     const float centreY = view.y + view.height / 2.0f;
     const float qx = box.mRect[0] + box.mRect[2] / 2.0f + mOffsetX;
     const float qy = box.mRect[1] + box.mRect[3] / 2.0f + mOffsetY;
+    // One word wider than its box (a large count) would break between its
+    // letters: it stays on one line, drawn smaller to fit the box.
+    float wrapWidth = box.mRect[2];
+    float fit = 1.0f;
+    if (text.find_first_of(L" \t\n") == std::wstring::npos)
+    {
+        const float width = textfit::Width(graphics->mFont, text);
+        fit = textfit::ShrinkToFit(width, box.mRect[2]);
+        wrapWidth = std::max(wrapWidth, std::ceil(width));
+    }
     math::Transform2D transform;
-    transform.Scale(mScale, mScale);
+    transform.Scale(mScale * fit, mScale * fit);
     transform.Translate(centreX + (qx - centreX) * mScale, centreY + (qy - centreY) * mScale);
-    auto record = graphics->DrawTextBox(text, box.mRect[2], 0.0f, kTextLayoutOption, true).Transform(transform);
+    auto record = graphics->DrawTextBox(text, wrapWidth, 0.0f, kTextLayoutOption, true).Transform(transform);
     record->SetAlign(kAlignCentre, kAlignCentre);
 }
 

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cwchar>
 #include <filesystem>
 #include <memory>
 
@@ -321,6 +323,36 @@ TEST_F(HudTest, CountersTable)
     hud->UpdateGoldText();
     EXPECT_EQ(hud->mTexts.size(), 4u);
     EXPECT_EQ(hud->mTexts[3].second, L"7");
+}
+
+TEST_F(HudTest, ACountWiderThanItsSlotStaysOnOneLineInsideIt)
+{
+    // The gem count of a rich profile in a narrow slot; a phrase still wraps.
+    NQFrameEntry& box = *hud->mTextSlots.at(L"text/crystals");
+    box.mRect[2] = 30.0f;
+    struct Case
+    {
+        const wchar_t* text;
+        bool oneLine;
+    };
+    for (const Case& c : {Case{L"7", true}, Case{L"99999", true}, Case{L"1234567890", true},
+                          Case{L"Gems to spend today", false}})
+    {
+        const std::vector<RecordedQuad> quads =
+            Record([&](render::Graphics* g) { hud->DrawText(g, L"text/crystals", c.text); });
+        ASSERT_FALSE(quads.empty()) << c.oneLine << " " << int(std::wcslen(c.text));
+        float top = quads.front().y[0];
+        bool sameLine = true;
+        for (const RecordedQuad& q : quads)
+        {
+            sameLine = sameLine && std::abs(q.y[0] - top) < 0.5f;
+            if (!c.oneLine)
+                continue;
+            EXPECT_GE(std::min(q.x[0], q.x[3]), box.mRect[0] - 0.01f) << c.oneLine << " " << int(std::wcslen(c.text));
+            EXPECT_LE(std::max(q.x[1], q.x[2]), box.mRect[0] + box.mRect[2] + 0.01f) << c.oneLine << " " << int(std::wcslen(c.text));
+        }
+        EXPECT_EQ(sameLine, c.oneLine) << c.oneLine << " " << int(std::wcslen(c.text));
+    }
 }
 
 TEST_F(HudTest, LivesNeverShowBelowZero)
