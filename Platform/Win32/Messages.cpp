@@ -1,5 +1,4 @@
 #include "Platform/Win32/Input.h"
-#include "Platform/Win32/DebugOutput.h"
 #include "Platform/Win32/WindowState.h"
 #include "Platform/Win32/X11Losses.h"
 
@@ -79,7 +78,6 @@ void CloseDestroyedWindows(const SDL_Event& event)
     for (HWND hwnd : GetState().live)
         if (DestroysX11Window(event, hwnd->sdlWindow))
         {
-            OutputDebugStringW(L"Window destroyed by another X client: closing it\n");
             LookupWindow(hwnd)->lost = true;
             // What waits for it was meant for a window that is gone; the
             // close comes next, not after a backlog of one message a frame.

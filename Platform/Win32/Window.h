@@ -178,6 +178,10 @@ namespace win32
 // The SDL window behind a live handle, or null; for the Direct3D 9 stand-in.
 SDL_Window* GetSDLWindow(HWND hwnd);
 
+// Whether another X client destroyed the window under us; its close then
+// comes from the server, not from the player.
+bool IsLostWindow(HWND hwnd);
+
 // Sets the SDL_GL_ attributes every window is created with (an OpenGL 3.3
 // core context). The Direct3D 9 stand-in adds its own needs here.
 void ApplyGLAttributes();

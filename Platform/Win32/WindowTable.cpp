@@ -88,6 +88,12 @@ SDL_Window* GetSDLWindow(HWND hwnd)
     return LookupWindow(hwnd) ? hwnd->sdlWindow : nullptr;
 }
 
+bool IsLostWindow(HWND hwnd)
+{
+    const WindowImpl* w = LookupWindow(hwnd);
+    return w && w->lost;
+}
+
 void ApplyGLAttributes()
 {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

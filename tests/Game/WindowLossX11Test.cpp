@@ -233,6 +233,8 @@ TEST(WindowLossX11, AWindowDestroyedByAnotherClientSavesAndExits)
     ExpectClosedInTime(ending, program);
     EXPECT_NE(program.ErrorOutput().find("Window destroyed by another X client: closing it"), std::string::npos)
         << program.ErrorOutput();
+    EXPECT_NE(program.Log().find("Window destroyed by another X client: closing it"), std::string::npos)
+        << program.Log();
 }
 
 TEST(WindowLossX11, ALostDisplayConnectionSavesAndExits)

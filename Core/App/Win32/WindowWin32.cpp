@@ -1,6 +1,7 @@
 #include "Core/App/Win32/WindowWin32.h"
 
 #include "Core/App/Application.h"
+#include "Core/Base/LogMessage.h"
 #include "Core/Input/Win32/InputWin32.h"
 #include "Platform/Win32/Input.h"
 #include "Platform/Win32/Messages.h"
@@ -244,6 +245,9 @@ LRESULT WindowWin32::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         return 0;
     }
     case WM_CLOSE:
+        // Into the program's log too: nobody closed it on purpose.
+        if (win32::IsLostWindow(hwnd))
+            HV_LOG(L"Window destroyed by another X client: closing it\n");
         if (CanClose())
             Stop();
         return 0;
