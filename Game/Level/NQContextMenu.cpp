@@ -12,6 +12,7 @@
 #include "Game/Hud/LevelHud.h"
 #include "Game/Level/NQContextMenuItem.h"
 #include "Game/Level/NQMap.h"
+#include "Game/Level/TextRim.h"
 #include "Game/Units/NQSpot.h"
 #include "Game/Units/NQTower.h"
 
@@ -229,8 +230,9 @@ std::vector<NQContextMenu::Placement> NQContextMenu::Layout(float open) const
         part.y = mCenterY + std::cos(a) * reach;
         if (item->mPriceText && !item->mPriceText->mText.empty())
         {
-            part.labelWidth = item->mPriceText->GetWidth();
-            part.labelHeight = item->mPriceText->GetHeight();
+            // The dark rim around the letters takes room too.
+            part.labelWidth = item->mPriceText->GetWidth() + 2.0f * textrim::kWidth;
+            part.labelHeight = item->mPriceText->GetHeight() + 2.0f * textrim::kWidth;
         }
         if (const NQUnitProto* proto = item->mProto)
         {

@@ -16,6 +16,7 @@
 #include "Game/Level/NQDecorationSet.h"
 #include "Game/Data/NQFrameEntry.h"
 #include "Game/Level/NQLevelEconomy.h"
+#include "Game/Level/TextRim.h"
 #include "Game/Units/DrawCentred.h"
 #include "Game/Units/NQSpot.h"
 #include "Game/Units/NQTower.h"
@@ -260,6 +261,13 @@ void NQMap::DrawContextMenu(render::Graphics* graphics)
         // The label stands outward of its item, clear of every picture.
         if (!item->mPriceText || item->mPriceText->mText.empty())
             continue;
+        // A price reads on snow as on grass.
+        textrim::DrawRim(graphics, [&](float dx, float dy) {
+            ringlayout::Label rim = place.label;
+            rim.x += dx;
+            rim.y += dy;
+            DrawText(graphics, item->mPriceText, rim);
+        });
         graphics->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
         if (!item->mCaption.empty())
         {

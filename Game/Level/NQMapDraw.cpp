@@ -26,6 +26,7 @@
 #include "Game/Level/NQWaveHintStrip.h"
 #include "Game/Level/NQWaveManager.h"
 #include "Game/Level/NQWaveProto.h"
+#include "Game/Level/TextRim.h"
 #include "Game/Roads/BezierCurve.h"
 #include "Game/Roads/LinkGeometry.h"
 #include "Game/Roads/NQLink.h"
@@ -78,10 +79,6 @@ constexpr float kScheduleLineHeight = 20.0f;
 constexpr float kScheduleEntryUnits = 45.0f;
 constexpr int32_t kSplashHitKind = 101;
 constexpr float kAreaAlpha = 0.5f;
-// The wave count is white with a dark rim, so that it reads on snow as on grass.
-constexpr float kCountdownRimColour[4] = {0.1f, 0.07f, 0.04f, 1.0f};
-constexpr float kCountdownRimWidth = 2.0f;
-constexpr float kRimDirections[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
 constexpr NQScreenState kGemShopState = screen::kGemShop;
 
 render::BMFont* RootBoardFont(int index)
@@ -454,14 +451,13 @@ void NQMap::DrawWaveHintTexts(render::Graphics* graphics)
         const int align = anchor.runsRight ? kAlignLeft : kAlignRight;
         const float x = anchor.x * mZoom + mViewOffsetX;
         const float y = anchor.y * mZoom + mViewOffsetY;
-        graphics->SetColor(kCountdownRimColour);
-        for (const auto& direction : kRimDirections)
-        {
+        // White alone vanishes on snow.
+        textrim::DrawRim(graphics, [&](float dx, float dy) {
             auto rim = graphics->DrawText(text);
             rim->SetAlign(align, kAlignCentre);
-            const float at[2] = {x + direction[0] * kCountdownRimWidth, y + direction[1] * kCountdownRimWidth};
+            const float at[2] = {x + dx, y + dy};
             auto placed = rim.Translate(at);
-        }
+        });
         graphics->SetColor(kWhite);
         auto record = graphics->DrawText(text);
         record->SetAlign(align, kAlignCentre);

@@ -6,10 +6,12 @@
 
 #include "Game/Data/NQUnitDatabase.h"
 #include "Game/Data/NQUnitProto.h"
+#include "Game/Level/TextRim.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -123,6 +125,13 @@ protected:
         return ring;
     }
 
+    static bool IsRim(const RecordedQuad& q)
+    {
+        return std::abs(q.color[0] - textrim::kColour[0]) < 0.01f &&
+               std::abs(q.color[1] - textrim::kColour[1]) < 0.01f &&
+               std::abs(q.color[2] - textrim::kColour[2]) < 0.01f;
+    }
+
     // The drawn pictures and labels; a label is a run of glyphs drawn together.
     void Split(const std::vector<RecordedQuad>& quads, std::vector<Rect>& pictures, std::vector<Rect>& labels,
                size_t& glyphs) const
@@ -138,7 +147,9 @@ protected:
                 inLabel = false;
                 continue;
             }
-            ++glyphs;
+            // The dark rim belongs to its label's room, not to its letters.
+            if (!IsRim(q))
+                ++glyphs;
             if (inLabel)
                 Include(labels.back(), bounds);
             else

@@ -4,16 +4,27 @@
 
 #include "Game/Data/NQUnitDatabase.h"
 #include "Game/Data/NQUnitProto.h"
+#include "Game/Level/TextRim.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace
 {
 using gametest::InputTest;
 namespace towers = gametest::towers;
+
+// A price the gold does not pay for.
+constexpr float kPriceShort[4] = {0.94f, 0.44f, 0.44f, 1.0f};
+
+bool HasColour(const gametest::RecordedQuad& q, const float (&colour)[4])
+{
+    return std::abs(q.color[0] - colour[0]) < 0.01f && std::abs(q.color[1] - colour[1]) < 0.01f &&
+           std::abs(q.color[2] - colour[2]) < 0.01f;
+}
 
 constexpr float kTolerance = 1e-3f;
 
@@ -35,6 +46,17 @@ protected:
         for (const NQContextMenuItem* item : Ring()->mItems)
             angles[item->mKey] = item->mAngle;
         return angles;
+    }
+
+    // The magic tower's build ring at (500, 384), open.
+    NQContextMenu* OpenMagicBuildRing()
+    {
+        LoadRingPictures();
+        Unlock(std::to_string(towers::kMagic));
+        NQContextMenu* ring = NewRing(500, 384);
+        ring->OpenBuildMenu(0, SpotFrame(kOpenSpot));
+        ring->Update(0.25f);
+        return ring;
     }
 
     NQTower* TowerOn(int spot, int protoId)
@@ -401,21 +423,50 @@ TEST_F(RingTest, FadeOpensAndEndsOnlyAfterMoreThanItsTime)
 
 TEST_F(RingTest, PriceTurnsRedWhenTheGoldFallsShort)
 {
-    LoadRingPictures();
-    Unlock(std::to_string(towers::kMagic));
-    NQContextMenu* ring = NewRing(500, 384);
-    ring->OpenBuildMenu(0, SpotFrame(kOpenSpot));
-    ring->Update(0.25f);
-    const auto hasColour = [](const std::vector<gametest::RecordedQuad>& quads, float r, float g, float b) {
-        return std::any_of(quads.begin(), quads.end(), [&](const gametest::RecordedQuad& q) {
-            return std::abs(q.color[0] - r) < 0.01f && std::abs(q.color[1] - g) < 0.01f &&
-                   std::abs(q.color[2] - b) < 0.01f;
-        });
+    OpenMagicBuildRing();
+    const auto anyShort = [](const std::vector<gametest::RecordedQuad>& quads) {
+        return std::any_of(quads.begin(), quads.end(),
+                           [](const gametest::RecordedQuad& q) { return HasColour(q, kPriceShort); });
     };
     Economy().mGold = 149;
-    EXPECT_TRUE(hasColour(Draw(), 0.94f, 0.44f, 0.44f));
+    EXPECT_TRUE(anyShort(Draw()));
     Economy().mGold = 150;
-    EXPECT_FALSE(hasColour(Draw(), 0.94f, 0.44f, 0.44f));
+    EXPECT_FALSE(anyShort(Draw()));
+}
+
+// White or red alone vanishes on snow: every quad of a price has eight dark
+// copies around it, drawn before it.
+TEST_F(RingTest, APriceHasADarkRimDrawnBeforeIt)
+{
+    OpenMagicBuildRing();
+    Economy().mGold = 149; // the price drawn red, apart from the white pictures
+    std::vector<gametest::RecordedQuad> price;
+    std::vector<gametest::RecordedQuad> rim;
+    for (const gametest::RecordedQuad& q : Draw())
+    {
+        if (HasColour(q, kPriceShort))
+            price.push_back(q);
+        else if (HasColour(q, textrim::kColour))
+        {
+            EXPECT_TRUE(price.empty()) << "a rim quad over the price";
+            rim.push_back(q);
+        }
+    }
+    ASSERT_FALSE(price.empty());
+    ASSERT_EQ(rim.size(), price.size() * 8);
+    for (const gametest::RecordedQuad& quad : price)
+    {
+        int around = 0;
+        for (const gametest::RecordedQuad& copy : rim)
+        {
+            const float dx = std::abs(copy.CentreX() - quad.CentreX());
+            const float dy = std::abs(copy.CentreY() - quad.CentreY());
+            if (copy.u[0] == quad.u[0] && copy.v[0] == quad.v[0] && dx <= textrim::kWidth + 0.01f &&
+                dy <= textrim::kWidth + 0.01f && dx + dy > 0.5f)
+                ++around;
+        }
+        EXPECT_EQ(around, 8) << "quad at " << quad.CentreX();
+    }
 }
 
 TEST_F(RingTest, BuyCaptionIsRedOnlyWhileTheRingIsOpen)
