@@ -108,3 +108,6 @@ def check_level(cc, rel, points, links, spawns, goal, spots):
         for name, r in named:
             if levelgeom.overlaps(frame, r):
                 cc.error(rel, 0, "spot #%d at (%d, %d) lies under the interface's %s" % (i, x, y, name))
+            elif levelgeom.overlaps(levelgeom.tower_shown((x, y)), r):
+                cc.error(rel, 0, "a tower on spot #%d at (%d, %d) would stand under the interface's %s"
+                         % (i, x, y, name))

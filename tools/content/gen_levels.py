@@ -77,7 +77,9 @@ def map_spots(map_def, marker_text):
     and of the level's interface (the hardcore levels and the tutorial share
     a map's spots)."""
     graph = levelgeom.RoadGraph(map_def)
-    return graph.place_spots(map_def.get("fixed_spots", []), marker_rects(graph, marker_text) + interface_rects())
+    interface = interface_rects()
+    return graph.place_spots(map_def.get("fixed_spots", []), marker_rects(graph, marker_text) + interface,
+                             keep_shown=interface)
 
 
 def level_xml(graph, spots, waves, budget, locked_spot, li):

@@ -7,11 +7,6 @@ POINTER = 72        # pointer picture size
 POINTER_GAP = 6     # between the arrow's tip and its target
 BUBBLE_GAP = 8      # between a bubble moved off its target and the target
 SCREEN = (0, 0, 1024, 768)   # the logical screen every window shape shows
-# A tower standing on a spot reaches this far from the spot's centre (the
-# first tower's picture: 88 wide, 91 above and 13 below the centre).
-TOWER_HALF_WIDTH = 44
-TOWER_ABOVE = 91
-TOWER_BELOW = 13
 # A context ring's items reach this far from its spot (a ring grows by 1.3
 # near a border: 80 * 1.3 plus an item's 32 px hit radius).
 RING_REACH = 136
@@ -26,8 +21,8 @@ def spot_box(spot):
     """A build spot with a tower standing on it (x0, y0, x1, y1)."""
     fx0, fy0, fx1, fy1 = levelgeom.spot_frame(spot)
     x, y = spot
-    return (min(fx0, x - TOWER_HALF_WIDTH), min(fy0, y - TOWER_ABOVE),
-            max(fx1, x + TOWER_HALF_WIDTH), max(fy1, y + TOWER_BELOW))
+    return (min(fx0, x - levelgeom.TOWER_HALF_WIDTH), min(fy0, y - levelgeom.TOWER_ABOVE),
+            max(fx1, x + levelgeom.TOWER_HALF_WIDTH), max(fy1, y + levelgeom.TOWER_BELOW))
 
 
 def spell_bar():

@@ -44,7 +44,7 @@ SWITCH_SPACING = 2
 DIALOG_CAPTIONS = {
     "nq/data/mm": ["profile_edit_caption", "tutorial_skip_caption", "HardcoreTitle", "profile_delete_caption",
                    "profile_reset_caption", "reset_upgrades_title", "convertCristallToMoneyDialogTitle",
-                   "buyHealthDialogTitle"],
+                   "buyHealthDialogTitle", "profiles_error"],
     "nq/data/message": ["unlock_caption"],
 }
 # An announced id may carry its own caption: this key followed by the id.
@@ -146,6 +146,7 @@ def label_texts(strings, episodes, most_levels, most_waves):
         (result, "totalScore"): [join(s("game_total_score"), MOST_SCORE)],
         (result, "bestScore"): [join(s("game_best_score"), MOST_SCORE)],
         (result, "gems"): [join(s("gems"), ": " + MOST_STAR_GEMS)],
+        ("nq/data/mm", "caption"): [s(k) for k in caption_keys("nq/data/mm", strings)],
         ("nq/data/message", "caption"): [s(k) for k in caption_keys("nq/data/message", strings)],
         ("nq/data/message", "button"): [s("unlock_button")],
     }

@@ -13,6 +13,13 @@ SPOT_SHIFT = 64       # how far a spot moves off a wave marker, at most, before 
 SHIFT_STEP = 2
 CURVE_STEPS = 24
 SPOT_FRAME = (76, 56)   # the closed spot picture (art_ui.spot), centred on the spot
+# A tower standing on a spot reaches this far from the spot's centre (the
+# first tower's picture: 88 wide, 91 above and 13 below the centre); a panel
+# may hide no more than the top TOWER_HIDDEN of it.
+TOWER_HALF_WIDTH = 44
+TOWER_ABOVE = 91
+TOWER_BELOW = 13
+TOWER_HIDDEN = 30
 # The wave marker at a road's start as the game places it: its picture's top
 # left at the spawn point, kept inside the play area between the HUD strips,
 # and the "Next wave in N" text beside it, towards the middle of the screen.
@@ -50,6 +57,13 @@ def wave_marker_rects(point, text_width, line_height, row=0):
 def spot_frame(spot):
     w, h = SPOT_FRAME
     return (spot[0] - w / 2, spot[1] - h / 2, spot[0] + w / 2, spot[1] + h / 2)
+
+
+def tower_shown(spot):
+    """The part of a tower standing on the spot that stays in view (x0, y0,
+    x1, y1): all but its top TOWER_HIDDEN, so that it shows what it is."""
+    x, y = spot
+    return (x - TOWER_HALF_WIDTH, y - TOWER_ABOVE + TOWER_HIDDEN, x + TOWER_HALF_WIDTH, y)
 
 
 def overlaps(a, b):
@@ -134,9 +148,10 @@ class RoadGraph:
         longest = max(len(c) for c in per_link)
         return [c[i] for i in range(longest) for c in per_link if i < len(c)]
 
-    def place_spots(self, fixed=(), keep_clear=()):
+    def place_spots(self, fixed=(), keep_clear=(), keep_shown=()):
         """The fixed spots, then up to MAX_SPOTS placed ones; none of the
-        placed ones has its frame over a rectangle of keep_clear."""
+        placed ones has its frame over a rectangle of keep_clear, nor the
+        shown part of a tower on it under one of keep_shown."""
         samples = self.samples()
         x0, y0, x1, y1 = SPOT_AREA
 
@@ -149,7 +164,8 @@ class RoadGraph:
             return self.distance_to_road(cx, cy, samples) >= SPOT_CLEAR
 
         def covers(c):
-            return any(overlaps(spot_frame(c), r) for r in keep_clear)
+            return (any(overlaps(spot_frame(c), r) for r in keep_clear) or
+                    any(overlaps(tower_shown(c), r) for r in keep_shown))
 
         candidates = self.spot_candidates()
         spots = [tuple(p) for p in fixed]

@@ -190,6 +190,8 @@ MUTATIONS = [
      r"level_01_03.xml:0: the road from point 0 reaches under the interface's panel_spells"),
     ("spot under the top bar", lambda r: r.sub("nq/levels_normal/level_02_01.xml", r'<spot x="\d+" y="\d+"', '<spot x="400" y="30"'),
      r"level_02_01.xml:0: spot #0 at \(400, 30\) lies under the interface's panel_top"),
+    ("spot whose tower goes under the top bar", lambda r: r.sub("nq/levels_normal/level_02_01.xml", r'<spot x="\d+" y="\d+"', '<spot x="400" y="100"'),
+     r"level_02_01.xml:0: a tower on spot #0 at \(400, 100\) would stand under the interface's panel_top"),
 ]
 
 

@@ -52,6 +52,22 @@ class SpotPlacement(unittest.TestCase):
                 moved = math.hypot(placed[k][0] - free[k][0], placed[k][1] - free[k][1])
                 self.assertLessEqual(moved, levelgeom.SPOT_SHIFT * math.sqrt(2))
 
+    def test_a_tower_on_a_spot_shows_below_a_panel_above_it(self):
+        graph = levelgeom.RoadGraph(self.ROAD)
+        free = graph.place_spots()
+        k = 1
+        x, y = free[k]
+        # the foot of a panel just above the spot's frame: the spot is clear
+        # of it, a tower standing there would go under it
+        top = levelgeom.spot_frame(free[k])[1]
+        panel = (x - 10, top - 20, x + 10, top - 2)
+        self.assertFalse(levelgeom.overlaps(levelgeom.spot_frame(free[k]), panel))
+        self.assertTrue(levelgeom.overlaps(levelgeom.tower_shown(free[k]), panel))
+        placed = graph.place_spots(keep_shown=[panel])
+        self.assertEqual(len(placed), len(free))
+        self.assertFalse(levelgeom.overlaps(levelgeom.tower_shown(placed[k]), panel))
+        self.assertEqual([p for i, p in enumerate(placed) if i != k], [p for i, p in enumerate(free) if i != k])
+
     def test_fixed_spots_stay_where_they_are(self):
         graph = levelgeom.RoadGraph(self.ROAD)
         fixed = [(500, 200)]
