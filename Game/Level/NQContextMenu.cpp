@@ -241,7 +241,7 @@ std::vector<NQContextMenu::Placement> NQContextMenu::Layout(float open) const
         }
         items.push_back(part);
     }
-    const std::vector<ringlayout::Label> labels = ringlayout::PlaceLabels(items, mBounds, mKeepOut);
+    const std::vector<ringlayout::Label> labels = ringlayout::PlaceLabels(items, mBounds, mKeepOut, mLabelKeepOff);
     std::vector<Placement> placements;
     for (size_t i = 0; i < items.size(); ++i)
         placements.push_back(Placement{items[i].x, items[i].y, items[i].angle, ringlayout::Footprint(items[i]),

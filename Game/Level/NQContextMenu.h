@@ -133,6 +133,8 @@ public:
     float mCenterY = 0.0f;
     int32_t mActive = 1;
     ringlayout::Box mKeepOut;
+    // What the prices keep off where they can (map units): the wave markers.
+    std::vector<ringlayout::Box> mLabelKeepOff;
     // The screen rectangle of the last KeepWithin; empty before.
     ringlayout::Box mBounds;
 };

@@ -93,11 +93,14 @@ Box Footprint(const Item& item)
     return box;
 }
 
-std::vector<Label> PlaceLabels(const std::vector<Item>& items, const Box& within, const Box& keepOut)
+std::vector<Label> PlaceLabels(const std::vector<Item>& items, const Box& within, const Box& keepOut,
+                               const std::vector<Box>& keepOff)
 {
+    // The items' own first: taken[i] is item i's.
     std::vector<Box> taken;
     for (const Item& item : items)
         taken.push_back(Grown(Footprint(item), kGap));
+    taken.insert(taken.end(), keepOff.begin(), keepOff.end());
     const auto fits = [&](const Box& box) {
         return IsFree(box, taken) && (within.IsEmpty() || within.Contains(box)) && !box.Overlaps(keepOut);
     };

@@ -59,8 +59,10 @@ constexpr float kMarkHalf = 14.0f;
 // The place of ability icon `index` of `count` around an item's centre.
 void AbilityOffset(int index, int count, float& dx, float& dy);
 Box Footprint(const Item& item);
-// One label per item, in item order. A label stays inside `within` and out
-// of `keepOut` where it can (an empty box is no limit): it turns from the
-// outward line, to either side, before it is drawn smaller.
-std::vector<Label> PlaceLabels(const std::vector<Item>& items, const Box& within = {}, const Box& keepOut = {});
+// One label per item, in item order. A label stays inside `within`, out of
+// `keepOut` and off each of `keepOff` where it can (an empty box is no
+// limit): it turns from the outward line, to either side, before it is drawn
+// smaller.
+std::vector<Label> PlaceLabels(const std::vector<Item>& items, const Box& within = {}, const Box& keepOut = {},
+                               const std::vector<Box>& keepOff = {});
 } // namespace ringlayout

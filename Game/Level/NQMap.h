@@ -29,6 +29,11 @@ namespace tinyxml2
 class XMLElement;
 }
 
+namespace ringlayout
+{
+struct Box;
+}
+
 struct NQPathSample;
 struct TPurchaseResult;
 
@@ -239,6 +244,8 @@ public:
     // Developer view of the waves still to come.
     void DrawWaveSchedule(render::Graphics* graphics);
     void DrawWaveHintTexts(render::Graphics* graphics);
+    // Each wave marker's picture and its text as drawn now (map units).
+    std::vector<ringlayout::Box> WaveMarkerBoxes() const;
     void DrawDeveloperAreas(render::Graphics* graphics);
     // Clears the mask and stamps the roads again (after a device reset too).
     void RestampRoadMask(render::Render* render);

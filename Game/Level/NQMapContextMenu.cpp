@@ -194,6 +194,8 @@ void NQMap::DrawContextMenu(render::Graphics* graphics)
     NQContextMenu* ring = mContextMenu;
     if (!ring || !ring->mActive || !graphics)
         return;
+    // The markers come and go and their texts change width each second.
+    ring->mLabelKeepOff = WaveMarkerBoxes();
     ring->DrawRangePreview(graphics);
     if (IsTowerRing(*ring) && ring->mState != NQContextMenu::kClosing && ring->mTower)
         ring->mTower->Draw(graphics);

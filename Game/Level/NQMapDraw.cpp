@@ -466,6 +466,35 @@ void NQMap::DrawWaveHintTexts(render::Graphics* graphics)
     }
 }
 
+std::vector<ringlayout::Box> NQMap::WaveMarkerBoxes() const
+{
+    std::vector<ringlayout::Box> boxes;
+    if (!mWaveHints || !mWaveManager)
+        return boxes; // no markers
+    render::BMFont* font = RootBoardFont(GameWindow::kFontNormal);
+    const int32_t seconds = int32_t(mWaveHints->mNextWaveTime - mWaveManager->mClock);
+    const std::wstring text = NQWaveHintStrip::Text(seconds);
+    float width = 0.0f;
+    if (font)
+    {
+        // The record measures when it goes out of scope.
+        auto record = font->Text(text);
+        record->SetWidthOut(&width);
+    }
+    const float halfHeight = font ? font->GetLineHeight() * 0.5f : 0.0f;
+    for (size_t i = 0; i < mWaveHints->mHints.size(); ++i)
+    {
+        const float* r = mWaveHints->mHints[i]->mRect;
+        boxes.push_back({r[0], r[1], r[0] + r[2], r[1] + r[3]});
+        // As DrawWaveHintTexts lays it out, rim included.
+        const NQWaveHintStrip::TextAnchor anchor = mWaveHints->TextAnchorOf(i);
+        const float left = anchor.runsRight ? anchor.x : anchor.x - width;
+        boxes.push_back({left - textrim::kWidth, anchor.y - halfHeight - textrim::kWidth,
+                         left + width + textrim::kWidth, anchor.y + halfHeight + textrim::kWidth});
+    }
+    return boxes;
+}
+
 void NQMap::DrawDeveloperAreas(render::Graphics* graphics)
 {
     for (const NQModifier* modifier : mModifiers)

@@ -4,6 +4,7 @@
 
 #include "Game/Data/NQFrameEntry.h"
 #include "Game/GameWindow.h"
+#include "Game/Level/NQContextMenuLayout.h"
 #include "Game/Level/NQMap.h"
 #include "Game/Level/NQScreenState.h"
 #include "Game/Level/NQWaveHintStrip.h"
@@ -226,6 +227,36 @@ TEST_F(WaveHintTextTest, EveryLetterHasADarkRimDrawnBeforeIt)
             {0.0f, kRimWidth},        {kRimWidth, -kRimWidth}, {kRimWidth, 0.0f},  {kRimWidth, kRimWidth}};
         EXPECT_EQ(offsets, around) << "letter at " << letter.CentreX();
     }
+}
+
+// What a ring's prices keep off: each marker's picture, then its text as
+// drawn, rim included, on either half of the screen.
+TEST_F(WaveHintTextTest, TheMarkerBoxesHoldWhatIsDrawn)
+{
+    NQMap* map = PlayingBeforeAWave();
+    ASSERT_NE(map, nullptr);
+    const float xs[] = {100.0f, 700.0f};
+    for (const float x : xs)
+        AddMarker(x, 300.0f);
+    const std::vector<Text> texts = DrawTexts();
+    const std::vector<ringlayout::Box> boxes = map->WaveMarkerBoxes();
+    ASSERT_EQ(texts.size(), 2u);
+    ASSERT_EQ(boxes.size(), 4u);
+    for (size_t i = 0; i < texts.size(); ++i)
+    {
+        const ringlayout::Box& picture = boxes[2 * i];
+        EXPECT_FLOAT_EQ(picture.left, xs[i]) << i;
+        EXPECT_FLOAT_EQ(picture.right, xs[i] + kMarkerSize) << i;
+        const ringlayout::Box& text = boxes[2 * i + 1];
+        EXPECT_LE(text.left, texts[i].left - kRimWidth) << i;
+        EXPECT_GE(text.right, texts[i].right + kRimWidth) << i;
+        EXPECT_LT(text.top, texts[i].middle) << i;
+        EXPECT_GT(text.bottom, texts[i].middle) << i;
+        // No wider than the text and its rim, give or take a glyph's slack.
+        EXPECT_LE(text.right - text.left, texts[i].right - texts[i].left + 2.0f * (kRimWidth + kGlyphSlack)) << i;
+    }
+    map->mWaveHints->Clear();
+    EXPECT_TRUE(map->WaveMarkerBoxes().empty());
 }
 
 TEST_F(WaveHintTextTest, NoTextsOutsideTheWorldOrWithoutMarkers)

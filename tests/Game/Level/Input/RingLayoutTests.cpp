@@ -228,3 +228,39 @@ TEST_F(RingLayoutTest, TheHitTestFindsEveryItemWhereItIsDrawnAfterTheRingMoved)
     }
 }
 } // namespace
+
+namespace
+{
+// A wave marker where a price would stand: the price moves off it, still
+// clear of every item and of the other prices.
+TEST(RingLabels, APriceKeepsOffAMarkerWhereItWouldStand)
+{
+    std::vector<ringlayout::Item> items;
+    for (int i = 0; i < 4; ++i)
+    {
+        ringlayout::Item item;
+        item.angle = 90.0f * float(i);
+        const float a = item.angle * 3.14159265f / 180.0f;
+        item.x = 500.0f + std::sin(a) * 80.0f;
+        item.y = 384.0f + std::cos(a) * 80.0f;
+        item.labelWidth = 70.0f;
+        item.labelHeight = 30.0f;
+        items.push_back(item);
+    }
+    const std::vector<ringlayout::Label> free = ringlayout::PlaceLabels(items);
+    for (size_t k = 0; k < items.size(); ++k)
+    {
+        const ringlayout::Box marker = free[k].box;
+        const std::vector<ringlayout::Label> placed = ringlayout::PlaceLabels(items, {}, {}, {marker});
+        EXPECT_FALSE(placed[k].box.Overlaps(marker)) << "label " << k;
+        for (size_t j = 0; j < items.size(); ++j)
+        {
+            EXPECT_FALSE(placed[k].box.Overlaps(ringlayout::Footprint(items[j]))) << "label " << k << ", item " << j;
+            if (j != k)
+            {
+                EXPECT_FALSE(placed[k].box.Overlaps(placed[j].box)) << "labels " << k << " and " << j;
+            }
+        }
+    }
+}
+} // namespace
