@@ -11,7 +11,7 @@
 #include "Core/Render/Image.h"
 #include "Game/Data/ContainerImages.h"
 #include "Game/Data/NQFrameEntry.h"
-#include "Game/Hud/TextFit.h"
+#include "Game/Level/TextFit.h"
 
 namespace
 {

@@ -18,9 +18,9 @@
 #include "Game/GameWindow.h"
 #include "Game/Hud/HUDButtonOver.h"
 #include "Game/Hud/OverButtons.h"
-#include "Game/Hud/TextFit.h"
 #include "Game/Hud/TMessageBox.h"
 #include "Game/Level/NQMap.h"
+#include "Game/Level/TextFit.h"
 
 namespace
 {

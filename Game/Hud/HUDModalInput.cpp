@@ -15,8 +15,8 @@
 #include "Game/Hud/HUDButtonOver.h"
 #include "Game/Hud/HUDModalMessage.h"
 #include "Game/Hud/OverButtons.h"
-#include "Game/Hud/TextFit.h"
 #include "Game/Level/NQMap.h"
+#include "Game/Level/TextFit.h"
 
 #include <algorithm>
 

@@ -11,8 +11,8 @@
 #include "Game/Hud/HUD.h"
 #include "Game/Hud/HUDButtonOver.h"
 #include "Game/Hud/OverButtons.h"
-#include "Game/Hud/TextFit.h"
 #include "Game/Level/NQMap.h"
+#include "Game/Level/TextFit.h"
 
 #include <string>
 

@@ -19,9 +19,9 @@
 #include "Game/Hud/HUDTabStrip.h"
 #include "Game/Hud/HUDUpgradePlate.h"
 #include "Game/Hud/LayerFonts.h"
-#include "Game/Hud/TextFit.h"
 #include "Game/Level/NQLevelEconomy.h"
 #include "Game/Level/NQMap.h"
+#include "Game/Level/TextFit.h"
 
 #include <algorithm>
 #include <cmath>

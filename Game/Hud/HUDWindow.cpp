@@ -13,7 +13,7 @@
 #include "Game/Data/NQButtonFrame.h"
 #include "Game/Game.h"
 #include "Game/GameWindow.h"
-#include "Game/Hud/TextFit.h"
+#include "Game/Level/TextFit.h"
 #include "Game/NQGameServices.h"
 
 #include <algorithm>

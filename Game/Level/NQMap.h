@@ -244,6 +244,8 @@ public:
     // Developer view of the waves still to come.
     void DrawWaveSchedule(render::Graphics* graphics);
     void DrawWaveHintTexts(render::Graphics* graphics);
+    // "Next wave in N" of the markers now; only while both hints and waves exist.
+    std::wstring WaveHintText() const;
     // Each wave marker's picture and its text as drawn now (map units).
     std::vector<ringlayout::Box> WaveMarkerBoxes() const;
     void DrawDeveloperAreas(render::Graphics* graphics);

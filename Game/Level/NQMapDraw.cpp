@@ -26,6 +26,7 @@
 #include "Game/Level/NQWaveHintStrip.h"
 #include "Game/Level/NQWaveManager.h"
 #include "Game/Level/NQWaveProto.h"
+#include "Game/Level/TextFit.h"
 #include "Game/Level/TextRim.h"
 #include "Game/Roads/BezierCurve.h"
 #include "Game/Roads/LinkGeometry.h"
@@ -443,8 +444,7 @@ void NQMap::DrawWaveHintTexts(render::Graphics* graphics)
     if (!font)
         return; // no font to write with
     graphics->mFont = font;
-    const int32_t seconds = int32_t(mWaveHints->mNextWaveTime - mWaveManager->mClock);
-    const std::wstring text = NQWaveHintStrip::Text(seconds);
+    const std::wstring text = WaveHintText();
     for (size_t i = 0; i < mWaveHints->mHints.size(); ++i)
     {
         const NQWaveHintStrip::TextAnchor anchor = mWaveHints->TextAnchorOf(i);
@@ -466,21 +466,18 @@ void NQMap::DrawWaveHintTexts(render::Graphics* graphics)
     }
 }
 
+std::wstring NQMap::WaveHintText() const
+{
+    return NQWaveHintStrip::Text(int32_t(mWaveHints->mNextWaveTime - mWaveManager->mClock));
+}
+
 std::vector<ringlayout::Box> NQMap::WaveMarkerBoxes() const
 {
     std::vector<ringlayout::Box> boxes;
     if (!mWaveHints || !mWaveManager)
         return boxes; // no markers
     render::BMFont* font = RootBoardFont(GameWindow::kFontNormal);
-    const int32_t seconds = int32_t(mWaveHints->mNextWaveTime - mWaveManager->mClock);
-    const std::wstring text = NQWaveHintStrip::Text(seconds);
-    float width = 0.0f;
-    if (font)
-    {
-        // The record measures when it goes out of scope.
-        auto record = font->Text(text);
-        record->SetWidthOut(&width);
-    }
+    const float width = textfit::Width(font, WaveHintText());
     const float halfHeight = font ? font->GetLineHeight() * 0.5f : 0.0f;
     for (size_t i = 0; i < mWaveHints->mHints.size(); ++i)
     {

@@ -1,4 +1,4 @@
-#include "Game/Hud/TextFit.h"
+#include "Game/Level/TextFit.h"
 
 #include "Core/Render/DrawTextParam.h"
 #include "Core/Render/Font.h"
