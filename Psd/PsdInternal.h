@@ -73,6 +73,9 @@ void psdr_stream_close(psdr_image* image);
 // Bounded reading: enter a structure of `length` bytes starting here (-5 when it
 // would pass the end of the structure around it), and leave it at its end.
 psdr_status psdr_limit_push(psdr_image* image, int64_t length);
+// The same for a length made even: a pad byte that would pass the structure
+// around is left out.
+psdr_status psdr_limit_push_padded(psdr_image* image, int64_t length);
 void psdr_limit_pop(psdr_image* image);
 // Bytes left in the innermost structure (the rest of the file outside any).
 int64_t psdr_limit_remaining(psdr_image* image);

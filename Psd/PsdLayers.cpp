@@ -8,6 +8,14 @@
 
 namespace {
 
+// Bounds, channel count, signature, blend key, four bytes of opacity and
+// flags, and the extra data length.
+constexpr int64_t kSmallestRecord = 16 + 2 + 4 + 4 + 4 + 4;
+// A blending-range entry: four 16-bit values.
+constexpr int64_t kBlendEntryBytes = 8;
+// A blend restriction: one 32-bit channel identifier.
+constexpr int64_t kRestrictionBytes = 4;
+
 psdr_status read_mask_data(psdr_image* image, psdr_layer* layer) {
     int64_t length = psdr_stream_u32(image);
     if (psdr_status s = psdr_limit_push(image, length)) return s;
@@ -53,7 +61,9 @@ psdr_status read_blending_ranges(psdr_image* image, psdr_layer* layer) {
         status = PSDR_NO_BLEND_RANGES;
     } else if (length >= 16) {
         for (uint16_t& v : layer->grey_blend_ranges) v = psdr_stream_u16(image);
-        const int64_t count = (length - 8) / 8;
+        // The entries the block holds, not more: the arrays are sized from it.
+        int64_t count = (length - 8) / kBlendEntryBytes;
+        if (count > psdr_bytes_left(image) / kBlendEntryBytes) count = psdr_bytes_left(image) / kBlendEntryBytes;
         const size_t bytes = size_t(count) * sizeof(int16_t);
         layer->blend_source_black = static_cast<int16_t*>(psdr_alloc(image, bytes));
         layer->blend_source_white = static_cast<int16_t*>(psdr_alloc(image, bytes));
@@ -146,9 +156,9 @@ psdr_status read_additional_blocks(psdr_image* image, psdr_layer* layer) {
         psdr_stream_read(image, signature, 4);
         if (!psdr_key_is(signature, "8BIM")) return PSDR_BAD_BLOCK_SIGNATURE;
         psdr_stream_read(image, key, 4);
-        int64_t length = psdr_stream_u32(image);
-        length += length & 1;
-        if (psdr_status s = psdr_limit_push(image, length)) return s;
+        const int64_t declared = psdr_stream_u32(image);
+        if (psdr_status s = psdr_limit_push_padded(image, declared)) return s;
+        const int64_t length = psdr_limit_remaining(image);
         image->descriptor_depth = 0;
         image->descriptor_corrupt = 0;
         psdr_status status = read_block(image, layer, uint32_t(key[0]) << 24 | uint32_t(key[1]) << 16 |
@@ -287,7 +297,10 @@ psdr_status psdr_read_section_divider(psdr_image* image, psdr_layer* layer, int6
 }
 
 psdr_status psdr_read_blend_restrictions(psdr_image* image, psdr_layer* layer, int64_t length) {
-    for (int64_t i = 0; i < length / 4; ++i) {
+    // As many identifiers as the block holds in the file, whatever its length says.
+    int64_t count = length / kRestrictionBytes;
+    if (count > psdr_bytes_left(image) / kRestrictionBytes) count = psdr_bytes_left(image) / kRestrictionBytes;
+    for (int64_t i = 0; i < count; ++i) {
         const int32_t id = int32_t(psdr_stream_u32(image));
         for (int c = 0; c < layer->channel_count; ++c)
             if (layer->channels[c].id == id) {
@@ -299,16 +312,20 @@ psdr_status psdr_read_blend_restrictions(psdr_image* image, psdr_layer* layer, i
 }
 
 psdr_status psdr_read_layer_info(psdr_image* image) {
-    int64_t length = psdr_stream_u32(image);
-    length += length & 1;
+    const int64_t length = psdr_stream_u32(image);
     if (length == 0) return PSDR_OK;
-    if (psdr_status s = psdr_limit_push(image, length)) return s;
+    if (psdr_status s = psdr_limit_push_padded(image, length)) return s;
     const int16_t signed_count = int16_t(psdr_stream_u16(image));
     if (signed_count == INT16_MIN) {
         psdr_limit_pop(image);
         return PSDR_READ_ERROR;
     }
     const int count = std::abs(int(signed_count));
+    // Records are sized before they are read: each takes its smallest size of the file at least.
+    if (count > psdr_bytes_left(image) / kSmallestRecord) {
+        psdr_limit_pop(image);
+        return PSDR_READ_ERROR;
+    }
     psdr_status status = PSDR_OK;
     if (count > 0) {
         image->layers = static_cast<psdr_layer*>(psdr_alloc(image, size_t(count) * sizeof(psdr_layer)));

@@ -172,7 +172,9 @@ psdr_status read_resource(psdr_image* image, unsigned id, int64_t size) {
         image->layer_group_ids = nullptr;
         image->layer_group_count = 0;
         image->layer_groups_present = 1;
+        // The ids the block holds in the file, whatever its size says.
         int64_t count = size / 2;
+        if (count > psdr_bytes_left(image) / 2) count = psdr_bytes_left(image) / 2;
         if (count == 0) return PSDR_OK;
         image->layer_group_ids = static_cast<int16_t*>(psdr_alloc(image, size_t(count) * 2));
         if (!image->layer_group_ids) return PSDR_NO_MEMORY;
@@ -226,8 +228,7 @@ psdr_status psdr_read_resources(psdr_image* image) {
         uint8_t c = psdr_stream_u8(image);
         psdr_stream_skip(image, c % 2 == 0 ? c + 1 : c);
         int64_t size = psdr_stream_u32(image);
-        int64_t padded = size + (size & 1);
-        status = psdr_limit_push(image, padded);
+        status = psdr_limit_push_padded(image, size);
         if (status != PSDR_OK) break;
         if (size > 0 && wanted(image->load_tag, id)) status = read_resource(image, id, size);
         psdr_limit_pop(image);

@@ -124,11 +124,21 @@ int64_t psdr_bytes_left(psdr_image* image) {
 }
 
 psdr_status psdr_limit_push(psdr_image* image, int64_t length) {
-    if (length < 0 || length > psdr_limit_remaining(image) ||
-        image->limit_depth == PSDR_LIMIT_DEPTH)
+    // A structure the file does not hold is refused before anything is sized
+    // or counted from its length.
+    if (length < 0 || length > psdr_bytes_left(image) || image->limit_depth == PSDR_LIMIT_DEPTH)
         return PSDR_READ_ERROR;
     image->limits[image->limit_depth++] = image->consumed + length;
     return PSDR_OK;
+}
+
+psdr_status psdr_limit_push_padded(psdr_image* image, int64_t length) {
+    const int64_t padded = length + (length & 1);
+    // Writers round a length up to even with no room left for the pad byte in
+    // the structure around: the structure then ends with the one around it.
+    if (padded > 0 && padded - 1 == psdr_limit_remaining(image))
+        return psdr_limit_push(image, padded - 1);
+    return psdr_limit_push(image, padded);
 }
 
 void psdr_limit_pop(psdr_image* image) {
