@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "Psd/PsdInternal.h"
 
@@ -239,10 +240,25 @@ void link_folders(psdr_image* image) {
     }
 }
 
+// Frees a layer's contents; while `image` loads, their bytes go back to its budget.
+void release_layer(psdr_image* image, psdr_layer* layer) {
+    for (int i = 0; i < layer->extra_count && i < PSDR_MAX_EXTRA; ++i)
+        psdr_free_extra(layer->extra_kinds[i], layer->extra_records[i]);
+    for (void* block : {static_cast<void*>(layer->channels), static_cast<void*>(layer->unicode_name),
+                        static_cast<void*>(layer->pixels), static_cast<void*>(layer->user_mask),
+                        static_cast<void*>(layer->blend_source_black),
+                        static_cast<void*>(layer->blend_source_white),
+                        static_cast<void*>(layer->blend_dest_black),
+                        static_cast<void*>(layer->blend_dest_white)})
+        psdr_free_block(image, block);
+    // A released layer is in its zero state, so releasing it again does nothing.
+    std::memset(layer, 0, sizeof *layer);
+}
+
 void free_layer_array(psdr_image* image) {
     if (image->layers) {
-        for (int i = 0; i < image->layer_count; ++i) psdr_free_layer(&image->layers[i]);
-        psdr_mem_free(image->layers);
+        for (int i = 0; i < image->layer_count; ++i) release_layer(image, &image->layers[i]);
+        psdr_free_block(image, image->layers);
     }
     image->layers = nullptr;
     image->layer_count = 0;
@@ -397,33 +413,20 @@ psdr_status psdr_read_layer_mask_section(psdr_image* image) {
     return last;
 }
 
-void psdr_free_layer(psdr_layer* layer) {
-    for (int i = 0; i < layer->extra_count && i < PSDR_MAX_EXTRA; ++i)
-        psdr_free_extra(layer->extra_kinds[i], layer->extra_records[i]);
-    psdr_mem_release(layer->channels);
-    psdr_mem_release(layer->unicode_name);
-    psdr_mem_release(layer->pixels);
-    psdr_mem_release(layer->user_mask);
-    psdr_mem_release(layer->blend_source_black);
-    psdr_mem_release(layer->blend_source_white);
-    psdr_mem_release(layer->blend_dest_black);
-    psdr_mem_release(layer->blend_dest_white);
-    // A released layer is in its zero state, so releasing it again does nothing.
-    std::memset(layer, 0, sizeof *layer);
-}
+void psdr_free_layer(psdr_layer* layer) { release_layer(nullptr, layer); }
 
 void psdr_free_scratch(psdr_image* image) {
-    psdr_mem_release(image->channel_scratch);
+    psdr_free_block(image, image->channel_scratch);
     image->channel_scratch = nullptr;
     image->channel_scratch_capacity = 0;
-    psdr_mem_release(image->compressed_scratch);
+    psdr_free_block(image, image->compressed_scratch);
     image->compressed_scratch = nullptr;
     image->compressed_scratch_capacity = 0;
 }
 
 void psdr_free_layers(psdr_image* image) {
     free_layer_array(image);
-    psdr_mem_release(image->compressed_scratch);
+    psdr_free_block(image, image->compressed_scratch);
     image->compressed_scratch = nullptr;
     image->compressed_scratch_capacity = 0;
     psdr_free_patterns(image);
