@@ -192,10 +192,10 @@ psdr_status read_planes(psdr_image* image, psdr_layer* layer) {
     const size_t m = depth == 1 ? 0 : psdr_plane_size(mw, mh, depth);
     const size_t t = p > m ? p : m;
 
-    // Every channel must lie inside the layer information before anything is sized.
+    // Every channel must lie inside the layer information and the file before anything is sized.
     int64_t total = 0;
     for (int i = 0; i < layer->channel_count; ++i) total += uint32_t(layer->channels[i].length);
-    if (total > psdr_limit_remaining(image)) return PSDR_READ_ERROR;
+    if (total > psdr_bytes_left(image)) return PSDR_READ_ERROR;
     if (t == 0) {
         psdr_stream_skip(image, total);
         return PSDR_OK;
@@ -280,8 +280,8 @@ psdr_status psdr_read_layer_channels(psdr_image* image, psdr_layer* layer) {
             total += length;
             if (length >= 3) payload_total += size_t(length - 2);
         }
-        // Every channel must lie inside the layer information before anything is sized.
-        if (total > psdr_limit_remaining(image)) return PSDR_READ_ERROR;
+        // Every channel must lie inside the layer information and the file before anything is sized.
+        if (total > psdr_bytes_left(image)) return PSDR_READ_ERROR;
         // Without room for every payload at once, the planes way reports what it always did.
         if (psdr_scratch_reserve(image, &image->compressed_scratch, &image->compressed_scratch_capacity,
                                  payload_total ? payload_total : 1, kCompressedScratchFloor) == PSDR_OK)

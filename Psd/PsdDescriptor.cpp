@@ -192,7 +192,7 @@ int32_t read_stop_value(psdr_image* image) {
 }
 
 void read_colour_stops(psdr_gradient* gradient, psdr_image* image) {
-    psdr_mem_release(gradient->colour_stops);
+    psdr_free_block(image, gradient->colour_stops);
     gradient->colour_stops = nullptr;
     gradient->colour_stop_count = 0;
     const int32_t count = clamp_count(image, psdr_stream_u32(image), 32767);
@@ -216,7 +216,7 @@ void read_colour_stops(psdr_gradient* gradient, psdr_image* image) {
 }
 
 void read_transparency_stops(psdr_gradient* gradient, psdr_image* image) {
-    psdr_mem_release(gradient->transparency_stops);
+    psdr_free_block(image, gradient->transparency_stops);
     gradient->transparency_stops = nullptr;
     gradient->transparency_stop_count = 0;
     const int32_t count = clamp_count(image, psdr_stream_u32(image), 32767);

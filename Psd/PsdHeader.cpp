@@ -42,7 +42,7 @@ psdr_status psdr_read_colour_mode_data(psdr_image* image) {
         image->colour_table = static_cast<uint32_t*>(psdr_alloc(image, size * sizeof(uint32_t)));
         uint8_t* planes = static_cast<uint8_t*>(psdr_alloc(image, 3 * size));
         if (!image->colour_table || !planes) {
-            psdr_mem_release(planes);
+            psdr_free_block(image, planes);
             psdr_free_colour_table(image);
             psdr_limit_pop(image);
             return PSDR_NO_MEMORY;
@@ -51,7 +51,7 @@ psdr_status psdr_read_colour_mode_data(psdr_image* image) {
         psdr_stream_read(image, planes, int64_t(3 * size));
         for (size_t i = 0; i < size; ++i)
             image->colour_table[i] = psdr_pack_rgb(planes[i], planes[size + i], planes[2 * size + i]);
-        psdr_mem_free(planes);
+        psdr_free_block(image, planes);
     }
     // A length that is not a multiple of 3 must not misalign the next section.
     psdr_limit_pop(image);
@@ -59,7 +59,7 @@ psdr_status psdr_read_colour_mode_data(psdr_image* image) {
 }
 
 void psdr_free_colour_table(psdr_image* image) {
-    psdr_mem_release(image->colour_table);
+    psdr_free_block(image, image->colour_table);
     image->colour_table = nullptr;
     image->colour_table_size = 0;
 }

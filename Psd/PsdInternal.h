@@ -46,10 +46,16 @@ int64_t psdr_file_size(FILE* file);
 size_t psdr_file_read(void* buffer, size_t count, FILE* file);
 int psdr_file_skip(FILE* file, int64_t count);
 void psdr_file_close(FILE* file);
-// Zero-filled allocation charged to the image's budget; null when over it or out of memory.
+// Zero-filled allocation charged to the image's budget of live memory; null
+// when over it or out of memory.
 void* psdr_alloc(psdr_image* image, size_t size);
 // The same, contents unset: for pixels, planes and data the caller writes whole.
 void* psdr_alloc_unset(psdr_image* image, size_t size);
+// Frees a block (null: nothing), giving its charge back to the budget while
+// the image loads; a null image only frees.
+void psdr_free_block(psdr_image* image, void* block);
+// The load is over: blocks freed from here on give nothing back.
+void psdr_budget_end(psdr_image* image);
 // size = a * b (* c) unless it overflows.
 bool psdr_mul(size_t a, size_t b, size_t* out);
 // Grows a scratch buffer by doubling, at least to `floor`; frees it on failure.
@@ -73,6 +79,9 @@ void psdr_stream_close(psdr_image* image);
 // Bounded reading: enter a structure of `length` bytes starting here (-5 when it
 // would pass the end of the structure around it), and leave it at its end.
 psdr_status psdr_limit_push(psdr_image* image, int64_t length);
+// The same for a length made even: a pad byte that would pass the structure
+// around is left out.
+psdr_status psdr_limit_push_padded(psdr_image* image, int64_t length);
 void psdr_limit_pop(psdr_image* image);
 // Bytes left in the innermost structure (the rest of the file outside any).
 int64_t psdr_limit_remaining(psdr_image* image);

@@ -3,10 +3,19 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "Psd/PsdInternal.h"
 
 namespace {
+
+// Bounds, channel count, signature, blend key, four bytes of opacity and
+// flags, and the extra data length.
+constexpr int64_t kSmallestRecord = 16 + 2 + 4 + 4 + 4 + 4;
+// A blending-range entry: four 16-bit values.
+constexpr int64_t kBlendEntryBytes = 8;
+// A blend restriction: one 32-bit channel identifier.
+constexpr int64_t kRestrictionBytes = 4;
 
 psdr_status read_mask_data(psdr_image* image, psdr_layer* layer) {
     int64_t length = psdr_stream_u32(image);
@@ -53,7 +62,9 @@ psdr_status read_blending_ranges(psdr_image* image, psdr_layer* layer) {
         status = PSDR_NO_BLEND_RANGES;
     } else if (length >= 16) {
         for (uint16_t& v : layer->grey_blend_ranges) v = psdr_stream_u16(image);
-        const int64_t count = (length - 8) / 8;
+        // The entries the block holds, not more: the arrays are sized from it.
+        int64_t count = (length - 8) / kBlendEntryBytes;
+        if (count > psdr_bytes_left(image) / kBlendEntryBytes) count = psdr_bytes_left(image) / kBlendEntryBytes;
         const size_t bytes = size_t(count) * sizeof(int16_t);
         layer->blend_source_black = static_cast<int16_t*>(psdr_alloc(image, bytes));
         layer->blend_source_white = static_cast<int16_t*>(psdr_alloc(image, bytes));
@@ -146,9 +157,9 @@ psdr_status read_additional_blocks(psdr_image* image, psdr_layer* layer) {
         psdr_stream_read(image, signature, 4);
         if (!psdr_key_is(signature, "8BIM")) return PSDR_BAD_BLOCK_SIGNATURE;
         psdr_stream_read(image, key, 4);
-        int64_t length = psdr_stream_u32(image);
-        length += length & 1;
-        if (psdr_status s = psdr_limit_push(image, length)) return s;
+        const int64_t declared = psdr_stream_u32(image);
+        if (psdr_status s = psdr_limit_push_padded(image, declared)) return s;
+        const int64_t length = psdr_limit_remaining(image);
         image->descriptor_depth = 0;
         image->descriptor_corrupt = 0;
         psdr_status status = read_block(image, layer, uint32_t(key[0]) << 24 | uint32_t(key[1]) << 16 |
@@ -229,10 +240,25 @@ void link_folders(psdr_image* image) {
     }
 }
 
+// Frees a layer's contents; while `image` loads, their bytes go back to its budget.
+void release_layer(psdr_image* image, psdr_layer* layer) {
+    for (int i = 0; i < layer->extra_count && i < PSDR_MAX_EXTRA; ++i)
+        psdr_free_extra(layer->extra_kinds[i], layer->extra_records[i]);
+    for (void* block : {static_cast<void*>(layer->channels), static_cast<void*>(layer->unicode_name),
+                        static_cast<void*>(layer->pixels), static_cast<void*>(layer->user_mask),
+                        static_cast<void*>(layer->blend_source_black),
+                        static_cast<void*>(layer->blend_source_white),
+                        static_cast<void*>(layer->blend_dest_black),
+                        static_cast<void*>(layer->blend_dest_white)})
+        psdr_free_block(image, block);
+    // A released layer is in its zero state, so releasing it again does nothing.
+    std::memset(layer, 0, sizeof *layer);
+}
+
 void free_layer_array(psdr_image* image) {
     if (image->layers) {
-        for (int i = 0; i < image->layer_count; ++i) psdr_free_layer(&image->layers[i]);
-        psdr_mem_free(image->layers);
+        for (int i = 0; i < image->layer_count; ++i) release_layer(image, &image->layers[i]);
+        psdr_free_block(image, image->layers);
     }
     image->layers = nullptr;
     image->layer_count = 0;
@@ -287,7 +313,10 @@ psdr_status psdr_read_section_divider(psdr_image* image, psdr_layer* layer, int6
 }
 
 psdr_status psdr_read_blend_restrictions(psdr_image* image, psdr_layer* layer, int64_t length) {
-    for (int64_t i = 0; i < length / 4; ++i) {
+    // As many identifiers as the block holds in the file, whatever its length says.
+    int64_t count = length / kRestrictionBytes;
+    if (count > psdr_bytes_left(image) / kRestrictionBytes) count = psdr_bytes_left(image) / kRestrictionBytes;
+    for (int64_t i = 0; i < count; ++i) {
         const int32_t id = int32_t(psdr_stream_u32(image));
         for (int c = 0; c < layer->channel_count; ++c)
             if (layer->channels[c].id == id) {
@@ -299,16 +328,20 @@ psdr_status psdr_read_blend_restrictions(psdr_image* image, psdr_layer* layer, i
 }
 
 psdr_status psdr_read_layer_info(psdr_image* image) {
-    int64_t length = psdr_stream_u32(image);
-    length += length & 1;
+    const int64_t length = psdr_stream_u32(image);
     if (length == 0) return PSDR_OK;
-    if (psdr_status s = psdr_limit_push(image, length)) return s;
+    if (psdr_status s = psdr_limit_push_padded(image, length)) return s;
     const int16_t signed_count = int16_t(psdr_stream_u16(image));
     if (signed_count == INT16_MIN) {
         psdr_limit_pop(image);
         return PSDR_READ_ERROR;
     }
     const int count = std::abs(int(signed_count));
+    // Records are sized before they are read: each takes its smallest size of the file at least.
+    if (count > psdr_bytes_left(image) / kSmallestRecord) {
+        psdr_limit_pop(image);
+        return PSDR_READ_ERROR;
+    }
     psdr_status status = PSDR_OK;
     if (count > 0) {
         image->layers = static_cast<psdr_layer*>(psdr_alloc(image, size_t(count) * sizeof(psdr_layer)));
@@ -380,33 +413,20 @@ psdr_status psdr_read_layer_mask_section(psdr_image* image) {
     return last;
 }
 
-void psdr_free_layer(psdr_layer* layer) {
-    for (int i = 0; i < layer->extra_count && i < PSDR_MAX_EXTRA; ++i)
-        psdr_free_extra(layer->extra_kinds[i], layer->extra_records[i]);
-    psdr_mem_release(layer->channels);
-    psdr_mem_release(layer->unicode_name);
-    psdr_mem_release(layer->pixels);
-    psdr_mem_release(layer->user_mask);
-    psdr_mem_release(layer->blend_source_black);
-    psdr_mem_release(layer->blend_source_white);
-    psdr_mem_release(layer->blend_dest_black);
-    psdr_mem_release(layer->blend_dest_white);
-    // A released layer is in its zero state, so releasing it again does nothing.
-    std::memset(layer, 0, sizeof *layer);
-}
+void psdr_free_layer(psdr_layer* layer) { release_layer(nullptr, layer); }
 
 void psdr_free_scratch(psdr_image* image) {
-    psdr_mem_release(image->channel_scratch);
+    psdr_free_block(image, image->channel_scratch);
     image->channel_scratch = nullptr;
     image->channel_scratch_capacity = 0;
-    psdr_mem_release(image->compressed_scratch);
+    psdr_free_block(image, image->compressed_scratch);
     image->compressed_scratch = nullptr;
     image->compressed_scratch_capacity = 0;
 }
 
 void psdr_free_layers(psdr_image* image) {
     free_layer_array(image);
-    psdr_mem_release(image->compressed_scratch);
+    psdr_free_block(image, image->compressed_scratch);
     image->compressed_scratch = nullptr;
     image->compressed_scratch_capacity = 0;
     psdr_free_patterns(image);

@@ -23,6 +23,7 @@ psdr_status load_opened(FILE* file, const char* path, psdr_image** out, psdr_loa
         return status;
     }
     psdr_stream_close(image);
+    psdr_budget_end(image);
     *out = image;
     return PSDR_OK;
 }
@@ -83,6 +84,7 @@ psdr_status psdr_read_sections(psdr_image* image) {
 
 psdr_status psdr_free(psdr_image* image) {
     if (!image) return PSDR_INVALID_IMAGE;
+    psdr_budget_end(image);
     psdr_free_colour_table(image);
     psdr_free_resources(image);
     psdr_free_layers(image);

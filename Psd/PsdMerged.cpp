@@ -7,14 +7,16 @@
 
 namespace {
 
-int own_channels(int mode) {
+// The colour channel count at which the merged image's first plane is its
+// alpha; 0 for bitmap and indexed pictures, whose plane 0 is always the colour.
+int channels_with_alpha(int mode) {
     switch (mode) {
     case 1:
-    case 8: return 1;
+    case 8: return 2;
     case 3:
-    case 9: return 3;
-    case 4: return 4;
-    default: return -1;
+    case 9: return 4;
+    case 4: return 5;
+    default: return 0;
     }
 }
 
@@ -83,7 +85,7 @@ psdr_status decode_planes(psdr_image* image, int compression, size_t p, size_t n
     const size_t got = size_t(psdr_stream_read(image, data, left));
     psdr_status status = psdr_decode_plane(data, got, compression, rows, size_t(image->width),
                                            image->depth, image->channel_scratch, total);
-    if (!reuse) psdr_mem_free(data);
+    if (!reuse) psdr_free_block(image, data);
     return status;
 }
 
@@ -108,7 +110,7 @@ psdr_status psdr_read_image_data(psdr_image* image) {
     // The layers' planes scratch is reused when it has room (its pages are
     // mapped already); one too small is replaced, not leaked.
     if (total > 0 && (!image->channel_scratch || image->channel_scratch_capacity < total)) {
-        psdr_mem_release(image->channel_scratch);
+        psdr_free_block(image, image->channel_scratch);
         image->channel_scratch = static_cast<uint8_t*>(psdr_alloc_unset(image, total));
         image->channel_scratch_capacity = image->channel_scratch ? total : 0;
     }
@@ -136,8 +138,8 @@ psdr_status psdr_read_image_data(psdr_image* image) {
             return k < n ? image->channel_scratch + k * p : nullptr;
         };
         psdr_planes planes{};
-        const bool alpha = nc == own_channels(image->colour_mode) + 1 ||
-                           (image->colour_mode == 7 && nc == 4);
+        const int with_alpha = channels_with_alpha(image->colour_mode);
+        const bool alpha = with_alpha > 0 && nc == with_alpha;
         if (image->colour_mode == 7) {
             // The fourth plane is the fourth ink, not an alpha.
             for (size_t k = 0; k < 3; ++k) planes.c[k] = plane(k);
@@ -185,9 +187,9 @@ psdr_status psdr_read_image_data(psdr_image* image) {
 }
 
 void psdr_free_merged(psdr_image* image) {
-    psdr_mem_release(image->merged_image);
+    psdr_free_block(image, image->merged_image);
     image->merged_image = nullptr;
-    psdr_mem_release(image->channel_scratch);
+    psdr_free_block(image, image->channel_scratch);
     image->channel_scratch = nullptr;
     image->channel_scratch_capacity = 0;
 }

@@ -29,7 +29,7 @@ psdr_pattern* next_pattern(psdr_image* image) {
         if (!grown) return nullptr;
         if (image->patterns)
             std::memcpy(grown, image->patterns, size_t(image->pattern_count) * sizeof(psdr_pattern));
-        psdr_mem_release(image->patterns);
+        psdr_free_block(image, image->patterns);
         image->patterns = grown;
         image->pattern_capacity = capacity;
     }
@@ -38,9 +38,9 @@ psdr_pattern* next_pattern(psdr_image* image) {
     return pattern;
 }
 
-void release_pattern(psdr_pattern* pattern) {
-    psdr_mem_release(pattern->name);
-    psdr_mem_release(pattern->pixels);
+void release_pattern(psdr_image* image, psdr_pattern* pattern) {
+    psdr_free_block(image, pattern->name);
+    psdr_free_block(image, pattern->pixels);
     std::memset(pattern, 0, sizeof *pattern);
 }
 
@@ -152,16 +152,20 @@ psdr_status read_body(psdr_image* image, psdr_pattern* pattern, uint32_t** palet
 
 psdr_status psdr_read_pattern(psdr_image* image) {
     const int64_t length = psdr_stream_u32(image);
-    if (psdr_status s = psdr_limit_push(image, (length + 3) & ~int64_t(3))) return s;
+    int64_t padded = (length + 3) & ~int64_t(3);
+    // Padding the block around has no room for ends the pattern with the block.
+    if (padded > psdr_limit_remaining(image) && length <= psdr_limit_remaining(image))
+        padded = psdr_limit_remaining(image);
+    if (psdr_status s = psdr_limit_push(image, padded)) return s;
     psdr_status status = PSDR_OK;
     if (psdr_stream_u32(image) != 1) {
         status = PSDR_BAD_PATTERN_VERSION;
     } else if (psdr_pattern* pattern = next_pattern(image)) {
         uint32_t* palette = nullptr;
         status = read_body(image, pattern, &palette);
-        psdr_mem_release(palette);
+        psdr_free_block(image, palette);
         if (status == PSDR_OK) ++image->pattern_count;
-        else release_pattern(pattern);
+        else release_pattern(image, pattern);
     } else {
         status = PSDR_NO_MEMORY;
     }
@@ -171,8 +175,8 @@ psdr_status psdr_read_pattern(psdr_image* image) {
 
 void psdr_free_patterns(psdr_image* image) {
     if (image->patterns)
-        for (int i = 0; i < image->pattern_count; ++i) release_pattern(&image->patterns[i]);
-    psdr_mem_release(image->patterns);
+        for (int i = 0; i < image->pattern_count; ++i) release_pattern(image, &image->patterns[i]);
+    psdr_free_block(image, image->patterns);
     image->patterns = nullptr;
     image->pattern_count = 0;
     image->pattern_capacity = 0;

@@ -82,7 +82,7 @@ psdr_status read_alpha_names(psdr_image* image, int64_t size) {
         std::memcpy(a.name, data + pos + 1, n);
         pos += size_t(data[pos]) + 1;
     }
-    psdr_mem_free(data);
+    psdr_free_block(image, data);
     return status;
 }
 
@@ -95,7 +95,7 @@ psdr_status read_alpha_unicode_names(psdr_image* image, int64_t size) {
     for (int i = 0; status == PSDR_OK && i < image->alpha_channel_count && i < count; ++i) {
         size_t chars = be32(data + pos);
         psdr_alpha_channel& a = image->alpha_channels[i];
-        psdr_mem_release(a.unicode_name);
+        psdr_free_block(image, a.unicode_name);
         a.unicode_name = nullptr;
         a.unicode_name_length = 0;
         a.unicode_name = static_cast<uint8_t*>(psdr_alloc(image, chars * 2));
@@ -107,7 +107,7 @@ psdr_status read_alpha_unicode_names(psdr_image* image, int64_t size) {
         std::memcpy(a.unicode_name, data + pos + 4, chars * 2);
         pos += 4 + chars * 2;
     }
-    psdr_mem_free(data);
+    psdr_free_block(image, data);
     return status;
 }
 
@@ -129,7 +129,7 @@ psdr_status read_thumbnail(psdr_image* image) {
     image->thumbnail_compressed_size = int32_t(psdr_stream_u32(image));
     image->thumbnail_bits_per_pixel = int16_t(psdr_stream_u16(image));
     image->thumbnail_planes = int16_t(psdr_stream_u16(image));
-    psdr_mem_release(image->thumbnail_pixels);
+    psdr_free_block(image, image->thumbnail_pixels);
     image->thumbnail_pixels = nullptr;
     // The compressed data never runs into the following blocks.
     int64_t size = uint32_t(image->thumbnail_compressed_size);
@@ -168,11 +168,13 @@ psdr_status read_resource(psdr_image* image, unsigned id, int64_t size) {
     }
     case 1024: image->target_layer = int16_t(psdr_stream_u16(image)); return PSDR_OK;
     case 1026: {
-        psdr_mem_release(image->layer_group_ids);
+        psdr_free_block(image, image->layer_group_ids);
         image->layer_group_ids = nullptr;
         image->layer_group_count = 0;
         image->layer_groups_present = 1;
+        // The ids the block holds in the file, whatever its size says.
         int64_t count = size / 2;
+        if (count > psdr_bytes_left(image) / 2) count = psdr_bytes_left(image) / 2;
         if (count == 0) return PSDR_OK;
         image->layer_group_ids = static_cast<int16_t*>(psdr_alloc(image, size_t(count) * 2));
         if (!image->layer_group_ids) return PSDR_NO_MEMORY;
@@ -226,8 +228,7 @@ psdr_status psdr_read_resources(psdr_image* image) {
         uint8_t c = psdr_stream_u8(image);
         psdr_stream_skip(image, c % 2 == 0 ? c + 1 : c);
         int64_t size = psdr_stream_u32(image);
-        int64_t padded = size + (size & 1);
-        status = psdr_limit_push(image, padded);
+        status = psdr_limit_push_padded(image, size);
         if (status != PSDR_OK) break;
         if (size > 0 && wanted(image->load_tag, id)) status = read_resource(image, id, size);
         psdr_limit_pop(image);
@@ -239,22 +240,22 @@ psdr_status psdr_read_resources(psdr_image* image) {
 void psdr_free_alpha_channels(psdr_image* image) {
     if (image->alpha_channels) {
         for (int i = 0; i < image->alpha_channel_count; ++i) {
-            psdr_mem_release(image->alpha_channels[i].plane);
-            psdr_mem_release(image->alpha_channels[i].unicode_name);
+            psdr_free_block(image, image->alpha_channels[i].plane);
+            psdr_free_block(image, image->alpha_channels[i].unicode_name);
         }
-        psdr_mem_free(image->alpha_channels);
+        psdr_free_block(image, image->alpha_channels);
     }
     image->alpha_channels = nullptr;
 }
 
 void psdr_free_resources(psdr_image* image) {
     psdr_free_alpha_channels(image);
-    psdr_mem_release(image->layer_group_ids);
+    psdr_free_block(image, image->layer_group_ids);
     image->layer_group_ids = nullptr;
-    psdr_mem_release(image->thumbnail_pixels);
+    psdr_free_block(image, image->thumbnail_pixels);
     image->thumbnail_pixels = nullptr;
-    psdr_mem_release(image->writer_name);
+    psdr_free_block(image, image->writer_name);
     image->writer_name = nullptr;
-    psdr_mem_release(image->reader_name);
+    psdr_free_block(image, image->reader_name);
     image->reader_name = nullptr;
 }

@@ -69,20 +69,6 @@ int psdr_file_skip(FILE* file, int64_t count) { return fseeko(file, count, SEEK_
 
 void psdr_file_close(FILE* file) { std::fclose(file); }
 
-void* psdr_alloc(psdr_image* image, size_t size) {
-    if (size > image->budget) return nullptr;
-    void* block = psdr_mem_alloc(size);
-    if (block) image->budget -= size;
-    return block;
-}
-
-void* psdr_alloc_unset(psdr_image* image, size_t size) {
-    if (size > image->budget) return nullptr;
-    void* block = psdr_mem_alloc_unset(size);
-    if (block) image->budget -= size;
-    return block;
-}
-
 bool psdr_mul(size_t a, size_t b, size_t* out) { return !__builtin_mul_overflow(a, b, out); }
 
 psdr_status psdr_scratch_reserve(psdr_image* image, uint8_t** buffer, size_t* capacity,
@@ -92,7 +78,7 @@ psdr_status psdr_scratch_reserve(psdr_image* image, uint8_t** buffer, size_t* ca
     if (*capacity <= std::numeric_limits<size_t>::max() / 2 && 2 * *capacity > size)
         size = 2 * *capacity;
     if (size < floor) size = floor;
-    psdr_mem_release(*buffer);
+    psdr_free_block(image, *buffer);
     *buffer = static_cast<uint8_t*>(psdr_alloc_unset(image, size));
     *capacity = *buffer ? size : 0;
     return *buffer ? PSDR_OK : PSDR_NO_MEMORY;
@@ -124,11 +110,21 @@ int64_t psdr_bytes_left(psdr_image* image) {
 }
 
 psdr_status psdr_limit_push(psdr_image* image, int64_t length) {
-    if (length < 0 || length > psdr_limit_remaining(image) ||
-        image->limit_depth == PSDR_LIMIT_DEPTH)
+    // A structure the file does not hold is refused before anything is sized
+    // or counted from its length.
+    if (length < 0 || length > psdr_bytes_left(image) || image->limit_depth == PSDR_LIMIT_DEPTH)
         return PSDR_READ_ERROR;
     image->limits[image->limit_depth++] = image->consumed + length;
     return PSDR_OK;
+}
+
+psdr_status psdr_limit_push_padded(psdr_image* image, int64_t length) {
+    const int64_t padded = length + (length & 1);
+    // Writers round a length up to even with no room left for the pad byte in
+    // the structure around: the structure then ends with the one around it.
+    if (padded > 0 && padded - 1 == psdr_limit_remaining(image))
+        return psdr_limit_push(image, padded - 1);
+    return psdr_limit_push(image, padded);
 }
 
 void psdr_limit_pop(psdr_image* image) {
@@ -276,7 +272,7 @@ void psdr_stream_close(psdr_image* image) {
 }
 
 psdr_status psdr_read_unicode(psdr_image* image, int32_t* length, uint8_t** text) {
-    psdr_mem_release(*text);
+    psdr_free_block(image, *text);
     *text = nullptr;
     *length = 0;
     int64_t chars = psdr_stream_u32(image);

@@ -218,7 +218,7 @@ bool psdr_jpeg_feed(psdr_jpeg_state* s, const uint8_t* bytes, size_t count) {
 
 void psdr_jpeg_destroy(psdr_jpeg_state* s) {
     if (!s) return;
-    psdr_mem_release(s->output);
+    psdr_free_block(s->image, s->output);
     s->output = nullptr;
     if (!setjmp(s->error.jump)) {
         if (s->started) jpeg_finish_decompress(&s->cinfo);

@@ -233,8 +233,9 @@ struct psdr_image {
     // Ends of the structures being read, innermost last: no read passes them.
     int64_t limits[PSDR_LIMIT_DEPTH];
     int32_t limit_depth;
-    // Decoded memory this load may still allocate.
+    // Decoded memory this load may still allocate, and the live blocks charged to it.
     size_t budget;
+    struct psdr_budget_blocks* budget_blocks;
     // Nesting of the descriptor being walked; a corrupt one reads nothing more
     // until its block is left.
     int32_t descriptor_depth;

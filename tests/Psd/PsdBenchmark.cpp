@@ -1,14 +1,17 @@
 // Decode throughput of psdr_load on a 2048 x 2048 RGB document with alpha and
 // four full-canvas layers, run-length and zip variants. The documents are left
 // in the temporary folder so other decoders can be timed on the same bytes.
+// Then the time and peak memory of damaged documents and of the largest flat
+// one the budget lets through.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
-#include "Psd/PsdTypes.h"
+#include "Psd/PsdInternal.h"
 #include "PsdWriter.h"
 
 namespace {
@@ -83,3 +86,104 @@ void BM_PsdLoad(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PsdLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+namespace {
+
+// A 10000 x 10000 RGB document without layers whose every row is one colour,
+// run-length coded: a few megabytes that decode to 1.1 GB of allocations.
+psdtest::Bytes LargeFlatDocument() {
+    constexpr uint32_t kLargeSide = 10000;
+    constexpr int kChannels = 3;
+    constexpr unsigned kRun = 128;
+    psdtest::Bytes row;
+    for (unsigned left = kLargeSide; left > 0;) {
+        const unsigned n = left < kRun ? left : kRun;
+        row.push_back(uint8_t(257 - n));
+        row.push_back(0x5A);
+        left -= n;
+    }
+    psdtest::Document d;
+    d.width = d.height = kLargeSide;
+    d.channels = kChannels;
+    d.write_layers = false;
+    d.merged_compression = 1;
+    const size_t rows = size_t(kLargeSide) * kChannels;
+    for (size_t r = 0; r < rows; ++r) {
+        d.merged_raw.push_back(uint8_t(row.size() >> 8));
+        d.merged_raw.push_back(uint8_t(row.size()));
+    }
+    for (size_t r = 0; r < rows; ++r) d.merged_raw.insert(d.merged_raw.end(), row.begin(), row.end());
+    return d.Bytes_();
+}
+
+psdtest::Bytes HugeBlendingDocument() {
+    psdtest::EmptyLayerDocument d;
+    d.section_length = 0x7FFFFFF0;
+    d.info_length = 0x7FFFFF00;
+    d.extra_length = 0x7FFF0000;
+    d.blending_length = 0x7FFE0000;
+    return d.Build();
+}
+
+psdtest::Bytes ManyLayersDocument() {
+    psdtest::EmptyLayerDocument d;
+    d.layer_count = 32767;
+    d.tail = psdtest::Bytes(120, 0);
+    return d.Build();
+}
+
+// Peak resident memory since the last reset, in bytes; 0 where unknown.
+size_t PeakResident() {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    size_t kib = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmHWM:", 6) == 0) kib = std::strtoull(line + 6, nullptr, 10);
+    std::fclose(f);
+    return kib * 1024;
+}
+
+void ResetPeakResident() {
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+void BM_PsdDamagedPeak(benchmark::State& state) {
+    struct Case {
+        const char* name;
+        psdtest::Bytes (*make)();
+    };
+    static const Case cases[] = {
+        {"blend restrictions 0x7FFF0000 (108 bytes)", psdtest::HugeRestrictionsDocument},
+        {"blending ranges 0x7FFE0000", HugeBlendingDocument},
+        {"32767 layer records", ManyLayersDocument},
+        {"10000 x 10000 RGB without layers", LargeFlatDocument},
+    };
+    const Case& c = cases[state.range(0)];
+    const psdtest::Bytes bytes = c.make();
+    size_t base = 0, peak = 0;
+    psdr_status status = PSDR_OK;
+    for (auto _ : state) {
+        psdr_release_cache();
+        ResetPeakResident();
+        base = PeakResident();
+        psdr_image* image = nullptr;
+        status = psdtest::Load(bytes, &image, 0, PSDR_DEFAULT_BUDGET);
+        if (status == PSDR_OK) psdr_free(image);
+        peak = PeakResident();
+    }
+    psdr_release_cache();
+    // The process's peak during the load, and what it held before it.
+    state.counters["peak_MB"] = double(peak) / (1 << 20);
+    state.counters["before_MB"] = double(base) / (1 << 20);
+    state.counters["status"] = status;
+    state.counters["file_bytes"] = double(bytes.size());
+    state.SetLabel(c.name);
+}
+
+}  // namespace
+
+BENCHMARK(BM_PsdDamagedPeak)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

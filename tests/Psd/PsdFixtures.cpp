@@ -287,7 +287,62 @@ std::vector<Bytes> SeedDocuments() {
         d.merged_compression = 1;
         seeds.push_back(d.Bytes_());
     }
+    seeds.push_back(HugeRestrictionsDocument());
     return seeds;
+}
+
+Bytes EmptyLayerDocument::Build() const {
+    Writer w;
+    w.key("8BPS");
+    w.u16(1);
+    w.zeros(6);
+    w.u16(3);
+    w.u32(1);
+    w.u32(1);
+    w.u16(8);
+    w.u16(3);
+    w.u32(0);
+    w.u32(0);
+    const size_t section = w.begin32();
+    const size_t info = w.begin32();
+    w.u16(uint16_t(layer_count));
+    w.zeros(16 + 2);
+    w.key("8BIM");
+    w.key("norm");
+    w.u8(255);
+    w.zeros(3);
+    const size_t extra = w.begin32();
+    w.u32(0);
+    w.u32(blending_length);
+    w.zeros(4);
+    for (const Block& b : blocks) {
+        w.key("8BIM");
+        w.key(b.key);
+        w.u32(b.length);
+        w.raw(b.data);
+    }
+    w.end32(extra);
+    w.raw(tail);
+    w.end32(info);
+    w.end32(section);
+    // Declared lengths replace the ones that fit what was written.
+    auto patch = [&w](size_t at, uint32_t v) {
+        if (!v) return;
+        for (int i = 0; i < 4; ++i) w.data[at + size_t(i)] = uint8_t(v >> (24 - 8 * i));
+    };
+    patch(section, section_length);
+    patch(info, info_length);
+    patch(extra, extra_length);
+    return w.data;
+}
+
+Bytes HugeRestrictionsDocument() {
+    EmptyLayerDocument d;
+    d.section_length = 0x7FFFFFF0;
+    d.info_length = 0x7FFFFF00;
+    d.extra_length = 0x7FFF0020;
+    d.blocks.push_back({"brst", 0x7FFF0000, Bytes{0, 0, 0, 1, 0, 0}});
+    return d.Build();
 }
 
 }  // namespace psdtest

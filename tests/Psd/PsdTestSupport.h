@@ -27,7 +27,10 @@ struct StreamImage {
         image.file_length = int64_t(bytes.size());
         image.budget = size_t(64) << 20;
     }
-    ~StreamImage() { psdr_stream_close(&image); }
+    ~StreamImage() {
+        psdr_stream_close(&image);
+        psdr_budget_end(&image);
+    }
     psdr_image* operator->() { return &image; }
     psdr_image* get() { return &image; }
 };

@@ -168,4 +168,26 @@ namespace psdtest {
 Document FullFeaturedDocument();
 // Smaller seeds for the fuzz target, one per area of the format.
 std::vector<Bytes> SeedDocuments();
+
+// The parts of a one-layer document whose record has no channels, written
+// field by field so that any length can be damaged; a length of 0 is the one
+// that fits what is written.
+struct EmptyLayerDocument {
+    uint32_t section_length = 0;  // layer and mask information
+    uint32_t info_length = 0;     // layer information
+    int16_t layer_count = 1;
+    uint32_t extra_length = 0;
+    uint32_t blending_length = 0;
+    // Additional blocks: key and declared length; `data` follows each.
+    struct Block {
+        const char* key;
+        uint32_t length;
+        Bytes data;
+    };
+    std::vector<Block> blocks;
+    Bytes tail;  // inside the layer information, after the record
+    Bytes Build() const;
+};
+// 108 bytes: a "brst" block of length 0x7FFF0000 inside lengths near 2^31.
+Bytes HugeRestrictionsDocument();
 }  // namespace psdtest
