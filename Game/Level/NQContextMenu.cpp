@@ -106,16 +106,19 @@ int32_t NQContextMenu::HitTest(int x, int y)
     // Nothing can be chosen while the ring grows or shrinks.
     if (mItems.empty() || mState != kOpen)
         return -1;
-    const float reach = kRadius * GetScale();
-    for (NQContextMenuItem* item : mItems)
+    // Where the drawing puts each item, fully grown.
+    for (size_t i = 0; i < mItems.size(); ++i)
     {
-        const float a = item->mAngle * kPi / 180.0f;
-        const float dx = float(x) - (mCenterX + std::sin(a) * reach);
-        const float dy = float(y) - (mCenterY + std::cos(a) * reach);
+        float cx = 0.0f;
+        float cy = 0.0f;
+        float angle = 0.0f;
+        PlaceItem(i, 1.0f, cx, cy, angle);
+        const float dx = float(x) - cx;
+        const float dy = float(y) - cy;
         if (std::sqrt(dx * dx + dy * dy) < kHitRadius)
         {
-            mHoveredItem = item;
-            return item->mKey;
+            mHoveredItem = mItems[i];
+            return mHoveredItem->mKey;
         }
     }
     mHoveredItem = nullptr;
@@ -124,10 +127,25 @@ int32_t NQContextMenu::HitTest(int x, int y)
 
 float NQContextMenu::GetItemPrice(int32_t key) const
 {
+    const NQContextMenuItem* item = FindItem(key);
+    return item ? item->mPrice : 0.0f;
+}
+
+const NQContextMenuItem* NQContextMenu::FindItem(int32_t key) const
+{
     for (const NQContextMenuItem* item : mItems)
         if (item->mKey == key)
-            return item->mPrice;
-    return 0.0f;
+            return item;
+    return nullptr;
+}
+
+void NQContextMenu::PlaceItem(size_t index, float open, float& x, float& y, float& angle) const
+{
+    angle = GetItemAngle(index);
+    const float a = angle * kPi / 180.0f;
+    const float reach = kRadius * GetScale() * open;
+    x = mCenterX + std::sin(a) * reach;
+    y = mCenterY + std::cos(a) * reach;
 }
 
 float NQContextMenu::GetFadeFactor() const
@@ -218,16 +236,12 @@ float NQContextMenu::GetItemAngle(size_t index) const
 
 std::vector<NQContextMenu::Placement> NQContextMenu::Layout(float open) const
 {
-    const float reach = kRadius * GetScale() * open;
     std::vector<ringlayout::Item> items;
     for (size_t i = 0; i < mItems.size(); ++i)
     {
         const NQContextMenuItem* item = mItems[i];
         ringlayout::Item part;
-        part.angle = GetItemAngle(i);
-        const float a = part.angle * kPi / 180.0f;
-        part.x = mCenterX + std::sin(a) * reach;
-        part.y = mCenterY + std::cos(a) * reach;
+        PlaceItem(i, open, part.x, part.y, part.angle);
         if (item->mPriceText && !item->mPriceText->mText.empty())
         {
             // The dark rim around the letters takes room too.
@@ -277,7 +291,7 @@ void NQContextMenu::KeepWithin(float left, float top, float right, float bottom)
         // How far up the ring must go for every part to clear the keep-out area.
         float lift = 0.0f;
         for (const Placement& place : Layout(1.0f))
-            for (const ringlayout::Box& part : {place.footprint, place.label.box})
+            for (const ringlayout::Box& part : {place.footprint, ringlayout::Grown(place.label.box, ringlayout::kGap)})
             {
                 all.Include(part);
                 if (part.Overlaps(mKeepOut))

@@ -62,11 +62,14 @@ public:
     void Update(float dt);
     // "context_out" and the closing fade; nothing when already closing.
     void Close();
-    // The key of the item within the hit radius of the point; -1 for none,
+    // The key of the item within the hit radius of the point, found where
+    // the drawing puts it (the hovered item becomes that item); -1 for none,
     // without items or while not fully open.
     int32_t HitTest(int x, int y);
     // The price of the first item with that key; 0 when none has it.
     float GetItemPrice(int32_t key) const;
+    // The first item with that key; null when none has it.
+    const NQContextMenuItem* FindItem(int32_t key) const;
     // 0 to 1 while opening, 1 to 0 while closing, else 1.
     float GetFadeFactor() const;
     // Whether the centre lies near a screen border, or so near the keep-out
@@ -83,6 +86,10 @@ public:
     // Where the drawing puts item `index` of the current items: evenly over
     // the arc, the four base towers at their fixed places away from the borders.
     float GetItemAngle(size_t index) const;
+    // The centre and angle of item `index` when the items have moved `open`
+    // of the way out from the centre (0 to 1): the one place both the
+    // drawing and the hit test take it from.
+    void PlaceItem(size_t index, float open, float& x, float& y, float& angle) const;
     // An area no part of the ring may cover (map units), such as the spell
     // bar; an empty one is none.
     void SetKeepOut(float left, float top, float right, float bottom);

@@ -9,8 +9,6 @@ namespace ringlayout
 {
 namespace
 {
-// A label keeps this much air to what it must not touch.
-constexpr float kGap = 2.0f;
 // A label first stands just clear of its own item; from there it may be
 // pushed this much further out, in steps, before it is drawn smaller.
 constexpr float kPushStep = 2.0f;
@@ -32,16 +30,31 @@ Box Around(float x, float y, float halfWidth, float halfHeight)
     return Box{x - halfWidth, y - halfHeight, x + halfWidth, y + halfHeight};
 }
 
-Box Grown(const Box& box, float by)
-{
-    return Box{box.left - by, box.top - by, box.right + by, box.bottom + by};
-}
-
 bool IsFree(const Box& box, const std::vector<Box>& taken)
 {
     return std::none_of(taken.begin(), taken.end(), [&](const Box& other) { return box.Overlaps(other); });
 }
+
+// A label is read as the price of the item nearest to it.
+bool IsNearestTo(const Box& box, const std::vector<Item>& items, size_t own)
+{
+    const float x = (box.left + box.right) * 0.5f;
+    const float y = (box.top + box.bottom) * 0.5f;
+    const float ownDistance = std::hypot(items[own].x - x, items[own].y - y);
+    for (size_t j = 0; j < items.size(); ++j)
+        if (j != own && std::hypot(items[j].x - x, items[j].y - y) <= ownDistance)
+            return false;
+    return true;
+}
 } // namespace
+
+Box Grown(const Box& box, float by)
+{
+    // No label stays no label.
+    if (box.IsEmpty())
+        return box;
+    return Box{box.left - by, box.top - by, box.right + by, box.bottom + by};
+}
 
 bool Box::Overlaps(const Box& other) const
 {
@@ -101,8 +114,9 @@ std::vector<Label> PlaceLabels(const std::vector<Item>& items, const Box& within
     for (const Item& item : items)
         taken.push_back(Grown(Footprint(item), kGap));
     taken.insert(taken.end(), keepOff.begin(), keepOff.end());
-    const auto fits = [&](const Box& box) {
-        return IsFree(box, taken) && (within.IsEmpty() || within.Contains(box)) && !box.Overlaps(keepOut);
+    const auto fits = [&](const Box& box, size_t own) {
+        return IsFree(box, taken) && (within.IsEmpty() || within.Contains(Grown(box, kGap))) && !box.Overlaps(keepOut) &&
+               IsNearestTo(box, items, own);
     };
     std::vector<Label> labels;
     for (size_t i = 0; i < items.size(); ++i)
@@ -143,7 +157,7 @@ std::vector<Label> PlaceLabels(const std::vector<Item>& items, const Box& within
                 for (float t = clear; t <= clear + kFurthestPush && !placed; t += kPushStep)
                 {
                     const Label tried = place(kTurns[r], kScales[s], t);
-                    if (!fits(tried.box))
+                    if (!fits(tried.box, i))
                         continue;
                     label = tried;
                     placed = true;

@@ -46,6 +46,9 @@ struct Label
     Box box;
 };
 
+// A label keeps this much air to what it must not touch, the screen's
+// edges included: its letters may reach a little past its measured box.
+constexpr float kGap = 2.0f;
 // Half the 64-px tower picture.
 constexpr float kIconHalf = 32.0f;
 // Ability icons fan out below the item on a half circle of this radius.
@@ -58,11 +61,13 @@ constexpr float kMarkHalf = 14.0f;
 
 // The place of ability icon `index` of `count` around an item's centre.
 void AbilityOffset(int index, int count, float& dx, float& dy);
+// Grown on every side; an empty box stays empty.
+Box Grown(const Box& box, float by);
 Box Footprint(const Item& item);
-// One label per item, in item order. A label stays inside `within`, out of
-// `keepOut` and off each of `keepOff` where it can (an empty box is no
-// limit): it turns from the outward line, to either side, before it is drawn
-// smaller.
+// One label per item, in item order. A label stays nearer its own item than
+// any other, inside `within`, out of `keepOut` and off each of `keepOff`
+// where it can (an empty box is no limit): it turns from the outward line,
+// to either side, before it is drawn smaller.
 std::vector<Label> PlaceLabels(const std::vector<Item>& items, const Box& within = {}, const Box& keepOut = {},
                                const std::vector<Box>& keepOff = {});
 } // namespace ringlayout

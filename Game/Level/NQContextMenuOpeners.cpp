@@ -165,6 +165,13 @@ void NQContextMenu::OpenTowerMenu(NQTower* tower)
                 tower->mLevel;
             continue;
         }
+        // A tower's level names its prototype: a second choice of the same
+        // level would build the first one.
+        if (FindItem(choice->levelid))
+        {
+            HV_LOG(L"Tower choice %d: level %d is offered already; left out\n") % choice->id % choice->levelid;
+            continue;
+        }
         NQContextMenuItem* item = AddItem(index++, choice->levelid);
         item->mIcon = SingleImage(choice);
         item->mPrice = price;

@@ -9,6 +9,7 @@
 #include "Game/Hud/LevelHud.h"
 #include "Game/Level/NQFloatingIcons.h"
 #include "Game/Level/NQContextMenu.h"
+#include "Game/Level/NQContextMenuItem.h"
 #include "Game/Level/NQDecorationSet.h"
 #include "Game/Data/NQFrameEntry.h"
 #include "Game/Level/NQLevelEconomy.h"
@@ -66,17 +67,19 @@ void ChooseOnRing(NQMap& map, int x, int y)
 {
     NQContextMenu* ring = map.mContextMenu;
     const int32_t key = ring->HitTest(x, y);
+    // The item under the point is the one chosen, at the price it shows.
+    const NQContextMenuItem* chosen = key >= 0 ? ring->mHoveredItem : nullptr;
     switch (ring->mKind)
     {
     case NQContextMenu::kTowerRing:
     case NQContextMenu::kTierRing:
-        if (NQTower* tower = ring->mTower; tower && key > 0)
+        if (NQTower* tower = ring->mTower; tower && chosen && key > 0)
         {
             // The in-place count is reset by the branch upgrade itself, once it happens.
             if (tower->mBaseProto && tower->mTierCount < tower->mBaseProto->tierUpdates)
                 tower->UpgradeInPlace();
             else
-                tower->UpgradeTo(key, ring->GetItemPrice(key));
+                tower->UpgradeTo(key, chosen->mPrice);
         }
         else if (tower && key == 0)
         {
@@ -164,8 +167,10 @@ void NQMap::OnMouseDown(int x, int y)
 
 void NQMap::OnMouseMove(int x, int y)
 {
+    // The ring lies on the map, as the press finds its items.
     if (mContextMenu)
-        mContextMenu->mHoveredKey = mContextMenu->HitTest(x, y);
+        mContextMenu->mHoveredKey = mContextMenu->HitTest(int(std::trunc((float(x) - mViewOffsetX) / mZoom)),
+                                                          int(std::trunc((float(y) - mViewOffsetY) / mZoom)));
     if (mHud)
         mHud->OnMouseMove(x, y);
     LevelTutorial::Get()->OnMouseMove(x, y);

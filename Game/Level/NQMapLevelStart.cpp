@@ -4,13 +4,16 @@
 #include "Core/Base/Format.h"
 #include "Core/Base/Log.h"
 #include "Core/Base/LogMessage.h"
+#include "Core/Render/ParticleEmitter.h"
 #include "Core/Sound/SoundTags.h"
 #include "Game/Game.h"
 #include "Game/Hud/LevelHud.h"
 #include "Game/Level/LevelFileCheck.h"
 #include "Game/Data/LocalStrings.h"
 #include "Game/Units/NQBulletManager.h"
+#include "Game/Level/NQContextMenu.h"
 #include "Game/Level/NQDecorationSet.h"
+#include "Game/Level/NQFloatingIcons.h"
 #include "Game/Units/NQEnemy.h"
 #include "Game/Level/NQLevelEconomy.h"
 #include "Game/Level/NQMap.h"
@@ -41,6 +44,17 @@ constexpr int32_t kNoIntro = -1;
 constexpr int kTutorialSpotStep = 5;
 constexpr int kStepDone = 2;
 
+// What the last level left on screen and the level file's reading does not
+// clear: the popups, the build and upgrade effects, and an open ring.
+void ClearLeftovers(NQMap& map)
+{
+    // A tower ring points at a tower about to go.
+    delete map.mContextMenu;
+    map.mContextMenu = nullptr;
+    if (map.mFloatingIcons)
+        map.mFloatingIcons->Clear();
+    base::DeleteAll(map.mLooseEmitters);
+}
 } // namespace
 
 std::wstring NQMap::MakeLevelPath() const
@@ -97,6 +111,9 @@ void NQMap::ResetLevel()
     mStartGoldFactor = 0.0f;
     mLivesBonus = 0;
     mUpgradeTable->ApplyGlobal(this);
+
+    // Nothing the last level left on screen shows in this one's first frame.
+    ClearLeftovers(*this);
 
     // Everything that points at a unit prototype goes before the sheets
     // are reread, which deletes the prototypes.

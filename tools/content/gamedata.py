@@ -57,6 +57,10 @@ def fmt(v):
     return str(v)
 
 
+# A tower line's second upgrade: both branches grow from its level.
+TOWER_CHAIN_TOP = 2
+
+
 class GameData:
     def __init__(self):
         self.towers = load("towers.toml")["line"]
@@ -79,9 +83,12 @@ class GameData:
                 row.update({k: v for k, v in p.items() if k not in ("group", "tint", "mark")})
                 row["psd"] = p["group"]
                 row["rotating"] = 1 if line["rotating"] else 0
-                levelid = {0: 0, 1: 1, 2: 2}.get(i, 3)
+                # The base and its two upgrades form a chain; each branch
+                # grows from the chain's top with a level of its own, as a
+                # tower's level (and a ring item's key) names one prototype.
+                levelid = i
                 row["levelid"] = levelid
-                row["require"] = max(0, levelid - 1) if i else 0
+                row["require"] = min(i - 1, TOWER_CHAIN_TOP) if i else 0
                 row["parent"] = -1 if i == 0 else base
                 row["type"] = 1 if i == 0 else 0
                 row["level"] = levelid
