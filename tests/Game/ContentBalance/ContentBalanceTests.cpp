@@ -235,8 +235,8 @@ private:
                 if (child->levelid != candidate->mLevel + 1 || child->require != candidate->mLevel ||
                     !mMap.mUnlockTable->IsUnlocked(child->id))
                     continue;
-                // The tower takes the first child of a level: both branches
-                // share it, so only that one is priced.
+                // Only the next level is bought: of the two branches, the
+                // one at the level after the base's last upgrade.
                 if (candidate->GetProto(child->levelid) != child)
                     continue;
                 if (!tower || child->cost < price)
