@@ -68,6 +68,7 @@ typedef BYTE* PBYTE;
 #define VK_OEM_6 0xDD
 #define VK_OEM_7 0xDE
 #define VK_OEM_102 0xE2
+#define VK_PACKET 0xE7
 
 BOOL GetKeyboardState(PBYTE keyState);
 // The text of the key-down being dispatched: 1 with the code point for one

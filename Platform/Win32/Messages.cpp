@@ -139,9 +139,11 @@ void TranslateWindowEvent(HWND hwnd, WindowImpl& w, const SDL_WindowEvent& e)
 
 void TranslateKey(HWND hwnd, const SDL_KeyboardEvent& e)
 {
-    const UINT vk = VirtualKeyFromSDL(e.keysym);
+    // A key no virtual key names (the keypad comma, the Japanese yen and ro
+    // keys) still comes with its character, as VK_PACKET does.
+    UINT vk = VirtualKeyFromSDL(e.keysym);
     if (!vk)
-        return;
+        vk = VK_PACKET;
     const bool down = e.type == SDL_KEYDOWN;
     const bool altKey = vk == VK_MENU;
     const bool altHeld = (e.keysym.mod & KMOD_ALT) != 0 || (altKey && down);

@@ -164,6 +164,14 @@ inline bool PumpOne(HWND filter)
     return true;
 }
 
+// Whether a message other than a paint or a timer waits: those two come only
+// when nothing else does.
+inline bool InputWaits()
+{
+    MSG msg;
+    return PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_PAINT && msg.message != WM_TIMER;
+}
+
 // Pumps until the queue is empty (timers are kept far away by the caller).
 inline void PumpAll(HWND filter)
 {

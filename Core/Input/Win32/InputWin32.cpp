@@ -45,6 +45,10 @@ void InputWin32::KeyDown(UINT virtualKey, LPARAM keyData)
 
 void InputWin32::KeyUp(UINT virtualKey, LPARAM)
 {
+    // The release is seen now, not at the next frame: a press, its release
+    // and the next press of the same key can all be dispatched between two
+    // frames, and that next press must still count as fresh.
+    Update(); // on failure the previous states stand
     mListener->OnKeyUp(EngineKeyFromVirtualKey(virtualKey));
 }
 

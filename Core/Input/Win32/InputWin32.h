@@ -21,6 +21,9 @@ public:
     HVResultEnum Update();
 
     // Message handlers of the window procedure; positions are window units.
+    // Key down and key up refresh the key states first, so a press is told
+    // from an auto-repeat by the messages themselves, however many of them
+    // come between two frames.
     void KeyDown(UINT virtualKey, LPARAM keyData);
     void KeyUp(UINT virtualKey, LPARAM keyData);
     void MouseMove(const Point& windowPoint);

@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <iterator>
 #include <thread>
 
 using namespace inputtest;
@@ -408,6 +412,75 @@ TEST_F(WindowTest, EndToEndClickDoubleClickTypingAndAltEnter)
     EXPECT_TRUE(window->mModeSwitchRequested);
     EXPECT_FALSE(window->mAltHeld);
     EXPECT_EQ(input.mButtonStates[1], 0);
+}
+
+// Presses pushed into SDL's queue from another thread at a keyboard's pace
+// while the main thread runs turns as the engine does: the window's one
+// message, the frame's input update, the application's one message, then a
+// frame's time. The queue runs ahead of the turns, so a release and the next
+// press of the same key are often taken in one turn with no frame between.
+TEST_F(WindowTest, FiftyKeyPressesTenMillisecondsApartAllArriveInOrder)
+{
+    constexpr int kPresses = 50;
+    constexpr int kRun = 3;
+    constexpr auto kPressInterval = std::chrono::milliseconds(10);
+    constexpr auto kHoldTime = std::chrono::milliseconds(5);
+    constexpr auto kFrameTime = std::chrono::milliseconds(16);
+    constexpr int kTurnLimit = 1000;
+    struct PressedKey
+    {
+        SDL_Scancode scancode;
+        SDL_Keycode sym;
+        const char* text; // null: the key's own character
+        int engineKey;
+        int character;
+    };
+    // Each key three times in a row: a repeated key is where a press can pass
+    // for an auto-repeat, whichever slot of a turn its messages fall on.
+    const PressedKey pool[] = {{SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, nullptr, 8, 8},
+                               {SDL_SCANCODE_T, SDLK_t, "T", 't', 'T'},
+                               {SDL_SCANCODE_E, SDLK_e, "e", 'e', 'e'},
+                               {SDL_SCANCODE_S, SDLK_s, "s", 's', 's'},
+                               {SDL_SCANCODE_1, SDLK_1, "1", '1', '1'}};
+    std::vector<PressedKey> presses;
+    Calls expected;
+    for (int i = 0; i < kPresses; ++i)
+    {
+        const PressedKey& key = pool[(i / kRun) % std::size(pool)];
+        presses.push_back(key);
+        for (std::string call : {"keydown " + std::to_string(key.engineKey), "char " + std::to_string(key.character),
+                                 "keyup " + std::to_string(key.engineKey)})
+            expected.push_back(call);
+    }
+    Make();
+    const HWND h = Handle();
+    std::atomic<bool> sent{false};
+    std::thread keyboard([&] {
+        auto next = std::chrono::steady_clock::now();
+        for (const PressedKey& key : presses)
+        {
+            std::this_thread::sleep_until(next);
+            Push(Key(true, key.scancode, key.sym));
+            if (key.text)
+                Push(testwin::Text(h, key.text));
+            std::this_thread::sleep_for(kHoldTime);
+            Push(Key(false, key.scancode, key.sym));
+            next += kPressInterval;
+        }
+        sent = true;
+    });
+    for (int turn = 0; turn < kTurnLimit && (!sent || testwin::InputWaits()); ++turn)
+    {
+        window->Update(0.0f);
+        input.Update();
+        testwin::PumpOne(nullptr);
+        std::this_thread::sleep_for(kFrameTime);
+    }
+    keyboard.join();
+    const auto keyDowns = std::count_if(listener.calls.begin(), listener.calls.end(),
+                                        [](const std::string& call) { return call.rfind("keydown ", 0) == 0; });
+    EXPECT_EQ(keyDowns, kPresses);
+    EXPECT_EQ(listener.calls, expected);
 }
 
 TEST_F(WindowTest, ASecondWindowOfTheSameClassAndCaptionStopsTheApplication)

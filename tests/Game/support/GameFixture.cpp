@@ -73,7 +73,8 @@ GameRun::GameRun()
     mUserEnv = std::make_unique<hvtest::ScopedEnv>("XDG_DATA_HOME", user.Folder().string());
     SupplyMonitor(1920, 1080, 1040);
     hvtest::SetApplicationFactory([this] {
-        auto* made = new Game([] { return new RecordingHud; }, [this] { return tutorial; }, Game::LevelSource());
+        auto hud = [this]() -> LevelHud* { return makeHud ? makeHud() : new RecordingHud; };
+        auto* made = new Game(hud, [this] { return tutorial; }, Game::LevelSource());
         if (showMessageBox)
             made->mShowMessageBox = showMessageBox;
         return made;

@@ -15,6 +15,7 @@
 
 #include "Core/App/Win32/ApplicationWin32.h"
 #include "Core/Base/Result.h"
+#include "Game/Hud/LevelHud.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,8 @@ public:
 
     std::unique_ptr<DataRoot> data;
     bool requiredData = true;
+    // Makes the level's HUD when set; a RecordingHud otherwise.
+    LevelHudFactory makeHud;
     // Handed to the game when set: its message boxes.
     app::ApplicationWin32::MessageBoxFunction showMessageBox;
     hvtest::TempFolder user;

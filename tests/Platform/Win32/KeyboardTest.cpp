@@ -100,6 +100,22 @@ TEST_F(KeyboardTest, StrayTextIsDropped)
     EXPECT_EQ(Messages(), (std::vector<UINT>{WM_KEYDOWN, WM_MOUSEMOVE}));
 }
 
+// The Japanese "ro" key has no virtual key here; shifted, it types '_'.
+TEST_F(KeyboardTest, AKeyWithoutAVirtualKeyKeepsItsCharacterAndLendsItToNoOtherKey)
+{
+    Push(Key(hwnd, true, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT));
+    Push(Key(hwnd, true, SDL_SCANCODE_INTERNATIONAL1, SDLK_BACKSLASH, KMOD_LSHIFT));
+    Push(Text(hwnd, "_"));
+    Push(Key(hwnd, false, SDL_SCANCODE_INTERNATIONAL1, SDLK_BACKSLASH, KMOD_LSHIFT));
+    Push(Key(hwnd, false, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT));
+    PumpAll(hwnd);
+    ASSERT_EQ(Messages(), (std::vector<UINT>{WM_KEYDOWN, WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_KEYUP}));
+    EXPECT_EQ(rec.log[0].wParam, static_cast<WPARAM>(VK_SHIFT));
+    EXPECT_EQ(rec.log[1].wParam, static_cast<WPARAM>(VK_PACKET));
+    EXPECT_EQ(rec.log[2].wParam, static_cast<WPARAM>('_'));
+    EXPECT_EQ(rec.log[3].wParam, static_cast<WPARAM>(VK_PACKET));
+}
+
 TEST_F(KeyboardTest, StateIsThatOfTheMessageBeingDispatched)
 {
     std::vector<std::pair<bool, bool>> seen; // (A down, B down) at each key-down
@@ -191,6 +207,7 @@ TEST_F(KeyboardTest, KeyMap)
         {"menu key", SDL_SCANCODE_APPLICATION, SDLK_APPLICATION, 0, VK_APPS},
         {"page down", SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN, 0, VK_NEXT},
         {"right control", SDL_SCANCODE_RCTRL, SDLK_RCTRL, KMOD_RCTRL, VK_CONTROL},
+        {"keypad comma", SDL_SCANCODE_KP_COMMA, SDLK_KP_COMMA, 0, VK_PACKET},
     };
     for (const Case& c : cases)
     {

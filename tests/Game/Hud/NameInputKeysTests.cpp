@@ -1,0 +1,143 @@
+// The name input of a started game typed into through SDL's event queue at a
+// keyboard's pace, while the application runs its turns as the main loop does.
+#include "GameFixture.h"
+#include "MenuScreensFixture.h"
+
+#include "Framework/GameWindow.h"
+#include "Game/Game.h"
+#include "Game/Hud/HUDModalInput.h"
+#include "Game/Level/NQMap.h"
+#include "Game/Level/NQScreenState.h"
+#include "support/TestWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace gametest
+{
+namespace
+{
+constexpr auto kPressInterval = std::chrono::milliseconds(10);
+constexpr auto kHoldTime = std::chrono::milliseconds(5);
+constexpr auto kFrameTime = std::chrono::milliseconds(16);
+constexpr float kTurnDt = 1.0f / 60.0f;
+constexpr int kTurnLimit = 2000;
+constexpr char kBackspace = '\b';
+
+// The recording HUD that also hands keys and characters to its windows, as
+// the real one does.
+class KeyRoutingHud : public RecordingHud
+{
+public:
+    void OnChar(int character) override
+    {
+        RecordingHud::OnChar(character);
+        HUD::OnChar(character);
+    }
+    void OnKeyDown(int key) override
+    {
+        RecordingHud::OnKeyDown(key);
+        HUD::OnKeyDown(key);
+    }
+};
+
+class NameInputKeysTest : public GameAppTest
+{
+protected:
+    void SetUp() override
+    {
+        GameAppTest::SetUp();
+        run->makeHud = [] { return new KeyRoutingHud; };
+        run->data->WriteLayeredImage("nq/data/mm", MenuModalLayers());
+        ASSERT_EQ(run->Start(), HV_OK);
+        run->Map()->mScreenState = screen::kNewProfileName;
+        input = new HUDModalInput;
+        run->Hud()->PushWindow(input);
+        run->Hud()->Update(0.0f);
+        ASSERT_EQ(run->Hud()->GetTopWindow(), input);
+    }
+
+    // Presses each key of `keys` (lower-case letters and digits, '\b' for
+    // Backspace) from another thread, a press every 10 ms, while this thread
+    // runs the application's turns with a frame's time each, until every
+    // message is taken.
+    void TypeAtKeyboardPace(const std::string& keys)
+    {
+        const HWND window = run->game->mWindow->GetHandle();
+        std::atomic<bool> sent{false};
+        std::thread keyboard([&] {
+            auto next = std::chrono::steady_clock::now();
+            for (const char key : keys)
+            {
+                std::this_thread::sleep_until(next);
+                const bool letter = key != kBackspace;
+                const SDL_Keycode sym = letter ? SDL_Keycode(key) : SDLK_BACKSPACE;
+                const SDL_Scancode scancode = SDL_GetScancodeFromKey(sym);
+                testwin::Push(testwin::Key(window, true, scancode, sym));
+                if (letter)
+                    testwin::Push(testwin::Text(window, std::string(1, key).c_str()));
+                std::this_thread::sleep_for(kHoldTime);
+                testwin::Push(testwin::Key(window, false, scancode, sym));
+                next += kPressInterval;
+            }
+            sent = true;
+        });
+        for (int turn = 0; turn < kTurnLimit && (!sent || testwin::InputWaits()); ++turn)
+        {
+            run->game->Process(kTurnDt);
+            std::this_thread::sleep_for(kFrameTime);
+        }
+        keyboard.join();
+    }
+
+    HUDModalInput* input = nullptr;
+};
+
+// What the box holds after `keys`, each taken in order.
+std::wstring Typed(std::wstring name, const std::string& keys)
+{
+    for (const char key : keys)
+        if (key == kBackspace)
+        {
+            if (!name.empty())
+                name.pop_back();
+        }
+        else
+            name += wchar_t(key);
+    return name;
+}
+
+TEST_F(NameInputKeysTest, FiftyPressesTenMillisecondsApartAllReachTheBoxInOrder)
+{
+    input->mName = L"Warden1";
+    input->NameChanged();
+    // Runs of Backspace, the presses that could pass for auto-repeats of the
+    // one before; lower case, the fixture font's letters.
+    const std::string keys = std::string(7, kBackspace) + "tester" + std::string(6, kBackspace) + "warden2" +
+                             std::string(7, kBackspace) + "tester" + std::string(3, kBackspace) + "ter" +
+                             std::string(2, kBackspace) + "er1";
+    ASSERT_EQ(keys.size(), 50u);
+    ASSERT_EQ(Typed(L"Warden1", keys), L"tester1");
+    TypeAtKeyboardPace(keys);
+    ASSERT_EQ(run->Hud()->GetTopWindow(), input);
+    EXPECT_EQ(input->mName, L"tester1");
+    EXPECT_EQ(run->Map()->mEditedName, L"tester1");
+    EXPECT_EQ(CountCalls("HUD.OnKeyDown 8"), 25);
+}
+
+TEST_F(NameInputKeysTest, SevenBackspacesEmptyTheBoxBeforeTheNewName)
+{
+    input->mName = L"Warden1";
+    input->NameChanged();
+    TypeAtKeyboardPace(std::string(7, kBackspace) + "tester");
+    EXPECT_EQ(input->mName, L"tester");
+}
+} // namespace
+} // namespace gametest
