@@ -17,7 +17,6 @@
 #include "Game/Level/NQScreenState.h"
 #include "Game/Level/NQWaveHintStrip.h"
 #include "Game/Units/NQTower.h"
-#include "Game/Units/NQTowerSpecial.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +128,7 @@ public:
     // The cases of the table act as the player through these.
     using BattleTest::BuySpot;
     using BattleTest::CastSpell;
+    using BattleTest::CollectLyingGem;
     using BattleTest::Sell;
     using BattleTest::UpgradeBranch;
     using LevelTest::Hud;
@@ -297,15 +297,6 @@ public:
         BuildOn(spot, towers::kArrow);
         CloseRing();
     }
-    void CollectGem()
-    {
-        for (const NQTowerSpecial* drop : *map->mDrops)
-            if (drop->mState == NQTowerSpecial::kLying)
-            {
-                CollectGemAt(int(drop->mX), int(drop->mY));
-                return;
-            }
-    }
     void CallWaveEarly()
     {
         ASSERT_FALSE(map->mWaveHints->mHints.empty());
@@ -330,7 +321,7 @@ public:
                 PressPlay();
                 break;
             case 3:
-                CollectGem();
+                CollectLyingGem();
                 break;
             case 4:
                 if (const NQTower* tower = LessonTower())
@@ -453,7 +444,7 @@ const LessonCase kCases[] = {
          // The gem lesson holds the battle until its gem is tapped.
          ASSERT_TRUE(t.UntilEvent([&t] {
              if (t.ShownId() == 3)
-                 t.CollectGem();
+                 t.CollectLyingGem();
              return t.StateOf(4) == NQTutorialStep::kDone;
          }));
          EXPECT_EQ(t.ShownId(), -1);

@@ -21,7 +21,6 @@
 #include "Game/Level/NQScreenState.h"
 #include "Game/Level/NQWaveHintStrip.h"
 #include "Game/Units/NQTower.h"
-#include "Game/Units/NQTowerSpecial.h"
 
 #include <gtest/gtest.h>
 
@@ -211,18 +210,6 @@ protected:
         }
     }
 
-    void CollectGem()
-    {
-        for (const NQTowerSpecial* drop : *map->mDrops)
-        {
-            if (drop->mState == NQTowerSpecial::kLying)
-            {
-                CollectGemAt(int(drop->mX), int(drop->mY));
-                return;
-            }
-        }
-    }
-
     void CallWaveEarly()
     {
         if (!map->mWaveHints || map->mWaveHints->mHints.empty())
@@ -245,7 +232,7 @@ protected:
             TapRect(kPlayButton);
             break;
         case 3:
-            CollectGem();
+            CollectLyingGem();
             break;
         case 4:
             if (const NQTower* tower = LessonTower())
