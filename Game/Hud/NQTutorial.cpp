@@ -369,6 +369,11 @@ void NQTutorial::ResetUnfinishedSteps()
     mSpeedBeforePause = kNoHeldPause;
     mQuestionPaused = 0;
     ResetLevelEffects();
+    // A lesson that asked for every kill's gem still waits for one: a
+    // restart gives it its gem as the level start does.
+    NQMap* map = Game::GetMap();
+    if (map && map->mProgress)
+        map->mDropChanceOverride = float(map->mProgress->GetTutorialParam(kDropChanceOverride));
 }
 
 void NQTutorial::ReloadState()

@@ -29,6 +29,7 @@ constexpr int32_t kHutPrice = 70;
 // The hut's one upgrade of the first level: its top there.
 constexpr int32_t kUpgradedHut = 10001;
 // The lesson "tap your hut to improve it" and the one it leads to.
+constexpr int kGemLesson = 3;
 constexpr int kGoldLesson = 4;
 constexpr int kUpgradeLesson = 8;
 constexpr int kBattleTurns = 120 * kOneSecond;
@@ -141,6 +142,18 @@ void UpgradeBeforeTheLesson(Driver& driver)
     });
 }
 
+// The first kill's gem: its lesson holds the battle until the gem is tapped.
+void TheGemLesson(Driver& driver)
+{
+    Script& script = driver.GetScript();
+    script.WaitUntil("gem lesson: the gem waits for its tap", [] {
+        return LyingDrop()().has_value() && StoredState(kGemLesson) == NQTutorialStep::kActive && Map()->mSpeed == 0.0f;
+    }, kBattleTurns);
+    driver.Click("gem lesson: tap the gem", LyingDrop());
+    script.WaitUntil("gem lesson: over, the battle runs again",
+                     [] { return StoredState(kGemLesson) == NQTutorialStep::kDone && Map()->mSpeed != 0.0f; });
+}
+
 void TheGoldLessonEndsByItself(Driver& driver)
 {
     driver.GetScript().WaitUntil("gold lesson: the second wave ends, the lesson is over",
@@ -165,6 +178,7 @@ void WriteOffScriptRun(Driver& driver)
     for (int spot : kMoreSpots)
         BuildHut(driver, spot);
     UpgradeBeforeTheLesson(driver);
+    TheGemLesson(driver);
     TheGoldLessonEndsByItself(driver);
     driver.Click("win: speed", HudButton(L"speed_btn"));
     driver.WaitState("win: the level is won", screen::kWon, kLevelTurns);

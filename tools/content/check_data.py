@@ -37,6 +37,11 @@ TUTORIAL_EVENTS = re.compile(r"^(level_\d+_\d+_start|tower_select|tower_select_3
                              r"unlock_window_close|tower_upgraded|wave_forced|wave_started|game_play|shop_state_changed|"
                              r"spell_casted|wave_1_spawned_0|wave_1_spawned_2|wave_1_spawned_10|gem_dropped|"
                              r"gem_collected|wave_vanish_\d+)$")
+# A step ended by one of these can lose its hint without the player (a wave
+# starting by its clock, a gem collecting itself); one started by one of these
+# can show again at a level start, with no step before it holding the battle.
+TUTORIAL_ENDS_BY_ITSELF = re.compile(r"^(wave_started|gem_collected|gem_dropped|wave_vanish_\d+|wave_1_spawned_\d+)$")
+TUTORIAL_LEVEL_START = re.compile(r"^(level_\d+_\d+_start|unlock_window_close|buildspot_bought)$")
 MAX_UPGRADE_STEPS = 6
 RADIUS_WIDTH = 336
 PROFILE_SLOTS_BEFORE = 2
@@ -685,6 +690,14 @@ def check_tutorial(cc, levels):
             strings.append(text.get("string"))
             if hints is not None and hints.layer(text.get("place")) is None:
                 cc.error(rel, 0, "step %d: place %s is not a layer" % (sid, text.get("place")))
+        cmds = step.find("cmds")
+        holds = cmds is not None and any(c.get("param") == "pause" and inum(c.get("value"), 0) == 1 for c in cmds)
+        why = ("ends on %s, which comes without the player" % step.get("complete")
+               if TUTORIAL_ENDS_BY_ITSELF.match(step.get("complete") or "") else
+               "starts on %s, which a level start sends" % step.get("activate")
+               if TUTORIAL_LEVEL_START.match(step.get("activate") or "") else None)
+        if why and not holds:
+            cc.error(rel, 0, "step %d %s: it must hold the battle itself (pause 1) while its hint shows" % (sid, why))
         for tag in ("cmds", "onComplete"):
             for cmd in (step.find(tag) if step.find(tag) is not None else []):
                 param = cmd.get("param")

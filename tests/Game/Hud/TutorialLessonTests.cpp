@@ -55,6 +55,7 @@ constexpr int kSkipH = 40;
 // The recording HUD's play button.
 constexpr float kPlayButton[4] = {850, 700, 40, 40};
 constexpr float kBattleFrame = 1.0f / 20.0f;
+constexpr int kMarkerSize = 40;
 constexpr int kPlayLimit = 20 * 600;
 constexpr float kGrass[2] = {600.0f, 150.0f};
 
@@ -77,14 +78,17 @@ std::string LessonScript()
         {0, "unlock_window_close", "tower_select", 0, cmd("pause", 1) + cmd("blockUI", 2) + cmd("spot", 0), ""},
         {1, "tower_select", "tower_built", 0, "", cmd("spot", -1)},
         {2, "tower_built", "game_play", 0, cmd("blockUI", 1), cmd("blockUI", 0) + cmd("dropChanceOverride", 1)},
-        {3, "gem_dropped", "gem_collected", 0, "", cmd("dropChanceOverride", 0)},
+        {3, "gem_dropped", "gem_collected", 0, cmd("pause", 1) + cmd("blockUI", 2),
+         cmd("pause", 0) + cmd("blockUI", 0) + cmd("dropChanceOverride", 0)},
         {4, "wave_vanish_2", "tower_select_3", 0, cmd("pause", 1) + cmd("blockUI", 2) + cmd("addMoney", kGiftGold),
          ""},
         {8, "tower_select_3", "tower_upgraded", 0, "", cmd("pause", 0) + cmd("blockUI", 0)},
         {5, "unlock_window_close", "buildspot_bought", 1,
          cmd("pause", 1) + cmd("blockUI", 2) + cmd("spot", kLockedSpot) + cmd("addGems", kGiftGems), cmd("spot", -1)},
-        {51, "buildspot_bought", "tower_built", 1, "", cmd("pause", 0) + cmd("blockUI", 0)},
-        {7, "wave_vanish_1", "wave_started", 1, "", ""},
+        {51, "buildspot_bought", "tower_built", 1, cmd("pause", 1) + cmd("blockUI", 2),
+         cmd("pause", 0) + cmd("blockUI", 0)},
+        {7, "wave_vanish_1", "wave_started", 1, cmd("pause", 1) + cmd("blockUI", 3),
+         cmd("pause", 0) + cmd("blockUI", 0)},
         {6, "wave_1_spawned_2", "spell_casted", 2, cmd("resetSpell", 0), ""},
     };
     std::string xml = "<tutorial>";
@@ -124,6 +128,7 @@ public:
     // The cases of the table act as the player through these.
     using BattleTest::BuySpot;
     using BattleTest::CastSpell;
+    using BattleTest::CollectLyingGem;
     using BattleTest::Sell;
     using BattleTest::UpgradeBranch;
     using LevelTest::Hud;
@@ -143,6 +148,10 @@ protected:
         data->WriteLayeredImage("nq/data/tutorial", hints);
         // The first level makes the arrow line available: its rings offer it.
         data->Write("nq/unlocks.csv", "0;0;20000,20001,20002,20100,20200\n0;1;\n0;2;\n");
+        // The wave marker's picture: a tap on it calls the wave.
+        std::vector<FixtureLayer> parts = UiPartsLayers();
+        parts.push_back({"ui/wave_hint", 0, 0, kMarkerSize, kMarkerSize, 0xFF00FF00u});
+        data->WriteLayeredImage("nq/data/ui_parts", parts);
         data->WriteLayeredImage("nq/data/tutorial/skip", {{"button/b4_over", kSkipX, kSkipY, kSkipW, kSkipH},
                                                           {"button/b4_normal", kSkipX, kSkipY, kSkipW, kSkipH}});
         for (int level = 0; level < 3; ++level)
@@ -311,6 +320,9 @@ public:
             case 2:
                 PressPlay();
                 break;
+            case 3:
+                CollectLyingGem();
+                break;
             case 4:
                 if (const NQTower* tower = LessonTower())
                     TapTower(tower);
@@ -429,7 +441,12 @@ const LessonCase kCases[] = {
          EXPECT_EQ(t.ShownId(), -1) << "no lesson asked for the upgrade";
          t.UpgradeBranch(t.LessonTower(), kTopLevel, kTopPrice);
          t.CloseRing();
-         ASSERT_TRUE(t.UntilEvent([&t] { return t.StateOf(4) == NQTutorialStep::kDone; }));
+         // The gem lesson holds the battle until its gem is tapped.
+         ASSERT_TRUE(t.UntilEvent([&t] {
+             if (t.ShownId() == 3)
+                 t.CollectLyingGem();
+             return t.StateOf(4) == NQTutorialStep::kDone;
+         }));
          EXPECT_EQ(t.ShownId(), -1);
      },
      0, 0},
@@ -550,10 +567,10 @@ const LessonCase kCases[] = {
          t.map->mEconomy->AddGold(kTowerByTheRoadGold);
          t.Build(kOtherSpot);
          ASSERT_TRUE(t.UntilShown(3));
+         EXPECT_EQ(t.map->mSpeed, 0.0f) << "the gem waits for its tap";
          t.TapSkip();
-         EXPECT_EQ(t.map->mSpeed, 0.0f) << "the question holds the battle";
          t.Tutorial()->AnswerSkip(false);
-         EXPECT_EQ(t.map->mSpeed, 1.0f);
+         EXPECT_EQ(t.map->mSpeed, 0.0f) << "the lesson still holds the battle";
          EXPECT_EQ(t.Tutorial()->mVisible, 1);
      },
      1, 0},
@@ -589,6 +606,7 @@ const LessonCase kCases[] = {
          t.Build(kLockedSpot);
          t.Frames(1); // the first wave's marker
          t.CallWaveEarly();
+         EXPECT_TRUE(t.map->mWaveHints->mHints.empty()) << "the wave was called";
          EXPECT_EQ(t.StateOf(7), NQTutorialStep::kIdle);
          ASSERT_TRUE(t.UntilShown(7));
      },

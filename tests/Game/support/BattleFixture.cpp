@@ -278,6 +278,14 @@ bool BattleTest::CollectGemAt(int x, int y)
     return gem->mState == NQTowerSpecial::kCollected;
 }
 
+bool BattleTest::CollectLyingGem()
+{
+    for (const NQTowerSpecial* drop : *map->mDrops)
+        if (drop->mState == NQTowerSpecial::kLying)
+            return CollectGemAt(int(drop->mX), int(drop->mY));
+    return false;
+}
+
 NQTower* BattleTest::FindTower(int protoId) const
 {
     for (NQTower* tower : map->mTowers)

@@ -96,6 +96,8 @@ protected:
     NQSpell* CastSpell(int slot, float x, float y);
     // A release on a lying gem; false when none lies there.
     bool CollectGemAt(int x, int y);
+    // The same on the first gem that lies on the ground; false when none lies.
+    bool CollectLyingGem();
     // A release at the point opens a ring; when it is of that kind (a tower
     // ring: either kind), a press on the item of that key. The ring is then
     // removed. False when no such item was pressed.
