@@ -49,6 +49,11 @@ DIALOG_CAPTIONS = {
 }
 # An announced id may carry its own caption: this key followed by the id.
 UNLOCK_CAPTION_PREFIX = "unlock_caption_"
+# The unlock message shows the icon of an id n, "icons/id<n>", under its
+# caption; the caption's letters keep this far from it.
+UNLOCK_LAYOUT = "nq/data/message"
+UNLOCK_ICON_PREFIX = "icons/id"
+ICON_CLEARANCE = 4
 
 
 def caption_keys(layout, keys):
