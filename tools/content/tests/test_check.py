@@ -76,6 +76,9 @@ def same_roads(r):
     # level 2-1's points and links (and so its cache) taken from level 1-2
     roads = re.search(r"  <points>[\s\S]*</links>\n", r.read("nq/levels_normal/level_01_02.xml")).group(0)
     r.sub("nq/levels_normal/level_02_01.xml", r"  <points>[\s\S]*</links>\n", roads.replace("\\", "\\\\"))
+    # its waves start where level 1-2's do
+    spawn = re.search(r'<point id="(\d+)"[^>]*><param name="spawn"', roads).group(1)
+    r.sub("nq/levels_normal/level_02_01.xml", r'spawn="\d+"', 'spawn="%s"' % spawn, count=0)
     shutil.copyfile(r.file("nq/levels_normal/level_01_02.cache"), r.file("nq/levels_normal/level_02_01.cache") + ".new")
     os.replace(r.file("nq/levels_normal/level_02_01.cache") + ".new", r.file("nq/levels_normal/level_02_01.cache"))
 
