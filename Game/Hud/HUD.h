@@ -101,7 +101,8 @@ public:
     void ShowIngameMenu() override;
     // On the game's root board; a level built without a game shows none.
     void ShowLevelName() override;
-    void ShowLevelResult(bool won, int32_t episode, int32_t level, int32_t mode, int32_t gemsGained) override;
+    void ShowLevelResult(bool won, int32_t episode, int32_t level, int32_t mode,
+                         const NQLevelEconomy& economy) override;
     // On the application's frame manager; none without a running application.
     void ShowOptionsDialog() override;
     void ShowMessageBox(const std::wstring& messageKey, const std::wstring& action) override;

@@ -10,6 +10,7 @@
 #include "Game/Hud/LevelResultTexts.h"
 #include "Game/Hud/OptionsDialog.h"
 #include "Game/Hud/TMessageBox.h"
+#include "Game/Level/NQLevelEconomy.h"
 #include "Game/Data/LocalStrings.h"
 
 namespace
@@ -41,8 +42,9 @@ void HUD::ShowLevelName()
         game->GetRootBoard()->SetBannerOverlay(new HUDLevelName);
 }
 
-void HUD::ShowLevelResult(bool won, int32_t episode, int32_t level, int32_t mode, int32_t gemsGained)
+void HUD::ShowLevelResult(bool won, int32_t episode, int32_t level, int32_t mode, const NQLevelEconomy& economy)
 {
+    // Building the window pays the star gems and the episode bonus into the economy.
     auto* window = new HUDLevelResultWindow;
     PushWindow(window);
     if (won)
@@ -67,7 +69,7 @@ void HUD::ShowLevelResult(bool won, int32_t episode, int32_t level, int32_t mode
     }
     // A lost level's heading is a won one's: its name, in the same font.
     SetLevelResultHeading(*window, episode, level, mode);
-    SetLevelResultTexts(*window, mode, gemsGained);
+    SetLevelResultTexts(*window, mode, economy.mGemsGained);
 }
 
 void HUD::ShowOptionsDialog()

@@ -16,6 +16,7 @@ class Graphics;
 
 class HUDSpellButton;
 class NQButtonFrame;
+class NQLevelEconomy;
 class NQMap;
 
 class LevelHud
@@ -99,8 +100,11 @@ public:
     virtual void ShowIngameMenu() = 0;
     // The level's name over the board as it starts.
     virtual void ShowLevelName() = 0;
-    // The won or lost level's window with its heading and scores.
-    virtual void ShowLevelResult(bool won, int32_t episode, int32_t level, int32_t mode, int32_t gemsGained) = 0;
+    // The won or lost level's window with its heading and scores; its gems
+    // line is the economy's gems of the level once the window has paid its
+    // star gems and the episode bonus.
+    virtual void ShowLevelResult(bool won, int32_t episode, int32_t level, int32_t mode,
+                                 const NQLevelEconomy& economy) = 0;
     // The options dialog, over everything.
     virtual void ShowOptionsDialog() = 0;
     // The yes-or-no box of the message key; a yes runs the action.

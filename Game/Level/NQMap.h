@@ -144,6 +144,9 @@ public:
     int32_t GetTotalLevelCount() const;
     // The episode has levels and the stars over all episodes reach its mark.
     bool IsEpisodeOpen(int32_t episode) const;
+    // The stars of the episode, earned in any mode, that open its hardcore
+    // levels: three for each of its levels.
+    int32_t GetStarsToOpenHardcore(int32_t episode) const;
     bool IsEpisodeFullyStarred(int32_t episode) const;
     // Level file (NQMapLevelFile.cpp).
     void LoadLevelXml(const std::wstring& path);

@@ -3,6 +3,7 @@
 #include "Game/Level/NQMap.h"
 
 #include "Core/App/Application.h"
+#include "Core/Base/Format.h"
 #include "Core/Purchase/PurchaseSystem.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Game/Data/LocalStrings.h"
@@ -378,7 +379,10 @@ bool EnterHardcore(const Release& r)
 bool ExplainHardcoreLock(const Release& r)
 {
     NQMap& map = r.map;
-    r.hud.ShowModalMessage(LocalText(L"HardcoreTitle"), LocalText(L"HardcoreUnlockMessage"), screen::kLevelSelect);
+    // The rule the lock keeps, with the stars it needs and those the player has.
+    base::Format message(LocalText(L"HardcoreUnlockMessage"));
+    message % map.GetStarsToOpenHardcore(map.mEpisode) % (map.mProgress ? map.mProgress->GetStars(map.mEpisode) : 0);
+    r.hud.ShowModalMessage(LocalText(L"HardcoreTitle"), message.GetText(), screen::kLevelSelect);
     if (map.mProgress)
         map.mProgress->SetEpisodeVisited(map.mEpisode, kHardcoreMode, map.GetHardcoreLevelCount(map.mEpisode));
     return false;

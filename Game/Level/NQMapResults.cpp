@@ -29,7 +29,7 @@ void NQMap::Lose()
 
     if (!mHud)
         return;
-    mHud->ShowLevelResult(false, mEpisode, mLevel, mMode, mEconomy->mGemsGained);
+    mHud->ShowLevelResult(false, mEpisode, mLevel, mMode, *mEconomy);
 }
 
 void NQMap::OnResultCommand(const std::wstring& action)

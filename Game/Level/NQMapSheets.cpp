@@ -130,9 +130,14 @@ bool NQMap::IsEpisodeOpen(int32_t episode) const
     return mProgress != nullptr && mProgress->GetStars(kAllEpisodes) >= GetStarsToOpenEpisode(episode);
 }
 
+int32_t NQMap::GetStarsToOpenHardcore(int32_t episode) const
+{
+    return kStarsPerLevel * GetLevelCount(episode);
+}
+
 bool NQMap::IsEpisodeFullyStarred(int32_t episode) const
 {
     if (mProgress == nullptr)
         return false;
-    return mProgress->GetStars(episode) >= static_cast<int64_t>(kStarsPerLevel) * GetLevelCount(episode);
+    return mProgress->GetStars(episode) >= GetStarsToOpenHardcore(episode);
 }

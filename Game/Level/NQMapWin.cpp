@@ -29,5 +29,5 @@ void NQMap::Win()
 
     if (!mHud)
         return; // no front end to show the result
-    mHud->ShowLevelResult(true, mEpisode, mLevel, mMode, mEconomy->mGemsGained);
+    mHud->ShowLevelResult(true, mEpisode, mLevel, mMode, *mEconomy);
 }

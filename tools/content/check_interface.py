@@ -1,7 +1,8 @@
 """The level's fixed interface (the panels and buttons of "nq/ui") hides
 what lies under it: no road's width and no build spot may reach under it.
 A road may only cross a strip at the screen's edge on its way in or out,
-by about the shortest way (it comes out from under the strip at once)."""
+by about the shortest way (it comes out from under the strip at once).
+Every road starts out of sight, even on the widest screen."""
 import math
 
 from content import levelgeom
@@ -100,6 +101,10 @@ def check_level(cc, rel, points, links, spawns, goal, spots):
     """points: id -> (x, y); links: (sid, eid, (anchor x, anchor y)); spots: (x, y)."""
     named = areas(cc, (rel, 0))
     for spawn in spawns:
+        if levelgeom.in_sight(points[spawn]):
+            x0, _, x1, _ = levelgeom.WIDEST_SCREEN
+            cc.error(rel, 0, "spawn point %d at (%d, %d) is in sight on the widest screen (x %d to %d): its road "
+                     "would start in the open" % (spawn, points[spawn][0], points[spawn][1], x0, x1))
         for name in road_faults(road_samples(points, links, spawn, goal), named):
             cc.error(rel, 0, "the road from point %d reaches under the interface's %s" % (spawn, name))
     w, h = spot_size(cc, (rel, 0))

@@ -91,6 +91,49 @@ def check(cc):
     check_fixed(cc, numbered, fonts)
     check_plates(cc, numbered, fonts)
     check_captions(cc, numbered, fonts)
+    check_unlock_icons(cc, numbered, fonts)
+
+
+def check_unlock_icons(cc, numbered, fonts):
+    """The unlock message's icon stands clear of its caption's letters (the
+    caption of its id, else the common one) and of the message's place (one
+    report for the layout, at its first fault)."""
+    layout = labels.UNLOCK_LAYOUT
+    image = cc.image(layout, (layout, 0))
+    caption = image.layer("text/caption") if image else None
+    message = image.layer("text/message") if image else None
+    if caption is None or message is None:
+        return  # the contract check reports the missing place
+    font = fonts[labels.LARGE_FONT]
+    faults = []
+    for icon in sorted((l for l in image.layers if l.name.startswith(labels.UNLOCK_ICON_PREFIX)), key=lambda l: l.name):
+        box = (icon.x, icon.y, icon.x + icon.w, icon.y + icon.h)
+        own = labels.UNLOCK_CAPTION_PREFIX + icon.name[len(labels.UNLOCK_ICON_PREFIX):]
+        key = own if own in numbered else "unlock_caption"
+        if key not in numbered:
+            continue  # the string check reports it
+        text = numbered[key][0]
+        rows = font.ink_rows(text, caption.y + caption.h // 2)
+        if rows is not None:
+            width = font.width(text)
+            left = caption.x + (caption.w - width) // 2
+            ink = (left, rows[0] - labels.ICON_CLEARANCE, left + width, rows[1] + labels.ICON_CLEARANCE)
+            if overlaps(box, ink):
+                faults.append((icon, "%s at row %d reaches the letters of %s \"%s\" (rows %d to %d in %s, "
+                                     "%d px kept clear)" % (icon.name, icon.y, key, text, rows[0], rows[1],
+                                                           labels.LARGE_FONT, labels.ICON_CLEARANCE)))
+                continue
+        if overlaps(box, (message.x, message.y, message.x + message.w, message.y + message.h)):
+            faults.append((icon, "%s (rows %d to %d) reaches into text/message (from row %d)"
+                           % (icon.name, icon.y, icon.y + icon.h, message.y)))
+    if faults:
+        icon, what = faults[0]
+        more = " (and %d more icons)" % (len(faults) - 1) if len(faults) > 1 else ""
+        cc.error(image.xml, icon.line, what + more)
+
+
+def overlaps(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
 
 
 def check_captions(cc, numbered, fonts):

@@ -2,6 +2,8 @@
 from content import art_layout, draw, framework, gamedata, labels, levelgeom, pictures
 
 MESSAGE_ICON = 96
+# Under the caption, clear of its large letters; the message starts below it.
+MESSAGE_ICON_Y = 276
 # The shop centres its caption on the corner of "text/caption", this much
 # above it; the window's own copy, centred in the place, lies under the header.
 CORNER_CAPTIONS = (("nq/shop", "caption"),)
@@ -166,7 +168,7 @@ def generate(ctx):
         layout = with_map_previews(layout, data)
         extra = []
         if layout["path"] == "nq/data/message":
-            extra = [["icons/id%d" % i, "icon", 464, 262, MESSAGE_ICON, MESSAGE_ICON, icons[i]] for i in announced]
+            extra = [["icons/id%d" % i, "icon", 464, MESSAGE_ICON_Y, MESSAGE_ICON, MESSAGE_ICON, icons[i]] for i in announced]
         ctx.job("layout/" + layout["path"], render_layout, layout, tuple(data.towers), tuple(extra), data.strings,
                 shown.get(layout["path"], {}))
     ctx.job("pictures/singles", render_singles)

@@ -49,6 +49,11 @@ DIALOG_CAPTIONS = {
 }
 # An announced id may carry its own caption: this key followed by the id.
 UNLOCK_CAPTION_PREFIX = "unlock_caption_"
+# The unlock message shows the icon of an id n, "icons/id<n>", under its
+# caption; the caption's letters keep this far from it.
+UNLOCK_LAYOUT = "nq/data/message"
+UNLOCK_ICON_PREFIX = "icons/id"
+ICON_CLEARANCE = 4
 
 
 def caption_keys(layout, keys):
@@ -59,12 +64,13 @@ PANEL_FRAME = 10
 CAPTION_CLEARANCE = 12
 
 # The widest numbers the counters and scores reach: gems held, gold, a kill
-# or total score, the bonus of 25 lives kept, the gems of a first 3-star clear.
+# or total score, the bonus of 25 lives kept, the gems of a level (its drops,
+# the star gems of a first 3-star clear and the campaign bonus).
 MOST_GEMS = "999"
 MOST_GOLD = "9999"
 MOST_SCORE = "9999"
 MOST_LIFE_BONUS = "2500"
-MOST_STAR_GEMS = "13"
+MOST_LEVEL_GEMS = "999"
 # Lives of a level start (25 plus a bought bonus): two digits either way.
 MOST_LIVES = 25
 
@@ -145,7 +151,7 @@ def label_texts(strings, episodes, most_levels, most_waves):
         (result, "lifeBonus"): [join(s("game_life_bonus"), MOST_LIFE_BONUS)],
         (result, "totalScore"): [join(s("game_total_score"), MOST_SCORE)],
         (result, "bestScore"): [join(s("game_best_score"), MOST_SCORE)],
-        (result, "gems"): [join(s("gems"), ": " + MOST_STAR_GEMS)],
+        (result, "gems"): [join(s("gems"), ": " + MOST_LEVEL_GEMS)],
         ("nq/data/mm", "caption"): [s(k) for k in caption_keys("nq/data/mm", strings)],
         ("nq/data/message", "caption"): [s(k) for k in caption_keys("nq/data/message", strings)],
         ("nq/data/message", "button"): [s("unlock_button")],

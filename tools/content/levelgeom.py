@@ -30,6 +30,24 @@ MARKER_BOTTOM = 668
 MARKER_TEXT_GAP = 32    # from the marker's centre to the text's near end
 MARKER_LINE_SPACING = 25   # each later marker of a wave group writes a row higher
 SCREEN_MIDDLE_X = 512
+# The widest screen (16:9) shows the map from x -171 to 1195. A road's start
+# that lies in sight there would begin in the open: a spawn within the road's
+# half width of it is led in straight from this far beyond its nearer side.
+WIDEST_SCREEN = (-171, 0, 1195, 768)
+LEAD_BEYOND = 80
+
+
+def in_sight(point):
+    """Whether a road ending at the point shows its end on the widest screen."""
+    x0, y0, x1, y1 = WIDEST_SCREEN
+    return x0 - ROAD_HALF < point[0] < x1 + ROAD_HALF and y0 - ROAD_HALF < point[1] < y1 + ROAD_HALF
+
+
+def lead_in(point):
+    """Where a road starting at the point comes in from, out of sight."""
+    x0, _, x1, _ = WIDEST_SCREEN
+    x = x0 - ROAD_HALF - LEAD_BEYOND if point[0] < SCREEN_MIDDLE_X else x1 + ROAD_HALF + LEAD_BEYOND
+    return (x, point[1])
 
 
 def wave_marker_rects(point, text_width, line_height, row=0):
@@ -107,6 +125,17 @@ class RoadGraph:
                 self.links.append((a, b, (round(mx + nx * s), round(my + ny * s))))
         # The first road ends at the goal; the others join it.
         self.goal = point(map_def["roads"][0]["points"][-1])
+        # A start in sight comes in from beyond the screen's side. The lead's
+        # point and link come last and its spot places all lie off the play
+        # area, so the map's other points and its spots stay as they were.
+        leads = {}
+        for k, s in enumerate(self.spawns):
+            if s not in leads and in_sight(self.points[s]):
+                lead = point(lead_in(self.points[s]))
+                (ax, ay), (bx, by) = self.points[lead], self.points[s]
+                self.links.append((lead, s, (round((ax + bx) / 2), round((ay + by) / 2))))
+                leads[s] = lead
+            self.spawns[k] = leads.get(s, s)
         for s in self.spawns:
             self.kinds[s] = "spawn"
         self.kinds[self.goal] = "goal"

@@ -2,7 +2,9 @@
 // area pressed as a player would, and the screen state and top window after
 // each; a sweep over the screen shows that nothing else is answered.
 #include "MenuScreensFixture.h"
+#include "WindowText.h"
 
+#include "Game/Data/NQButtonFrame.h"
 #include "Game/Data/NQProgress.h"
 #include "Game/GameWindow.h"
 #include "Game/Hud/HUD.h"
@@ -21,6 +23,7 @@
 #include <functional>
 #include <set>
 #include <typeinfo>
+#include <vector>
 
 namespace gametest
 {
@@ -245,6 +248,54 @@ TEST_F(MenuContractTest, LevelSelect)
     Tap(70, 720);
     ExpectTop<HUDLevelSelect>(screen::kLevelSelect, "hardcore back");
     EXPECT_EQ(Map()->mMode, Map()->mProgress->GetMode());
+}
+
+// The trial opens on the campaign's stars, three for each of its battles,
+// earned in any mode; its lock says so, with the stars had and needed.
+TEST_F(MenuContractTest, TheTrialLockTellsTheRuleItKeeps)
+{
+    constexpr int kBattles = 6;
+    struct Stars
+    {
+        int level, mode, stars;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Stars> stored;
+        bool open;
+    };
+    const Case cases[] = {
+        {"every battle won once on normal", {{0, 1, 1}, {1, 1, 1}, {2, 1, 1}, {3, 1, 1}, {4, 1, 1}, {5, 1, 1}}, false},
+        {"two battles won in every mode", {{0, 0, 3}, {1, 0, 3}, {0, 1, 3}, {1, 1, 3}, {0, 2, 3}, {1, 2, 3}}, true},
+        {"one star short", {{0, 0, 3}, {1, 0, 3}, {0, 1, 3}, {1, 1, 3}, {0, 2, 3}, {1, 2, 2}}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Map()->mProgress->ResetCurrentProfile();
+        Map()->mEpisode = 0;
+        Map()->mMode = 1;
+        Map()->mEpisodeSetup[0].levels = kBattles;
+        int had = 0;
+        for (const Stars& s : c.stored)
+        {
+            SetStars(0, s.level, s.mode, s.stars);
+            had += s.stars;
+        }
+        Map()->mScreenState = screen::kLevelSelect;
+        Open(&HUD::ShowLevelSelect);
+        auto* select = TopAs<HUDLevelSelect>();
+        ASSERT_NE(select, nullptr);
+        EXPECT_EQ(select->FindButton(L"unlocked_d")->mShown != 0, c.open);
+        EXPECT_EQ(select->FindButton(L"locked_d")->mShown != 0, !c.open);
+        if (c.open)
+            continue;
+        Tap(900, 480);
+        ExpectTop<HUDModalMessage>(screen::kModalMessage, "locked_d");
+        EXPECT_EQ(TextOf(*Top(), HUDModalMessage::kMessageSlot),
+                  L"Need " + std::to_wstring(3 * kBattles) + L" stars, have " + std::to_wstring(had));
+    }
 }
 } // namespace
 } // namespace gametest

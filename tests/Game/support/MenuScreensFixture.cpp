@@ -34,7 +34,7 @@ const char* const kMenuStrings = "greet_1;<\n"
                                  "episodeHardcore0;Forest HC\nepisodeHardcore1;Hills HC\nepisodeHardcore2;Coast HC\n"
                                  "level_tab_0;Easy\nlevel_tab_1;Normal\nlevel_tab_2;Hard\n"
                                  "HardcoreTitle;Hardcore\nHardcoreDescMessage;Explained\n"
-                                 "HardcoreUnlockMessage;Locked\n"
+                                 "HardcoreUnlockMessage;Need %d stars, have %d\n"
                                  "profile_reset_caption;Reset\nprofile_reset_message;Sure?\n";
 
 void AddOverButton(std::vector<FixtureLayer>& layers, const std::string& folder, int x, int y, int w, int h)

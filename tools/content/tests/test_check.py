@@ -76,6 +76,9 @@ def same_roads(r):
     # level 2-1's points and links (and so its cache) taken from level 1-2
     roads = re.search(r"  <points>[\s\S]*</links>\n", r.read("nq/levels_normal/level_01_02.xml")).group(0)
     r.sub("nq/levels_normal/level_02_01.xml", r"  <points>[\s\S]*</links>\n", roads.replace("\\", "\\\\"))
+    # its waves start where level 1-2's do
+    spawn = re.search(r'<point id="(\d+)"[^>]*><param name="spawn"', roads).group(1)
+    r.sub("nq/levels_normal/level_02_01.xml", r'spawn="\d+"', 'spawn="%s"' % spawn, count=0)
     shutil.copyfile(r.file("nq/levels_normal/level_01_02.cache"), r.file("nq/levels_normal/level_02_01.cache") + ".new")
     os.replace(r.file("nq/levels_normal/level_02_01.cache") + ".new", r.file("nq/levels_normal/level_02_01.cache"))
 
@@ -190,9 +193,21 @@ MUTATIONS = [
     ("tutorial spot naming no spot", lambda r: r.sub("nq/tutorial.xml", r'param="spot" value="0"', 'param="spot" value="99"'),
      r"spot 99 names no spot"),
     ("road bent under the spell bar", lambda r: r.sub("nq/levels_normal/level_01_03.xml", r'(<point id="5" x="\d+" y=")\d+"', r'\g<1>720"'),
-     r"level_01_03.xml:0: the road from point 0 reaches under the interface's panel_spells"),
+     r"level_01_03.xml:0: the road from point \d+ reaches under the interface's panel_spells"),
     ("spot under the top bar", lambda r: r.sub("nq/levels_normal/level_02_01.xml", r'<spot x="\d+" y="\d+"', '<spot x="400" y="30"'),
      r"level_02_01.xml:0: spot #0 at \(400, 30\) lies under the interface's panel_top"),
+    ("road starting in sight on the widest screen",
+     lambda r: r.sub("nq/levels_normal/level_01_01.xml", r'(<point id="\d+" x=")-\d+(" y="200"><param name="spawn")', r"\g<1>-60\2"),
+     r"level_01_01.xml:0: spawn point \d+ at \(-60, 200\) is in sight on the widest screen"),
+    ("unlock icon on its caption's letters",
+     lambda r: r.sub("nq/data/message/layers.xml", r'(name="icons/id10000" x="\d+" y=")\d+"', r'\g<1>262"'),
+     r'icons/id10000 at row 262 reaches the letters of unlock_caption "[^"]*"'),
+    ("unlock icon reaching into the message", lambda r: r.sub("nq/data/message/layers.xml",
+                                                              r'(name="icons/id10000" x="\d+" y=")\d+"', r'\g<1>300"'),
+     r"icons/id10000 \(rows 300 to 396\) reaches into text/message"),
+    ("armoury button over the footer's corner",
+     lambda r: r.sub("nq/shop/layers.xml", r'(name="button/return_ac" x=")\d+"', r'\g<1>830"'),
+     r"button/return_ac \(830, 696, 124 x 60\) lies partly over back_footer"),
     ("spot whose tower goes under the top bar", lambda r: r.sub("nq/levels_normal/level_02_01.xml", r'<spot x="\d+" y="\d+"', '<spot x="400" y="100"'),
      r"level_02_01.xml:0: a tower on spot #0 at \(400, 100\) would stand under the interface's panel_top"),
 ]
@@ -222,6 +237,41 @@ class InterfaceClearance(unittest.TestCase):
                 samples = check_interface.road_samples(dict(enumerate(graph.points)), graph.links, graph.spawns[0],
                                                        graph.goal)
                 self.assertEqual(check_interface.road_faults(samples, self.STRIPS), expected)
+
+
+class LeadIn(unittest.TestCase):
+    """A road whose start would be in sight on the widest screen comes in
+    straight from beyond its nearer side; the rest of the map stays."""
+    CASES = [
+        # (what, road points, where the road then starts)
+        ("in from the left", [(-60, 300), (500, 300), (1090, 400)], (-285, 300)),
+        ("in from the right", [(1090, 160), (500, 300), (-60, 400)], (1309, 160)),
+        ("in from above the top bar's reach", [(320, -50), (320, 300), (1090, 300)], (320, -50)),
+        ("already beyond the left side", [(-300, 300), (500, 300), (1090, 400)], (-300, 300)),
+    ]
+
+    def test_each_road_starts_out_of_sight(self):
+        for what, points, start in self.CASES:
+            with self.subTest(what):
+                road = {"points": [list(p) for p in points], "bend": 30}
+                graph = levelgeom.RoadGraph({"roads": [road]})
+                self.assertEqual(graph.points[graph.spawns[0]], start)
+                self.assertFalse(levelgeom.in_sight(start))
+                self.assertEqual(graph.points[:len(points)], points)
+                self.assertEqual(graph.kinds[graph.spawns[0]], "spawn")
+                samples = check_interface.road_samples(dict(enumerate(graph.points)), graph.links, graph.spawns[0],
+                                                       graph.goal)
+                self.assertEqual(samples[0], start)
+                self.assertEqual(samples[-1], points[-1])
+
+    def test_the_lead_moves_no_spot(self):
+        road = {"points": [[-60, 300], [500, 200], [900, 500], [1090, 400]], "bend": 30}
+        led = levelgeom.RoadGraph({"roads": [road]})
+        plain = levelgeom.RoadGraph({"roads": [road]})
+        # The same graph without its lead link and point.
+        plain.links = plain.links[:-1]
+        plain.spawns = [0]
+        self.assertEqual(led.place_spots(), plain.place_spots())
 
 
 @unittest.skipUnless(HAVE_ROOT, "no built data root at " + ROOT)

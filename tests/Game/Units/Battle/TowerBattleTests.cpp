@@ -1,9 +1,13 @@
 // Whole battles with towers, spells and gems, and the lifetimes of what
 // points at enemies, towers and effects.
 #include "TowerFixture.h"
+#include "WindowText.h"
 
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/ParticleSystem.h"
+#include "Game/Data/NQLevelRecord.h"
+#include "Game/Data/NQProgress.h"
+#include "Game/Hud/HUDLevelResultWindow.h"
 #include "Game/Level/NQLevelEconomy.h"
 #include "Game/Level/NQWaveManager.h"
 #include "Game/Units/NQBullet.h"
@@ -54,9 +58,9 @@ std::string ForkWaves(int grunts)
 class TowerBattleTest : public BattleTest
 {
 protected:
-    NQMap* StartFork(int grunts, uint32_t seed = kDefaultSeed)
+    NQMap* StartFork(int grunts, uint32_t seed = kDefaultSeed, int mode = 1)
     {
-        StartBattleOn(gametest::WithSpots(gametest::ForkLevelXml(ForkWaves(grunts)), ForkSpots()), 1, seed);
+        StartBattleOn(gametest::WithSpots(gametest::ForkLevelXml(ForkWaves(grunts)), ForkSpots()), mode, seed);
         Economy().mGold = 1000;
         return map;
     }
@@ -129,6 +133,57 @@ TEST_F(TowerBattleTest, TheForkIsWonWithTowersOfAllFourLines)
     EXPECT_GT(CountTag(L"tower20000shot"), 0);
     EXPECT_GT(CountTag(L"tower30000shot"), 0);
     EXPECT_GT(CountTag(L"tower40000shot"), 0);
+}
+
+// The result window's gems line is every gem the level brought, its star
+// gems and the campaign bonus included: the change of the stored gem total.
+TEST_F(TowerBattleTest, TheResultGemsLineIsTheChangeOfTheStoredGems)
+{
+    constexpr int kEasy = 0;
+    constexpr int kNormal = 1;
+    constexpr int kHard = 2;
+    struct Case
+    {
+        const char* what;
+        int mode;
+        // Every normal-mode battle of the campaign already won once.
+        bool campaignWon;
+        // The star gems and the campaign bonus the window pays.
+        int award;
+    };
+    const Case cases[] = {
+        {"first three-star win", kNormal, false, 13},
+        {"hard", kHard, false, 13},
+        {"easy with the campaign bonus", kEasy, true, 13 + HUDLevelResultWindow::kEpisodeBonus},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        StartFork(5, kDefaultSeed, c.mode);
+        BuildAllFour();
+        if (c.campaignWon)
+        {
+            NQLevelRecord won;
+            won.stars = 1;
+            for (int level = 0; level < map->GetLevelCount(map->mEpisode); ++level)
+                map->mProgress->StoreLevelResult(map->mEpisode, level, kNormal, won);
+        }
+        const int storedBefore = map->mProgress->GetGems();
+        const int droppedBefore = CountEvent(L"gem_dropped");
+        StepUntilEnd();
+        ASSERT_EQ(map->mScreenState, screen::kWon);
+        ASSERT_EQ(map->mLives, map->mMaxLives);
+        const auto& pending = Hud()->mPendingWindows;
+        auto* window = pending.empty() ? nullptr : dynamic_cast<HUDLevelResultWindow*>(pending.back());
+        ASSERT_NE(window, nullptr);
+
+        const int change = map->mProgress->GetGems() - storedBefore;
+        EXPECT_EQ(change, c.award + CountEvent(L"gem_dropped") - droppedBefore);
+        const std::wstring line = gametest::TextOf(*window, L"gems");
+        const size_t colon = line.rfind(L": ");
+        ASSERT_NE(colon, std::wstring::npos) << gametest::Narrow(line);
+        EXPECT_EQ(line.substr(colon + 2), std::to_wstring(change));
+    }
 }
 
 TEST_F(TowerBattleTest, TheForkIsLostWithTooFewTowers)
