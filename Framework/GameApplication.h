@@ -167,12 +167,16 @@ public:
     bool mRootBoardOpened = false;
 
 private:
-    // Data root, user-data folder and log; 1 for a malformed "--data_path".
+    // Data root, user-data folder and log; a "--data_path" without one usable
+    // folder is reported as a failed pack build is, after the log is open.
     HVResultEnum InitFolders();
     // The pack-builder start: a failure is logged, printed once to standard
     // error and stops the application with exit code 1.
     HVResultEnum InitPackMode();
     HVResultEnum FailPackMode(const std::wstring& reason);
+    // Logs the reason, prints it to standard error after the heading and
+    // stops the application with exit code 1.
+    HVResultEnum StopWithReport(const wchar_t* logFormat, const char* heading, const std::wstring& reason);
     // "data/game.xml" into the kept document; a missing or broken file is no error.
     HVResultEnum LoadConfiguration();
     void ReleaseTarget();

@@ -8,6 +8,7 @@
 #include "Core/Input/Win32/InputWin32.h"
 #include "Core/Render/DX9/RenderDX9.h"
 #include "Core/Render/Vertices.h"
+#include "Framework/DataRootArgument.h"
 #include "Framework/GameApplication.h"
 #include "Framework/GameWindow.h"
 #include "Framework/Gui/PackScreen.h"
@@ -74,20 +75,20 @@ HVResultEnum GameApplication::Init()
 
 HVResultEnum GameApplication::InitFolders()
 {
-    std::wstring dataRoot = mExeFolder;
-    if (!mArguments.empty() && mArguments[0] == L"--data_path")
-    {
-        if (mArguments.size() != 2)
-            return HV_FAIL;
-        dataRoot = mArguments[1];
-    }
-    file::FileManager::Instance()->SetCurrentDirectory(dataRoot);
+    const DataRootArgument argument = ReadDataRootArgument(mArguments);
+    std::wstring refusal = argument.mRefusal;
+    const std::wstring dataRoot = argument.mGiven ? argument.mFolder : mExeFolder;
+    if (refusal.empty() && file::FileManager::Instance()->SetCurrentDirectory(dataRoot) != HV_OK && argument.mGiven)
+        refusal = DataRootRefusal(dataRoot);
 
     const std::wstring userFolder = mUserAppDataFolder + mPublisher + L"/" + mTitle + L"/";
     file::UserDataFileContainer::Instance()->SetRootPath(userFolder);
     // A second copy finds the first through the lock file kept there.
     win32::SetSingleInstanceFolder(userFolder);
     InitLogFile(userFolder);
+    // Said once the log file is open, so the player's log has it too.
+    if (!refusal.empty())
+        return StopWithReport(L"Command line refused: %s\n", "Cannot start: ", refusal);
     return HV_OK;
 }
 
@@ -104,9 +105,14 @@ HVResultEnum GameApplication::InitPackMode()
 
 HVResultEnum GameApplication::FailPackMode(const std::wstring& reason)
 {
-    HV_LOG(L"Pack-builder start failed: %s\n") % reason;
+    return StopWithReport(L"Pack-builder start failed: %s\n", "Pack build failed: ", reason);
+}
+
+HVResultEnum GameApplication::StopWithReport(const wchar_t* logFormat, const char* heading, const std::wstring& reason)
+{
+    HV_LOG(logFormat) % reason;
     // The one line a caller of the program reads; the log says more.
-    const std::string line = "Pack build failed: " + base::WideToUtf8(reason) + "\n";
+    const std::string line = heading + base::WideToUtf8(reason) + "\n";
     std::fputs(line.c_str(), stderr);
     // Without the stop the loop would run an empty window and end with 0.
     mExitCode = 1;

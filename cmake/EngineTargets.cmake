@@ -70,6 +70,9 @@ function(add_engine_tests name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${name}."
+    # Parameterised cases carry readable names of their own; the printed
+    # parameter would only repeat them, or spell out the bytes of a struct.
+    NO_PRETTY_VALUES
     PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 120 ${serial}
     DISCOVERY_TIMEOUT 60)
 endfunction()

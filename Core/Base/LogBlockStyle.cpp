@@ -9,6 +9,12 @@ LogBlockStyle::LogBlockStyle(const std::wstring& className)
 {
 }
 
+const LogBlockStyle& LogBlockStyle::Default()
+{
+    static const LogBlockStyle plain;
+    return plain;
+}
+
 const LogBlockStyle& LogBlockStyle::Block()
 {
     static const LogBlockStyle block(L"block");

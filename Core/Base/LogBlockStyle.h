@@ -11,6 +11,8 @@ public:
     // Class name empty: the style of ordinary entries.
     LogBlockStyle();
     explicit LogBlockStyle(const std::wstring& className);
+    // Class name empty, made once.
+    static const LogBlockStyle& Default();
     // Class "block": resource and shader warnings.
     static const LogBlockStyle& Block();
 

@@ -38,6 +38,14 @@ LogMessage::LogMessage(Log& log, const std::wstring& format, const char* file, c
         mRecords.push_back(std::make_unique<Record>(format, output));
 }
 
+LogMessage::LogMessage(Log& log, const std::wstring& format, const char* file, const char* timestamp,
+                       const char* function, int line, const LogBlockStyle& initialStyle)
+    : LogMessage(log, format, file, timestamp, function, line)
+{
+    SetStyle(initialStyle);
+    mStyleReplaceable = true;
+}
+
 LogMessage::~LogMessage()
 {
     for (const auto& record : mRecords)
@@ -52,9 +60,12 @@ LogMessage& LogMessage::SetStyle(const LogBlockStyle& style)
     for (size_t i = 0; i < mHtmlCount; ++i)
     {
         Record& record = *mRecords[i];
+        if (mStyleReplaceable)
+            record.mSuffix.clear();
         record.mPrefix = style.mPrefix;
         record.mSuffix = style.mSuffix + record.mSuffix;
     }
+    mStyleReplaceable = false;
     return *this;
 }
 

@@ -21,6 +21,10 @@ public:
                int line);
     LogMessage(Log& log, const std::wstring& format, const char* file, const char* timestamp,
                const char* function, int line);
+    // Starts in the given style, which a later SetStyle replaces instead of
+    // wrapping: so an entry is one div whether or not its maker styles it.
+    LogMessage(Log& log, const std::wstring& format, const char* file, const char* timestamp,
+               const char* function, int line, const LogBlockStyle& initialStyle);
     LogMessage(const LogMessage&) = delete;
     LogMessage& operator=(const LogMessage&) = delete;
     ~LogMessage();
@@ -60,6 +64,7 @@ private:
 
     std::vector<std::unique_ptr<Record>> mRecords; // HTML records first
     size_t mHtmlCount = 0;
+    bool mStyleReplaceable = false;
     char mFile[256];
     char mTimestamp[256];
     char mFunction[2048];
@@ -67,6 +72,8 @@ private:
 };
 } // namespace base
 
-// An entry on the main log that knows where it was made.
-#define HV_LOG(format) \
-    ::base::LogMessage(*::base::MainLog::Instance(), format, __FILE__, __TIMESTAMP__, __PRETTY_FUNCTION__, __LINE__)
+// An entry on the main log that knows where it was made, in the default
+// style unless SetStyle gives it another.
+#define HV_LOG(format)                                                                                          \
+    ::base::LogMessage(*::base::MainLog::Instance(), format, __FILE__, __TIMESTAMP__, __PRETTY_FUNCTION__, __LINE__, \
+                       ::base::LogBlockStyle::Default())

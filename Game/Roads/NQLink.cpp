@@ -1,6 +1,6 @@
 #include "Game/Roads/NQLink.h"
 
-#include "Core/Base/DebugLog.h"
+#include "Core/Base/LogMessage.h"
 #include "Game/Data/LevelAttributes.h"
 
 NQLink::NQLink(const tinyxml2::XMLElement* element)
@@ -9,5 +9,5 @@ NQLink::NQLink(const tinyxml2::XMLElement* element)
     , mAnchorX(ReadFloatAttribute(element, "anchor_x", 0.0f))
     , mAnchorY(ReadFloatAttribute(element, "anchor_y", 0.0f))
 {
-    HV_LOG_DEBUG(L"link loaded!\n");
+    HV_LOG(L"link loaded!\n");
 }

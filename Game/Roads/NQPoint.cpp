@@ -1,6 +1,6 @@
 #include "Game/Roads/NQPoint.h"
 
-#include "Core/Base/DebugLog.h"
+#include "Core/Base/LogMessage.h"
 #include "Game/Data/LevelAttributes.h"
 #include "Game/Data/NQParamSet.h"
 
@@ -12,7 +12,7 @@ NQPoint::NQPoint(const tinyxml2::XMLElement* element)
     , mY(ReadFloatAttribute(element, "y", 0.0f))
     , mParams(new NQParamSet(element))
 {
-    HV_LOG_DEBUG(L"new nq point (%g, %g)#%d!\n") % mX % mY % mId;
+    HV_LOG(L"new nq point (%g, %g)#%d!\n") % mX % mY % mId;
 }
 
 NQPoint::~NQPoint() { delete mParams; }

@@ -18,6 +18,9 @@ void ApplicationTest::SetUp()
     RecordingBoard::sDestroyed = 0;
     TestApplication::sStartWindowed = true;
     TestApplication::sFillBoard = false;
+    // Gone first: a table test sets up again, and the old scope's restore
+    // would otherwise undo the new one.
+    userEnv.reset();
     userEnv = std::make_unique<hvtest::ScopedEnv>("XDG_DATA_HOME", user.Folder().string());
     keepDirectory = std::make_unique<hvtest::CurrentDirectory>(std::filesystem::current_path());
     SupplyMonitor(1920, 1080, 1040);

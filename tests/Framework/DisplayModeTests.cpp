@@ -4,6 +4,7 @@
 #include "Core/Input/Win32/InputWin32.h"
 #include "DisplayApplication.h"
 #include "Framework/GameWindow.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -161,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
                 1024.0f / 1023.0f, 0, -0.5f},
         ModeRow{1025, 768, true, 0, 1025, -0.5f, false, 1, 1, 0, false, {}, 1, -0.5f, 0},
         ModeRow{2560, 1080, false, 2, 1366, -171, true, 2560.0f / 1366, 1.40625f, 1366, false, {}, 1366.0f / 2560.0f,
-                -171.0f * 2560 / 1366, 0}));
+                -171.0f * 2560 / 1366, 0}),
+    [](const auto& info) { return hvtest::CaseName(testing::PrintToString(info.param)); });
 
 class DisplayModeTest : public testing::Test
 {

@@ -1,5 +1,6 @@
 #include "ApplicationFixture.h"
 #include "Core/Base/ImageInfo.h"
+#include "Core/Base/TextEncoding.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Render/DX9/RenderDX9.h"
@@ -50,18 +51,58 @@ TEST_F(ApplicationTest, DataPathBecomesTheCurrentDirectory)
     EXPECT_EQ(application->mInitGameRuns, 1);
 }
 
-TEST_F(ApplicationTest, MalformedDataPathFailsBeforeAnythingIsMade)
+// A command line that names no usable data root stops the start before the
+// configuration hook, says why in the log (file and debugger) and on standard
+// error, and leaves exit code 1; the game never runs on the folder it was started in.
+TEST_F(ApplicationTest, DataPathWithoutOneUsableFolderStopsTheStartAndSaysWhy)
 {
-    const std::vector<std::vector<std::wstring>> rows = {{L"--data_path"}, {L"--data_path", L"a", L"b"}};
-    for (const auto& arguments : rows)
+    struct Row
     {
+        const char* name;
+        std::vector<std::wstring> arguments; // "$" stands for the data folder
+        std::wstring reason;
+    };
+    const std::vector<Row> rows = {
+        {"no folder", {L"--data_path"}, L"\"--data_path\" needs a folder after it"},
+        {"an empty folder name", {L"--data_path", L""}, L"\"--data_path\" needs a folder after it"},
+        {"an extra argument", {L"--data_path", L"a", L"b"}, L"\"--data_path\" takes one folder, but \"b\" follows it too"},
+        {"a missing folder", {L"--data_path", L"$missing"}, L"the data folder \"$missing\" does not exist"},
+        {"a file", {L"--data_path", L"$file.txt"}, L"the data folder \"$file.txt\" is not a folder"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
         SetUp();
+        data.Write("file.txt", "not a folder");
+        const std::wstring folder = data.Wide();
+        auto expand = [&folder](std::wstring text) {
+            if (const size_t at = text.find(L'$'); at != std::wstring::npos)
+                text.replace(at, 1, folder);
+            return text;
+        };
+        std::vector<std::wstring> arguments;
+        for (const std::wstring& argument : row.arguments)
+            arguments.push_back(expand(argument));
+        const std::wstring reason = expand(row.reason);
+        const std::filesystem::path before = std::filesystem::current_path();
+
+        testing::internal::CaptureStderr();
         EXPECT_EQ(Start(arguments), HV_FAIL);
+        const std::string errors = testing::internal::GetCapturedStderr();
         EXPECT_EQ(application->mInput, nullptr);
         EXPECT_EQ(application->mWindow, nullptr);
         EXPECT_EQ(application->mRender, nullptr);
         EXPECT_EQ(application->mFrameManager, nullptr);
         EXPECT_TRUE(Events().empty()) << "not even the configuration hook";
+        EXPECT_EQ(std::filesystem::current_path(), before);
+        EXPECT_TRUE(application->mStopRequested) << "no loop turn";
+        EXPECT_EQ(application->mExitCode, 1);
+        EXPECT_EQ(hvtest::CountLogLinesWith(L"Command line refused: " + reason + L"\n"), 1);
+        EXPECT_NE(errors.find("Cannot start: " + base::WideToUtf8(reason) + "\n"), std::string::npos) << errors;
+        const std::string file = user.Read("Framework Test Publisher/Framework Test/log.html");
+        EXPECT_NE(file.find("<div class=\"\">Command line refused: " + base::WideToUtf8(reason) + "\r\n</div>"),
+                  std::string::npos)
+            << file;
         TearDown();
     }
 }

@@ -101,6 +101,65 @@ TEST(GameProgram, DamagedDataIsNamedAndTheProgramExitsWithOne)
     }
 }
 
+// A "--data_path" that names no usable folder: the program says so on standard
+// error and in its log file, exits with 1, and never starts the game from the
+// folder it was started in (which holds a whole data root here).
+TEST(GameProgram, DataPathWithoutAUsableFolderIsRefused)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> arguments; // "$" stands for the scratch folder
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"missing folder", {"--data_path", "$/missing"}, "the data folder \"$/missing\" does not exist"},
+        {"a file", {"--data_path", "$/file.txt"}, "the data folder \"$/file.txt\" is not a folder"},
+        {"no folder", {"--data_path"}, "\"--data_path\" needs a folder after it"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        hvtest::TempFolder user;
+        const hvtest::ScopedEnv userEnv("XDG_DATA_HOME", user.Folder().string());
+        hvtest::TempFolder scratch;
+        scratch.Write("file.txt", "not a folder");
+        gametest::DataRoot data;
+        gametest::WriteGameContent(data);
+        gametest::WriteRequiredData(data);
+        const hvtest::CurrentDirectory startedIn(data.Folder().Folder());
+        auto expand = [&scratch](std::string text) {
+            if (const size_t at = text.find('$'); at != std::string::npos)
+                text.replace(at, 1, scratch.Folder().string());
+            return text;
+        };
+        // The shell becomes the program, its standard error in a file.
+        std::string command = "exec '" + std::string(GAME_PROGRAM) + "'";
+        for (const std::string& argument : c.arguments)
+            command += " '" + expand(argument) + "'";
+        command += " 2> '" + scratch.File("stderr.txt") + "'";
+        const pid_t child = hvtest::Spawn("/bin/sh", {"-c", command});
+        ASSERT_GT(child, 0);
+        int status = 0;
+        if (!hvtest::Eventually([&] { return waitpid(child, &status, WNOHANG) == child; }))
+        {
+            kill(child, SIGKILL);
+            hvtest::Wait(child);
+            ADD_FAILURE() << "the program ran on";
+            continue;
+        }
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        const std::string reason = expand(c.reason);
+        const std::string errors = scratch.Read("stderr.txt");
+        EXPECT_NE(errors.find("Cannot start: " + reason + "\n"), std::string::npos) << errors;
+        const std::string log = ReadText(user.Folder() / "Brenik/BramblecoatWars/log.html");
+        EXPECT_NE(log.find("<div class=\"\">Command line refused: " + reason + "\r\n</div>"), std::string::npos) << log;
+        EXPECT_EQ(log.find("damaged"), std::string::npos) << "the game did not start";
+        EXPECT_EQ(log.rfind("</body></html>"), log.size() - 14) << "the log is closed";
+    }
+}
+
 TEST(GameProgram, RunsUntilATerminationRequestAndExitsWithZero)
 {
     hvtest::TempFolder user;

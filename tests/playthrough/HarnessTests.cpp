@@ -8,6 +8,7 @@
 #include "Core/Base/SingletoneRegistry.h"
 #include "Core/Base/TextEncoding.h"
 #include "Framework/DisplayApplication.h"
+#include "support/CaseName.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 5:4 is letterboxed: scaled by 1.25, 32-pixel bars above and below.
         MappingRow{1280, 1024, {0.0f, 0.0f}, {0.0f, 32.0f}},
         MappingRow{1280, 1024, {896.0f, 563.0f}, {1120.0f, 735.75f}},
-        MappingRow{1280, 1024, {1024.0f, 768.0f}, {1280.0f, 992.0f}}));
+        MappingRow{1280, 1024, {1024.0f, 768.0f}, {1280.0f, 992.0f}}),
+    [](const auto& info) { return hvtest::CaseName(testing::PrintToString(info.param)); });
 
 // ---- probes ----
 

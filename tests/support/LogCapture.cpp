@@ -13,6 +13,27 @@ std::vector<std::wstring>& LogLines()
 
 void LogCapture::Write(const std::wstring& text) { LogLines().push_back(text); }
 
+std::vector<std::wstring>& HtmlLogLines()
+{
+    static auto* lines = new std::vector<std::wstring>;
+    return *lines;
+}
+
+namespace
+{
+class HtmlLogCapture : public base::LogOutput
+{
+public:
+    void Write(const std::wstring& text) override { HtmlLogLines().push_back(text); }
+};
+}
+
+void CaptureHtmlLog()
+{
+    base::MainLog::Instance()->AddHtmlOutput(new HtmlLogCapture);
+    HtmlLogLines().clear();
+}
+
 void CaptureLog()
 {
     base::MainLog::Instance()->AddTextOutput(new LogCapture);

@@ -23,4 +23,8 @@ public:
 void CaptureLog();
 // How many captured lines contain the text.
 int CountLogLinesWith(const std::wstring& text);
+
+// The same for the HTML outputs, where an entry comes in its div.
+std::vector<std::wstring>& HtmlLogLines();
+void CaptureHtmlLog();
 }

@@ -1,5 +1,4 @@
 #include "Core/App/Application.h"
-#include "Core/Base/DebugLog.h"
 #include "Core/Base/Log.h"
 #include "Core/Base/LogMessage.h"
 #include "Core/Base/LogUtf8File.h"
@@ -144,23 +143,50 @@ TEST_F(LogTest, StylesNestAndCallSiteIsKept)
     EXPECT_STREQ(cut.GetTimestamp(), "");
 }
 
-TEST_F(LogTest, DebugLevelEntriesMissTheFileButReachTheDebugger)
+// What the system's own entries look like in "log.html": each one div, its
+// class chosen by its maker, the bare text on the plain output.
+TEST_F(LogTest, EveryEntryReachesTheFileInOneDiv)
 {
-    Attach();
-    HV_LOG_DEBUG(L"point %d\n") % 7;
-    HV_LOG(L"kept\n");
-    EXPECT_EQ(mText, (std::vector<std::wstring>{L"point 7\n", L"kept\n"}));
-    ASSERT_EQ(mHtml.size(), 1u);
-    EXPECT_NE(mHtml[0].find(L"kept"), std::wstring::npos);
-
-    // After the main log is gone and made again, the level follows the new outputs.
-    base::testing::TeardownSingletonsNow();
-    mText.clear();
-    HV_LOG_DEBUG(L"no output\n");
-    Attach();
-    HV_LOG_DEBUG(L"again\n");
-    EXPECT_EQ(mText, std::vector<std::wstring>{L"again\n"});
-    EXPECT_TRUE(mHtml.empty());
+    struct FileCase
+    {
+        const char* name;
+        void (*write)();
+        std::string file;
+        std::wstring text;
+    };
+    const FileCase cases[] = {
+        {"ordinary, unstyled by its maker", [] { HV_LOG(L"RenderDX9::ResetDevice()\n"); },
+         "<div class=\"\">RenderDX9::ResetDevice()\r\n</div>", L"RenderDX9::ResetDevice()\n"},
+        {"ordinary with arguments", [] { HV_LOG(L"spot %d: no picture for type %d\n") % int32_t(3) % int32_t(7); },
+         "<div class=\"\">spot 3: no picture for type 7\r\n</div>", L"spot 3: no picture for type 7\n"},
+        {"default style named by its maker", [] { HV_LOG(L"Could not save the profiles.\n").SetStyle(base::LogBlockStyle()); },
+         "<div class=\"\">Could not save the profiles.\r\n</div>", L"Could not save the profiles.\n"},
+        {"resource warning",
+         [] {
+             HV_LOG(L"Trying to Load already loaded resource '%s'.\n").SetStyle(base::LogBlockStyle::Block()) %
+                 std::wstring(L"snd");
+         },
+         "<div class=\"block\">Trying to Load already loaded resource 'snd'.\r\n</div>",
+         L"Trying to Load already loaded resource 'snd'.\n"},
+        {"other class", [] { HV_LOG(L"x\n").SetStyle(base::LogBlockStyle(L"error")); }, "<div class=\"error\">x\r\n</div>",
+         L"x\n"},
+        {"a once-per-point line", [] { HV_LOG(L"new nq point (%g, %g)#%d!\n") % 60.0f % 380.0f % int32_t(1); },
+         "<div class=\"\">new nq point (60, 380)#1!\r\n</div>", L"new nq point (60, 380)#1!\n"},
+    };
+    hvtest::TempDir dir;
+    const std::string path = dir / "log.html";
+    for (const FileCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        base::testing::TeardownSingletonsNow();
+        base::MainLog::Instance()->AddHtmlOutput(new base::LogUtf8File(std::wstring(path.begin(), path.end())));
+        base::MainLog::Instance()->AddTextOutput(new CaptureOutput(&mText));
+        const size_t head = hvtest::TempDir::ReadFile(path).size();
+        mText.clear();
+        c.write();
+        EXPECT_EQ(hvtest::TempDir::ReadFile(path).substr(head), c.file);
+        EXPECT_EQ(mText, std::vector<std::wstring>{c.text});
+    }
 }
 
 TEST_F(LogTest, NoOutputsWriteNothingAndLateOutputsMissTheEntry)

@@ -1,4 +1,5 @@
 #include "Framework/Animation/Envelope.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"post linear over keys sharing a time", Make(kSameTimeEnd, 1, 5), 2.0f, 10.0f},
         Case{"pre linear over keys sharing a time", Make({Key(0, 0), Key(0, 10)}, 5, 1), -1.0f, 0.0f},
         Case{"unknown post behaviour past keys sharing a time", Make(kSameTimeEnd, 1, 9), 2.0f, 10.0f},
-        Case{"repeat over a zero-length range", Make({Key(2, 4), Key(2, 8)}, 2, 2), 5.0f, 4.0f}));
+        Case{"repeat over a zero-length range", Make({Key(2, 4), Key(2, 8)}, 2, 2), 5.0f, 4.0f}),
+    [](const auto& info) { return hvtest::CaseName(info.param.what); });
 
 TEST(EnvelopeBezier2D, BisectionEndsWhenNoHandleTimeMatches)
 {

@@ -2,6 +2,7 @@
 
 #include "AnimWriter.h"
 #include "Core/Base/MemoryStream.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -130,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadRange{"index of another object's vertex", [](MeshLibraryDesc& d) { d.indices[8] = 2; }},
         BadRange{"overlapping index ranges", [](MeshLibraryDesc& d) {
                      d.objects[1] = MeshObjectDesc{"again", "wood.png", 0, 4, 4, 2};
-                 }}));
+                 }}),
+    [](const auto& info) { return hvtest::CaseName(info.param.what); });
 
 TEST(MeshLibraryRead, EveryCutOfAValidFileFails)
 {

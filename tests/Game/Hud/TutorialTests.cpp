@@ -186,7 +186,8 @@ TEST_P(TutorialOrderTest, OneEventCompletesAndActivatesInFileOrder)
     EXPECT_EQ(tutorial->mVisible, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(BAfterAOrBefore, TutorialOrderTest, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(BAfterAOrBefore, TutorialOrderTest, testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "BAfterA" : "BBeforeA"); });
 
 TEST_F(TutorialTest, ALevelOnlyStepReactsInItsLevelAloneAndOnce)
 {

@@ -2,6 +2,7 @@
 
 #include "CallLog.h"
 #include "Core/Base/Log.h"
+#include "support/LogCapture.h"
 #include "Game/Data/FindById.h"
 #include "Game/Data/NQParamSet.h"
 #include "Game/Level/NQDecorationSet.h"
@@ -202,29 +203,23 @@ TEST_F(LevelFileTest, LogTexts)
     EXPECT_EQ(map->mWaveManager->mWaves[0]->mTimeout, 6);
 }
 
-// The file of the log keeps one line per level, not one per point and link:
-// those lines go to the debugger output alone.
-TEST_F(LevelFileTest, PointAndLinkLinesStayOutOfTheLogFile)
+// The log has no levels: the per-point and per-link lines reach the log file
+// too, each in a div of its own.
+TEST_F(LevelFileTest, PointAndLinkLinesReachTheLogFile)
 {
-    // Shared: the log keeps the output, and writes to it, after the test.
-    const auto lines = std::make_shared<std::vector<std::wstring>>();
-    struct FileCapture : base::LogOutput
-    {
-        explicit FileCapture(std::shared_ptr<std::vector<std::wstring>> lines) : mLines(std::move(lines)) {}
-        void Write(const std::wstring& text) override { mLines->push_back(text); }
-        std::shared_ptr<std::vector<std::wstring>> mLines;
-    };
-    base::MainLog::Instance()->AddHtmlOutput(new FileCapture(lines));
-    const std::vector<std::wstring>& file = *lines;
+    hvtest::CaptureHtmlLog();
     ASSERT_TRUE(ReadLevel(gametest::ExampleLevelXml()));
     EXPECT_EQ(Logged(L"new nq point"), 3);
     EXPECT_EQ(Logged(L"link loaded!"), 2);
-    for (const std::wstring& line : file)
+    int points = 0;
+    int links = 0;
+    for (const std::wstring& line : hvtest::HtmlLogLines())
     {
-        EXPECT_EQ(line.find(L"new nq point"), std::wstring::npos) << gametest::Narrow(line);
-        EXPECT_EQ(line.find(L"link loaded"), std::wstring::npos) << gametest::Narrow(line);
+        points += line.rfind(L"<div class=\"\">new nq point (", 0) == 0;
+        links += line == L"<div class=\"\">link loaded!\n</div>";
     }
-    EXPECT_GT(file.size(), 1u) << "the level's other lines still reach the file";
+    EXPECT_EQ(points, 3);
+    EXPECT_EQ(links, 2);
 }
 
 TEST_F(LevelFileTest, EveryLogEntryEndsItsLine)

@@ -67,7 +67,14 @@ INSTANTIATE_TEST_SUITE_P(Table, DxtFormats,
                                          FormatCase{D3DFMT_DXT2, D3DERR_NOTAVAILABLE},
                                          FormatCase{D3DFMT_DXT3, D3D_OK},
                                          FormatCase{D3DFMT_DXT4, D3DERR_NOTAVAILABLE},
-                                         FormatCase{D3DFMT_DXT5, D3D_OK}));
+                                         FormatCase{D3DFMT_DXT5, D3D_OK}),
+                         [](const auto& info) { // the format's four characters
+                             const auto code = uint32_t(info.param.format);
+                             std::string name;
+                             for (int shift = 0; shift < 32; shift += 8)
+                                 name += char(code >> shift);
+                             return name;
+                         });
 
 TEST_F(Caps, PresentStretchesASmallerBackBuffer)
 {

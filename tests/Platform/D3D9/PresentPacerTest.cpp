@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,10 @@ TEST_P(Refresh, PeriodOfTheDisplay)
 INSTANTIATE_TEST_SUITE_P(Table, Refresh,
                          testing::Values(RefreshCase{60, 16'666'666}, RefreshCase{144, 6'944'444},
                                          // Unknown: 60 Hz.
-                                         RefreshCase{0, 16'666'666}, RefreshCase{-1, 16'666'666}));
+                                         RefreshCase{0, 16'666'666}, RefreshCase{-1, 16'666'666}),
+                         [](const auto& info) {
+                             const int hertz = info.param.hertz;
+                             return (hertz < 0 ? "minus" : "") + std::to_string(std::abs(hertz)) + "Hz";
+                         });
 
 } // namespace

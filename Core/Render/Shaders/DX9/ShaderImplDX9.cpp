@@ -38,7 +38,7 @@ ShaderScalarVariableImpl* ShaderImplDX9::CreateScalarVariable(const std::string&
     ID3DXConstantTable* constants = table == 0 ? mVertexTable : mPixelTable;
     D3DXHANDLE handle = constants ? constants->GetConstantByName(nullptr, name.c_str()) : nullptr;
     if (!handle)
-        HV_LOG(L"Shader constant '%s' not found\n") % base::Utf8ToWide(name);
+        HV_LOG(L"Shader constant '%s' not found\n").SetStyle(base::LogBlockStyle::Block()) % base::Utf8ToWide(name);
     return new ShaderScalarVariableImplDX9(constants, handle, this, table, name);
 }
 
@@ -88,7 +88,7 @@ HVResultEnum ShaderImplDX9::Compile(const std::string& source, const char* entry
         return HV_FAIL;
     }
     if (messages)
-        HV_LOG(L"%s\n") % text;
+        HV_LOG(L"%s\n").SetStyle(base::LogBlockStyle::Block()) % text; // the compiler's warnings
     return HV_OK;
 }
 

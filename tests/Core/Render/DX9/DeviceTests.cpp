@@ -184,6 +184,7 @@ TEST_F(ShaderLoadTest, AWarningIsLoggedOnceAndAMissingConstantStillDraws)
     Write("PS.hlsl", std::string("#extension GL_FOO : warn\n") + hlsl::kTexturedMultPs);
     resource::ResourceHandle<render::ShaderTextured> handle;
     LogLines().clear();
+    hvtest::CaptureHtmlLog();
     ASSERT_EQ(Load(handle), HV_OK);
     EXPECT_EQ(LogLines().size(), 1u);
 
@@ -193,6 +194,10 @@ TEST_F(ShaderLoadTest, AWarningIsLoggedOnceAndAMissingConstantStillDraws)
     render::ShaderScalarVariableImpl* device = impl->CreateScalarVariable("color2", 1);
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(LogLines().size(), 1u);
+    // Both are warnings about a resource: block entries in the log file.
+    ASSERT_EQ(hvtest::HtmlLogLines().size(), 2u);
+    EXPECT_EQ(hvtest::HtmlLogLines()[0].rfind(L"<div class=\"block\">", 0), 0u);
+    EXPECT_EQ(hvtest::HtmlLogLines()[1], L"<div class=\"block\">Shader constant 'color2' not found\n</div>");
     auto* colour = new render::ShaderScalarVariable<math::Point4, 1>(impl, device);
     impl->AddVariable(colour);
     colour->Set(math::Point4(1, 0, 0, 1));

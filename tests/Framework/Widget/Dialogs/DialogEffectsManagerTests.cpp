@@ -4,6 +4,7 @@
 #include "Framework/Animation/AnimData.h"
 #include "Framework/Widget/DialogAnimEffects.h"
 #include "Framework/Widget/DialogAnimEffectsData.h"
+#include "support/CaseName.h"
 
 namespace
 {
@@ -56,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"pop"}, {{"Options", "pop"}}},
         TableCase{"preload of a missing animation",
                   "<Anim name='bad' show_anim_data='anim/none.anim' hide_anim_data='anim/hide.anim' preload=''/>",
-                  "", HV_FAIL, {}, {}}));
+                  "", HV_FAIL, {}, {}}),
+    [](const auto& info) { return hvtest::CaseName(info.param.what); });
 
 TEST_F(DialogTest, DuplicateDataKeepsTheFirst)
 {
