@@ -72,34 +72,36 @@ HVResultEnum GameApplication::Configure()
     return HV_OK;
 }
 
+// The mouse routes, like the key routes, answer 0 without a frame manager: a
+// start that failed before making it still pumps the messages of one loop turn.
 HVResultEnum GameApplication::OnMouseDown(const input::Point& position, int button)
 {
-    return mFrameManager->OnMouseDown(position, button);
+    return mFrameManager ? mFrameManager->OnMouseDown(position, button) : HV_OK;
 }
 
 HVResultEnum GameApplication::OnMouseUp(const input::Point& position, int button)
 {
-    return mFrameManager->OnMouseUp(position, button);
+    return mFrameManager ? mFrameManager->OnMouseUp(position, button) : HV_OK;
 }
 
 HVResultEnum GameApplication::OnDoubleClick(const input::Point& position, int button)
 {
-    return mFrameManager->OnDoubleClick(position, button);
+    return mFrameManager ? mFrameManager->OnDoubleClick(position, button) : HV_OK;
 }
 
 HVResultEnum GameApplication::OnMouseMove(const input::Point& position)
 {
-    return mFrameManager->OnMouseMove(position);
+    return mFrameManager ? mFrameManager->OnMouseMove(position) : HV_OK;
 }
 
 HVResultEnum GameApplication::OnMouseDrag(const input::Point& position)
 {
-    return mFrameManager->OnMouseDrag(position);
+    return mFrameManager ? mFrameManager->OnMouseDrag(position) : HV_OK;
 }
 
 HVResultEnum GameApplication::OnMouseWheel(const input::Point& position, int delta)
 {
-    return mFrameManager->OnMouseWheel(position, delta);
+    return mFrameManager ? mFrameManager->OnMouseWheel(position, delta) : HV_OK;
 }
 
 HVResultEnum GameApplication::OnMouseLeave(const input::Point&)
@@ -141,17 +143,17 @@ HVResultEnum GameApplication::OnChar(char32_t character)
 
 HVResultEnum GameApplication::OnPointerDown(const input::PointerRecord& pointer)
 {
-    return mFrameManager->OnMouseDown(pointer.position, 1);
+    return mFrameManager ? mFrameManager->OnMouseDown(pointer.position, 1) : HV_OK;
 }
 
 HVResultEnum GameApplication::OnPointerMove(const input::PointerRecord& pointer)
 {
-    return mFrameManager->OnMouseDrag(pointer.position);
+    return mFrameManager ? mFrameManager->OnMouseDrag(pointer.position) : HV_OK;
 }
 
 HVResultEnum GameApplication::OnPointerUp(const input::PointerRecord& pointer)
 {
-    return mFrameManager->OnMouseUp(pointer.position, 1);
+    return mFrameManager ? mFrameManager->OnMouseUp(pointer.position, 1) : HV_OK;
 }
 
 HVResultEnum GameApplication::OnPointerCancel(const input::PointerRecord& pointer)

@@ -33,28 +33,31 @@ std::mutex& DevilLock()
     return lock;
 }
 
-// The library's state for one picture, from ilInit to ilShutDown.
+// The library's image for one picture. The library itself stays started:
+// stopping it here would make the next start register one more exit handler.
 class DevilSession
 {
 public:
     DevilSession()
     {
-        ilInit();
+        ilInit(); // nothing once started
         ilGenImages(1, &mName);
         ilBindImage(mName);
     }
     DevilSession(const DevilSession&) = delete;
     DevilSession& operator=(const DevilSession&) = delete;
-    ~DevilSession()
-    {
-        ilDeleteImages(1, &mName);
-        ilShutDown();
-    }
+    ~DevilSession() { ilDeleteImages(1, &mName); }
 
 private:
     ILuint mName = 0;
 };
 } // namespace
+
+void ImageDataDevil::StartLibrary()
+{
+    std::lock_guard<std::mutex> held(DevilLock());
+    ilInit();
+}
 
 HVResultEnum ImageDataDevil::Load(base::Stream* stream, const wchar_t* extension)
 {

@@ -2,9 +2,11 @@
 
 #include "Core/Base/MemoryStream.h"
 #include "Core/Render/HitMask.h"
+#include "Core/Render/ImageDataDevil.h"
 #include "Core/Render/ImageLoader.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace render
@@ -64,22 +66,65 @@ void Layout(const ImageData& picture, uint32_t& pitch, uint32_t& rows)
     pitch = (w + 3) / 4 * (picture.GetType() == kTypeDxt1 ? kDxt1BlockBytes : kDxtBlockBytes);
     rows = (h + 3) / 4;
 }
+// The pools alive, for the stop at exit. Never deleted: the exit reaches it.
+struct LivePools
+{
+    std::mutex lock;
+    std::vector<PictureDecodePool*> pools;
+};
+
+LivePools& Live()
+{
+    static auto* live = new LivePools;
+    return *live;
+}
+
+void StopLivePoolsAtExit()
+{
+    std::lock_guard<std::mutex> held(Live().lock);
+    for (PictureDecodePool* pool : Live().pools)
+        pool->StopThreads();
+}
 } // namespace
 
 PictureDecodePool::PictureDecodePool(unsigned threads)
 {
     // Made here, on the owner's thread: the workers only use it.
     ImageLoader::Instance();
+    // Exit handlers run last registered first: the library registers its own
+    // (which frees its pictures) as it starts, so the stop registered after
+    // it ends the threads before it runs.
+    ImageDataDevil::StartLibrary();
+    static const bool stopsAtExit = std::atexit(&StopLivePoolsAtExit) == 0;
+    (void)stopsAtExit;
+    {
+        std::lock_guard<std::mutex> held(Live().lock);
+        Live().pools.push_back(this);
+    }
     for (unsigned i = 0; i < threads; ++i)
         mThreads.emplace_back([this](std::stop_token stop) { Work(stop); });
 }
 
 PictureDecodePool::~PictureDecodePool()
 {
+    {
+        std::lock_guard<std::mutex> held(Live().lock);
+        std::erase(Live().pools, this);
+    }
+    StopThreads();
+}
+
+void PictureDecodePool::StopThreads()
+{
     for (std::jthread& thread : mThreads)
         thread.request_stop();
     mChanged.notify_all();
-    mThreads.clear(); // joins
+    for (std::jthread& thread : mThreads)
+    {
+        // An exit called on a thread of the pool itself cannot wait for it.
+        if (thread.joinable() && thread.get_id() != std::this_thread::get_id())
+            thread.join();
+    }
 }
 
 void PictureDecodePool::Submit(const std::wstring& key, Bytes bytes, const std::wstring& extension,
@@ -127,8 +172,10 @@ void PictureDecodePool::Work(std::stop_token stop)
     std::unique_lock<std::mutex> held(mLock);
     for (;;)
     {
-        if (!mChanged.wait(held, stop, [this] { return !mQueue.empty(); }))
-            return; // stop asked
+        // The wait answers true for a queue with work even once a stop is
+        // asked: the stop is tested apart, so what is queued is dropped.
+        if (!mChanged.wait(held, stop, [this] { return !mQueue.empty(); }) || stop.stop_requested())
+            return;
         std::shared_ptr<Job> job = mQueue.front();
         mQueue.pop_front();
         job->state = Job::kRunning;

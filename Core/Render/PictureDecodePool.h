@@ -31,6 +31,11 @@ public:
     // Pictures not started are dropped; the threads finish the one they hold and are joined.
     ~PictureDecodePool();
 
+    // The same stop, with the pool kept: what is still queued is decoded by
+    // Take on the calling thread. A pool still alive when the process exits
+    // is stopped so before the exit handlers of the libraries its threads use.
+    void StopThreads();
+
     // Queues a picture under its key; a key queued again keeps the first.
     void Submit(const std::wstring& key, Bytes bytes, const std::wstring& extension, const base::ImageInfo& info);
     // Queued and not taken yet.

@@ -23,14 +23,19 @@ public:
 
     HVResultEnum Init(const std::wstring& name);
     // Loading a loaded resource (or unloading an unloaded one) only logs.
+    // A load reached again from its own DoLoad (a resource that needs
+    // itself, directly or through others) fails with a log entry.
     HVResultEnum Load();
     HVResultEnum UnLoad();
 
     const std::wstring& GetName() const { return m_name; }
     bool IsLoaded() const { return m_loaded; }
+    // Inside its own DoLoad.
+    bool IsLoading() const { return m_loading; }
 
 private:
     std::wstring m_name;
     bool m_loaded = false;
+    bool m_loading = false;
 };
 }

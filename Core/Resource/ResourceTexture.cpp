@@ -1,5 +1,6 @@
 #include "Core/Resource/ResourceTexture.h"
 
+#include "Core/Base/LogMessage.h"
 #include "Core/Base/LookupMiss.h"
 #include "Core/Base/Paths.h"
 #include "Core/Base/Stream.h"
@@ -50,7 +51,11 @@ HVResultEnum ResourceTexture::LoadAtlasParent()
     mAtlasParent->SetRender(mRender);
     if (mAtlasParent->IsLoaded())
         return HV_OK;
-    return mAtlasParent->Load();
+    const HVResultEnum result = mAtlasParent->Load();
+    if (result != HV_OK)
+        HV_LOG(L"Texture '%s' not loaded: its atlas '%s' did not load.\n").SetStyle(base::LogBlockStyle::Block()) %
+            GetName() % atlasName;
+    return result;
 }
 
 HVResultEnum ResourceTexture::DoLoad()

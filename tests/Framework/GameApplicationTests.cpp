@@ -269,6 +269,50 @@ TEST_F(ApplicationTest, FailingGameUpdateEndsTheFrame)
 
 // --- Input routes ----------------------------------------------------------
 
+// A start whose renderer failed never made the frame manager, yet the loop
+// turn that follows pumps what the player did meanwhile: the mouse routes
+// answer 0 as the key routes do.
+TEST_F(ApplicationTest, MouseMessagesAfterAFailedRenderStartAreIgnored)
+{
+    d3d9test::FailNextCalls("CreateDevice", 2, E_FAIL); // hardware and software vertex processing
+    EXPECT_EQ(Start(DataRootArguments()), HV_FAIL);
+    ASSERT_NE(application->mWindow, nullptr);
+    ASSERT_EQ(application->mFrameManager, nullptr);
+
+    const HWND hwnd = application->mWindow->GetHandle();
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.windowID = SDL_GetWindowID(hwnd->sdlWindow);
+    wheel.wheel.y = 1;
+    Push(testwin::Motion(hwnd, 20, 20));
+    Push(testwin::Button(hwnd, true, SDL_BUTTON_LEFT, 20, 20));
+    Push(testwin::Motion(hwnd, 30, 30)); // a drag
+    Push(testwin::Button(hwnd, false, SDL_BUTTON_LEFT, 30, 30));
+    Push(testwin::Button(hwnd, true, SDL_BUTTON_LEFT, 30, 30)); // a double click
+    Push(testwin::Button(hwnd, false, SDL_BUTTON_LEFT, 30, 30));
+    Push(wheel);
+    // As the loop turns do: the window is no task of the tree, and the
+    // application's own update pumps one message each.
+    constexpr int kMessages = 7;
+    for (int i = 0; i < kMessages; ++i)
+        EXPECT_EQ(application->Update(0.016f), HV_OK);
+
+    // Every route, the pointer ones included, which no message of this driver reaches.
+    const input::Point at{20.0f, 20.0f};
+    input::PointerRecord pointer{};
+    pointer.position = at;
+    EXPECT_EQ(application->OnMouseDown(at, 1), HV_OK);
+    EXPECT_EQ(application->OnMouseUp(at, 1), HV_OK);
+    EXPECT_EQ(application->OnDoubleClick(at, 1), HV_OK);
+    EXPECT_EQ(application->OnMouseMove(at), HV_OK);
+    EXPECT_EQ(application->OnMouseDrag(at), HV_OK);
+    EXPECT_EQ(application->OnMouseWheel(at, 120), HV_OK);
+    EXPECT_EQ(application->OnPointerDown(pointer), HV_OK);
+    EXPECT_EQ(application->OnPointerMove(pointer), HV_OK);
+    EXPECT_EQ(application->OnPointerUp(pointer), HV_OK);
+    EXPECT_EQ(application->OnPointerCancel(pointer), HV_OK);
+}
+
 TEST_F(ApplicationTest, KeyRoutesReachTheFocusListenerOrReturnZero)
 {
     ASSERT_EQ(Start(DataRootArguments()), HV_OK);

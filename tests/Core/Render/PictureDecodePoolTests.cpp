@@ -19,8 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -177,6 +180,37 @@ TEST(PictureDecodePool, APoolGoingWithWorkLeftJoinsItsThreads)
     }
     // The decoder still works on this thread afterwards.
     EXPECT_TRUE(DecodeHere({"after", large, L".png", {}, 256 * 4, 256}).has_value());
+}
+
+// Runs in a process of its own, as the game's start-up does when a second
+// copy stops: the pool's owner goes at the exit teardown, which runs after
+// every exit handler registered later, while a thread decodes. The picture
+// library's own exit handler, registered when it started, must not free what
+// the thread decodes into before the thread ends.
+[[noreturn]] void ExitWhileDecoding()
+{
+    // Larger than the allocator's largest heap block: the library's pixels are
+    // mapped apart, and a write after the library freed them faults at once.
+    constexpr int kSide = 3072;
+    constexpr int kPictures = 2;
+    const Bytes large = fixtures::MakePng(kSide, kSide, std::vector<uint32_t>(size_t(kSide) * kSide, 0x80C08040u));
+    // Declared before the pool starts: its deletion is registered first and so runs last.
+    static std::unique_ptr<render::PictureDecodePool> owner;
+    owner = std::make_unique<render::PictureDecodePool>(1);
+    for (int i = 0; i < kPictures; ++i)
+        owner->Submit(L"picture " + std::to_wstring(i), large, L".png", {});
+    // The thread is inside the library by then: a picture this size takes it far longer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::exit(0);
+}
+
+TEST(PictureDecodePoolDeathTest, ExitingWhileAThreadDecodesEndsCleanly)
+{
+    // A fresh process each time: the library must start inside it, as in the program.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr int kRounds = 2;
+    for (int round = 0; round < kRounds; ++round)
+        EXPECT_EXIT(ExitWhileDecoding(), ::testing::ExitedWithCode(0), "") << "round " << round;
 }
 
 // Keeps what the decoder wrote, for comparing textures.

@@ -11,10 +11,12 @@
 #include "Core/Render/ImageData.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Resource/ResourceTexture.h"
+#include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -121,6 +123,68 @@ TEST(TextureResource, EveryFailedLoadReleasesWhatItOpened)
     }
     EXPECT_EQ(ResourceCount(), 0u);
     EXPECT_TRUE(render.GetTextures().empty());
+}
+
+// A layer whose atlas chain comes back to it. The other layers of the chain
+// are held (named and in the container, not loaded) before the first load,
+// as a screen holding them would. Without the guard the load recursed until
+// the stack was gone.
+TEST(TextureResource, AnAtlasChainThatComesBackFailsWithALogLine)
+{
+    hvtest::TempFolder folder;
+    hvtest::CurrentDirectory cwd(folder.Folder());
+    const std::string white = Str(fixtures::MakePng(2, 2, std::vector<uint32_t>(4, 0xFFFFFFFF)));
+    struct Row
+    {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> layers; // name, atlas
+        std::vector<const wchar_t*> held;
+        bool cycle;
+    };
+    const Row rows[] = {
+        {"self", {{"a", "a"}}, {}, true},
+        {"two steps", {{"a", "b"}, {"b", "a"}}, {L"b"}, true},
+        {"three steps", {{"a", "b"}, {"b", "c"}, {"c", "a"}}, {L"b", L"c"}, true},
+        {"missing atlas", {{"a", "none"}}, {}, false},
+    };
+    hvtest::CaptureLog();
+    TextureRender render;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        std::string xml = "<Layers>";
+        for (const auto& [name, atlas] : row.layers)
+        {
+            xml += "<Layer name=\"" + name + "\" x=\"0\" y=\"0\" width=\"2\" height=\"2\" atlas=\"" + atlas +
+                   "\" tu1=\"0\" tv1=\"0\" tu2=\"1\" tv2=\"1\"/>";
+            // The picture of the layer's own name exists: a chain never ends on a missing file.
+            folder.Write("ui/" + name + ".png", white);
+        }
+        folder.Write("ui/layers.xml", xml + "</Layers>");
+        std::unique_ptr<file::ImageContainer> ui(file::FileManager::Instance()->OpenImageContainer(L"ui"));
+        ASSERT_TRUE(ui);
+        std::vector<resource::ResourceHandle<resource::ResourceTexture>> held;
+        for (const wchar_t* name : row.held)
+        {
+            held.push_back(resource::ResourceManager::Instance()->Get<resource::ResourceTexture>(ui->GetRootPath() + name));
+            held.back()->SetRender(&render);
+            held.back()->SetContainer(ui.get(), name);
+        }
+        hvtest::LogLines().clear();
+
+        render::Image* image = nullptr;
+        EXPECT_EQ(render.LoadTexture(L"a", ui.get(), &image, nullptr), HV_FAIL);
+        EXPECT_EQ(image, nullptr);
+        EXPECT_EQ(hvtest::CountLogLinesWith(L"is needed by its own load (a cycle): not loaded."), row.cycle ? 1 : 0);
+        EXPECT_EQ(hvtest::CountLogLinesWith(L"Texture '" + ui->GetRootPath() + L"a' not loaded: its atlas '"), 1);
+        for (const auto& handle : held)
+            EXPECT_FALSE(handle->IsLoaded());
+        held.clear();
+        EXPECT_EQ(ResourceCount(), 0u);
+        EXPECT_TRUE(render.GetTextures().empty());
+        for (const auto& layer : row.layers)
+            std::filesystem::remove(folder.Folder() / "ui" / (layer.first + ".png"));
+    }
 }
 
 TEST(TextureResource, OddLayerDescriptionsGiveEmptyOrClampedMappings)
