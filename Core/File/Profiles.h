@@ -2,6 +2,7 @@
 
 #include "Core/Base/Singletone.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,6 +60,8 @@ public:
     // Damaged files kept: "profiles.xml.corrupt" (the newest), then ".corrupt.1" and on.
     static constexpr int kKeptDamagedFiles = 5;
     static const std::wstring kDefaultProfileName;
+    // A real file holds a few kilobytes; a larger one is damaged and never read.
+    static constexpr uint64_t kMaxFileBytes = 1024 * 1024;
     // Set when the file on disk could not be used; the main menu reads and clears it.
     static inline bool sProfilesReset = false;
     // Called after each file-system step of a save; tests end the process there.
