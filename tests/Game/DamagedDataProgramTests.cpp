@@ -3,6 +3,9 @@
 // empty required sheets and a font without pages. The program never dies by
 // a signal, answers with the damaged-data message or goes on to play, and its
 // time and peak memory are printed for each case.
+#include "Game/Data/ConvertSheetToXml.h"
+#include "Game/Data/LocalStrings.h"
+#include "Game/Level/LevelFileCheck.h"
 #include "support/ChildProcess.h"
 #include "support/ScopedEnv.h"
 #include "support/TempFolder.h"
@@ -20,6 +23,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tinyxml2.h>
 
 namespace
 {
@@ -57,6 +61,8 @@ public:
     {
         const fs::path built = fs::path(GAME_PROGRAM).parent_path();
         for (const char* folder : {"nq", "data", "logo"})
+        {
+            fs::create_directories(Root() / folder);
             for (const auto& entry : fs::recursive_directory_iterator(built / folder))
             {
                 const fs::path target = Root() / fs::relative(entry.path(), built);
@@ -65,6 +71,7 @@ public:
                 else
                     fs::create_hard_link(entry.path(), target);
             }
+        }
     }
 
     fs::path Root() const { return mFolder.Folder(); }
@@ -118,7 +125,7 @@ struct Outcome
 
 // Runs the program on the root until it exits or `playing` says it plays
 // (then it is asked to stop); the peak memory as the kernel counted it.
-Outcome Run(const DamagedRoot& root, const fs::path& user, const std::function<bool()>& playing)
+Outcome RunProgram(const DamagedRoot& root, const std::function<bool()>& playing)
 {
     Outcome outcome;
     const auto start = Clock::now();
@@ -170,8 +177,11 @@ void Report(const char* name, const Outcome& outcome)
 
 void ExpectSoundPeak(const Outcome& outcome)
 {
-    if (!kSanitized) // the sanitizer's own shadow memory is no part of the game's
+    // The sanitizer's own shadow memory is no part of the game's.
+    if (!kSanitized)
+    {
         EXPECT_LT(outcome.peakKiB, kMaxPeakKiB);
+    }
 }
 
 // A data file the game cannot start without, damaged: the program names it in
@@ -219,7 +229,7 @@ TEST(DamagedDataProgram, DamagedRequiredDataIsNamed)
         DamagedRoot root;
         c.damage(root);
 
-        const Outcome outcome = Run(root, user.Folder(), nullptr);
+        const Outcome outcome = RunProgram(root, nullptr);
         Report(c.name, outcome);
         EXPECT_TRUE(outcome.answered) << "no answer";
         EXPECT_FALSE(outcome.signalled);
@@ -259,7 +269,7 @@ TEST(DamagedDataProgram, ProfilesThatAreNotAFileAreKeptAside)
             return fs::is_regular_file(fs::symlink_status(folder / "profiles.xml")) &&
                    fs::exists(fs::symlink_status(folder / "profiles.xml.corrupt"));
         };
-        const Outcome outcome = Run(root, user.Folder(), playing);
+        const Outcome outcome = RunProgram(root, playing);
         Report(c.name, outcome);
         EXPECT_TRUE(outcome.answered) << "no answer";
         EXPECT_FALSE(outcome.signalled);
@@ -268,5 +278,35 @@ TEST(DamagedDataProgram, ProfilesThatAreNotAFileAreKeptAside)
         EXPECT_FALSE(fs::exists(folder / "profiles.xml.tmp"));
         EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(folder / "profiles.xml.corrupt")));
     }
+}
+// The limits stand far above what the game ships: every shipped level,
+// sheet and string is read as before.
+TEST(DamagedDataProgram, TheShippedDataIsWithinTheLimits)
+{
+    const fs::path built = fs::path(GAME_PROGRAM).parent_path();
+    size_t levels = 0;
+    for (const char* folder : {"nq/levels_normal", "nq/levels_hardcore"})
+        for (const auto& entry : fs::directory_iterator(built / folder))
+        {
+            if (entry.path().extension() != ".xml")
+                continue;
+            SCOPED_TRACE(entry.path().string());
+            ASSERT_LE(fs::file_size(entry.path()), kMaxLevelFileBytes);
+            EXPECT_EQ(CheckLevelFile(ReadText(entry.path())), L"");
+            ++levels;
+        }
+    EXPECT_GT(levels, 0u);
+    for (const char* sheet : {"nq/towers_sheet.csv", "nq/units_sheet.csv", "nq/ammo_sheet.csv"})
+    {
+        SCOPED_TRACE(sheet);
+        tinyxml2::XMLDocument doc;
+        tinyxml2::XMLElement* section = doc.NewElement("section");
+        doc.InsertEndChild(section);
+        EXPECT_EQ(BuildSheetXml(ReadText(built / sheet), section, &doc), L"");
+        EXPECT_NE(section->FirstChildElement(), nullptr);
+    }
+    LocalStrings::Table table;
+    EXPECT_LE(fs::file_size(built / "nq/strings_en.csv"), LocalStrings::kMaxFileBytes);
+    EXPECT_TRUE(LocalStrings::Parse(ReadText(built / "nq/strings_en.csv"), table));
 }
 } // namespace

@@ -282,6 +282,10 @@ TEST_F(DispatcherTest, ADamagedLevelFileIsRefusedOverTheLevelSelect)
          L"units in a wave"},
         {"too many spots", withSpots(kMaxLevelSpots + 1), L"spots"},
         {"too large", whole + std::string(kMaxLevelFileBytes, ' '), L"bytes"},
+        // As found grown by hand: never read, so never held or parsed.
+        {"100,000 spots", withSpots(100000), L"bytes"},
+        {"a wave of 1,000,008 units",
+         withWaves(gametest::WaveXml("spawn=\"1\"", repeat("<e id=\"1\" x=\"0\" y=\"0\"/>", 1000008))), L"bytes"},
         {"a point far off the map", std::regex_replace(whole, std::regex("x=\"400\""), "x=\"1e30\""),
          L"point 2 off the map"},
         {"a link bent off the map", std::regex_replace(whole, std::regex("anchor_y=\"400\""), "anchor_y=\"-1e30\""),
