@@ -211,6 +211,16 @@ void Profiles::Load()
         StartDamaged();
         return;
     }
+    // Each tag is a node of the document: counted before it is parsed.
+    const size_t tags = size_t(std::count(text.begin(), text.end(), '<'));
+    if (tags > kMaxTags)
+    {
+        HV_LOG(L"profiles: \"%s\" has more tags than any profiles file; it is kept aside and a new one begins\n")
+                .SetStyle(base::LogBlockStyle()) %
+            kFileName;
+        StartDamaged();
+        return;
+    }
     if (m_document->Parse(text.c_str()) != tinyxml2::XML_SUCCESS)
     {
         StartDamaged();

@@ -3,7 +3,7 @@
 #include "Core/Base/FileFunctions.h"
 #include "Core/Base/StringTokenizer.h"
 #include "Core/Base/TextEncoding.h"
-#include "Game/Data/DataFileSize.h"
+#include "Game/Data/BoundedDataFile.h"
 
 #include <algorithm>
 #include <vector>

@@ -6,7 +6,7 @@
 #include "Core/Base/StringTokenizer.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/File/FileHandleWin32.h"
-#include "Game/Data/DataFileSize.h"
+#include "Game/Data/BoundedDataFile.h"
 
 const std::wstring LocalStrings::kFileName = L"nq/strings_en.csv";
 

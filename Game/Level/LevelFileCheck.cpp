@@ -1,7 +1,7 @@
 #include "Game/Level/LevelFileCheck.h"
 
 #include "Core/Base/FileFunctions.h"
-#include "Game/Data/DataFileSize.h"
+#include "Game/Data/BoundedDataFile.h"
 #include "Game/Data/LevelAttributes.h"
 #include "Game/Data/NQParamSet.h"
 #include "Game/Roads/NQLink.h"

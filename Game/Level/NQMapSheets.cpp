@@ -6,7 +6,7 @@
 #include "Core/Base/StringTokenizer.h"
 #include "Core/Base/TextEncoding.h"
 #include "Game/Data/ConvertSheetToXml.h"
-#include "Game/Data/DataFileSize.h"
+#include "Game/Data/BoundedDataFile.h"
 #include "Game/Data/NQProgress.h"
 #include "Game/Data/NQUnitDatabase.h"
 #include "Game/Data/NQUnitProto.h"

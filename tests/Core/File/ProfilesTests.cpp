@@ -422,6 +422,14 @@ TEST_F(ProfilesTest, WhatIsNotAProfilesFileIsKeptAsideUnread)
         {"one byte above the limit",
          [&](const auto& path) { hvtest::TempDir::WriteFile(path.string(), padded(file::Profiles::kMaxFileBytes + 1)); },
          true},
+        {"more tags than the limit",
+         [&](const auto& path) {
+             std::string many = head;
+             for (size_t i = 0; i < file::Profiles::kMaxTags; ++i)
+                 many += "<a/>";
+             hvtest::TempDir::WriteFile(path.string(), many + tail);
+         },
+         true},
         {"at the limit",
          [&](const auto& path) { hvtest::TempDir::WriteFile(path.string(), padded(file::Profiles::kMaxFileBytes)); },
          false},
@@ -434,6 +442,7 @@ TEST_F(ProfilesTest, WhatIsNotAProfilesFileIsKeptAsideUnread)
             std::filesystem::remove(userFolder.Folder() / name);
         c.make(target);
         const bool wasFile = std::filesystem::is_regular_file(std::filesystem::symlink_status(target));
+        const uintmax_t size = wasFile ? std::filesystem::file_size(target) : 0;
 
         EXPECT_EXIT(
             {
@@ -453,7 +462,7 @@ TEST_F(ProfilesTest, WhatIsNotAProfilesFileIsKeptAsideUnread)
         if (!c.damaged)
             EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(kept)));
         else if (wasFile)
-            EXPECT_GT(std::filesystem::file_size(kept), file::Profiles::kMaxFileBytes);
+            EXPECT_EQ(std::filesystem::file_size(kept), size);
         else // the link or the FIFO itself, moved aside
             EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(kept)));
     }
