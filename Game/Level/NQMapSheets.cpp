@@ -5,8 +5,8 @@
 #include "Core/Base/LogMessage.h"
 #include "Core/Base/StringTokenizer.h"
 #include "Core/Base/TextEncoding.h"
-#include "Game/Data/ConvertSheetToXml.h"
 #include "Game/Data/BoundedDataFile.h"
+#include "Game/Data/ConvertSheetToXml.h"
 #include "Game/Data/NQProgress.h"
 #include "Game/Data/NQUnitDatabase.h"
 #include "Game/Data/NQUnitProto.h"
@@ -66,16 +66,16 @@ std::wstring ReadSetupSheet(std::map<int32_t, NQEpisodeSetup>& setup)
     return std::wstring();
 }
 
-// The game cannot be played without these: no tower to build, no enemy to
-// send, no episode to choose.
-struct RequiredSheet
+// A balance sheet and the section it is converted under.
+struct BalanceSheet
 {
     const char* path;
     const char* section;
 };
-constexpr RequiredSheet kTowersSheet = {"nq/towers_sheet.csv", "towers"};
-constexpr RequiredSheet kUnitsSheet = {"nq/units_sheet.csv", "units"};
-constexpr RequiredSheet kAmmoSheet = {"nq/ammo_sheet.csv", "ammo"};
+constexpr BalanceSheet kTowersSheet = {"nq/towers_sheet.csv", "towers"};
+constexpr BalanceSheet kUnitsSheet = {"nq/units_sheet.csv", "units"};
+constexpr BalanceSheet kAmmoSheet = {"nq/ammo_sheet.csv", "ammo"};
+constexpr int kUtf8 = 1;
 } // namespace
 
 void NQMap::NoteDamagedSheet(const std::wstring& path, const std::wstring& why)
@@ -87,7 +87,7 @@ void NQMap::NoteDamagedSheet(const std::wstring& path, const std::wstring& why)
 
 void NQMap::ConvertSheet(const char* path, tinyxml2::XMLElement* section, tinyxml2::XMLDocument* doc, bool required)
 {
-    const std::wstring name = base::ToWide(path, 1);
+    const std::wstring name = base::ToWide(path, kUtf8);
     const std::wstring why = ConvertSheetToXml(path, section, doc);
     if (!why.empty())
         NoteDamagedSheet(name, why);
@@ -103,6 +103,8 @@ void NQMap::LoadSheets()
     tinyxml2::XMLElement* towers = doc.NewElement(kTowersSheet.section);
     tinyxml2::XMLElement* units = doc.NewElement(kUnitsSheet.section);
     tinyxml2::XMLElement* ammo = doc.NewElement(kAmmoSheet.section);
+    // Without towers no ring ever opens, without units the waves pass empty;
+    // ammo only some towers need.
     ConvertSheet(kTowersSheet.path, towers, &doc, true);
     ConvertSheet(kUnitsSheet.path, units, &doc, true);
     ConvertSheet(kAmmoSheet.path, ammo, &doc, false);
@@ -123,7 +125,7 @@ void NQMap::LoadSheets()
     const std::wstring why = ReadSetupSheet(mEpisodeSetup);
     if (!why.empty())
         NoteDamagedSheet(kSetupSheet, why);
-    else if (mEpisodeSetup.empty())
+    else if (mEpisodeSetup.empty()) // nothing to choose on the episode select
         NoteDamagedSheet(kSetupSheet, L"no episode");
     mSellFactor = kSellFactor;
     mDefaultGems = 0;
