@@ -7,6 +7,7 @@
 #include "Game/Data/LocalStrings.h"
 #include "Game/GameWindow.h"
 #include "Game/Hud/HUD.h"
+#include "Game/Level/NQMap.h"
 
 #include <memory>
 
@@ -28,6 +29,9 @@ std::wstring FindDamagedGameData(const GameWindow& board)
         if (!font || !font->IsLoaded())
             return name;
     }
+    // Refused or empty balance sheets: no tower to build, no enemy, no episode.
+    if (const NQMap* level = board.GetLevel(); level && !level->GetDamagedData().empty())
+        return level->GetDamagedData();
     const std::unique_ptr<file::ImageContainer> layout(
         file::FileManager::Instance()->OpenImageContainer(HUD::kLayout));
     if (!layout)

@@ -1,7 +1,7 @@
 #pragma once
 
 // The data the game cannot start without: the strings file, the particle
-// library, the six fonts and the HUD layout. Without them the game would run
+// library, the six fonts, the towers, units and setup sheets and the HUD layout. Without them the game would run
 // on as a black window.
 #include <string>
 

@@ -2,10 +2,7 @@
 
 #include "Core/App/Win32/ApplicationWin32.h"
 #include "Core/Base/LogMessage.h"
-#include "Core/Base/Stream.h"
 #include "Core/Base/TextEncoding.h"
-#include "Core/File/FileInfo.h"
-#include "Core/File/ReadStreamBytes.h"
 #include "Core/File/UserDataFileContainer.h"
 #include "Platform/Win32/Directories.h"
 #include "Platform/Win32/FileReplace.h"
@@ -39,7 +36,13 @@ std::wstring NameOf(const tinyxml2::XMLElement* profile)
     return name ? base::ToWide(name, 1) : std::wstring();
 }
 
-constexpr size_t kReadChunk = 16 * 1024;
+enum class StoredFile
+{
+    kRead,
+    kUnreadable,
+    kNotAFile,
+    kTooLarge,
+};
 
 // The byte length of the last UTF-8 character of a text that is valid UTF-8.
 size_t LastCharacterBytes(const std::string& text)
@@ -107,23 +110,44 @@ bool WriteWholeFile(const std::wstring& path, const char* bytes, size_t size)
     return ok;
 }
 
-bool ReadWholeFile(const std::wstring& path, std::string& bytes)
+// The bytes of a regular file of at most Profiles::kMaxFileBytes. A device, a
+// FIFO or a larger file is never read: one would not end, the other would
+// only be refused after filling the memory.
+StoredFile ReadStoredFile(const std::wstring& path, std::string& bytes)
 {
+    bytes.clear();
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        return false;
-    bytes.clear();
-    char chunk[kReadChunk];
-    bool ok = true;
-    for (;;)
+        return StoredFile::kUnreadable;
+    StoredFile result = StoredFile::kRead;
+    DWORD high = 0;
+    const DWORD low = GetFileSize(file, &high);
+    const uint64_t size = (uint64_t(high) << 32) | low;
+    if (GetFileType(file) != FILE_TYPE_DISK)
+        result = StoredFile::kNotAFile;
+    else if (size > Profiles::kMaxFileBytes)
+        result = StoredFile::kTooLarge;
+    else
     {
+        bytes.resize(size_t(size));
         DWORD read = 0;
-        ok = ::ReadFile(file, chunk, sizeof(chunk), &read, nullptr) != FALSE;
-        bytes.append(chunk, read);
-        if (!ok || read < sizeof(chunk))
-            break;
+        if (!::ReadFile(file, bytes.data(), DWORD(size), &read, nullptr))
+            result = StoredFile::kUnreadable;
+        // A file that shrank meanwhile gives what it still has.
+        bytes.resize(read);
     }
-    return CloseHandle(file) && ok;
+    CloseHandle(file);
+    return result;
+}
+
+const wchar_t* Why(StoredFile what)
+{
+    switch (what)
+    {
+    case StoredFile::kNotAFile: return L"is not a regular file";
+    case StoredFile::kTooLarge: return L"is larger than any profiles file";
+    default: return L"cannot be read";
+    }
 }
 }
 
@@ -179,13 +203,25 @@ void Profiles::Load()
     }
 
     std::string text;
-    bool read = false;
+    const StoredFile read = ReadStoredFile(userData->GetRootPath() + kFileName, text);
+    if (read != StoredFile::kRead)
     {
-        std::unique_ptr<FileInfo> info(userData->Open(kFileName));
-        std::unique_ptr<base::Stream> stream(info ? info->OpenStream() : nullptr);
-        read = stream && ReadStreamBytes(*stream, text);
+        HV_LOG(L"profiles: \"%s\" %s; it is kept aside and a new one begins\n").SetStyle(base::LogBlockStyle()) %
+            kFileName % Why(read);
+        StartDamaged();
+        return;
     }
-    if (!read || m_document->Parse(text.c_str()) != tinyxml2::XML_SUCCESS)
+    // Each tag is a node of the document: counted before it is parsed.
+    const size_t tags = size_t(std::count(text.begin(), text.end(), '<'));
+    if (tags > kMaxTags)
+    {
+        HV_LOG(L"profiles: \"%s\" has more tags than any profiles file; it is kept aside and a new one begins\n")
+                .SetStyle(base::LogBlockStyle()) %
+            kFileName;
+        StartDamaged();
+        return;
+    }
+    if (m_document->Parse(text.c_str()) != tinyxml2::XML_SUCCESS)
     {
         StartDamaged();
         return;
@@ -381,7 +417,8 @@ int Profiles::WriteDocument()
             m_damagedFilesShifted = true;
         }
         std::string bytes;
-        const bool copied = ReadWholeFile(target, bytes) && WriteWholeFile(damaged, bytes.data(), bytes.size());
+        const bool copied = ReadStoredFile(target, bytes) == StoredFile::kRead &&
+                            WriteWholeFile(damaged, bytes.data(), bytes.size());
         if (!copied && !MoveFileExW(target.c_str(), damaged.c_str(), replace))
             HV_LOG(L"Could not keep the damaged profiles file.\n").SetStyle(base::LogBlockStyle());
         SaveStepDone();

@@ -2,6 +2,7 @@
 
 #include "Core/Base/Singletone.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,6 +60,10 @@ public:
     // Damaged files kept: "profiles.xml.corrupt" (the newest), then ".corrupt.1" and on.
     static constexpr int kKeptDamagedFiles = 5;
     static const std::wstring kDefaultProfileName;
+    // A real file holds a few kilobytes and a few hundred elements; a larger
+    // one is damaged: never read beyond its size, never parsed beyond its tags.
+    static constexpr uint64_t kMaxFileBytes = 16 * 1024 * 1024;
+    static constexpr size_t kMaxTags = 200000;
     // Set when the file on disk could not be used; the main menu reads and clears it.
     static inline bool sProfilesReset = false;
     // Called after each file-system step of a save; tests end the process there.

@@ -1,5 +1,6 @@
 #include "Core/Render/BMFont.h"
 
+#include "Core/Base/LogMessage.h"
 #include "Core/Base/Stream.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/File/FileInfo.h"
@@ -84,6 +85,12 @@ HVResultEnum BMFont::LoadPages()
             mPageRender->LoadTexture(folder + base::Utf8ToWide(mPageFiles[i]), nullptr, &mPages[i], nullptr);
         if (result != HV_OK)
             return result;
+    }
+    // Without one page picture every text of the font would be invisible.
+    if (std::none_of(mPages.begin(), mPages.end(), [](const Image* page) { return page != nullptr; }))
+    {
+        HV_LOG(L"font %s has no pages\n").SetStyle(base::LogBlockStyle()) % name;
+        return HV_FAIL;
     }
     return HV_OK;
 }

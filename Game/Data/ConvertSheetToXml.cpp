@@ -3,6 +3,7 @@
 #include "Core/Base/FileFunctions.h"
 #include "Core/Base/StringTokenizer.h"
 #include "Core/Base/TextEncoding.h"
+#include "Game/Data/BoundedDataFile.h"
 
 #include <algorithm>
 #include <vector>
@@ -52,18 +53,38 @@ std::vector<std::string> SplitCells(const std::string& line)
         cells.push_back(cell);
     return cells;
 }
+std::wstring TooMany(const wchar_t* what, uint64_t count, uint64_t limit)
+{
+    return std::to_wstring(count) + L" " + what + L", above the limit " + std::to_wstring(limit);
+}
 } // namespace
 
-void ConvertSheetToXml(const std::string& path, tinyxml2::XMLElement* section, tinyxml2::XMLDocument* doc)
+std::wstring ConvertSheetToXml(const std::string& path, tinyxml2::XMLElement* section, tinyxml2::XMLDocument* doc)
 {
-    BuildSheetXml(base::ReadTextFile(base::ToWide(path, kUtf8)), section, doc);
+    const std::wstring file = base::ToWide(path, kUtf8);
+    const uint64_t size = DataFileSize(file);
+    if (size > kMaxSheetBytes)
+        return TooMany(L"bytes", size, kMaxSheetBytes);
+    return BuildSheetXml(base::ReadTextFile(file), section, doc);
 }
 
-void BuildSheetXml(const std::string& text, tinyxml2::XMLElement* section, tinyxml2::XMLDocument* doc)
+std::wstring BuildSheetXml(const std::string& text, tinyxml2::XMLElement* section, tinyxml2::XMLDocument* doc)
 {
+    if (text.size() > kMaxSheetBytes)
+        return TooMany(L"bytes", text.size(), kMaxSheetBytes);
     const std::vector<std::string> lines = SplitLines(text);
     if (lines.empty())
-        return;
+        return std::wstring();
+    if (lines.size() - 1 > kMaxSheetRows)
+        return TooMany(L"rows", lines.size() - 1, kMaxSheetRows);
+    // Counted before any row is built: each cell is an attribute, and each
+    // attribute set looks through the ones before it.
+    for (const std::string& line : lines)
+    {
+        const size_t cells = size_t(std::count(line.begin(), line.end(), ';')) + 1;
+        if (cells > kMaxSheetColumns)
+            return TooMany(L"columns", cells, kMaxSheetColumns);
+    }
     const std::vector<std::string> header = SplitCells(lines[0]);
     for (size_t i = 1; i < lines.size(); ++i)
     {
@@ -86,6 +107,7 @@ void BuildSheetXml(const std::string& text, tinyxml2::XMLElement* section, tinyx
         else
             section->InsertEndChild(row);
     }
+    return std::wstring();
 }
 
 tinyxml2::XMLElement* FindSheetRowById(int32_t id, const tinyxml2::XMLElement* parent)

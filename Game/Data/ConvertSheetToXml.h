@@ -3,6 +3,7 @@
 // Balance sheets (semicolon-separated text, first non-empty line the header of
 // attribute names) turned into "unit" elements of an XML section, children
 // nested one level under the row their "parent" names.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -12,12 +13,19 @@ class XMLDocument;
 class XMLElement;
 }
 
-// Reads the sheet at path (UTF-8) through the file system and builds from its
-// text; a missing file adds nothing.
-void ConvertSheetToXml(const std::string& path, tinyxml2::XMLElement* section, tinyxml2::XMLDocument* doc);
+// Far above the shipped sheets (2 KB, 34 rows, 33 columns): a sheet beyond
+// them is damaged, and building it would cost minutes and gigabytes.
+constexpr uint64_t kMaxSheetBytes = 1024 * 1024;
+constexpr size_t kMaxSheetRows = 1000;
+constexpr size_t kMaxSheetColumns = 200;
 
-// The building step alone, on the sheet's text.
-void BuildSheetXml(const std::string& text, tinyxml2::XMLElement* section, tinyxml2::XMLDocument* doc);
+// Reads the sheet at path (UTF-8) through the file system and builds from its
+// text; a missing file adds nothing. Returns why the sheet was refused (too
+// large, too many rows or columns; nothing is added then), empty otherwise.
+std::wstring ConvertSheetToXml(const std::string& path, tinyxml2::XMLElement* section, tinyxml2::XMLDocument* doc);
+
+// The building step alone, on the sheet's text; refuses as above.
+std::wstring BuildSheetXml(const std::string& text, tinyxml2::XMLElement* section, tinyxml2::XMLDocument* doc);
 
 // The first direct child whose integer "id" equals id (no readable "id" counts
 // as 0), or null.

@@ -1,10 +1,12 @@
 #include "Game/Data/LocalStrings.h"
 
 #include "Core/Base/FileFunctions.h"
+#include "Core/Base/LogMessage.h"
 #include "Core/Base/LookupMiss.h"
 #include "Core/Base/StringTokenizer.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/File/FileHandleWin32.h"
+#include "Game/Data/BoundedDataFile.h"
 
 const std::wstring LocalStrings::kFileName = L"nq/strings_en.csv";
 
@@ -49,13 +51,27 @@ LocalStrings::LocalStrings() { Load(kFileName); }
 
 void LocalStrings::Load(const std::wstring& path)
 {
+    const uint64_t size = DataFileSize(path);
+    if (size > kMaxFileBytes)
+    {
+        HV_LOG(L"%s is damaged: %s bytes, above the limit %s\n").SetStyle(base::LogBlockStyle()) % path %
+            std::to_wstring(size) % std::to_wstring(kMaxFileBytes);
+        mDamaged = true;
+        return;
+    }
     const size_t before = mTable.size();
-    Parse(base::ReadTextFile(path), mTable);
+    if (!Parse(base::ReadTextFile(path), mTable))
+    {
+        HV_LOG(L"%s is damaged: a text above the limit of %d bytes\n").SetStyle(base::LogBlockStyle()) % path %
+            int32_t(kMaxTextBytes);
+        mDamaged = true;
+    }
     mLoaded = mLoaded || mTable.size() > before;
 }
 
-void LocalStrings::Parse(const std::string& text, Table& table)
+bool LocalStrings::Parse(const std::string& text, Table& table)
 {
+    bool sound = true;
     base::StringTokenizer lines(text, '\n', true);
     std::string line;
     while (lines.Next(line))
@@ -70,8 +86,14 @@ void LocalStrings::Parse(const std::string& text, Table& table)
         cells.Next(key);
         cells.Next(value);
         DropCarriageReturn(value);
+        if (key.size() > kMaxTextBytes || value.size() > kMaxTextBytes)
+        {
+            sound = false;
+            continue;
+        }
         table[base::Utf8ToWide(key)] = base::Utf8ToWide(value);
     }
+    return sound;
 }
 
 std::wstring LocalStrings::Get(const std::wstring& key)

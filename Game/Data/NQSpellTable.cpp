@@ -4,7 +4,9 @@
 #include "Core/Base/FileFunctions.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/Render/Image.h"
+#include "Game/Data/BoundedDataFile.h"
 #include "Game/Data/ContainerImages.h"
+#include "Game/Data/ConvertSheetToXml.h"
 #include "Game/Data/NQSpellEntry.h"
 #include "Game/Data/ReleasePicture.h"
 
@@ -65,7 +67,7 @@ NQSpellEntry::~NQSpellEntry()
     ReleasePicture(secondPicture);
 }
 
-NQSpellTable::NQSpellTable() { Read(base::ReadTextFile(kSheetPath)); }
+NQSpellTable::NQSpellTable() { Read(ReadBoundedTextFile(kSheetPath, kMaxSheetBytes)); }
 
 NQSpellTable::~NQSpellTable() { base::DeleteAll(mEntries); }
 

@@ -2,6 +2,8 @@
 
 #include "Core/Base/FileFunctions.h"
 #include "Core/Base/StringTokenizer.h"
+#include "Game/Data/BoundedDataFile.h"
+#include "Game/Data/ConvertSheetToXml.h"
 #include "Game/Data/NQProgress.h"
 #include "Game/Game.h"
 #include "Game/Level/NQMap.h"
@@ -20,7 +22,7 @@ const char* const kLoneCarriageReturn = "\r";
 
 NQUnlockTable::NQUnlockTable()
 {
-    Build(base::ReadTextFile(kUnlocksFile));
+    Build(ReadBoundedTextFile(kUnlocksFile, kMaxSheetBytes));
 }
 
 void NQUnlockTable::Build(const std::string& text)

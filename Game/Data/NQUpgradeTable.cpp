@@ -3,6 +3,8 @@
 #include "Core/Base/DeleteAll.h"
 #include "Core/Base/FileFunctions.h"
 #include "Core/Math/MathFunctions.h"
+#include "Game/Data/BoundedDataFile.h"
+#include "Game/Data/ConvertSheetToXml.h"
 #include "Game/Data/NQProgress.h"
 #include "Game/Data/NQUnitProto.h"
 #include "Game/Data/NQUnlockTable.h"
@@ -34,7 +36,7 @@ int32_t AddSaturating(int32_t value, int32_t increment)
 
 NQUpgradeTable::NQUpgradeTable(const std::wstring& path)
 {
-    Build(base::ReadTextFile(path));
+    Build(ReadBoundedTextFile(path, kMaxSheetBytes));
 }
 
 NQUpgradeTable::~NQUpgradeTable()

@@ -1,16 +1,24 @@
 #pragma once
 
 // Whether a level file's text can be played: a level without a goal, a road
-// or a wave would open empty, and absurd counts would stall the game at its
-// first wave. The limits are ten times the largest shipped level (12 points,
-// 11 links, 12 waves, 20 units in a wave).
+// or a wave would open empty, roads that lead nowhere lose its waves, and
+// absurd counts would stall the game at its first wave. The limits are ten
+// times the largest shipped level (12 KB, 12 points, 11 links, 12 spots,
+// 12 waves, 20 units in a wave).
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
+constexpr uint64_t kMaxLevelFileBytes = 128 * 1024;
 constexpr size_t kMaxLevelPoints = 120;
 constexpr size_t kMaxLevelLinks = 110;
+constexpr size_t kMaxLevelSpots = 120;
 constexpr size_t kMaxLevelWaves = 120;
 constexpr size_t kMaxWaveUnits = 200;
+
+// The level file's text into text when it is at most kMaxLevelFileBytes; why
+// not otherwise (text is then empty). The size is asked before anything is read.
+std::wstring ReadLevelFile(const std::wstring& path, std::string& text);
 
 // Why the level cannot be played; empty when it can.
 std::wstring CheckLevelFile(const std::string& text);

@@ -26,6 +26,7 @@ class Render;
 
 namespace tinyxml2
 {
+class XMLDocument;
 class XMLElement;
 }
 
@@ -135,6 +136,9 @@ public:
 
     // Balance sheets and the episode setup (NQMapSheets.cpp).
     void LoadSheets();
+    // The first sheet the last LoadSheets refused or found empty where the
+    // game needs rows; empty when all were sound.
+    const std::wstring& GetDamagedData() const { return mDamagedData; }
     int32_t GetEpisodeCount() const;
     // -1 for an episode the setup sheet lacks (the next two as well).
     int32_t GetLevelCount(int32_t episode) const;
@@ -311,6 +315,7 @@ public:
     float mViewportWidth = 0.0f;
     float mViewportHeight = 0.0f;
     std::map<int32_t, NQEpisodeSetup> mEpisodeSetup;
+    std::wstring mDamagedData;
     std::wstring mLanguage = L"en";
     float mZoom = 1.0f;
     float mViewOffsetX = 0.0f;
@@ -417,6 +422,10 @@ private:
     void BuildSpotFrames();
     void AddSpotBadges(NQSpot* spot, NQFrameEntry* frame);
     void BuildStartTower(NQSpot* spot, NQFrameEntry* frame);
+    // Sheets: one converted into its section, a required one refused when
+    // it has no row; the first damaged sheet is kept, each one logged.
+    void ConvertSheet(const char* path, tinyxml2::XMLElement* section, tinyxml2::XMLDocument* doc, bool required);
+    void NoteDamagedSheet(const std::wstring& path, const std::wstring& why);
     // Routes: the table's lookup without sampling, and the sampling.
     bool FindStoredLanePath(const NQLink* link, int32_t offset, std::vector<NQPathSample*>& out) const;
     bool SampleLanePath(NQLink* link, int32_t offset, std::vector<NQPathSample*>& out);

@@ -14,6 +14,7 @@
 #include "Game/Data/CreateUpgradedProto.h"
 #include "Game/Units/GameMath.h"
 #include "Game/Hud/LevelHud.h"
+#include "Game/Level/LevelFileCheck.h"
 #include "Game/Level/NQContextMenu.h"
 #include "Game/Level/NQDecorationSet.h"
 #include "Game/Units/NQEffect.h"
@@ -125,7 +126,12 @@ void NQMap::LoadLevelXml(const std::wstring& path)
 {
     ClearLevel(path);
     std::string picturePath;
-    if (!ReadLevelText(base::ReadWholeFile(path), picturePath))
+    // A file too large for any level is never read: it stays empty.
+    std::string text;
+    const std::wstring tooLarge = ReadLevelFile(path, text);
+    if (!tooLarge.empty())
+        HV_LOG(L"level %s cannot be opened: %s\n") % path % tooLarge;
+    if (!ReadLevelText(text, picturePath))
     {
         // The old decoration set's spot frames point to the spots just deleted.
         delete mDecorationSet;

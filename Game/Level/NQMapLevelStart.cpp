@@ -74,7 +74,10 @@ std::wstring NQMap::GetMusicPath(int32_t episode)
 bool NQMap::CanOpenLevel() const
 {
     const std::wstring path = MakeLevelPath();
-    const std::wstring why = CheckLevelFile(base::ReadWholeFile(path));
+    std::string text;
+    std::wstring why = ReadLevelFile(path, text);
+    if (why.empty())
+        why = CheckLevelFile(text);
     if (why.empty())
         return true;
     HV_LOG(L"level %s cannot be opened: %s\n") % path % why;

@@ -2,7 +2,10 @@
 #include "Game/Level/NQMap.h"
 
 #include "Core/Base/FileFunctions.h"
+#include "Core/Base/LogMessage.h"
 #include "Core/Base/StringTokenizer.h"
+#include "Core/Base/TextEncoding.h"
+#include "Game/Data/BoundedDataFile.h"
 #include "Game/Data/ConvertSheetToXml.h"
 #include "Game/Data/NQProgress.h"
 #include "Game/Data/NQUnitDatabase.h"
@@ -33,13 +36,19 @@ int32_t Clamp(int64_t value)
 }
 
 // Reads the setup sheet into the map, replacing the records it names and
-// keeping the others.
-void ReadSetupSheet(std::map<int32_t, NQEpisodeSetup>& setup)
+// keeping the others; why it was refused, empty when it was read.
+std::wstring ReadSetupSheet(std::map<int32_t, NQEpisodeSetup>& setup)
 {
+    const uint64_t size = DataFileSize(kSetupSheet);
+    if (size > kMaxSheetBytes)
+        return std::to_wstring(size) + L" bytes, above the limit " + std::to_wstring(kMaxSheetBytes);
     base::StringTokenizer lines(base::ReadTextFile(kSetupSheet), '\n', true);
     std::string line;
+    size_t rows = 0;
     while (lines.Next(line))
     {
+        if (++rows > kMaxSheetRows)
+            return L"rows above the limit " + std::to_wstring(kMaxSheetRows);
         std::string packed;
         base::RemoveChar(line, ' ', packed);
         base::StringTokenizer cells(packed, ';', false);
@@ -54,19 +63,51 @@ void ReadSetupSheet(std::map<int32_t, NQEpisodeSetup>& setup)
             continue;
         setup[episode] = record;
     }
+    return std::wstring();
 }
+
+// A balance sheet and the section it is converted under.
+struct BalanceSheet
+{
+    const char* path;
+    const char* section;
+};
+constexpr BalanceSheet kTowersSheet = {"nq/towers_sheet.csv", "towers"};
+constexpr BalanceSheet kUnitsSheet = {"nq/units_sheet.csv", "units"};
+constexpr BalanceSheet kAmmoSheet = {"nq/ammo_sheet.csv", "ammo"};
+constexpr int kUtf8 = 1;
 } // namespace
+
+void NQMap::NoteDamagedSheet(const std::wstring& path, const std::wstring& why)
+{
+    HV_LOG(L"%s is damaged: %s\n").SetStyle(base::LogBlockStyle()) % path % why;
+    if (mDamagedData.empty())
+        mDamagedData = path;
+}
+
+void NQMap::ConvertSheet(const char* path, tinyxml2::XMLElement* section, tinyxml2::XMLDocument* doc, bool required)
+{
+    const std::wstring name = base::ToWide(path, kUtf8);
+    const std::wstring why = ConvertSheetToXml(path, section, doc);
+    if (!why.empty())
+        NoteDamagedSheet(name, why);
+    else if (required && section->FirstChildElement() == nullptr)
+        NoteDamagedSheet(name, L"no rows");
+}
 
 void NQMap::LoadSheets()
 {
+    mDamagedData.clear();
     tinyxml2::XMLDocument doc;
     tinyxml2::XMLElement* data = doc.NewElement("data");
-    tinyxml2::XMLElement* towers = doc.NewElement("towers");
-    tinyxml2::XMLElement* units = doc.NewElement("units");
-    tinyxml2::XMLElement* ammo = doc.NewElement("ammo");
-    ConvertSheetToXml("nq/towers_sheet.csv", towers, &doc);
-    ConvertSheetToXml("nq/units_sheet.csv", units, &doc);
-    ConvertSheetToXml("nq/ammo_sheet.csv", ammo, &doc);
+    tinyxml2::XMLElement* towers = doc.NewElement(kTowersSheet.section);
+    tinyxml2::XMLElement* units = doc.NewElement(kUnitsSheet.section);
+    tinyxml2::XMLElement* ammo = doc.NewElement(kAmmoSheet.section);
+    // Without towers no ring ever opens, without units the waves pass empty;
+    // ammo only some towers need.
+    ConvertSheet(kTowersSheet.path, towers, &doc, true);
+    ConvertSheet(kUnitsSheet.path, units, &doc, true);
+    ConvertSheet(kAmmoSheet.path, ammo, &doc, false);
     data->InsertEndChild(towers);
     data->InsertEndChild(units);
     data->InsertEndChild(ammo);
@@ -81,7 +122,11 @@ void NQMap::LoadSheets()
         mUnitDatabase->Load(data);
     }
 
-    ReadSetupSheet(mEpisodeSetup);
+    const std::wstring why = ReadSetupSheet(mEpisodeSetup);
+    if (!why.empty())
+        NoteDamagedSheet(kSetupSheet, why);
+    else if (mEpisodeSetup.empty()) // nothing to choose on the episode select
+        NoteDamagedSheet(kSetupSheet, L"no episode");
     mSellFactor = kSellFactor;
     mDefaultGems = 0;
 }

@@ -75,7 +75,9 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
     }
     const bool canRead = (desiredAccess & GENERIC_READ) != 0;
     const bool canWrite = (desiredAccess & GENERIC_WRITE) != 0;
-    int flags = O_CLOEXEC;
+    // Non-blocking only for the open itself: a FIFO with no writer would
+    // otherwise hold the open for good.
+    int flags = O_CLOEXEC | O_NONBLOCK;
     if (canRead && canWrite)
         flags |= O_RDWR;
     else if (canWrite)
@@ -106,6 +108,13 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
     {
         ::close(fd);
         SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+    {
+        SetLastError(Win32ErrorFromErrno(errno));
+        ::close(fd);
         return INVALID_HANDLE_VALUE;
     }
     return static_cast<win32::KernelObject*>(new FileObject(fd, canRead, canWrite));
@@ -272,4 +281,24 @@ DWORD GetFileSize(HANDLE file, DWORD* fileSizeHigh)
     if (fileSizeHigh != nullptr)
         *fileSizeHigh = static_cast<DWORD>(size >> 32);
     return static_cast<DWORD>(size);
+}
+
+DWORD GetFileType(HANDLE file)
+{
+    FileObject* object = ToFile(file);
+    if (object == nullptr)
+        return FILE_TYPE_UNKNOWN;
+    struct stat info;
+    if (::fstat(object->mFd, &info) != 0)
+    {
+        SetLastError(Win32ErrorFromErrno(errno));
+        return FILE_TYPE_UNKNOWN;
+    }
+    if (S_ISREG(info.st_mode))
+        return FILE_TYPE_DISK;
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return FILE_TYPE_CHAR;
+    if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))
+        return FILE_TYPE_PIPE;
+    return FILE_TYPE_UNKNOWN;
 }

@@ -20,6 +20,11 @@
 #define FILE_CURRENT 1u
 #define FILE_END 2u
 
+#define FILE_TYPE_UNKNOWN 0u
+#define FILE_TYPE_DISK 1u
+#define FILE_TYPE_CHAR 2u
+#define FILE_TYPE_PIPE 3u
+
 #define INVALID_SET_FILE_POINTER ((DWORD)-1)
 #define INVALID_FILE_SIZE ((DWORD)0xFFFFFFFF)
 
@@ -47,6 +52,10 @@ BOOL FlushFileBuffers(HANDLE file);
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveMethod);
 
 DWORD GetFileSize(HANDLE file, DWORD* fileSizeHigh);
+
+// FILE_TYPE_DISK for a regular file; FILE_TYPE_CHAR for a device, FILE_TYPE_PIPE
+// for a FIFO or socket: neither has a size to trust.
+DWORD GetFileType(HANDLE file);
 
 namespace win32::testing
 {

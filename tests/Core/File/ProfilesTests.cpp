@@ -6,6 +6,8 @@
 #include "Platform/Win32/Files.h"
 
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <tinyxml2.h>
 #include <unistd.h>
@@ -396,4 +398,73 @@ TEST_F(ProfilesTest, ACrashAtAnyStepOfTheFirstSaveAfterDamageKeepsTheNotice)
     // Create, write, flush and close of the new file and of the kept copy, then the rename.
     EXPECT_GE(stepsEnded, 9);
 }
+
+
+// A profiles file that is not a regular file, or is larger than any real one,
+// is never read: it is kept aside as damaged, the player is told, and a new
+// store begins. Each case runs in a child that a hang or a flood would end.
+TEST_F(ProfilesTest, WhatIsNotAProfilesFileIsKeptAsideUnread)
+{
+    GTEST_FLAG_SET(death_test_style, "fast"); // the child must share this test's folders
+    constexpr unsigned kSecondsAllowed = 10;
+    const std::string head = "<Profiles currentProfile=\"Bob\"><Profile name=\"Bob\"/>";
+    const std::string tail = "</Profiles>";
+    const auto padded = [&](uint64_t size) { return head + std::string(size - head.size() - tail.size(), ' ') + tail; };
+    struct Case
+    {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        bool damaged;
+    };
+    const std::vector<Case> cases = {
+        {"a link to /dev/zero", [](const auto& path) { std::filesystem::create_symlink("/dev/zero", path); }, true},
+        {"a FIFO", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, true},
+        {"one byte above the limit",
+         [&](const auto& path) { hvtest::TempDir::WriteFile(path.string(), padded(file::Profiles::kMaxFileBytes + 1)); },
+         true},
+        {"more tags than the limit",
+         [&](const auto& path) {
+             std::string many = head;
+             for (size_t i = 0; i < file::Profiles::kMaxTags; ++i)
+                 many += "<a/>";
+             hvtest::TempDir::WriteFile(path.string(), many + tail);
+         },
+         true},
+        {"at the limit",
+         [&](const auto& path) { hvtest::TempDir::WriteFile(path.string(), padded(file::Profiles::kMaxFileBytes)); },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path target = userFolder.Folder() / "profiles.xml";
+        for (const char* name : {"profiles.xml", "profiles.xml.corrupt", "profiles.xml.tmp"})
+            std::filesystem::remove(userFolder.Folder() / name);
+        c.make(target);
+        const bool wasFile = std::filesystem::is_regular_file(std::filesystem::symlink_status(target));
+        const uintmax_t size = wasFile ? std::filesystem::file_size(target) : 0;
+
+        EXPECT_EXIT(
+            {
+                ::alarm(kSecondsAllowed);
+                file::Profiles::sProfilesReset = false;
+                Store()->Load();
+                const bool told = file::Profiles::sProfilesReset;
+                const std::wstring current = Store()->GetCurrentProfileName();
+                const bool saved = Store()->Save() == tinyxml2::XML_SUCCESS;
+                std::_Exit(saved && told == c.damaged && current == (c.damaged ? kDefault : L"Bob") ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(target)));
+        EXPECT_FALSE(userFolder.Has("profiles.xml.tmp"));
+        const std::filesystem::path kept = userFolder.Folder() / "profiles.xml.corrupt";
+        if (!c.damaged)
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(kept)));
+        else if (wasFile)
+            EXPECT_EQ(std::filesystem::file_size(kept), size);
+        else // the link or the FIFO itself, moved aside
+            EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(kept)));
+    }
 }
+} // namespace

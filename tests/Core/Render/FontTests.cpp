@@ -3,6 +3,8 @@
 #include "Core/Render/DrawTextParam.h"
 #include "PictureFixtures.h"
 #include "RecordingRender.h"
+#include "Core/Base/TextEncoding.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,7 @@ struct FntOptions
     std::string pageId = "0";
     std::string kerningSecond = "86";
     bool common = true;
+    bool pageElement = true;
 };
 
 std::string Char(int id, int x, int advance)
@@ -40,7 +43,8 @@ std::string MakeFnt(const FntOptions& o = {})
     if (o.common)
         s += "<common lineHeight=\"22\" base=\"16\" scaleW=\"256\" scaleH=\"256\" pages=\"" + o.pages + "\" " +
              o.channels + "/>";
-    s += "<pages><page id=\"" + o.pageId + "\" file=\"page0.png\"/></pages><chars count=\"6\">";
+    s += o.pageElement ? "<pages><page id=\"" + o.pageId + "\" file=\"page0.png\"/></pages>" : "<pages/>";
+    s += "<chars count=\"6\">";
     s += Char(32, 0, 10) + Char('a', 10, 10) + Char('A', 20, 10) + Char('V', 30, 10) + Char('W', 40, 150) +
          Char('r', 50, 10);
     s += "</chars><kernings count=\"1\"><kerning first=\"65\" second=\"" + o.kerningSecond +
@@ -296,5 +300,33 @@ TEST_F(BMFontFile, LoadsTheDescriptionThroughTheFileManager)
         EXPECT_EQ(font.GetPageCount(), c.parsed ? 1u : 0u);
         font.DoUnLoad();
         EXPECT_EQ(font.GetPageCount(), 0u);
+    }
+}
+
+// A font without a page picture would draw every text invisible: its load
+// fails, with a log line, so the game names it as damaged.
+TEST_F(BMFontFile, AFontWithoutPagesFailsItsLoad)
+{
+    rendertest::RecordingRender render;
+    ASSERT_EQ(render.Init(), HV_OK);
+    const auto png = fixtures::MakePng(4, 4, std::vector<uint32_t>(16, 0xFFFFFFFFu));
+    dir.Write("fonts/page0.png", std::string(png.begin(), png.end()));
+    FntOptions none;
+    none.pages = "0";
+    none.pageElement = false;
+    FntOptions unfilled;
+    unfilled.pageElement = false;
+    dir.Write("fonts/none.fnt", MakeFnt(none));
+    dir.Write("fonts/unfilled.fnt", MakeFnt(unfilled));
+    hvtest::CaptureLog();
+    for (const wchar_t* name : {L"fonts/none", L"fonts/unfilled"})
+    {
+        SCOPED_TRACE(base::WideToUtf8(name));
+        hvtest::LogLines().clear();
+        render::BMFont font;
+        ASSERT_EQ(font.Init(name), HV_OK);
+        font.SetRender(&render);
+        EXPECT_EQ(font.DoLoad(), HV_FAIL);
+        EXPECT_EQ(hvtest::CountLogLinesWith(std::wstring(name) + L" has no pages"), 1);
     }
 }

@@ -63,6 +63,15 @@ void WriteRequiredData(const DataRoot& data)
     const std::string layout = base::WideToUtf8(HUD::kLayout);
     if (!data.Has(layout + "/layers.xml"))
         data.WriteLayeredImage(layout, {});
+    // One tower, one enemy and one episode: the sheets the game needs rows of.
+    const std::pair<const char*, const char*> sheets[] = {
+        {"nq/towers_sheet.csv", "id;parent;type\n1;-1;1\n"},
+        {"nq/units_sheet.csv", "id;parent\n2;-1\n"},
+        {"nq/setup_sheet.csv", "0;1;0;0;0\n"},
+    };
+    for (const auto& [path, rows] : sheets)
+        if (!data.Has(path))
+            data.Write(path, rows);
 }
 
 GameRun::GameRun()

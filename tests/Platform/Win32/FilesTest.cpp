@@ -2,7 +2,13 @@
 #include "Platform/Win32/LastError.h"
 #include "support/TempDir.h"
 
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
+#include <future>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace
@@ -129,5 +135,46 @@ TEST_F(FilesTest, AccessIsEnforcedAndBadHandlesFail)
     EXPECT_EQ(GetFileSize(INVALID_HANDLE_VALUE, nullptr), INVALID_FILE_SIZE);
     EXPECT_FALSE(CloseHandle(INVALID_HANDLE_VALUE));
     EXPECT_FALSE(CloseHandle(nullptr));
+}
+
+
+// A FIFO nobody writes to must not hold the open: a hostile file in a folder
+// the game reads would freeze it for good.
+TEST_F(FilesTest, OpeningAFifoReturnsAtOnceAndTypesTellFilesFromDevices)
+{
+    const std::string fifo = dir.File("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::promise<HANDLE> opened;
+    std::future<HANDLE> result = opened.get_future();
+    std::thread reader([&] { opened.set_value(Open("fifo", GENERIC_READ, OPEN_EXISTING)); });
+    const bool returned = result.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    if (!returned)
+    {
+        // Lets the blocked open go so the test can end.
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        reader.join();
+        ::close(writer);
+    }
+    else
+        reader.join();
+    ASSERT_TRUE(returned) << "the open of a FIFO without writer blocked";
+    HANDLE h = result.get();
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetFileType(h), FILE_TYPE_PIPE);
+    char byte = 0;
+    DWORD done = 1;
+    EXPECT_TRUE(ReadFile(h, &byte, 1, &done, nullptr)); // no writer: the end at once
+    EXPECT_EQ(done, 0u);
+    CloseHandle(h);
+
+    hvtest::TempDir::WriteFile(dir.File("plain"), "x");
+    HANDLE plain = Open("plain", GENERIC_READ, OPEN_EXISTING);
+    EXPECT_EQ(GetFileType(plain), FILE_TYPE_DISK);
+    CloseHandle(plain);
+    HANDLE device = CreateFileW(L"/dev/zero", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(device, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetFileType(device), FILE_TYPE_CHAR);
+    CloseHandle(device);
+    EXPECT_EQ(GetFileType(INVALID_HANDLE_VALUE), FILE_TYPE_UNKNOWN);
 }
 } // namespace

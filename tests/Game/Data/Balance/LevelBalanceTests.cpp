@@ -5,6 +5,7 @@
 #include "LevelFixture.h"
 
 #include "Core/File/Profiles.h"
+#include "Game/Data/ConvertSheetToXml.h"
 #include "Game/Data/CreateUpgradedProto.h"
 #include "Game/Data/NQProgress.h"
 #include "Game/Data/NQUnitDatabase.h"
@@ -531,3 +532,41 @@ TEST_F(BalanceLevelTest, ProgressAsksTheLevelForSetupAndUpgradeIds)
     EXPECT_EQ(entries, (std::vector<std::pair<int, int>>{{1, -1}, {100, -1}}));
 }
 } // namespace
+
+// The sheets the game cannot be played without: a refused or empty one is
+// named (the first one) for the damaged-data message, and logged.
+TEST_F(BalanceLevelTest, ARequiredSheetThatIsEmptyOrRefusedIsNamed)
+{
+    struct Case
+    {
+        const char* what;
+        const char* file;
+        std::string bytes;
+        const wchar_t* named; // empty: none
+    };
+    const std::vector<Case> cases = {
+        {"sound sheets", "nq/ammo_sheet.csv", balancetest::kAmmoSheet, L""},
+        {"empty towers", "nq/towers_sheet.csv", "", L"nq/towers_sheet.csv"},
+        {"towers header only", "nq/towers_sheet.csv", "id;parent;type\n", L"nq/towers_sheet.csv"},
+        {"empty units", "nq/units_sheet.csv", "  \n\n", L"nq/units_sheet.csv"},
+        {"units too large", "nq/units_sheet.csv",
+         std::string(balancetest::kUnitsSheet) + std::string(kMaxSheetBytes, ' '), L"nq/units_sheet.csv"},
+        {"setup without episode", "nq/setup_sheet.csv", "0;1;2\n", L"nq/setup_sheet.csv"},
+        // Ammo is not needed by every level: an empty one is no damage.
+        {"empty ammo", "nq/ammo_sheet.csv", "", L""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteSamples();
+        data->Write(c.file, c.bytes);
+        hvtest::LogLines().clear();
+        BuildLevel();
+        EXPECT_EQ(map->GetDamagedData(), c.named);
+        EXPECT_EQ(hvtest::CountLogLinesWith(L"is damaged"), *c.named ? 1 : 0);
+        // A sound reading clears what an earlier one named.
+        WriteSamples();
+        map->LoadSheets();
+        EXPECT_EQ(map->GetDamagedData(), L"");
+    }
+}

@@ -2,12 +2,14 @@
 // ends and the one-level nesting by "parent".
 #include "Game/Data/ConvertSheetToXml.h"
 
+#include "Core/Base/TextEncoding.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
+#include <vector>
 #include <tinyxml2.h>
 
 namespace
@@ -125,3 +127,54 @@ TEST(SheetConversion, FindSheetRowByIdTakesFirstDirectChild)
     EXPECT_EQ(FindSheetRowById(0, section), section->FirstChildElement()->NextSiblingElement());
 }
 } // namespace
+
+// A sheet beyond the limits is refused whole, before a row is built: a grown
+// sheet would otherwise cost minutes and gigabytes.
+TEST(SheetConversion, ASheetBeyondTheLimitsIsRefusedWhole)
+{
+    const auto rows = [](size_t count) {
+        std::string sheet = "id;parent\n";
+        for (size_t i = 0; i < count; ++i)
+            sheet += std::to_string(i + 1) + ";-1\n";
+        return sheet;
+    };
+    const auto columns = [](size_t count) {
+        std::string header = "id";
+        for (size_t i = 1; i < count; ++i)
+            header += ";c" + std::to_string(i);
+        return header + "\n1\n";
+    };
+    struct Case
+    {
+        const char* what;
+        std::string sheet;
+        const wchar_t* why; // empty: read
+        size_t rows;
+    };
+    const std::vector<Case> cases = {
+        {"too large", "id\n1;" + std::string(kMaxSheetBytes, 'x') + "\n", L"bytes", 0},
+        {"too many rows", rows(kMaxSheetRows + 1), L"rows", 0},
+        {"too many columns", columns(kMaxSheetColumns + 1), L"columns", 0},
+        {"rows at the limit", rows(kMaxSheetRows), L"", kMaxSheetRows},
+        {"columns at the limit", columns(kMaxSheetColumns), L"", 1},
+    };
+    hvtest::TempFolder folder;
+    hvtest::CurrentDirectory inside(folder.Folder());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        folder.Write("nq/units_sheet.csv", c.sheet);
+        tinyxml2::XMLDocument doc;
+        tinyxml2::XMLElement* section = doc.NewElement("units");
+        doc.InsertEndChild(section);
+        const std::wstring why = ConvertSheetToXml("nq/units_sheet.csv", section, &doc);
+        size_t built = 0;
+        for (const tinyxml2::XMLElement* row = section->FirstChildElement(); row; row = row->NextSiblingElement())
+            ++built;
+        EXPECT_EQ(built, c.rows);
+        if (*c.why == L'\0')
+            EXPECT_EQ(why, L"");
+        else
+            EXPECT_NE(why.find(c.why), std::wstring::npos) << base::WideToUtf8(why);
+    }
+}

@@ -1,6 +1,10 @@
 // The unlock table's rows: (episode, level) -> its own ids and everything
 // unlocked so far in file order.
+#include "BalanceSamples.h"
+#include "Game/Data/ConvertSheetToXml.h"
 #include "Game/Data/NQUnlockTable.h"
+#include "Game/Data/NQUpgradeTable.h"
+#include "support/LogCapture.h"
 
 #include "support/TempFolder.h"
 
@@ -97,5 +101,30 @@ TEST(UnlockTable, ReadsTheFile)
     EXPECT_FALSE(table.IsUnlockedAt(0, 1, 20000));
     EXPECT_TRUE(table.IsUnlockedAt(1, 0, 20000));
     EXPECT_EQ(*table.FindRowList(1, 0), (Ids{30000, 10001}));
+}
+} // namespace
+
+namespace
+{
+// A table file grown past any real one is not read: an empty table and a
+// log line, never its megabytes held or parsed.
+TEST(BalanceTableFiles, AFileAboveTheSheetLimitIsNotRead)
+{
+    hvtest::TempFolder folder;
+    hvtest::CurrentDirectory inside(folder.Folder());
+    hvtest::CaptureLog();
+    const std::string padding(kMaxSheetBytes, '\n');
+    folder.Write("nq/unlocks.csv", "0;0;1,2\n" + padding);
+    folder.Write("nq/upgrades.xml", std::string(balancetest::kUpgrades) + padding);
+    hvtest::LogLines().clear();
+    const NQUnlockTable unlocks;
+    EXPECT_EQ(unlocks.FindRowList(0, 0), nullptr);
+    const NQUpgradeTable upgrades(L"nq/upgrades.xml");
+    EXPECT_TRUE(upgrades.mUpgrades.empty());
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"is damaged"), 2);
+
+    // At the limit they are read.
+    folder.Write("nq/unlocks.csv", "0;0;1,2\n" + padding.substr(8));
+    EXPECT_NE(NQUnlockTable().FindRowList(0, 0), nullptr);
 }
 } // namespace

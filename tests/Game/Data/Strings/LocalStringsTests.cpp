@@ -170,3 +170,40 @@ TEST_F(LocalStringsTest, AMissingKeyIsReportedAsALookupMissOncePerRun)
     EXPECT_EQ(recorder.Misses(), (hvtest::LookupMisses{{base::LookupMissKind::String, L"zz"}}));
 }
 } // namespace
+
+namespace
+{
+// A strings file too large for any, or with a text longer than any label can
+// show, is refused: the game names it as damaged instead of showing blank
+// labels after a minute.
+TEST_F(LocalStringsTest, AFileOrTextBeyondTheLimitsIsDamaged)
+{
+    const std::string longText(LocalStrings::kMaxTextBytes + 1, 'x');
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        bool loaded;
+        std::wstring caption; // what "game_caption" shows
+    };
+    const std::vector<Case> cases = {
+        {"sound", "game_caption;Wars\n", true, L"Wars"},
+        {"text at the limit", "game_caption;" + std::string(LocalStrings::kMaxTextBytes, 'x') + "\n", true,
+         std::wstring(LocalStrings::kMaxTextBytes, L'x')},
+        {"a text above the limit", "game_caption;Wars\nlong;" + longText + "\n", false, L"Wars"},
+        {"a key above the limit", "game_caption;Wars\n" + longText + ";x\n", false, L"Wars"},
+        {"a file above the limit",
+         "game_caption;Wars\n" + std::string(LocalStrings::kMaxFileBytes, '\n'), false, L"game_caption"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        base::testing::TeardownSingletonsNow();
+        data->Write(kStrings, c.bytes);
+        LocalStrings* strings = LocalStrings::Instance();
+        EXPECT_EQ(strings->IsLoaded(), c.loaded);
+        EXPECT_EQ(strings->Get(L"game_caption"), c.caption);
+        EXPECT_EQ(strings->GetTable().count(L"long"), 0u);
+    }
+}
+} // namespace

@@ -258,6 +258,9 @@ TEST_F(DispatcherTest, ADamagedLevelFileIsRefusedOverTheLevelSelect)
         return std::regex_replace(whole, std::regex("<links>"), "<links>" + extra);
     };
     const auto withWaves = [&](const std::string& waves) { return gametest::StraightLevelXml(waves); };
+    const auto withSpots = [&](size_t count) {
+        return std::regex_replace(whole, std::regex("<spots/>"), "<spots>" + repeat("<spot x=\"1\" y=\"1\"/>", count) + "</spots>");
+    };
     struct Case
     {
         const char* name;
@@ -277,6 +280,25 @@ TEST_F(DispatcherTest, ADamagedLevelFileIsRefusedOverTheLevelSelect)
         {"too many waves", withWaves(repeat(gametest::WaveXml("spawn=\"1\"", entry), kMaxLevelWaves + 1)), L"waves"},
         {"too many units", withWaves(gametest::WaveXml("spawn=\"1\"", repeat(entry, kMaxWaveUnits + 1))),
          L"units in a wave"},
+        {"too many spots", withSpots(kMaxLevelSpots + 1), L"spots"},
+        {"too large", whole + std::string(kMaxLevelFileBytes, ' '), L"bytes"},
+        // As found grown by hand: never read, so never held or parsed.
+        {"100,000 spots", withSpots(100000), L"bytes"},
+        {"a wave of 1,000,008 units",
+         withWaves(gametest::WaveXml("spawn=\"1\"", repeat("<e id=\"1\" x=\"0\" y=\"0\"/>", 1000008))), L"bytes"},
+        {"a point far off the map", std::regex_replace(whole, std::regex("x=\"400\""), "x=\"1e30\""),
+         L"point 2 off the map"},
+        {"a link bent off the map", std::regex_replace(whole, std::regex("anchor_y=\"400\""), "anchor_y=\"-1e30\""),
+         L"bent off the map"},
+        {"a link to a missing point", std::regex_replace(whole, std::regex("sid=\"2\" eid=\"3\""), "sid=\"2\" eid=\"7\""),
+         L"point 7 that does not exist"},
+        {"a wave from a missing point", withWaves(gametest::WaveXml("spawn=\"5\"", entry)),
+         L"a wave from point 5 that does not exist"},
+        {"no road to the goal", std::regex_replace(whole, std::regex("<l sid=\"2\" eid=\"3\"[^>]*/>"), ""),
+         L"no road from point 1 to the goal"},
+        {"no spawn point", std::regex_replace(withWaves(gametest::WaveXml("spawn=\"-1\"", entry)),
+                                              std::regex("\"spawn\" value"), "\"start\" value"),
+         L"no spawn point"},
     };
     hvtest::CaptureLog();
     for (const Case& c : cases)

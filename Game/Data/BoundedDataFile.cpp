@@ -1,0 +1,28 @@
+#include "Game/Data/BoundedDataFile.h"
+
+#include "Core/Base/FileFunctions.h"
+#include "Core/Base/LogMessage.h"
+#include "Core/Base/Stream.h"
+#include "Core/File/FileInfo.h"
+#include "Core/File/FileManager.h"
+
+#include <memory>
+
+uint64_t DataFileSize(const std::wstring& path)
+{
+    const std::unique_ptr<file::FileInfo> info(file::FileManager::Instance()->Open(path));
+    if (!info)
+        return 0;
+    const std::unique_ptr<base::Stream> stream(info->OpenStream());
+    return stream ? stream->Size() : 0;
+}
+
+std::string ReadBoundedTextFile(const std::wstring& path, uint64_t maxBytes)
+{
+    const uint64_t size = DataFileSize(path);
+    if (size <= maxBytes)
+        return base::ReadTextFile(path);
+    HV_LOG(L"%s is damaged: %s bytes, above the limit %s\n").SetStyle(base::LogBlockStyle()) % path %
+        std::to_wstring(size) % std::to_wstring(maxBytes);
+    return std::string();
+}
