@@ -65,9 +65,10 @@ bool RingShown(int32_t kind)
 // Greenwood 6, opened by the levels before it won.
 constexpr int kSpiralLevel = 5;
 constexpr float kDoubleSpeed = 2.0f;
-// Its second road's first link, from the west edge along the spell bar.
+// Its second road's first link in sight, from the west edge along the spell bar.
 constexpr float kWestRoadShown = 40.0f;
 constexpr float kWestRoadEnd = 160.0f;
+constexpr float kWestRoadTop = 560.0f;
 // The first wave to its end and the start of the second, at double speed.
 constexpr int kWestRoadTurns = 100 * kOneSecond;
 constexpr int kWalkInTurns = 2 * kOneSecond;
@@ -193,14 +194,23 @@ void CatapultRing(Driver& driver)
 // Greenwood 6: its second road comes in from the west just above the spell
 // bar. Reached from the spell's level by the in-game menu and the level
 // select; at double speed until the second wave walks that road.
+// A unit that flies straight to the goal keeps to no road: it may cross
+// any panel on its way.
+bool Flies(const NQEnemy& enemy)
+{
+    const NQUnitProto* proto = enemy.GetProto();
+    return proto && proto->straight;
+}
+
 bool EnemyOnTheWestRoad()
 {
     const NQMap* map = Driver::Map();
     if (!map || !map->mWaveManager)
         return false;
-    // On its first link, in sight: the other road's first link runs far east of it.
+    // In sight at the west edge, low on the map: the other road never comes
+    // there, and the road enters out of sight, so its first link lies left of it.
     for (const NQEnemy* enemy : map->mWaveManager->mEnemies)
-        if (enemy->mRouteIndex == 0 && enemy->mX > kWestRoadShown && enemy->mX < kWestRoadEnd)
+        if (enemy->mX > kWestRoadShown && enemy->mX < kWestRoadEnd && enemy->mY > kWestRoadTop && !Flies(*enemy))
             return true;
     return false;
 }
@@ -239,6 +249,8 @@ void SpiralInBattle(Driver& driver)
         for (const NQFrameEntry* panel : hud ? hud->mImages : std::vector<NQFrameEntry*>{})
             for (const NQEnemy* enemy : map->mWaveManager->mEnemies)
             {
+                if (Flies(*enemy))
+                    continue;
                 const float x = enemy->mX * map->mZoom + map->mViewOffsetX;
                 const float y = enemy->mY * map->mZoom + map->mViewOffsetY;
                 const float* r = panel->mRect;
