@@ -92,6 +92,49 @@ def check(cc):
     check_plates(cc, numbered, fonts)
     check_captions(cc, numbered, fonts)
     check_unlock_icons(cc, numbered, fonts)
+    check_modal_messages(cc, numbered, fonts)
+
+
+# The texts the modal message shows in its message place, broken into lines
+# at spaces as the program's text box does, numbers written as "%d".
+MODAL_MESSAGE_LAYOUT = "nq/data/mm"
+MODAL_MESSAGE_KEYS = ("HardcoreUnlockMessage", "HardcoreDescMessage", "level_refused_message",
+                      "profile_save_failed", "profiles_error", "profiles_maxcount")
+# The widest number a message names (the stars of a campaign, a count).
+MODAL_NUMBER = "999"
+
+
+def wrapped_lines(font, text, width):
+    lines = []
+    for part in labels.lines_of(text):
+        line = ""
+        for word in part.split(" "):
+            longer = (line + " " + word) if line else word
+            if line and font.width(longer) > width:
+                lines.append(line)
+                line = word
+            else:
+                line = longer
+        lines.append(line)
+    return lines
+
+
+def check_modal_messages(cc, numbered, fonts):
+    """A modal message's text is centred on its place: more lines than the
+    place is high run over the caption above it and the button below."""
+    image = cc.image(MODAL_MESSAGE_LAYOUT, (MODAL_MESSAGE_LAYOUT, 0))
+    place = image.layer("text/message") if image else None
+    if place is None:
+        return  # the contract check reports the missing place
+    font = fonts[labels.WINDOW_FONT]
+    for key in MODAL_MESSAGE_KEYS:
+        if key not in numbered:
+            continue  # the string check reports it
+        text, number = numbered[key]
+        lines = wrapped_lines(font, text.replace("%d", MODAL_NUMBER), place.w)
+        if len(lines) * font.line_height > place.h:
+            cc.error(STRINGS, number, "%s: %d lines of %d px in %s, its place %d high"
+                     % (key, len(lines), font.line_height, labels.WINDOW_FONT, place.h))
 
 
 def check_unlock_icons(cc, numbered, fonts):

@@ -171,6 +171,9 @@ class FontMetrics:
         info = root.find("info")
         # The program's text box is as high as the font's size.
         self.size = int(info.get("size")) if info is not None else 0
+        common = root.find("common")
+        # Lines of a text box stand this far apart.
+        self.line_height = int(common.get("lineHeight")) if common is not None else self.size
         self.rows = {int(c.get("id")): (int(c.get("yoffset")), int(c.get("yoffset")) + int(c.get("height")))
                      for c in root.iter("char") if int(c.get("height")) > 0}
         self.kerning = {(int(k.get("first")), int(k.get("second"))): int(k.get("amount"))
