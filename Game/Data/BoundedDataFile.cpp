@@ -17,12 +17,17 @@ uint64_t DataFileSize(const std::wstring& path)
     return stream ? stream->Size() : 0;
 }
 
-std::string ReadBoundedTextFile(const std::wstring& path, uint64_t maxBytes)
+bool DataFileWithin(const std::wstring& path, uint64_t maxBytes)
 {
     const uint64_t size = DataFileSize(path);
     if (size <= maxBytes)
-        return base::ReadTextFile(path);
+        return true;
     HV_LOG(L"%s is damaged: %s bytes, above the limit %s\n").SetStyle(base::LogBlockStyle()) % path %
         std::to_wstring(size) % std::to_wstring(maxBytes);
-    return std::string();
+    return false;
+}
+
+std::string ReadBoundedTextFile(const std::wstring& path, uint64_t maxBytes)
+{
+    return DataFileWithin(path, maxBytes) ? base::ReadTextFile(path) : std::string();
 }

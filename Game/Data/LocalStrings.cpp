@@ -51,11 +51,8 @@ LocalStrings::LocalStrings() { Load(kFileName); }
 
 void LocalStrings::Load(const std::wstring& path)
 {
-    const uint64_t size = DataFileSize(path);
-    if (size > kMaxFileBytes)
+    if (!DataFileWithin(path, kMaxFileBytes))
     {
-        HV_LOG(L"%s is damaged: %s bytes, above the limit %s\n").SetStyle(base::LogBlockStyle()) % path %
-            std::to_wstring(size) % std::to_wstring(kMaxFileBytes);
         mDamaged = true;
         return;
     }
