@@ -29,6 +29,17 @@ std::string ReadText(const std::filesystem::path& path)
     return text.str();
 }
 
+// Whether the child ends by itself in time, its status in status; one still
+// running is killed.
+bool EndsByItself(pid_t child, int& status)
+{
+    if (hvtest::Eventually([&] { return waitpid(child, &status, WNOHANG) == child; }))
+        return true;
+    kill(child, SIGKILL);
+    hvtest::Wait(child);
+    return false;
+}
+
 // The data root's "nq/" files as a pack, their names relative to "nq/"; the
 // loose folder goes.
 void PackAndRemoveLooseFiles(const gametest::DataRoot& data)
@@ -83,10 +94,8 @@ TEST(GameProgram, DamagedDataIsNamedAndTheProgramExitsWithOne)
         const pid_t child = hvtest::Spawn(GAME_PROGRAM, {"--data_path", data.Folder().Folder().string()});
         ASSERT_GT(child, 0);
         int status = 0;
-        if (!hvtest::Eventually([&] { return waitpid(child, &status, WNOHANG) == child; }))
+        if (!EndsByItself(child, status))
         {
-            kill(child, SIGKILL);
-            hvtest::Wait(child);
             ADD_FAILURE() << "the program ran on";
             continue;
         }
@@ -141,10 +150,8 @@ TEST(GameProgram, DataPathWithoutAUsableFolderIsRefused)
         const pid_t child = hvtest::Spawn("/bin/sh", {"-c", command});
         ASSERT_GT(child, 0);
         int status = 0;
-        if (!hvtest::Eventually([&] { return waitpid(child, &status, WNOHANG) == child; }))
+        if (!EndsByItself(child, status))
         {
-            kill(child, SIGKILL);
-            hvtest::Wait(child);
             ADD_FAILURE() << "the program ran on";
             continue;
         }
