@@ -457,6 +457,9 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*)
     }
     pacer_.Wait();
     SDL_GL_SwapWindow(window_);
+    // A surface whose swap does nothing (the offscreen driver's) would otherwise
+    // leave every frame's draws queued in a software rasteriser, unbounded.
+    glFlush();
     // A resized window takes the next frame offscreen, stretched; back at the
     // back buffer's size it is drawn into directly again. A back buffer that
     // cannot be made is a lost device: the reset makes it anew.
