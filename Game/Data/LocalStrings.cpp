@@ -1,7 +1,6 @@
 #include "Game/Data/LocalStrings.h"
 
 #include "Core/Base/FileFunctions.h"
-#include "Core/Base/LogMessage.h"
 #include "Core/Base/LookupMiss.h"
 #include "Core/Base/StringTokenizer.h"
 #include "Core/Base/TextEncoding.h"
@@ -57,10 +56,9 @@ void LocalStrings::Load(const std::wstring& path)
         return;
     }
     const size_t before = mTable.size();
-    if (!Parse(base::ReadTextFile(path), mTable))
+    if (!Parse(base::ReadTextFile(path, file::DataKind::Strings), mTable))
     {
-        HV_LOG(L"%s is damaged: a text above the limit of %d bytes\n").SetStyle(base::LogBlockStyle()) % path %
-            int32_t(kMaxTextBytes);
+        file::LogDamagedDataFile(path, L"a text above the limit of " + std::to_wstring(kMaxTextBytes) + L" bytes");
         mDamaged = true;
     }
     mLoaded = mLoaded || mTable.size() > before;
