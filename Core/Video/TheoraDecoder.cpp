@@ -127,7 +127,7 @@ int TheoraDecoder::ReadHeaders()
     // A zero rate would make the frame duration meaningless.
     if (m_info.fps_numerator == 0 || m_info.fps_denominator == 0)
         return 1;
-    if (uint64_t(m_info.frame_width) * m_info.frame_height > kMaxFramePixels)
+    if (uint64_t(m_info.width) * m_info.height > kMaxFramePixels) // the coded frame, not the picture
         return 1;
     m_bytesWithoutPacket = 0;
     if (theora_decode_init(&m_state, &m_info) != 0)
