@@ -15,6 +15,8 @@ namespace file
 {
 namespace
 {
+const wchar_t* const kEmpty = L"empty";
+
 // Why a path that did not open is not simply missing: a folder in place of
 // the file, or a name that leads nowhere (a link loop, a dangling link).
 std::wstring WhyNotOpened(const std::wstring& path, const wchar_t* const* extensions, int count)
@@ -66,7 +68,7 @@ std::wstring RefusalOf(const base::Stream& stream, DataKind kind)
         return L"not a regular file";
     const uint64_t size = stream.Size();
     if (size == 0)
-        return L"empty";
+        return kEmpty;
     if (size > DataCap(kind))
         return std::to_wstring(size) + L" bytes, above the limit " + std::to_wstring(DataCap(kind));
     return std::wstring();
@@ -74,6 +76,13 @@ std::wstring RefusalOf(const base::Stream& stream, DataKind kind)
 
 void LogDamagedDataFile(const std::wstring& path, const std::wstring& why)
 {
+    // Some files may be empty (a sheet a level does not need): the reader
+    // says whether that is damage.
+    if (why == kEmpty)
+    {
+        HV_LOG(L"%s is empty\n") % PlayerFileName(path);
+        return;
+    }
     HV_LOG(L"%s is damaged: %s\n").SetStyle(base::LogBlockStyle()) % PlayerFileName(path) % why;
 }
 

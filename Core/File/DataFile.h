@@ -99,7 +99,8 @@ std::wstring PlayerFileName(const std::wstring& path);
 // may: not a regular file, empty, or above the cap.
 std::wstring RefusalOf(const base::Stream& stream, DataKind kind);
 
-// Logs "<file> is damaged: <why>" for the file named as the player has it.
+// Logs "<file> is damaged: <why>" for the file named as the player has it
+// ("<file> is empty" for an empty one).
 void LogDamagedDataFile(const std::wstring& path, const std::wstring& why);
 
 // A stream on the file of the data root (or its pack) when it may be read as

@@ -58,7 +58,7 @@ TEST_F(DataFileTest, WhatIsNoRegularFileOrTooLargeIsRefusedWithItsReason)
         {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, L"not a regular file"},
         {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, L"not a regular file"},
         {"link loop", [](const fs::path& p) { fs::create_symlink(p.filename(), p); }, L"a link that leads to no file"},
-        {"empty", [](const fs::path& p) { std::ofstream(p).flush(); }, L"empty"},
+        {"empty", [](const fs::path& p) { std::ofstream(p).flush(); }, L""},
         {"1 GiB sparse", [](const fs::path& p) {
              std::ofstream(p).flush();
              fs::resize_file(p, uint64_t(1) << 30);
@@ -75,7 +75,7 @@ TEST_F(DataFileTest, WhatIsNoRegularFileOrTooLargeIsRefusedWithItsReason)
             hvtest::LogLines().clear();
             EXPECT_EQ(base::ReadTextFile(L"damaged", kind), "");
             EXPECT_EQ(file::OpenDataFile(L"damaged", kind), nullptr);
-            EXPECT_EQ(hvtest::CountLogLinesWith(L"damaged is damaged: " + c.why), 2);
+            EXPECT_EQ(hvtest::CountLogLinesWith(c.why.empty() ? L"damaged is empty" : L"damaged is damaged: " + c.why), 2);
             fs::remove_all(path);
         }
 }
@@ -123,7 +123,7 @@ TEST_F(DataFileTest, GoodFilesReadWholeLooseAndPacked)
     EXPECT_EQ(hvtest::CountLogLinesWith(L"is damaged"), 0);
     // A packed file is named as the player has it: the pack, then the entry.
     EXPECT_FALSE(file::ReadDataFile(L"nq/empty.xml", DataKind::Description, bytes));
-    EXPECT_EQ(hvtest::CountLogLinesWith(L"data.dat (nq/empty.xml) is damaged: empty"), 1);
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"data.dat (nq/empty.xml) is empty"), 1);
 }
 
 // A pack that is a FIFO or a device is never read: its files are missing and
