@@ -33,7 +33,7 @@ void ParticleSystem::Load(const std::string& file, Render* render)
     std::string bytes;
     if (!stream || !file::ReadDataStream(*stream, path + kExtensions[found], file::DataKind::ParticleLibrary, bytes))
     {
-        HV_LOG(L"Particle file '%s' could not be read\n") % path;
+        HV_LOG(L"Particle file '%s' could not be read\n") % file::PlayerFileName(path);
         return;
     }
     bytes.push_back('\0');
@@ -42,7 +42,7 @@ void ParticleSystem::Load(const std::string& file, Render* render)
     const int handle = Magic_OpenFileInMemory(bytes.data());
     if (handle <= 0)
     {
-        HV_LOG(L"Particle file '%s' was refused by the particle library\n") % path;
+        HV_LOG(L"Particle file '%s' was refused by the particle library\n") % file::PlayerFileName(path);
         return;
     }
     LoadFolder(handle, "");
