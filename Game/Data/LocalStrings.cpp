@@ -6,6 +6,7 @@
 #include "Core/Base/TextEncoding.h"
 #include "Core/File/FileHandleWin32.h"
 #include "Game/Data/BoundedDataFile.h"
+#include "Platform/Win32/Files.h"
 
 const std::wstring LocalStrings::kFileName = L"nq/strings_en.csv";
 
@@ -110,6 +111,9 @@ void LocalStrings::AppendPlaceholder(const std::wstring& path, const std::wstrin
     // Only an existing loose file takes the line: data served from a pack, or
     // a read-only data folder, get nothing.
     if (handle.Open(path, kAccessReadWrite, kOpenExisting) != HV_OK)
+        return;
+    // A FIFO or a device in its place would hold the read below for good.
+    if (GetFileType(handle.GetHandle()) != FILE_TYPE_DISK)
         return;
     const uint32_t size = handle.Seek(0, kFromEnd);
     if (size > 0)
