@@ -162,6 +162,7 @@ TEST_F(LocalStringsTest, AnUnwritableLooseFileTakesNothing)
 TEST_F(LocalStringsTest, NoRegularFileTakesNoPlaceholder)
 {
     const std::filesystem::path path = data->Folder().Folder() / kStrings;
+    std::filesystem::create_directories(path.parent_path());
     for (const char* target : {"fifo", "/dev/null"})
     {
         SCOPED_TRACE(target);
