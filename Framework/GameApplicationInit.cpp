@@ -122,7 +122,7 @@ HVResultEnum GameApplication::StopWithReport(const wchar_t* logFormat, const cha
 
 HVResultEnum GameApplication::LoadConfiguration()
 {
-    const std::string text = base::ReadTextFile(L"data/game.xml");
+    const std::string text = base::ReadTextFile(L"data/game.xml", file::DataKind::Description);
     mConfig.Clear();
     // A missing or broken file leaves the document empty; that is no error.
     if (text.empty() || mConfig.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS)

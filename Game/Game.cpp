@@ -3,6 +3,7 @@
 #include "Core/Base/Log.h"
 #include "Core/Base/LogMessage.h"
 #include "Core/Base/TextEncoding.h"
+#include "Core/File/DataFile.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/File/Profiles.h"
@@ -260,7 +261,8 @@ HVResultEnum Game::StopOnDamagedData(const std::wstring& name)
     // The data root is the current folder since the start.
     std::error_code error;
     const std::wstring folder = base::Utf8ToWide(std::filesystem::current_path(error).string());
-    const std::wstring message = DamagedDataMessage(name, folder);
+    // The player has "data.dat", not the entry inside it.
+    const std::wstring message = DamagedDataMessage(file::PlayerFileName(name), folder);
     HV_LOG(L"%s\n") % message;
     mShowMessageBox(message, kDamagedDataCaption, MB_OK | MB_ICONERROR);
     // Without the stop the loop would run on, a black window.

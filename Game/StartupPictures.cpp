@@ -29,7 +29,7 @@ std::unique_ptr<render::PictureDecodePool> DecodeStartupPicturesAhead()
 {
     const unsigned spare = std::max(1u, std::thread::hardware_concurrency()) - 1;
     auto pool = std::make_unique<render::PictureDecodePool>(std::clamp(spare, 1u, kMaxDecodeThreads));
-    for (const std::string& logo : NQSplashScreens::ParseLogoList(base::ReadTextFile(NQSplashScreens::kListFile)))
+    for (const std::string& logo : NQSplashScreens::ParseLogoList(base::ReadTextFile(NQSplashScreens::kListFile, file::DataKind::LogoList)))
     {
         if (!logo.empty())
             resource::ResourceTexture::QueuePicture(NQSplashScreens::kFolder + base::Utf8ToWide(logo), nullptr, *pool);

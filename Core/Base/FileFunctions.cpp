@@ -2,63 +2,43 @@
 
 #include "Core/Base/NormalizePath.h"
 #include "Core/Base/Paths.h"
-#include "Core/Base/Stream.h"
-#include "Core/File/FileInfo.h"
+#include "Core/File/DataFile.h"
 #include "Core/File/FileManager.h"
 
-#include <cstring>
-#include <memory>
 
 namespace base
 {
 namespace
 {
-std::unique_ptr<Stream> OpenThroughFileManager(const std::wstring& path)
-{
-    std::unique_ptr<file::FileInfo> info(file::FileManager::Instance()->Open(path));
-    if (!info)
-        return nullptr;
-    return std::unique_ptr<Stream>(info->OpenStream());
-}
-
 std::string UpToFirstZero(const std::string& bytes)
 {
     return std::string(bytes.c_str());
 }
+
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr size_t kByteOrderMarkBytes = 3;
 }
 
-std::string ReadTextFile(const std::wstring& path, bool* hadByteOrderMark)
+std::string ReadTextFile(const std::wstring& path, file::DataKind kind, bool* hadByteOrderMark)
 {
     if (hadByteOrderMark)
         *hadByteOrderMark = false;
-    std::unique_ptr<Stream> stream = OpenThroughFileManager(path);
-    if (!stream)
+    std::string bytes;
+    if (!file::ReadDataFile(path, kind, bytes))
         return {};
-    uint32_t n = stream->Size();
-    std::string bytes(n, '\0');
-    if (n < 3)
-        return stream->Read(bytes.data(), n) == n ? UpToFirstZero(bytes) : std::string();
-    if (stream->Read(bytes.data(), 3) != 3)
-        return {};
-    if (std::memcmp(bytes.data(), "\xEF\xBB\xBF", 3) == 0)
+    if (bytes.compare(0, kByteOrderMarkBytes, kByteOrderMark) == 0)
     {
         if (hadByteOrderMark)
             *hadByteOrderMark = true;
-        n -= 3;
-        bytes.resize(n);
-        return stream->Read(bytes.data(), n) == n ? UpToFirstZero(bytes) : std::string();
+        bytes.erase(0, kByteOrderMarkBytes);
     }
-    return stream->Read(bytes.data() + 3, n - 3) == n - 3 ? UpToFirstZero(bytes) : std::string();
+    return UpToFirstZero(bytes);
 }
 
-std::string ReadWholeFile(const std::wstring& path)
+std::string ReadWholeFile(const std::wstring& path, file::DataKind kind)
 {
-    std::unique_ptr<Stream> stream = OpenThroughFileManager(path);
-    if (!stream)
-        return {};
-    const uint32_t n = stream->Size();
-    std::string bytes(n, '\0');
-    return stream->Read(bytes.data(), n) == n ? UpToFirstZero(bytes) : std::string();
+    std::string bytes;
+    return file::ReadDataFile(path, kind, bytes) ? UpToFirstZero(bytes) : std::string();
 }
 
 HVResultEnum CreateDirectories(const std::wstring& path)

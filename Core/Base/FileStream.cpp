@@ -8,8 +8,16 @@ uint32_t FileStream::Size() const
 {
     if (!mFile.IsOpen())
         return 0;
-    const DWORD size = GetFileSize(mFile.GetHandle(), nullptr);
-    return size == INVALID_FILE_SIZE ? 0 : size;
+    DWORD high = 0;
+    const DWORD size = GetFileSize(mFile.GetHandle(), &high);
+    if (size == INVALID_FILE_SIZE && high == 0)
+        return 0;
+    return high != 0 ? 0xFFFFFFFFu : size;
+}
+
+bool FileStream::IsRegularFile() const
+{
+    return mFile.IsOpen() && GetFileType(mFile.GetHandle()) == FILE_TYPE_DISK;
 }
 
 FileStream::~FileStream() = default;

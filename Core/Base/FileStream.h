@@ -9,8 +9,12 @@ namespace base
 class FileStream : public Stream
 {
 public:
-    // 0 when the handle is closed.
+    // 0 when the handle is closed; a file of 4 GiB or more gives the
+    // largest size, never its low 32 bits.
     uint32_t Size() const override;
+    // False for a device, a FIFO or a socket: a size that cannot be trusted
+    // and reads that may never end.
+    bool IsRegularFile() const;
     ~FileStream() override;
     uint32_t Read(void* buffer, uint32_t count) override;
     uint32_t Write(const void* buffer, uint32_t count) override;

@@ -3,6 +3,7 @@
 #include "Core/Base/FileStream.h"
 #include "Core/Base/FrameStream.h"
 #include "Core/Base/StreamCreator.h"
+#include "Core/File/DataFile.h"
 
 #include <set>
 
@@ -23,8 +24,15 @@ Archiver::Archiver(const std::wstring& prefix, const std::wstring& packPath, Fil
     , m_packPath(packPath)
 {
     base::FileStream stream;
-    if (stream.GetFile().Open(PackFilePath(), 0, 2) == HV_OK)
-        m_directory.Read(stream); // damage keeps what was read before it
+    if (stream.GetFile().Open(PackFilePath(), 0, 2) != HV_OK)
+        return;
+    // A FIFO or a device in place of the pack would never end a read.
+    if (const std::wstring why = RefusalOf(stream, DataKind::Pack); !why.empty())
+    {
+        LogDamagedDataFile(m_packPath, why);
+        return;
+    }
+    m_directory.Read(stream); // damage keeps what was read before it
 }
 
 std::wstring Archiver::PackFilePath() const

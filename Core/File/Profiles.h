@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Base/Singletone.h"
+#include "Core/File/DataFile.h"
 
 #include <cstdint>
 #include <memory>
@@ -62,7 +63,7 @@ public:
     static const std::wstring kDefaultProfileName;
     // A real file holds a few kilobytes and a few hundred elements; a larger
     // one is damaged: never read beyond its size, never parsed beyond its tags.
-    static constexpr uint64_t kMaxFileBytes = 16 * 1024 * 1024;
+    static constexpr uint64_t kMaxFileBytes = kMaxProfilesBytes;
     static constexpr size_t kMaxTags = 200000;
     // Set when the file on disk could not be used; the main menu reads and clears it.
     static inline bool sProfilesReset = false;

@@ -5,6 +5,7 @@
 #include "Core/Base/MemoryStream.h"
 #include "Core/Base/Paths.h"
 #include "Core/Base/TextEncoding.h"
+#include "Core/File/DataFile.h"
 #include "Core/File/FileContainer.h"
 #include "Core/File/ImageFileInfo.h"
 #include "Core/File/PsdFileName.h"
@@ -18,6 +19,9 @@ PsdFile::PsdFile(const std::wstring& path, FileContainer* owner)
     // The decoder reads loose files by itself: a path inside a pack could name an
     // unrelated loose file, so packed documents stay without layers.
     if (!owner || owner->IsPacked())
+        return;
+    // The decoder is handed only a regular file of a sane size.
+    if (!OpenDataFileIn(*owner, path, DataKind::LayeredImage))
         return;
     const std::string narrow = base::ToNarrow(owner->GetRootPath() + path, 2);
     if (psdr_load(&m_document, narrow.c_str()) != PSDR_OK)

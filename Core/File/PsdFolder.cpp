@@ -11,7 +11,7 @@
 #include "Core/File/FileInfo.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageFileInfo.h"
-#include "Core/File/ReadStreamBytes.h"
+#include "Core/File/DataFile.h"
 #include "Core/Math/MathFunctions.h"
 
 #include <memory>
@@ -78,12 +78,10 @@ PsdFolder::PsdFolder(const std::wstring& path, FileContainer* owner)
 
 void PsdFolder::ReadLayers()
 {
-    std::unique_ptr<FileInfo> info(m_owner->Open(m_path + L"/layers.xml"));
-    if (!info)
-        return;
-    std::unique_ptr<base::Stream> stream(info->OpenStream());
+    const std::wstring path = m_path + L"/layers.xml";
+    const std::unique_ptr<base::Stream> stream = OpenDataFileIn(*m_owner, path, DataKind::Description);
     std::string text;
-    if (!stream || !ReadStreamBytes(*stream, text))
+    if (!stream || !ReadDataStream(*stream, m_owner->CallerPath(path), DataKind::Description, text))
         return;
     tinyxml2::XMLDocument doc(true);
     if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS)

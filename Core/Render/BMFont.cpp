@@ -3,7 +3,7 @@
 #include "Core/Base/LogMessage.h"
 #include "Core/Base/Stream.h"
 #include "Core/Base/TextEncoding.h"
-#include "Core/File/FileInfo.h"
+#include "Core/File/DataFile.h"
 #include "Core/File/FileManager.h"
 #include "Core/Render/BufferDoubleCache.h"
 #include "Core/Render/DrawTextParam.h"
@@ -52,17 +52,11 @@ bool BMFont::HasGlyph(uint16_t code) { return mGlyphs.count(code) != 0; }
 
 HVResultEnum BMFont::DoLoad()
 {
-    std::unique_ptr<file::FileInfo> entry(file::FileManager::Instance()->Open(GetName() + L".fnt"));
-    if (!entry)
-        return HV_FAIL;
-    std::unique_ptr<base::Stream> stream(entry->OpenStream());
-    if (!stream)
-        return HV_FAIL;
-    std::vector<char> text(size_t(stream->Size()) + 1, '\0');
-    if (stream->Read(text.data(), stream->Size()) != stream->Size())
+    std::string text;
+    if (!file::ReadDataFile(GetName() + L".fnt", file::DataKind::Font, text))
         return HV_FAIL;
     mTextureScale = file::FileManager::Instance()->fontScale;
-    const HVResultEnum result = ParseDescription(text.data());
+    const HVResultEnum result = ParseDescription(text.c_str());
     if (result != HV_OK)
         return result;
     return LoadPages();

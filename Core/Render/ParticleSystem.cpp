@@ -6,7 +6,7 @@
 #include "Core/Base/TextEncoding.h"
 #include "Core/File/FileInfo.h"
 #include "Core/File/FileManager.h"
-#include "Core/File/ReadStreamBytes.h"
+#include "Core/File/DataFile.h"
 #include "Core/Render/Image.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/Render.h"
@@ -26,18 +26,14 @@ void ParticleSystem::Load(const std::string& file, Render* render)
 {
     static const wchar_t* const kExtensions[] = {L"", L".ptc"};
     const std::wstring path = base::Utf8ToWide(mFolder + file);
-    std::unique_ptr<base::Stream> stream;
-    {
-        std::unique_ptr<file::FileInfo> entry(file::FileManager::Instance()->Open(path, kExtensions, 2));
-        if (entry)
-            stream.reset(entry->OpenStream());
-    }
+    int found = 0;
+    std::unique_ptr<base::Stream> stream = file::OpenDataFile(path, file::DataKind::ParticleLibrary, kExtensions, 2, &found);
     // The library reads zero-terminated text: the appended zero keeps every
     // read inside the buffer.
     std::string bytes;
-    if (!stream || !file::ReadStreamBytes(*stream, bytes))
+    if (!stream || !file::ReadDataStream(*stream, path + kExtensions[found], file::DataKind::ParticleLibrary, bytes))
     {
-        HV_LOG(L"Particle file '%s' could not be read\n") % path;
+        HV_LOG(L"Particle file '%s' could not be read\n") % file::PlayerFileName(path);
         return;
     }
     bytes.push_back('\0');
@@ -46,7 +42,7 @@ void ParticleSystem::Load(const std::string& file, Render* render)
     const int handle = Magic_OpenFileInMemory(bytes.data());
     if (handle <= 0)
     {
-        HV_LOG(L"Particle file '%s' was refused by the particle library\n") % path;
+        HV_LOG(L"Particle file '%s' was refused by the particle library\n") % file::PlayerFileName(path);
         return;
     }
     LoadFolder(handle, "");

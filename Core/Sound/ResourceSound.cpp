@@ -1,8 +1,7 @@
 #include "Core/Sound/ResourceSound.h"
 
-#include "Core/File/FileInfo.h"
-#include "Core/File/FileManager.h"
 #include "Core/Base/Stream.h"
+#include "Core/File/DataFile.h"
 #include "Core/Resource/ResourceManager.h"
 
 #include <memory>
@@ -22,17 +21,14 @@ HVResultEnum ResourceSound::Release()
 
 HVResultEnum ResourceSound::DoLoad()
 {
-    std::unique_ptr<file::FileInfo> info(file::FileManager::Instance()->Open(GetName(), kSoundExtensions, 3, nullptr));
-    if (!info)
-        return HV_FAIL;
-    std::unique_ptr<base::Stream> stream(info->OpenStream());
-    if (stream)
-    {
-        std::vector<unsigned char> block(stream->Size());
-        uint32_t got = block.empty() ? 0 : stream->Read(block.data(), static_cast<uint32_t>(block.size()));
-        // A refused file leaves the sample 0: the sound plays nothing.
-        m_sample = BASS_SampleLoad(TRUE, block.data(), 0, got, 65535, 0);
-    }
+    int found = 0;
+    const std::unique_ptr<base::Stream> stream =
+        file::OpenDataFile(GetName(), file::DataKind::Sound, kSoundExtensions, 3, &found);
+    // A missing or refused file leaves the sample 0: the sound plays nothing.
+    std::string block;
+    if (!stream || !file::ReadDataStream(*stream, GetName() + kSoundExtensions[found], file::DataKind::Sound, block))
+        return HV_OK;
+    m_sample = BASS_SampleLoad(TRUE, block.data(), 0, static_cast<DWORD>(block.size()), 65535, 0);
     return HV_OK;
 }
 

@@ -2,7 +2,7 @@
 
 #include "Core/Base/Stream.h"
 #include "Core/Base/TextEncoding.h"
-#include "Core/File/FileInfo.h"
+#include "Core/File/DataFile.h"
 #include "Core/File/FileManager.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Sound/ResourceSound.h"
@@ -101,10 +101,7 @@ void SoundSystem::SwitchMusic(const std::string& name)
         return;
     }
 
-    std::unique_ptr<file::FileInfo> info(file::FileManager::Instance()->Open(base::ToWide(m_prefix + name, kUtf8), nullptr, 0, nullptr));
-    if (!info)
-        return;
-    m_musicFile = info->OpenStream();
+    m_musicFile = file::OpenDataFile(base::ToWide(m_prefix + name, kUtf8), file::DataKind::Music).release();
     if (!m_musicFile)
         return;
     static const BASS_FILEPROCS procs = {MusicFileClose, MusicFileLength, MusicFileRead, MusicFileSeek};

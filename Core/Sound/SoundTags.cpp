@@ -35,7 +35,7 @@ std::vector<base::SingletoneBase*> SoundTags::GetDependencies()
 bool SoundTags::Load(const std::wstring& path)
 {
     ClearEntries();
-    std::string text = base::ReadTextFile(path);
+    std::string text = base::ReadTextFile(path, file::DataKind::Sheet);
     base::StringTokenizer lines(text, '\n', true);
     // A row without volume or group cells keeps the previous row's.
     float volume = 1.0f;

@@ -28,16 +28,20 @@ void TheoraDecoder::Zero()
     std::memset(&m_info, 0, sizeof(m_info));
     std::memset(&m_state, 0, sizeof(m_state));
     std::memset(&m_yuv, 0, sizeof(m_yuv));
+    m_bytesWithoutPacket = 0;
 }
 
-bool TheoraDecoder::ReadBlock()
+bool TheoraDecoder::ReadBlock(uint32_t limit)
 {
+    if (m_bytesWithoutPacket >= limit)
+        return false;
     char* buffer = ogg_sync_buffer(&m_syncState, kBlockSize);
     if (!buffer)
         return false;
     const uint32_t got = m_stream->Read(buffer, kBlockSize);
     if (got == 0)
         return false;
+    m_bytesWithoutPacket += got;
     ogg_sync_wrote(&m_syncState, static_cast<long>(got));
     return true;
 }
@@ -69,7 +73,7 @@ int TheoraDecoder::ReadHeaders()
     bool searching = true;
     while (searching)
     {
-        if (!ReadBlock())
+        if (!ReadBlock(kMaxHeaderBytes))
             return 1;
         int got;
         while (searching && (got = ogg_sync_pageout(&m_syncState, &m_page)) != 0)
@@ -116,13 +120,16 @@ int TheoraDecoder::ReadHeaders()
         const int paged = ogg_sync_pageout(&m_syncState, &m_page);
         if (paged > 0)
             ogg_stream_pagein(&m_streamState, &m_page);
-        else if (paged == 0 && !ReadBlock()) // below 0 only skipped bytes
+        else if (paged == 0 && !ReadBlock(kMaxHeaderBytes)) // below 0 only skipped bytes
             return 1;
     }
 
     // A zero rate would make the frame duration meaningless.
     if (m_info.fps_numerator == 0 || m_info.fps_denominator == 0)
         return 1;
+    if (uint64_t(m_info.width) * m_info.height > kMaxFramePixels) // the coded frame, not the picture
+        return 1;
+    m_bytesWithoutPacket = 0;
     if (theora_decode_init(&m_state, &m_info) != 0)
         return 1;
     m_frameDuration = static_cast<float>(double(m_info.fps_denominator) / double(m_info.fps_numerator));
@@ -152,13 +159,14 @@ int TheoraDecoder::ReadFrame(bool* end)
             }
         if (moved)
             continue;
-        if (!ReadBlock())
+        if (!ReadBlock(kMaxPacketBytes))
         {
             Close();
             *end = true;
             return 0;
         }
     }
+    m_bytesWithoutPacket = 0;
     if (theora_decode_packetin(&m_state, &m_packet) == OC_BADPACKET)
         return 1;
     if (theora_decode_YUVout(&m_state, &m_yuv) != 0)

@@ -17,6 +17,15 @@ namespace video
 class TheoraDecoder
 {
 public:
+    // Bytes read for the headers, and then for any one packet, before the
+    // stream is taken as damaged: far above a real video's, and a device
+    // of endless bytes is given up on at once.
+    static constexpr uint32_t kMaxHeaderBytes = 4 * 1024 * 1024;
+    static constexpr uint32_t kMaxPacketBytes = 16 * 1024 * 1024;
+    // A larger frame (the shipped one is 1024x768) would cost the decoder's
+    // frames and the picture's copies hundreds of megabytes.
+    static constexpr uint64_t kMaxFramePixels = 4096 * 2304;
+
     TheoraDecoder();
     ~TheoraDecoder();
     TheoraDecoder(const TheoraDecoder&) = delete;
@@ -40,8 +49,9 @@ public:
     bool IsOpen() const { return m_stream != nullptr; }
 
 private:
-    // Reads up to one block into the sync state; false when nothing came.
-    bool ReadBlock();
+    // Reads up to one block into the sync state; false when nothing came or
+    // the bytes read since the last packet came out reach the limit.
+    bool ReadBlock(uint32_t limit);
     int ReadHeaders();
     void Zero();
 
@@ -55,6 +65,7 @@ private:
     yuv_buffer m_yuv;
     float m_frameDuration = 0.0f;
     uint32_t m_frameCount = 0;
+    uint32_t m_bytesWithoutPacket = 0;
     base::Stream* m_stream = nullptr;
 };
 } // namespace video

@@ -1,8 +1,8 @@
 #include "Core/Video/TheoraVideo.h"
 
 #include "Core/Base/Stream.h"
-#include "Core/File/FileInfo.h"
-#include "Core/File/FileManager.h"
+#include "Core/File/DataFile.h"
+
 #include "Core/Render/Image.h"
 #include "Core/Video/TheoraDecoder.h"
 
@@ -30,10 +30,7 @@ int TheoraVideo::Open(const std::wstring& path)
 {
     delete m_decoder;
     m_decoder = new TheoraDecoder();
-    std::unique_ptr<file::FileInfo> info(file::FileManager::Instance()->Open(path));
-    if (!info)
-        return 1;
-    base::Stream* stream = info->OpenStream();
+    base::Stream* stream = file::OpenDataFile(path, file::DataKind::Video).release();
     if (!stream)
         return 1;
     const int result = m_decoder->Open(stream);

@@ -1,8 +1,7 @@
 #include "Framework/Lightwave/ReadFile.h"
 
 #include "Core/Base/Stream.h"
-#include "Core/File/FileInfo.h"
-#include "Core/File/FileManager.h"
+#include "Core/File/DataFile.h"
 
 #include <memory>
 
@@ -10,10 +9,7 @@ namespace lightwave
 {
 HVResultEnum ReadFile(const std::wstring& path, const std::function<HVResultEnum(base::Stream&)>& reader)
 {
-    std::unique_ptr<file::FileInfo> entry(file::FileManager::Instance()->Open(path));
-    if (!entry)
-        return HV_FAIL;
-    std::unique_ptr<base::Stream> stream(entry->OpenStream());
+    const std::unique_ptr<base::Stream> stream = file::OpenDataFile(path, file::DataKind::Animation);
     if (!stream)
         return HV_FAIL;
     return reader(*stream);

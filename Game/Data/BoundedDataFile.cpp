@@ -1,8 +1,7 @@
 #include "Game/Data/BoundedDataFile.h"
 
-#include "Core/Base/FileFunctions.h"
-#include "Core/Base/LogMessage.h"
 #include "Core/Base/Stream.h"
+#include "Core/File/DataFile.h"
 #include "Core/File/FileInfo.h"
 #include "Core/File/FileManager.h"
 
@@ -22,12 +21,6 @@ bool DataFileWithin(const std::wstring& path, uint64_t maxBytes)
     const uint64_t size = DataFileSize(path);
     if (size <= maxBytes)
         return true;
-    HV_LOG(L"%s is damaged: %s bytes, above the limit %s\n").SetStyle(base::LogBlockStyle()) % path %
-        std::to_wstring(size) % std::to_wstring(maxBytes);
+    file::LogDamagedDataFile(path, std::to_wstring(size) + L" bytes, above the limit " + std::to_wstring(maxBytes));
     return false;
-}
-
-std::string ReadBoundedTextFile(const std::wstring& path, uint64_t maxBytes)
-{
-    return DataFileWithin(path, maxBytes) ? base::ReadTextFile(path) : std::string();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// Data files read only up to a size asked before they are read, so that a
-// damaged file of any size is refused without its bytes ever being held.
+// Sizes asked of data files before they are read, for readers that give
+// their own reason when a file is too large.
 #include <cstdint>
 #include <string>
 
@@ -11,7 +11,3 @@ uint64_t DataFileSize(const std::wstring& path);
 // Whether the file has at most maxBytes; otherwise false and a log line that
 // names the file as damaged.
 bool DataFileWithin(const std::wstring& path, uint64_t maxBytes);
-
-// The file's text as base::ReadTextFile gives it when it has at most maxBytes;
-// otherwise "" and a log line that names the file as damaged.
-std::string ReadBoundedTextFile(const std::wstring& path, uint64_t maxBytes);

@@ -65,7 +65,7 @@ std::wstring ConvertSheetToXml(const std::string& path, tinyxml2::XMLElement* se
     const uint64_t size = DataFileSize(file);
     if (size > kMaxSheetBytes)
         return TooMany(L"bytes", size, kMaxSheetBytes);
-    return BuildSheetXml(base::ReadTextFile(file), section, doc);
+    return BuildSheetXml(base::ReadTextFile(file, file::DataKind::Sheet), section, doc);
 }
 
 std::wstring BuildSheetXml(const std::string& text, tinyxml2::XMLElement* section, tinyxml2::XMLDocument* doc)

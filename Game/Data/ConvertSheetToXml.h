@@ -3,6 +3,8 @@
 // Balance sheets (semicolon-separated text, first non-empty line the header of
 // attribute names) turned into "unit" elements of an XML section, children
 // nested one level under the row their "parent" names.
+#include "Core/File/DataFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,7 +17,7 @@ class XMLElement;
 
 // Far above the shipped sheets (2 KB, 34 rows, 33 columns): a sheet beyond
 // them is damaged, and building it would cost minutes and gigabytes.
-constexpr uint64_t kMaxSheetBytes = 1024 * 1024;
+constexpr uint64_t kMaxSheetBytes = file::kMaxSheetBytes;
 constexpr size_t kMaxSheetRows = 1000;
 constexpr size_t kMaxSheetColumns = 200;
 

@@ -1,12 +1,12 @@
 #include "Game/Data/LocalStrings.h"
 
 #include "Core/Base/FileFunctions.h"
-#include "Core/Base/LogMessage.h"
 #include "Core/Base/LookupMiss.h"
 #include "Core/Base/StringTokenizer.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/File/FileHandleWin32.h"
 #include "Game/Data/BoundedDataFile.h"
+#include "Platform/Win32/Files.h"
 
 const std::wstring LocalStrings::kFileName = L"nq/strings_en.csv";
 
@@ -57,10 +57,9 @@ void LocalStrings::Load(const std::wstring& path)
         return;
     }
     const size_t before = mTable.size();
-    if (!Parse(base::ReadTextFile(path), mTable))
+    if (!Parse(base::ReadTextFile(path, file::DataKind::Strings), mTable))
     {
-        HV_LOG(L"%s is damaged: a text above the limit of %d bytes\n").SetStyle(base::LogBlockStyle()) % path %
-            int32_t(kMaxTextBytes);
+        file::LogDamagedDataFile(path, L"a text above the limit of " + std::to_wstring(kMaxTextBytes) + L" bytes");
         mDamaged = true;
     }
     mLoaded = mLoaded || mTable.size() > before;
@@ -112,6 +111,9 @@ void LocalStrings::AppendPlaceholder(const std::wstring& path, const std::wstrin
     // Only an existing loose file takes the line: data served from a pack, or
     // a read-only data folder, get nothing.
     if (handle.Open(path, kAccessReadWrite, kOpenExisting) != HV_OK)
+        return;
+    // A FIFO or a device in its place would hold the read below for good.
+    if (GetFileType(handle.GetHandle()) != FILE_TYPE_DISK)
         return;
     const uint32_t size = handle.Seek(0, kFromEnd);
     if (size > 0)

@@ -3,6 +3,7 @@
 // The localised texts by key, from "nq/strings_en.csv". A key the table lacks
 // is appended as a placeholder line to the loose strings file of the data root.
 #include "Core/Base/Singletone.h"
+#include "Core/File/DataFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,7 +39,7 @@ public:
     // Far above the shipped file (7 KB, texts of at most 52 bytes): a larger
     // file or text is damaged, and would cost seconds and hundreds of
     // megabytes at every label that shows it.
-    static constexpr uint64_t kMaxFileBytes = 1024 * 1024;
+    static constexpr uint64_t kMaxFileBytes = file::kMaxStringsBytes;
     static constexpr size_t kMaxTextBytes = 4096;
 
 private:

@@ -4,7 +4,6 @@
 #include "Core/Base/FileFunctions.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/Render/Image.h"
-#include "Game/Data/BoundedDataFile.h"
 #include "Game/Data/ContainerImages.h"
 #include "Game/Data/ConvertSheetToXml.h"
 #include "Game/Data/NQSpellEntry.h"
@@ -67,7 +66,7 @@ NQSpellEntry::~NQSpellEntry()
     ReleasePicture(secondPicture);
 }
 
-NQSpellTable::NQSpellTable() { Read(ReadBoundedTextFile(kSheetPath, kMaxSheetBytes)); }
+NQSpellTable::NQSpellTable() { Read(base::ReadTextFile(kSheetPath, file::DataKind::Sheet)); }
 
 NQSpellTable::~NQSpellTable() { base::DeleteAll(mEntries); }
 

@@ -2,7 +2,6 @@
 
 #include "Core/Base/FileFunctions.h"
 #include "Core/Base/StringTokenizer.h"
-#include "Game/Data/BoundedDataFile.h"
 #include "Game/Data/ConvertSheetToXml.h"
 #include "Game/Data/NQProgress.h"
 #include "Game/Game.h"
@@ -22,7 +21,7 @@ const char* const kLoneCarriageReturn = "\r";
 
 NQUnlockTable::NQUnlockTable()
 {
-    Build(ReadBoundedTextFile(kUnlocksFile, kMaxSheetBytes));
+    Build(base::ReadTextFile(kUnlocksFile, file::DataKind::Sheet));
 }
 
 void NQUnlockTable::Build(const std::string& text)

@@ -3,7 +3,6 @@
 #include "Core/Base/DeleteAll.h"
 #include "Core/Base/FileFunctions.h"
 #include "Core/Math/MathFunctions.h"
-#include "Game/Data/BoundedDataFile.h"
 #include "Game/Data/ConvertSheetToXml.h"
 #include "Game/Data/NQProgress.h"
 #include "Game/Data/NQUnitProto.h"
@@ -36,7 +35,7 @@ int32_t AddSaturating(int32_t value, int32_t increment)
 
 NQUpgradeTable::NQUpgradeTable(const std::wstring& path)
 {
-    Build(ReadBoundedTextFile(path, kMaxSheetBytes));
+    Build(base::ReadTextFile(path, file::DataKind::Sheet));
 }
 
 NQUpgradeTable::~NQUpgradeTable()

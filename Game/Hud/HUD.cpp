@@ -5,6 +5,7 @@
 #include "Core/Base/ImageInfo.h"
 #include "Core/Base/LogMessage.h"
 #include "Core/Base/Paths.h"
+#include "Core/File/DataFile.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Render/Graphics.h"
@@ -94,7 +95,7 @@ HUD::HUD()
         SetFont(game->GetRootBoard()->GetFont(GameWindow::kFontNormal));
     if (!container)
     {
-        HV_LOG(L"HUD layout %s cannot be opened\n") % std::wstring(kLayout);
+        HV_LOG(L"HUD layout %s cannot be opened\n") % file::PlayerFileName(kLayout);
         return;
     }
     LoadPanel(container);

@@ -4,6 +4,7 @@
 #include "Core/Base/ImageInfo.h"
 #include "Core/Base/LogMessage.h"
 #include "Core/Base/Paths.h"
+#include "Core/File/DataFile.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Render/DrawTextParam.h"
@@ -87,7 +88,7 @@ void HUDWindow::LoadLayout(const std::wstring& layout)
     mLayoutContainer = file::FileManager::Instance()->OpenImageContainer(layout);
     if (!mLayoutContainer)
     {
-        HV_LOG(L"window layout %s cannot be opened\n") % layout;
+        HV_LOG(L"window layout %s cannot be opened\n") % file::PlayerFileName(layout);
         return;
     }
     LoadImagesAndTexts(mLayoutContainer);

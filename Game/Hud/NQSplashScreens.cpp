@@ -100,7 +100,7 @@ std::vector<std::string> NQSplashScreens::ParseLogoList(const std::string& text)
 
 NQSplashScreens::NQSplashScreens()
 {
-    for (const std::string& name : ParseLogoList(base::ReadTextFile(kListFile)))
+    for (const std::string& name : ParseLogoList(base::ReadTextFile(kListFile, file::DataKind::LogoList)))
     {
         auto* logo = new Logo;
         // An empty item names the bare folder: no picture, only the fades.

@@ -105,7 +105,7 @@ NQTutorial::NQTutorial()
 
 void NQTutorial::LoadSteps()
 {
-    const std::string text = base::ReadWholeFile(kScriptFile);
+    const std::string text = base::ReadWholeFile(kScriptFile, file::DataKind::Description);
     tinyxml2::XMLDocument document;
     // An unreadable or broken script is a tutorial without steps.
     if (text.empty() || document.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS)

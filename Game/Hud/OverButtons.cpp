@@ -1,6 +1,7 @@
 #include "Game/Hud/OverButtons.h"
 
 #include "Core/Base/LogMessage.h"
+#include "Core/File/DataFile.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Sound/SoundTags.h"
@@ -31,7 +32,7 @@ void LoadOverLayout(HUDWindow& window, std::vector<HUDButtonOver*>& buttons, con
     file::ImageContainer* container = window.mLayoutContainer;
     if (!container)
     {
-        HV_LOG(L"window layout %s cannot be opened\n") % layout;
+        HV_LOG(L"window layout %s cannot be opened\n") % file::PlayerFileName(layout);
         return;
     }
     window.LoadImagesAndTexts(container);

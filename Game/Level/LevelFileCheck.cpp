@@ -66,7 +66,7 @@ std::wstring ReadLevelFile(const std::wstring& path, std::string& text)
     const uint64_t size = DataFileSize(path);
     if (size > kMaxLevelFileBytes)
         return TooMany(L"bytes", size, kMaxLevelFileBytes);
-    text = base::ReadWholeFile(path);
+    text = base::ReadWholeFile(path, file::DataKind::Level);
     return std::wstring();
 }
 

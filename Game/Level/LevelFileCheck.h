@@ -5,11 +5,13 @@
 // absurd counts would stall the game at its first wave. The limits are ten
 // times the largest shipped level (12 KB, 12 points, 11 links, 12 spots,
 // 12 waves, 20 units in a wave).
+#include "Core/File/DataFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-constexpr uint64_t kMaxLevelFileBytes = 128 * 1024;
+constexpr uint64_t kMaxLevelFileBytes = file::kMaxLevelFileBytes;
 constexpr size_t kMaxLevelPoints = 120;
 constexpr size_t kMaxLevelLinks = 110;
 constexpr size_t kMaxLevelSpots = 120;

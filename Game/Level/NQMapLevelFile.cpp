@@ -6,6 +6,7 @@
 #include "Core/Base/LogMessage.h"
 #include "Core/Base/Paths.h"
 #include "Core/Base/TextEncoding.h"
+#include "Core/File/DataFile.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Math/MathFunctions.h"
@@ -130,7 +131,7 @@ void NQMap::LoadLevelXml(const std::wstring& path)
     std::string text;
     const std::wstring tooLarge = ReadLevelFile(path, text);
     if (!tooLarge.empty())
-        HV_LOG(L"level %s cannot be opened: %s\n") % path % tooLarge;
+        HV_LOG(L"level %s cannot be opened: %s\n") % file::PlayerFileName(path) % tooLarge;
     if (!ReadLevelText(text, picturePath))
     {
         // The old decoration set's spot frames point to the spots just deleted.

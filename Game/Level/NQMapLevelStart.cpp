@@ -4,6 +4,7 @@
 #include "Core/Base/Format.h"
 #include "Core/Base/Log.h"
 #include "Core/Base/LogMessage.h"
+#include "Core/File/DataFile.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Sound/SoundTags.h"
 #include "Game/Game.h"
@@ -80,7 +81,7 @@ bool NQMap::CanOpenLevel() const
         why = CheckLevelFile(text);
     if (why.empty())
         return true;
-    HV_LOG(L"level %s cannot be opened: %s\n") % path % why;
+    HV_LOG(L"level %s cannot be opened: %s\n") % file::PlayerFileName(path) % why;
     return false;
 }
 

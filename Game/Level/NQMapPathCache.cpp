@@ -2,6 +2,7 @@
 // level file.
 #include "Core/Base/FileStream.h"
 #include "Core/Base/Format.h"
+#include "Core/File/DataFile.h"
 #include "Game/Level/NQMap.h"
 #include "Game/Roads/PathCache.h"
 
@@ -26,5 +27,10 @@ HVResultEnum NQMap::LoadPathCache(std::vector<NQLinkLanes*>& table)
     base::FileStream stream;
     if (stream.GetFile().Open(GetPathCacheName(), kReadAccess, kOpenExisting) != HV_OK)
         return HV_FAIL;
+    if (const std::wstring why = file::RefusalOf(stream, file::DataKind::PathCache); !why.empty())
+    {
+        file::LogDamagedDataFile(GetPathCacheName(), why);
+        return HV_FAIL;
+    }
     return ReadPathCache(stream, *mLinks, table);
 }

@@ -2,7 +2,6 @@
 #include "Game/Level/NQMap.h"
 
 #include "Core/Base/FileFunctions.h"
-#include "Core/Base/LogMessage.h"
 #include "Core/Base/StringTokenizer.h"
 #include "Core/Base/TextEncoding.h"
 #include "Game/Data/BoundedDataFile.h"
@@ -42,7 +41,7 @@ std::wstring ReadSetupSheet(std::map<int32_t, NQEpisodeSetup>& setup)
     const uint64_t size = DataFileSize(kSetupSheet);
     if (size > kMaxSheetBytes)
         return std::to_wstring(size) + L" bytes, above the limit " + std::to_wstring(kMaxSheetBytes);
-    base::StringTokenizer lines(base::ReadTextFile(kSetupSheet), '\n', true);
+    base::StringTokenizer lines(base::ReadTextFile(kSetupSheet, file::DataKind::Sheet), '\n', true);
     std::string line;
     size_t rows = 0;
     while (lines.Next(line))
@@ -80,7 +79,7 @@ constexpr int kUtf8 = 1;
 
 void NQMap::NoteDamagedSheet(const std::wstring& path, const std::wstring& why)
 {
-    HV_LOG(L"%s is damaged: %s\n").SetStyle(base::LogBlockStyle()) % path % why;
+    file::LogDamagedDataFile(path, why);
     if (mDamagedData.empty())
         mDamagedData = path;
 }

@@ -63,6 +63,12 @@ std::vector<float> DecodeWave(const unsigned char* data, size_t size)
     Uint32 length = 0;
     if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length))
         return {};
+    const double frameBytes = double(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    if (frameBytes <= 0 || spec.freq <= 0 || length / frameBytes / spec.freq > kMaxSampleSeconds)
+    {
+        SDL_FreeWAV(buffer);
+        return {};
+    }
     std::vector<float> pcm = ConvertAll(spec.format, spec.channels, spec.freq, buffer, length);
     SDL_FreeWAV(buffer);
     return pcm;
@@ -71,7 +77,7 @@ std::vector<float> DecodeWave(const unsigned char* data, size_t size)
 std::vector<float> DecodeOgg(const unsigned char* data, size_t size)
 {
     DecodedPcm decoded;
-    if (!DecodeVorbisMemory(data, size, decoded))
+    if (!DecodeVorbisMemory(data, size, decoded, kMaxSampleSeconds))
         return {};
     return ConvertAll(AUDIO_F32SYS, decoded.channels, decoded.rate, decoded.samples.data(), decoded.samples.size() * sizeof(float));
 }

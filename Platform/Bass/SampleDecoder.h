@@ -8,5 +8,9 @@
 
 namespace bass
 {
+// A longer sample is damaged (the shipped ones last seconds): a small file
+// claiming half an hour would decode to gigabytes.
+constexpr double kMaxSampleSeconds = 120.0;
+
 std::vector<float> DecodeSampleFile(const void* data, size_t size);
 }

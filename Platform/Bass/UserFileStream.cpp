@@ -1,5 +1,6 @@
 #include "Platform/Bass/UserFileStream.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -24,8 +25,12 @@ bool UserFileStream::Open()
     if (!m_procs.read || !m_procs.seek || !m_procs.length)
         return false;
     ov_callbacks callbacks{ReadProc, SeekProc, nullptr, TellProc};
+    m_readWithoutOutput = 0;
+    m_readLimit = kMaxHeaderBytes;
     if (!m_decoder->Open(this, callbacks))
         return false;
+    m_readWithoutOutput = 0;
+    m_readLimit = kMaxPacketBytes;
     return m_converter.Open(AUDIO_F32SYS, m_decoder->Channels(), m_decoder->Rate());
 }
 
@@ -38,6 +43,7 @@ size_t UserFileStream::Fill(float* out, size_t frames)
         long got = m_decoder->Read(m_scratch, 1024);
         if (got > 0)
         {
+            m_readWithoutOutput = 0;
             if (!m_converter.Put(m_scratch.data(), m_scratch.size() * sizeof(float)))
                 m_ended = true;
         }
@@ -55,6 +61,7 @@ size_t UserFileStream::Fill(float* out, size_t frames)
 bool UserFileStream::Rewind()
 {
     m_converter.Clear();
+    m_readWithoutOutput = 0;
     m_ended = !m_decoder->Rewind();
     return !m_ended;
 }
@@ -67,6 +74,10 @@ size_t UserFileStream::ReadProc(void* ptr, size_t size, size_t count, void* sour
         return 0;
     if (want > 0x7fffffff)
         want = 0x7fffffff;
+    // Past the limit the source reads as ended.
+    if (self->m_readWithoutOutput >= self->m_readLimit)
+        return 0;
+    want = std::min<size_t>(want, size_t(self->m_readLimit - self->m_readWithoutOutput));
     DWORD got = self->m_procs.read(ptr, static_cast<DWORD>(want), self->m_user);
     if (got == 0xFFFFFFFFu || got > want)
     {
@@ -75,6 +86,7 @@ size_t UserFileStream::ReadProc(void* ptr, size_t size, size_t count, void* sour
         return 0;
     }
     self->m_position += got;
+    self->m_readWithoutOutput += got;
     return got / size;
 }
 

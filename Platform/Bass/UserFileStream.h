@@ -14,6 +14,12 @@ namespace bass
 class UserFileStream
 {
 public:
+    // Bytes read for the headers, and then between two decoded blocks,
+    // before the stream is taken as ended: far above a real file's, and an
+    // endless or damaged source is given up on at once.
+    static constexpr QWORD kMaxHeaderBytes = 4 * 1024 * 1024;
+    static constexpr QWORD kMaxPacketBytes = 4 * 1024 * 1024;
+
     UserFileStream(const BASS_FILEPROCS& procs, void* user);
     // Calls the close callback, once.
     ~UserFileStream();
@@ -33,6 +39,9 @@ private:
     BASS_FILEPROCS m_procs;
     void* m_user;
     QWORD m_position = 0;
+    // Read since the headers began or the last block came out, and the limit.
+    QWORD m_readWithoutOutput = 0;
+    QWORD m_readLimit = kMaxHeaderBytes;
     std::unique_ptr<VorbisDecoder> m_decoder;
     Converter m_converter;
     std::vector<float> m_scratch;

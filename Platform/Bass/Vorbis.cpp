@@ -93,7 +93,7 @@ long MemTell(void* source)
 }
 } // namespace
 
-bool DecodeVorbisMemory(const unsigned char* data, size_t size, DecodedPcm& out)
+bool DecodeVorbisMemory(const unsigned char* data, size_t size, DecodedPcm& out, double maxSeconds)
 {
     MemorySource source{data, size, 0};
     ov_callbacks callbacks{MemRead, MemSeek, nullptr, MemTell};
@@ -103,13 +103,17 @@ bool DecodeVorbisMemory(const unsigned char* data, size_t size, DecodedPcm& out)
     out.channels = decoder.Channels();
     out.rate = decoder.Rate();
     out.samples.clear();
+    const double maxSamples = maxSeconds * out.rate * out.channels;
     for (;;)
     {
         long got = decoder.Read(out.samples, 4096);
         if (got == 0)
             break;
-        if (got < 0)
+        if (got < 0 || double(out.samples.size()) > maxSamples)
+        {
+            out.samples = {};
             return false;
+        }
     }
     return !out.samples.empty();
 }

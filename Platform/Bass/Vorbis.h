@@ -40,7 +40,8 @@ struct DecodedPcm
     int channels = 0;
     int rate = 0;
 };
-bool DecodeVorbisMemory(const unsigned char* data, size_t size, DecodedPcm& out);
+// Fails once the decoded frames would last longer than maxSeconds.
+bool DecodeVorbisMemory(const unsigned char* data, size_t size, DecodedPcm& out, double maxSeconds);
 
 bool IsOgg(const unsigned char* data, size_t size);
 } // namespace bass

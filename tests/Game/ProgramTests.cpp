@@ -79,7 +79,8 @@ TEST(GameProgram, DamagedDataIsNamedAndTheProgramExitsWithOne)
          "nq/data/fonts/main_80"},
         {"HUD layout missing", [](const gametest::DataRoot& d) { std::filesystem::remove_all(d.Folder().File("nq/ui")); },
          "nq/ui"},
-        {"pack cut in half", PackAndRemoveLooseFiles, "nq/strings_en.csv"},
+        // The player has the pack, not the entry: both are named.
+        {"pack cut in half", PackAndRemoveLooseFiles, "data.dat (nq/strings_en.csv)"},
     };
     for (const Case& c : cases)
     {

@@ -292,9 +292,18 @@ bool WriteVideo(const Options& options, OggFile* out, std::string* error)
     while (th_encode_flushheader(enc.context, &enc.comment, &packet) > 0)
     {
         std::vector<unsigned char> patched;
-        if (headers == 0 && (options.zeroFpsNumerator || options.zeroFpsDenominator) && packet.bytes >= 30)
+        if (headers == 0 && (options.zeroFpsNumerator || options.zeroFpsDenominator || options.claimedFrameSide) &&
+            packet.bytes >= 30)
         {
             patched.assign(packet.packet, packet.packet + packet.bytes);
+            // The frame's width and height in 16-pixel blocks, 16 bits each.
+            const uint32_t blocks = options.claimedFrameSide / 16;
+            if (blocks)
+                for (size_t at : {size_t(10), size_t(12)})
+                {
+                    patched[at] = static_cast<unsigned char>(blocks >> 8);
+                    patched[at + 1] = static_cast<unsigned char>(blocks);
+                }
             if (options.zeroFpsNumerator)
                 PutBigEndian32(&patched[22], 0);
             if (options.zeroFpsDenominator)

@@ -31,6 +31,9 @@ struct Options
     // Failure fixtures: the identification header patched after encoding.
     bool zeroFpsNumerator = false;
     bool zeroFpsDenominator = false;
+    // Non-zero: the header claims a square frame this many pixels a side (a
+    // multiple of 16), the picture and the data staying as encoded.
+    uint32_t claimedFrameSide = 0;
     // A made-up second logical stream beside the Theora one.
     bool secondStream = false;
 };

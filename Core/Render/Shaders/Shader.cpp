@@ -25,8 +25,8 @@ HVResultEnum Shader::DoLoad()
         return HV_OK;
     if (!mRender)
         return HV_FAIL;
-    const std::string pixel = base::ReadTextFile(GetName() + L"PS.hlsl");
-    const std::string vertex = base::ReadTextFile(GetName() + L"VS.hlsl");
+    const std::string pixel = base::ReadTextFile(GetName() + L"PS.hlsl", file::DataKind::Shader);
+    const std::string vertex = base::ReadTextFile(GetName() + L"VS.hlsl", file::DataKind::Shader);
     const HVResultEnum result = mRender->CreateShaderImpl(vertex, pixel, &mImpl);
     if (result != HV_OK)
         return result;

@@ -42,15 +42,15 @@ TEST_F(FileFunctionsTest, ReadTextFileDropsTheByteOrderMark)
     for (const Case& c : cases)
     {
         bool mark = !c.mark;
-        EXPECT_EQ(base::ReadTextFile(c.path, &mark), c.text) << std::string(c.path.begin(), c.path.end());
+        EXPECT_EQ(base::ReadTextFile(c.path, file::DataKind::Description, &mark), c.text) << std::string(c.path.begin(), c.path.end());
         EXPECT_EQ(mark, c.mark) << std::string(c.path.begin(), c.path.end());
     }
-    EXPECT_EQ(base::ReadTextFile(L"bom.txt"), "hello");
+    EXPECT_EQ(base::ReadTextFile(L"bom.txt", file::DataKind::Description), "hello");
 
-    EXPECT_EQ(base::ReadWholeFile(L"bom.txt"), "\xEF\xBB\xBFhello");
-    EXPECT_EQ(base::ReadWholeFile(L"zero.txt"), "ab");
-    EXPECT_EQ(base::ReadWholeFile(L"nq/packed.txt"), "\xEF\xBB\xBFpacked");
-    EXPECT_EQ(base::ReadWholeFile(L"missing.txt"), "");
+    EXPECT_EQ(base::ReadWholeFile(L"bom.txt", file::DataKind::Description), "\xEF\xBB\xBFhello");
+    EXPECT_EQ(base::ReadWholeFile(L"zero.txt", file::DataKind::Description), "ab");
+    EXPECT_EQ(base::ReadWholeFile(L"nq/packed.txt", file::DataKind::Description), "\xEF\xBB\xBFpacked");
+    EXPECT_EQ(base::ReadWholeFile(L"missing.txt", file::DataKind::Description), "");
 }
 
 TEST_F(FileFunctionsTest, CreateDirectoriesMakesEveryMissingParent)

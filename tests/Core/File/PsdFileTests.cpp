@@ -1,14 +1,17 @@
 #include "Core/Base/ImageInfo.h"
 #include "Core/Base/Stream.h"
+#include "Core/File/DataFile.h"
 #include "Core/File/ImageFileInfo.h"
 #include "Core/File/PsdFile.h"
 #include "FileTestSupport.h"
 #include "Psd/PsdTypes.h"
 #include "PsdWriter.h"
+#include "support/LogCapture.h"
 #include "support/PackBuilder.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -216,6 +219,25 @@ TEST_F(PsdFileTest, DamagedDocumentHasNoLayers)
     ASSERT_TRUE(dynamic_cast<file::PsdFile*>(image.get()));
     EXPECT_EQ(image->GetLayerCount(), 0);
     EXPECT_EQ(image->FindLayer(L"a"), nullptr);
+}
+
+// A document that is no regular file, or above the cap of its kind, is never
+// handed to the decoder, which would read /dev/zero for good and a sparse
+// gigabyte whole; the log says why.
+TEST_F(PsdFileTest, DocumentThatIsNoRegularFileOrTooLargeIsNeverDecoded)
+{
+    hvtest::CaptureLog();
+    std::filesystem::create_symlink("/dev/zero", dir.Folder() / "zero.psd");
+    WriteFile(dir.Folder() / "huge.psd", psdtest::Bytes());
+    std::filesystem::resize_file(dir.Folder() / "huge.psd", file::kMaxLayeredImageBytes + 1);
+    for (const wchar_t* name : {L"zero", L"huge"})
+    {
+        std::unique_ptr<file::ImageContainer> image(Files()->OpenImageContainer(name));
+        ASSERT_TRUE(dynamic_cast<file::PsdFile*>(image.get()));
+        EXPECT_EQ(image->GetLayerCount(), 0);
+    }
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"zero.psd is damaged: not a regular file"), 1);
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"huge.psd is damaged: " + std::to_wstring(file::kMaxLayeredImageBytes + 1)), 1);
 }
 
 // A packed document is never decoded: its pack-relative path would name the loose

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 
 using namespace soundtest;
 using audiotest::OggTone;
@@ -193,4 +195,20 @@ TEST_F(Music, PauseAndResumeAll)
     EXPECT_EQ(Active(), 1u);
     Sound()->ResumeAll();
     EXPECT_EQ(Audible(Mix(100)), "a");
+}
+
+// Music that is no regular file never gets a stream: a FIFO would hold the
+// decoder's first read for good, /dev/zero would feed it for ever.
+TEST_F(Music, MusicThatIsNoRegularFileIsNotPlayed)
+{
+    const std::filesystem::path fifo = m_world.Root() / "music/fifo.ogg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", m_world.Root() / "music/zero.ogg");
+    for (const char* name : {"music/fifo.ogg", "music/zero.ogg"})
+    {
+        SCOPED_TRACE(name);
+        Sound()->PlayMusic(std::string(name));
+        EXPECT_EQ(Sound()->GetMusicStream(), 0u);
+        EXPECT_EQ(Sound()->GetCurrentMusicName(), "");
+    }
 }

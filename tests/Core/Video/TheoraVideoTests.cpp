@@ -1,5 +1,8 @@
 #include "Core/Video/TheoraVideo.h"
 
+#include "Core/Base/Stream.h"
+#include "Core/Video/TheoraDecoder.h"
+
 #include "../File/FileTestSupport.h"
 #include "FakeTarget.h"
 #include "tools/make_video/VideoWriter.h"
@@ -9,6 +12,7 @@
 #include <ogg/ogg.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <cstring>
@@ -308,9 +312,12 @@ TEST_F(TheoraVideoTest, OpenFailures)
     const OggFile good = MakeVideo();
     ASSERT_GE(good.pageEnds.size(), 3u);
     ASSERT_GT(good.dataStart, good.pageEnds[0]);
-    Options zeroNumerator, zeroDenominator;
+    Options zeroNumerator, zeroDenominator, hugeFrame;
     zeroNumerator.zeroFpsNumerator = true;
     zeroDenominator.zeroFpsDenominator = true;
+    // A few kilobytes claiming 8192 x 8192 frames: the decoder's frames alone
+    // would take hundreds of megabytes.
+    hugeFrame.claimedFrameSide = 8192;
     struct Case
     {
         const char* name;
@@ -325,6 +332,7 @@ TEST_F(TheoraVideoTest, OpenFailures)
         {"headers cut short", good.bytes.substr(0, good.dataStart - 1)},
         {"zero numerator", MakeVideo(zeroNumerator).bytes},
         {"zero denominator", MakeVideo(zeroDenominator).bytes},
+        {"frame above the limit", MakeVideo(hugeFrame).bytes},
     };
     for (const Case& c : cases)
     {
@@ -437,5 +445,57 @@ TEST_F(TheoraVideoTest, VideoFromPngFramesKeepsFlatColours)
         EXPECT_NEAR(Blue(pixel), colours[k][2], 3) << k;
     }
     PlayToEnd(video, listener, &target);
+}
+
+// The given bytes, then zeros for good: a device in place of the video, or a
+// stream that never brings its next page.
+class EndlessStream : public base::Stream
+{
+public:
+    explicit EndlessStream(std::string prefix, uint64_t* served) : mPrefix(std::move(prefix)), mServed(served) {}
+    uint32_t Size() const override { return 0; }
+    uint32_t Read(void* buffer, uint32_t count) override
+    {
+        auto* out = static_cast<char*>(buffer);
+        std::memset(out, 0, count);
+        if (mAt < mPrefix.size())
+        {
+            const size_t n = std::min<size_t>(count, mPrefix.size() - mAt);
+            std::memcpy(out, mPrefix.data() + mAt, n);
+            mAt += n;
+        }
+        *mServed += count;
+        return count;
+    }
+    uint32_t Write(const void*, uint32_t) override { return 0; }
+    uint32_t Seek(int32_t, int) override { return 0; }
+
+private:
+    std::string mPrefix;
+    size_t mAt = 0;
+    uint64_t* mServed;
+};
+
+// The headers, and then each packet, are read within a bound: endless bytes
+// end the opening, or the video, rather than holding the game for good.
+TEST_F(TheoraVideoTest, EndlessBytesEndWithinTheBounds)
+{
+    const OggFile good = MakeVideo();
+    {
+        uint64_t served = 0;
+        video::TheoraDecoder decoder;
+        EXPECT_EQ(decoder.Open(new EndlessStream("", &served)), 1);
+        EXPECT_GE(served, video::TheoraDecoder::kMaxHeaderBytes);
+        EXPECT_LT(served, 2 * uint64_t(video::TheoraDecoder::kMaxHeaderBytes));
+    }
+    {
+        uint64_t served = 0;
+        video::TheoraDecoder decoder;
+        ASSERT_EQ(decoder.Open(new EndlessStream(good.bytes.substr(0, good.dataStart), &served)), 0);
+        bool end = false;
+        EXPECT_EQ(decoder.ReadFrame(&end), 0);
+        EXPECT_TRUE(end);
+        EXPECT_LT(served, 2 * uint64_t(video::TheoraDecoder::kMaxPacketBytes));
+    }
 }
 } // namespace

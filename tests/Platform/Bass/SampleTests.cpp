@@ -2,6 +2,7 @@
 // restarting, ending, and what bad handles get.
 #include "AudioFixtures.h"
 #include "ManualBass.h"
+#include "Platform/Bass/SampleDecoder.h"
 #include "Platform/Bass/StandIn.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,36 @@ TEST_F(Samples, LayoutsOutsideRealSoundsAreRefused)
         }
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         EXPECT_NE(said.find(" Hz"), std::string::npos) << said;
+    }
+}
+
+// A sample lasting beyond the limit is refused, whatever its file's size:
+// a small file of half an hour would decode to gigabytes of frames.
+TEST_F(Samples, SamplesLongerThanTheLimitAreRefused)
+{
+    const int rate = 1000;
+    const int limitFrames = static_cast<int>(bass::kMaxSampleSeconds) * rate;
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"wav just below the limit", SilentWav(1, rate, limitFrames - rate), true},
+        {"wav just above the limit", SilentWav(1, rate, limitFrames + rate), false},
+        {"ogg just below the limit", OggTone({440, 0.5, 1, 8000, bass::kMaxSampleSeconds - 2}), true},
+        {"ogg just above the limit", OggTone({440, 0.5, 1, 8000, bass::kMaxSampleSeconds + 2}), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const HSAMPLE s = LoadSample(c.bytes);
+        EXPECT_EQ(s != 0, c.plays);
+        if (s)
+        {
+            EXPECT_TRUE(BASS_SampleFree(s));
+        }
     }
 }
 

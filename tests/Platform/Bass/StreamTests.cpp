@@ -2,6 +2,7 @@
 #include "AudioFixtures.h"
 #include "ManualBass.h"
 #include "Platform/Bass/StandIn.h"
+#include "Platform/Bass/UserFileStream.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ struct RecordingFile
     QWORD failReadsFrom = ~0ull; // reads at or past this offset fail
     bool failSeeks = false;
     DWORD maxRead = ~0u; // short reads, so playing takes many
+    QWORD served = 0;    // bytes read in all
 
     static const BASS_FILEPROCS procs;
 
@@ -42,6 +44,7 @@ struct RecordingFile
         DWORD n = static_cast<DWORD>(std::min<QWORD>(std::min(length, f.maxRead), f.bytes.size() - f.position));
         std::memcpy(buffer, f.bytes.data() + f.position, n);
         f.position += n;
+        f.served += n;
         return n;
     }
     static BOOL Seek(QWORD offset, void* user)
@@ -228,4 +231,14 @@ TEST_F(Streams, CallbackMayFreeAndCreateStreams)
     EXPECT_TRUE(BASS_StreamFree(sw.opened));
     other.freed = true;
     EXPECT_EQ(m_file.closes, 1);
+}
+
+// Bytes that never make a header (a device, a damaged file) are read up to a
+// bound, not to their end, before the stream is refused.
+TEST_F(Streams, HeadersAreLookedForWithinABound)
+{
+    m_file.bytes.assign(4 * bass::UserFileStream::kMaxHeaderBytes, '\0');
+    m_file.bytes.replace(0, 4, "OggS");
+    EXPECT_EQ(Open(), 0u);
+    EXPECT_LE(m_file.served, bass::UserFileStream::kMaxHeaderBytes);
 }

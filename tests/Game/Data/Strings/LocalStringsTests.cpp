@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,6 +155,25 @@ TEST_F(LocalStringsTest, AnUnwritableLooseFileTakesNothing)
     EXPECT_EQ(LocalStrings::Instance()->Get(L"zz"), L"zz");
     EXPECT_TRUE(std::filesystem::is_directory(data->Folder().Folder() / kStrings));
     EXPECT_TRUE(std::filesystem::is_empty(data->Folder().Folder() / kStrings));
+}
+
+// A FIFO or a device in the file's place takes nothing and holds nothing up:
+// a read of its last byte would wait for good.
+TEST_F(LocalStringsTest, NoRegularFileTakesNoPlaceholder)
+{
+    const std::filesystem::path path = data->Folder().Folder() / kStrings;
+    std::filesystem::create_directories(path.parent_path());
+    for (const char* target : {"fifo", "/dev/null"})
+    {
+        SCOPED_TRACE(target);
+        base::testing::TeardownSingletonsNow();
+        std::filesystem::remove(path);
+        if (std::string(target) == "fifo")
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        else
+            std::filesystem::create_symlink(target, path);
+        EXPECT_EQ(LocalStrings::Instance()->Get(L"zz"), L"zz");
+    }
 }
 } // namespace
 

@@ -1,0 +1,121 @@
+#pragma once
+
+// The one way into a data file: it is opened through the file manager (loose
+// or inside a pack) and refused, before a byte of it is read or allocated,
+// when it is not a regular file (a folder, a FIFO, a device) or holds more
+// than the cap of its kind. A refusal logs one line naming the file as the
+// player has it and why.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace base
+{
+class Stream;
+}
+
+namespace file
+{
+class FileContainer;
+
+// What a data file holds. Each kind has its cap, far above the largest
+// shipped file of the kind, small enough that a damaged file of that size
+// costs little.
+enum class DataKind
+{
+    Level,          // a level's description
+    Sheet,          // a balance or setup sheet (.csv)
+    Strings,        // the strings file
+    Description,    // an XML description: layers.xml, game.xml, tutorial, upgrades
+    Font,           // a bitmap font's .fnt text
+    ParticleLibrary,
+    Shader,         // one shader source
+    PathCache,
+    Animation,      // an animation or mesh library
+    Sound,          // a whole sound sample
+    Music,          // a streamed music file
+    Video,          // the streamed intro video
+    LogoList,
+    Picture,
+    LayeredImage,   // a layered-image (.psd) document
+    Pack,           // data.dat
+    Profiles,       // the players' saved progress
+};
+
+constexpr uint64_t kKiB = 1024;
+constexpr uint64_t kMiB = 1024 * kKiB;
+
+constexpr uint64_t kMaxLevelFileBytes = 128 * kKiB;
+constexpr uint64_t kMaxSheetBytes = 1 * kMiB;
+constexpr uint64_t kMaxStringsBytes = 1 * kMiB;
+constexpr uint64_t kMaxDescriptionBytes = 8 * kMiB;
+constexpr uint64_t kMaxFontBytes = 4 * kMiB;
+constexpr uint64_t kMaxParticleLibraryBytes = 8 * kMiB;
+// A source far longer than any shader the compiler is meant to see: a large
+// one costs the compiler a hundred times its size.
+constexpr uint64_t kMaxShaderBytes = 256 * kKiB;
+constexpr uint64_t kMaxPathCacheBytes = 4 * kMiB;
+constexpr uint64_t kMaxAnimationBytes = 8 * kMiB;
+constexpr uint64_t kMaxSoundBytes = 16 * kMiB;
+constexpr uint64_t kMaxMusicBytes = 64 * kMiB;
+constexpr uint64_t kMaxVideoBytes = 128 * kMiB;
+constexpr uint64_t kMaxLogoListBytes = 64 * kKiB;
+constexpr uint64_t kMaxPictureBytes = 64 * kMiB;
+constexpr uint64_t kMaxLayeredImageBytes = 256 * kMiB;
+// A pack's entries are read through a signed 32-bit offset.
+constexpr uint64_t kMaxPackBytes = 0x7FFFFFFF;
+constexpr uint64_t kMaxProfilesBytes = 16 * kMiB;
+
+constexpr uint64_t DataCap(DataKind kind)
+{
+    switch (kind)
+    {
+    case DataKind::Level: return kMaxLevelFileBytes;
+    case DataKind::Sheet: return kMaxSheetBytes;
+    case DataKind::Strings: return kMaxStringsBytes;
+    case DataKind::Description: return kMaxDescriptionBytes;
+    case DataKind::Font: return kMaxFontBytes;
+    case DataKind::ParticleLibrary: return kMaxParticleLibraryBytes;
+    case DataKind::Shader: return kMaxShaderBytes;
+    case DataKind::PathCache: return kMaxPathCacheBytes;
+    case DataKind::Animation: return kMaxAnimationBytes;
+    case DataKind::Sound: return kMaxSoundBytes;
+    case DataKind::Music: return kMaxMusicBytes;
+    case DataKind::Video: return kMaxVideoBytes;
+    case DataKind::LogoList: return kMaxLogoListBytes;
+    case DataKind::Picture: return kMaxPictureBytes;
+    case DataKind::LayeredImage: return kMaxLayeredImageBytes;
+    case DataKind::Pack: return kMaxPackBytes;
+    case DataKind::Profiles: return kMaxProfilesBytes;
+    }
+    return 0;
+}
+
+// The file's name as the player has it: a path answered by a mounted pack
+// becomes "data.dat (nq/strings_en.csv)", any other path stays as it is.
+std::wstring PlayerFileName(const std::wstring& path);
+
+// Why the opened stream may not be read as a file of the kind, or "" when it
+// may: not a regular file, empty, or above the cap.
+std::wstring RefusalOf(const base::Stream& stream, DataKind kind);
+
+// Logs "<file> is damaged: <why>" for the file named as the player has it
+// ("<file> is empty" for an empty one).
+void LogDamagedDataFile(const std::wstring& path, const std::wstring& why);
+
+// A stream on the file of the data root (or its pack) when it may be read as
+// the kind; otherwise null, and a log line unless the file is simply missing.
+// The extensions are tried in order, as FileContainer::Open does.
+std::unique_ptr<base::Stream> OpenDataFile(const std::wstring& path, DataKind kind,
+                                           const wchar_t* const* extensions = nullptr, int count = 0,
+                                           int* foundIndex = nullptr);
+// The same through another container (a pack, the user-data folder).
+std::unique_ptr<base::Stream> OpenDataFileIn(FileContainer& container, const std::wstring& path, DataKind kind);
+
+// The whole stream from its start when it may be read as the kind; false
+// (bytes empty, with a log line naming the path) otherwise or when a read
+// falls short.
+bool ReadDataStream(base::Stream& stream, const std::wstring& path, DataKind kind, std::string& bytes);
+// The whole file; false when it is missing, refused or a read falls short.
+bool ReadDataFile(const std::wstring& path, DataKind kind, std::string& bytes);
+} // namespace file

@@ -1,0 +1,170 @@
+#include "Core/File/DataFile.h"
+
+#include "Core/Base/FileFunctions.h"
+#include "Core/Base/FileStream.h"
+#include "FileTestSupport.h"
+#include "support/LogCapture.h"
+#include "support/PackBuilder.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace
+{
+namespace fs = std::filesystem;
+using file::DataKind;
+
+constexpr DataKind kEveryKind[] = {
+    DataKind::Level,     DataKind::Sheet,         DataKind::Strings, DataKind::Description,  DataKind::Font,
+    DataKind::ParticleLibrary, DataKind::Shader,  DataKind::PathCache, DataKind::Animation, DataKind::Sound,
+    DataKind::Music,     DataKind::Video,         DataKind::LogoList, DataKind::Picture,    DataKind::LayeredImage,
+    DataKind::Pack,      DataKind::Profiles,
+};
+
+class DataFileTest : public hvtest::DataRootTest
+{
+protected:
+    void SetUp() override
+    {
+        DataRootTest::SetUp();
+        hvtest::CaptureLog();
+    }
+
+    // A file of the given size that holds no blocks: as cheap as a small one.
+    void WriteSparse(const std::string& name, uint64_t size)
+    {
+        dir.Write(name, "");
+        fs::resize_file(dir.Folder() / name, size);
+    }
+};
+
+// Each kind of damage a data file can take on a player's disk, tried for every
+// kind of file: refused with one log line that says why, nothing read. On a
+// FIFO a read would wait for a writer; /dev/zero never ends; the sparse file
+// would be read whole, a gigabyte for a few bytes on the disk.
+TEST_F(DataFileTest, WhatIsNoRegularFileOrTooLargeIsRefusedWithItsReason)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        std::wstring why;
+    };
+    const std::vector<Case> cases = {
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }, L"a folder, not a file"},
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, L"not a regular file"},
+        {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, L"not a regular file"},
+        {"link loop", [](const fs::path& p) { fs::create_symlink(p.filename(), p); }, L"a link that leads to no file"},
+        {"empty", [](const fs::path& p) { std::ofstream(p).flush(); }, L""},
+        {"1 GiB sparse", [](const fs::path& p) {
+             std::ofstream(p).flush();
+             fs::resize_file(p, uint64_t(1) << 30);
+         }, L"1073741824 bytes, above the limit "},
+    };
+    for (const Case& c : cases)
+        for (const DataKind kind : {DataKind::Description, DataKind::Shader, DataKind::Font, DataKind::LogoList})
+        {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(int(kind));
+            const fs::path path = dir.Folder() / "damaged";
+            fs::remove_all(path);
+            c.make(path);
+            hvtest::LogLines().clear();
+            EXPECT_EQ(base::ReadTextFile(L"damaged", kind), "");
+            EXPECT_EQ(file::OpenDataFile(L"damaged", kind), nullptr);
+            EXPECT_EQ(hvtest::CountLogLinesWith(c.why.empty() ? L"damaged is empty" : L"damaged is damaged: " + c.why), 2);
+            fs::remove_all(path);
+        }
+}
+
+// Every kind has its cap: a file of exactly the cap opens, one byte more is
+// refused before anything is read.
+TEST_F(DataFileTest, EachKindOpensUpToItsCapAndNoFurther)
+{
+    for (const DataKind kind : kEveryKind)
+    {
+        SCOPED_TRACE(int(kind));
+        const uint64_t cap = file::DataCap(kind);
+        ASSERT_GT(cap, 0u);
+        WriteSparse("at_cap", cap);
+        WriteSparse("above_cap", cap + 1);
+        EXPECT_NE(file::OpenDataFile(L"at_cap", kind), nullptr);
+        hvtest::LogLines().clear();
+        EXPECT_EQ(file::OpenDataFile(L"above_cap", kind), nullptr);
+        EXPECT_EQ(hvtest::CountLogLinesWith(L"above_cap is damaged: " + std::to_wstring(cap + 1) +
+                                            L" bytes, above the limit " + std::to_wstring(cap)),
+                  1);
+    }
+}
+
+// A missing file says nothing here (the lookup reports it); a good file, loose
+// or packed, reads whole; the extensions are tried in order.
+TEST_F(DataFileTest, GoodFilesReadWholeLooseAndPacked)
+{
+    dir.Write("loose.xml", "<a/>");
+    dir.Write("sound.wav", "RIFF");
+    hvtest::WritePack(dir.Folder() / "data.dat", {{L"packed.xml", "<b/>"}, {L"empty.xml", ""}});
+    Files()->mountTable[L"nq/"] = L"data.dat";
+    std::string bytes;
+    EXPECT_TRUE(file::ReadDataFile(L"loose.xml", DataKind::Description, bytes));
+    EXPECT_EQ(bytes, "<a/>");
+    EXPECT_TRUE(file::ReadDataFile(L"nq/packed.xml", DataKind::Description, bytes));
+    EXPECT_EQ(bytes, "<b/>");
+    static const wchar_t* const kExtensions[] = {L".ogg", L".wav"};
+    int found = -1;
+    EXPECT_NE(file::OpenDataFile(L"sound", DataKind::Sound, kExtensions, 2, &found), nullptr);
+    EXPECT_EQ(found, 1);
+
+    hvtest::LogLines().clear();
+    EXPECT_FALSE(file::ReadDataFile(L"missing.xml", DataKind::Description, bytes));
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"is damaged"), 0);
+    // A packed file is named as the player has it: the pack, then the entry.
+    EXPECT_FALSE(file::ReadDataFile(L"nq/empty.xml", DataKind::Description, bytes));
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"data.dat (nq/empty.xml) is empty"), 1);
+}
+
+// A pack that is a FIFO or a device is never read: its files are missing and
+// the log names the pack.
+TEST_F(DataFileTest, APackThatIsNoRegularFileIsRefused)
+{
+    for (const char* target : {"fifo", "/dev/zero"})
+    {
+        SCOPED_TRACE(target);
+        base::testing::TeardownSingletonsNow();
+        hvtest::CaptureLog();
+        fs::remove(dir.Folder() / "data.dat");
+        if (std::string(target) == "fifo")
+            ASSERT_EQ(::mkfifo((dir.Folder() / "data.dat").c_str(), 0600), 0);
+        else
+            fs::create_symlink(target, dir.Folder() / "data.dat");
+        Files()->mountTable[L"nq/"] = L"data.dat";
+        EXPECT_EQ(base::ReadTextFile(L"nq/strings_en.csv", DataKind::Strings), "");
+        EXPECT_EQ(hvtest::CountLogLinesWith(L"data.dat is damaged: not a regular file"), 1);
+    }
+}
+
+TEST_F(DataFileTest, PlayerFileNameNamesThePackOfAMountedPath)
+{
+    EXPECT_EQ(file::PlayerFileName(L"nq/strings_en.csv"), L"nq/strings_en.csv");
+    Files()->mountTable[L"nq/"] = L"data.dat";
+    // No pack on the disk: the loose file is what the player has.
+    EXPECT_EQ(file::PlayerFileName(L"nq/strings_en.csv"), L"nq/strings_en.csv");
+    hvtest::WritePack(dir.Folder() / "data.dat", {{L"strings_en.csv", "a;b\n"}});
+    EXPECT_EQ(file::PlayerFileName(L"nq/strings_en.csv"), L"data.dat (nq/strings_en.csv)");
+    EXPECT_EQ(file::PlayerFileName(L"data/game.xml"), L"data/game.xml");
+}
+
+// The size is 32-bit: a file of 4 GiB or more must not pass for its low bits
+// (5 GiB would read as 1 GiB, and 4 GiB + 10 bytes as 10).
+TEST_F(DataFileTest, AFileOfFourGibibytesOrMoreIsNeverTakenForItsLowBits)
+{
+    WriteSparse("huge", (uint64_t(4) << 30) + 10);
+    base::FileStream stream;
+    ASSERT_EQ(stream.GetFile().Open(L"huge", 0, 2), HV_OK);
+    EXPECT_EQ(stream.Size(), 0xFFFFFFFFu);
+    EXPECT_EQ(file::OpenDataFile(L"huge", DataKind::Sheet), nullptr);
+}
+} // namespace
