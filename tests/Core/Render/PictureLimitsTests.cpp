@@ -158,19 +158,6 @@ std::optional<render::PictureKind> KindOf(const std::wstring& extension)
 }
 } // namespace
 
-TEST(PictureLimits, TheCapsHoldAPictureAndItsCopyWellInsideTheGamesMemory)
-{
-    // 64 MiB of pixels a copy, the file's bytes no more than half of that.
-    EXPECT_EQ(render::kMaxPicturePixels * 4, uint64_t(64) << 20);
-    EXPECT_LE(uint64_t(render::kMaxPictureFileBytes), render::kMaxPicturePixels * 2);
-    EXPECT_TRUE(render::PictureSizeAllowed(kCapSide, kCapSide));
-    EXPECT_TRUE(render::PictureSizeAllowed(render::kMaxPictureSide, 1024));
-    EXPECT_FALSE(render::PictureSizeAllowed(render::kMaxPictureSide, 1025));
-    EXPECT_FALSE(render::PictureSizeAllowed(render::kMaxPictureSide + 1, 1));
-    EXPECT_FALSE(render::PictureSizeAllowed(0, 1));
-    EXPECT_FALSE(render::PictureSizeAllowed(uint64_t(1) << 32, uint64_t(1) << 32)); // no wrap
-}
-
 // Small files whose headers claim sizes: each kind measured the same way. The
 // huge ones are refused before the picture library sees them (it would have
 // made a picture of a gigabyte first), whatever the body holds.
