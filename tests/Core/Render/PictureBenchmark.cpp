@@ -80,8 +80,10 @@ const fixtures::Bytes& PictureAtTheCap()
     return png;
 }
 
-// Peak memory above the start while the picture is decoded into memory as
-// large as a texture's, the way a texture's creation writes it.
+// Peak memory above the start while a texture is made of the picture as the
+// device makes a managed one: the picture is written into a locked copy, the
+// device keeps its own at the unlock and lets the locked one go, and the
+// picture is deleted after.
 void DecodePeak(benchmark::State& state)
 {
     const bool ahead = state.range(0) != 0;
@@ -110,12 +112,15 @@ void DecodePeak(benchmark::State& state)
             state.SkipWithError("not decoded");
             break;
         }
-        std::vector<uint32_t> texture(size_t(picture->GetWidth()) * size_t(picture->GetHeight()));
+        auto locked = std::make_unique<uint32_t[]>(size_t(picture->GetWidth()) * size_t(picture->GetHeight()));
         render::HitMask mask;
-        mask.Resize(uint32_t(texture.size()));
-        if (picture->Decode(uint32_t(picture->GetWidth()) * 4, texture.data(), &mask) != HV_OK)
+        mask.Resize(uint32_t(picture->GetWidth() * picture->GetHeight()));
+        if (picture->Decode(uint32_t(picture->GetWidth()) * 4, locked.get(), &mask) != HV_OK)
             state.SkipWithError("decode failed");
-        benchmark::DoNotOptimize(texture.data());
+        const std::vector<uint32_t> device(locked.get(), locked.get() + mask.GetBitCount());
+        locked.reset();
+        picture.reset();
+        benchmark::DoNotOptimize(device.data());
         peakMiB = double(StatusKiB("VmHWM:") - start) / 1024.0;
     }
     state.counters["peak_MiB"] = peakMiB;
