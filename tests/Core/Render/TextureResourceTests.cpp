@@ -263,6 +263,13 @@ TEST(TextureResource, APictureThatDoesNotLoadIsNamedInTheLog)
             }
         }
     }
+    // A good picture whose texture cannot be made is named too.
+    TextureRender render;
+    render.failDecode = true;
+    hvtest::LogLines().clear();
+    render::Image* image = nullptr;
+    EXPECT_EQ(render.LoadTexture(L"good", nullptr, &image, nullptr), HV_FAIL);
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"Picture 'good.png' not loaded: no texture of 2 x 2 pixels"), 1);
     EXPECT_EQ(ResourceCount(), 0u);
 }
 
