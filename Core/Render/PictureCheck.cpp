@@ -18,8 +18,19 @@ uint32_t LE32(const unsigned char* p)
 uint32_t LE16(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
 uint32_t BE16(const unsigned char* p) { return uint32_t(p[0]) << 8 | uint32_t(p[1]); }
 
-// The header's rectangle, fixed at 8 bytes behind the signature.
+// The header's rectangle, fixed at 8 bytes behind the signature, then its depth and colour type.
 constexpr size_t kPngWidthAt = 16;
+constexpr size_t kPngDepthAt = 24;
+constexpr size_t kPngColourTypeAt = 25;
+
+// The library keeps 16-bit channels as they are; a colour picture may gain an alpha channel.
+uint64_t PngLibraryBytesPerPixel(const unsigned char* data)
+{
+    constexpr unsigned kDeep = 16, kColourBit = 2;
+    if (data[kPngDepthAt] != kDeep)
+        return kKeptBytesPerPixel;
+    return (data[kPngColourTypeAt] & kColourBit) ? 8 : 4;
+}
 
 bool CheckPng(const unsigned char* data, size_t size)
 {
@@ -35,7 +46,8 @@ bool CheckPng(const unsigned char* data, size_t size)
         if (length > 0x7FFFFFFFu || length + 12 > size - pos)
             return false;
         if (first && (std::memcmp(type, "IHDR", 4) != 0 || length != 13 ||
-                      !PictureSizeAllowed(BE32(data + kPngWidthAt), BE32(data + kPngWidthAt + 4))))
+                      !PictureSizeAllowed(BE32(data + kPngWidthAt), BE32(data + kPngWidthAt + 4),
+                                          PngLibraryBytesPerPixel(data))))
             return false;
         first = false;
         if (std::memcmp(type, "IEND", 4) == 0)

@@ -77,12 +77,15 @@ Bytes MakePng(int width, int height, const std::vector<uint32_t>& argb)
     return out;
 }
 
-Bytes PngClaiming(uint32_t width, uint32_t height)
+Bytes PngClaiming(uint32_t width, uint32_t height, uint8_t depth, uint8_t colourType)
 {
     Bytes png = MakePng(1, 1, {0xFF102030u});
-    // The header chunk: length, type, sides at 16 and 20, its checksum at 29.
+    // The header chunk: length, type, sides at 16 and 20, depth and colour
+    // type at 24 and 25, its checksum at 29.
     PutBE32(png, 16, width);
     PutBE32(png, 20, height);
+    png[24] = depth;
+    png[25] = colourType;
     PutBE32(png, 29, Crc32(png.data() + 12, 17));
     return png;
 }

@@ -178,6 +178,10 @@ TEST(PictureLimits, EveryKindIsMeasuredFromItsHeader)
         {"png 16384 x 1025", L".png", fixtures::PngClaiming(kHuge, 1025), false, false},
         {"png at the cap", L".png", fixtures::PngClaiming(kCapSide, kCapSide), true, false},
         {"png of no width", L".png", fixtures::PngClaiming(0, 1), false, false},
+        // The library keeps 16-bit colour at 8 bytes a pixel: half as many pixels fit.
+        {"16-bit png at the cap", L".png", fixtures::PngClaiming(kCapSide, kCapSide, 16, 6), false, false},
+        {"16-bit png of half the cap", L".png", fixtures::PngClaiming(kCapSide, kCapSide / 2, 16, 2), true, false},
+        {"16-bit grey png at the cap", L".png", fixtures::PngClaiming(kCapSide, kCapSide, 16, 4), true, false},
         {"png cut in its header", L".png", Cut(png, 20), false, false},
         {"png, good", L".png", fixtures::MakePng(2, 1, {1, 2}), true, true},
         {"jpeg 16384 x 16384", L".jpg", fixtures::JpegClaiming(kHuge, kHuge), false, false},
