@@ -2,6 +2,7 @@
 
 #include "Core/Base/Stream.h"
 #include "Core/Render/HitMask.h"
+#include "Core/Render/PictureLimits.h"
 
 #include <cstring>
 
@@ -29,6 +30,10 @@ HVResultEnum ImageDataDDS::Load(base::Stream* stream, const wchar_t*)
 {
     if (!stream)
         return HV_FAIL;
+    // Larger than any picture file: its declared sizes cannot be trusted to bound it.
+    const uint32_t size = stream->Size();
+    if (size > kMaxPictureFileBytes)
+        return HV_FAIL;
     unsigned char magic[4];
     if (stream->Read(magic, 4) != 4 || std::memcmp(magic, "DDS ", 4) != 0)
         return HV_FAIL;
@@ -38,7 +43,7 @@ HVResultEnum ImageDataDDS::Load(base::Stream* stream, const wchar_t*)
     const uint32_t height = ReadLE32(header + 8);
     const uint32_t width = ReadLE32(header + 12);
     const uint32_t flags = ReadLE32(header + 76);
-    if (width == 0 || height == 0 || width > uint32_t(kMaxSide) || height > uint32_t(kMaxSide))
+    if (!PictureSizeAllowed(width, height))
         return HV_FAIL;
     mWidth = int(width);
     mHeight = int(height);
@@ -66,8 +71,8 @@ HVResultEnum ImageDataDDS::Load(base::Stream* stream, const wchar_t*)
             return HV_FAIL;
         mType = kTypeA8R8G8B8;
     }
-    const uint32_t size = stream->Size();
     mDataSize = size > 128 ? size - 128 : 0;
+    // Level 0 as declared must be in the file.
     if (uint64_t(mDataSize) < uint64_t(GetRowBytes()) * uint64_t(GetRowCount()))
         return HV_FAIL;
     mStream = stream;

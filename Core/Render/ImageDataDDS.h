@@ -8,7 +8,6 @@ namespace render
 class ImageDataDDS : public ImageData
 {
 public:
-    static constexpr int kMaxSide = 16384;
     // Picture types as the texture reads them.
     static constexpr int kTypeA8R8G8B8 = 0;
     static constexpr int kTypeDXT1 = 1;

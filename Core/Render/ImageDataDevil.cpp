@@ -33,42 +33,8 @@ std::mutex& DevilLock()
     return lock;
 }
 
-// The library's image for one picture. The library itself stays started:
-// stopping it here would make the next start register one more exit handler.
-class DevilSession
+bool KindOf(const wchar_t* extension, ILenum& type, PictureKind& kind)
 {
-public:
-    DevilSession()
-    {
-        ilInit(); // nothing once started
-        ilGenImages(1, &mName);
-        ilBindImage(mName);
-    }
-    DevilSession(const DevilSession&) = delete;
-    DevilSession& operator=(const DevilSession&) = delete;
-    ~DevilSession() { ilDeleteImages(1, &mName); }
-
-private:
-    ILuint mName = 0;
-};
-} // namespace
-
-void ImageDataDevil::StartLibrary()
-{
-    std::lock_guard<std::mutex> held(DevilLock());
-    ilInit();
-}
-
-HVResultEnum ImageDataDevil::Load(base::Stream* stream, const wchar_t* extension)
-{
-    if (!stream || !extension)
-        return HV_FAIL;
-    std::vector<unsigned char> block(stream->Size());
-    if (!block.empty() && stream->Read(block.data(), uint32_t(block.size())) != block.size())
-        return HV_FAIL;
-
-    ILenum type;
-    PictureKind kind;
     if (ImageLoader::ExtensionIs(extension, "bmp"))
         type = IL_BMP, kind = PictureKind::Bmp;
     else if (ImageLoader::ExtensionIs(extension, "gif"))
@@ -80,16 +46,60 @@ HVResultEnum ImageDataDevil::Load(base::Stream* stream, const wchar_t* extension
     else if (ImageLoader::ExtensionIs(extension, "tga"))
         type = IL_TGA, kind = PictureKind::Tga;
     else
-        return HV_FAIL; // no structural check exists for guessed types
-    // DevIL's readers follow lengths and offsets past the buffer; refuse those files first.
+        return false; // no structural check exists for guessed types
+    return true;
+}
+} // namespace
+
+void ImageDataDevil::StartLibrary()
+{
+    std::lock_guard<std::mutex> held(DevilLock());
+    ilInit();
+}
+
+ImageDataDevil::~ImageDataDevil() { ReleaseImage(); }
+
+void ImageDataDevil::ReleaseImage()
+{
+    if (!mImage)
+        return;
+    // The library itself stays started: stopping it here would make the next
+    // start register one more exit handler.
+    std::lock_guard<std::mutex> held(DevilLock());
+    ilDeleteImages(1, &mImage);
+    mImage = 0;
+    mPixels = nullptr;
+}
+
+HVResultEnum ImageDataDevil::Load(base::Stream* stream, const wchar_t* extension)
+{
+    if (!stream || !extension || mImage)
+        return HV_FAIL;
+    ILenum type;
+    PictureKind kind;
+    if (!KindOf(extension, type, kind))
+        return HV_FAIL;
+    // Read whole: refused before a byte is read when it is larger than any picture file.
+    const uint32_t size = stream->Size();
+    if (size > kMaxPictureFileBytes)
+        return HV_FAIL;
+    std::vector<unsigned char> block(size);
+    if (!block.empty() && stream->Read(block.data(), uint32_t(block.size())) != block.size())
+        return HV_FAIL;
+    // DevIL's readers follow lengths and offsets past the buffer and allocate
+    // what the header claims; refuse those files first.
     if (!CheckPictureStructure(kind, block.data(), block.size()))
         return HV_FAIL;
 
     std::lock_guard<std::mutex> held(DevilLock());
-    DevilSession session;
+    ilInit(); // nothing once started
+    ilGenImages(1, &mImage);
+    ilBindImage(mImage);
     ilLoadL(type, block.data(), ILuint(block.size()));
+    std::vector<unsigned char>().swap(block); // the library has its own picture now
     if (HasError())
         return HV_FAIL;
+    // Replaces the library's picture; the old one goes at once.
     ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE);
     if (HasError())
         return HV_FAIL;
@@ -97,10 +107,11 @@ HVResultEnum ImageDataDevil::Load(base::Stream* stream, const wchar_t* extension
     mHeight = ilGetInteger(IL_IMAGE_HEIGHT);
     mBytesPerPixel = ilGetInteger(IL_IMAGE_BYTES_PER_PIXEL);
     mLowerLeft = ilGetInteger(IL_IMAGE_ORIGIN) == IL_ORIGIN_LOWER_LEFT;
-    const unsigned char* pixels = ilGetData();
-    if (HasError() || !pixels || mWidth <= 0 || mHeight <= 0 || mBytesPerPixel < 3)
+    mPixels = ilGetData();
+    // The picture the library made must be the one the header was measured by.
+    if (HasError() || !mPixels || mBytesPerPixel < 3 || mWidth <= 0 || mHeight <= 0 ||
+        !PictureSizeAllowed(uint64_t(mWidth), uint64_t(mHeight)))
         return HV_FAIL;
-    mPixels.assign(pixels, pixels + size_t(mWidth) * size_t(mHeight) * size_t(mBytesPerPixel));
     mLevelCount = 1;
     mType = 0; // uncompressed 32-bit
     return HV_OK;
@@ -108,7 +119,7 @@ HVResultEnum ImageDataDevil::Load(base::Stream* stream, const wchar_t* extension
 
 HVResultEnum ImageDataDevil::Decode(uint32_t pitch, void* destination, HitMask* mask)
 {
-    if (mPixels.empty() || !destination || pitch / 4 < uint32_t(mWidth))
+    if (!mPixels || !destination || pitch / 4 < uint32_t(mWidth))
         return HV_FAIL;
     if (mask)
         mask->Resize(uint32_t(mWidth) * uint32_t(mHeight));
@@ -116,7 +127,7 @@ HVResultEnum ImageDataDevil::Decode(uint32_t pitch, void* destination, HitMask* 
     for (int i = 0; i < mHeight; ++i)
     {
         const int sourceRow = mLowerLeft ? mHeight - 1 - i : i;
-        const unsigned char* in = mPixels.data() + size_t(sourceRow) * sourcePitch;
+        const unsigned char* in = mPixels + size_t(sourceRow) * sourcePitch;
         unsigned char* out = static_cast<unsigned char*>(destination) + size_t(i) * size_t(pitch);
         for (int j = 0; j < mWidth; ++j, in += mBytesPerPixel)
         {
@@ -127,6 +138,7 @@ HVResultEnum ImageDataDevil::Decode(uint32_t pitch, void* destination, HitMask* 
                 mask->Set(uint32_t(j) + uint32_t(i) * uint32_t(mWidth), a >= 50);
         }
     }
+    ReleaseImage();
     return HV_OK;
 }
 } // namespace render

@@ -3,6 +3,7 @@
 #include "Core/Base/Stream.h"
 #include "Core/Math/MathFunctions.h"
 #include "Core/Render/HitMask.h"
+#include "Core/Render/PictureLimits.h"
 
 #include <algorithm>
 #include <climits>
@@ -22,6 +23,9 @@ HVResultEnum ImageDataRaw::Load(base::Stream* stream, const wchar_t*)
     mStream = stream;
     mWidth = SizeFromFloat(mInfo.w);
     mHeight = SizeFromFloat(mInfo.h);
+    // The texture is made as large as the layer claims.
+    if (!PictureSizeAllowed(uint64_t(mWidth), uint64_t(mHeight)))
+        return HV_FAIL;
     mBytesPerPixel = 4;
     mLevelCount = 1;
     mType = 0; // uncompressed 32-bit

@@ -4,7 +4,9 @@
 #include "Core/Render/ImageDataDDS.h"
 #include "Core/Render/ImageDataDevil.h"
 #include "Core/Render/ImageDataRaw.h"
+#include "Core/Render/PictureLimits.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace render
@@ -35,6 +37,9 @@ ImageData* ImageLoader::CreateImageData(base::Stream* stream, const wchar_t* ext
     else
         return nullptr;
     if (data->Load(stream, extension) != HV_OK)
+        return nullptr;
+    // Every decoder measures before it decodes; none hands on a picture beyond the limits.
+    if (!PictureSizeAllowed(uint64_t(std::max(data->GetWidth(), 0)), uint64_t(std::max(data->GetHeight(), 0))))
         return nullptr;
     return data.release();
 }

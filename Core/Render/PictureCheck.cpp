@@ -18,10 +18,19 @@ uint32_t LE32(const unsigned char* p)
 uint32_t LE16(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
 uint32_t BE16(const unsigned char* p) { return uint32_t(p[0]) << 8 | uint32_t(p[1]); }
 
-bool SidesFit(uint64_t width, uint64_t height) { return width <= kMaxPictureSide && height <= kMaxPictureSide; }
-
-// The header's rectangle, fixed at 8 bytes behind the signature.
+// The header's rectangle, fixed at 8 bytes behind the signature, then its depth and colour type.
 constexpr size_t kPngWidthAt = 16;
+constexpr size_t kPngDepthAt = 24;
+constexpr size_t kPngColourTypeAt = 25;
+
+// The library keeps 16-bit channels as they are; a colour picture may gain an alpha channel.
+uint64_t PngLibraryBytesPerPixel(const unsigned char* data)
+{
+    constexpr unsigned kDeep = 16, kColourBit = 2;
+    if (data[kPngDepthAt] != kDeep)
+        return kKeptBytesPerPixel;
+    return (data[kPngColourTypeAt] & kColourBit) ? 8 : 4;
+}
 
 bool CheckPng(const unsigned char* data, size_t size)
 {
@@ -37,7 +46,8 @@ bool CheckPng(const unsigned char* data, size_t size)
         if (length > 0x7FFFFFFFu || length + 12 > size - pos)
             return false;
         if (first && (std::memcmp(type, "IHDR", 4) != 0 || length != 13 ||
-                      !SidesFit(BE32(data + kPngWidthAt), BE32(data + kPngWidthAt + 4))))
+                      !PictureSizeAllowed(BE32(data + kPngWidthAt), BE32(data + kPngWidthAt + 4),
+                                          PngLibraryBytesPerPixel(data))))
             return false;
         first = false;
         if (std::memcmp(type, "IEND", 4) == 0)
@@ -76,7 +86,7 @@ bool CheckBmp(const unsigned char* data, size_t size)
     }
     if (height < 0)
         height = -height;
-    if (width <= 0 || height == 0 || !SidesFit(uint64_t(width), uint64_t(height)))
+    if (width <= 0 || !PictureSizeAllowed(uint64_t(width), uint64_t(height)))
         return false;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         return false;
@@ -115,7 +125,7 @@ bool CheckTga(const unsigned char* data, size_t size)
     const uint64_t width = LE16(data + 12);
     const uint64_t height = LE16(data + 14);
     const unsigned bits = data[16];
-    if (mapType > 1 || width == 0 || height == 0 || !SidesFit(width, height))
+    if (mapType > 1 || !PictureSizeAllowed(width, height))
         return false;
     if (bits != 8 && bits != 15 && bits != 16 && bits != 24 && bits != 32)
         return false;
@@ -169,14 +179,15 @@ bool SkipSubBlocks(const unsigned char* data, size_t size, size_t& pos)
 uint64_t GifTableBytes(unsigned flags) { return (flags & 0x80) ? 3u * (2u << (flags & 7)) : 0; }
 
 // The library writes every frame into the logical screen without clipping it:
-// a frame must lie inside the screen, and every block inside the file.
+// a frame must lie inside the screen, and every block inside the file. It
+// makes a whole screen for every frame, so the frames share the pixel cap.
 bool CheckGif(const unsigned char* data, size_t size)
 {
     if (size < 13 || (std::memcmp(data, "GIF87a", 6) != 0 && std::memcmp(data, "GIF89a", 6) != 0))
         return false;
     const uint32_t width = LE16(data + 6);
     const uint32_t height = LE16(data + 8);
-    if (width == 0 || height == 0 || !SidesFit(width, height))
+    if (!PictureSizeAllowed(width, height))
         return false;
     const uint64_t table = GifTableBytes(data[10]);
     if (13 + table > size)
@@ -187,6 +198,7 @@ bool CheckGif(const unsigned char* data, size_t size)
     constexpr size_t kDescriptorBytes = 10;
     constexpr unsigned kMinCodeSize = 2, kMaxCodeSize = 8;
     size_t pos = size_t(13 + table);
+    uint64_t framePixels = 0;
     while (pos < size)
     {
         const unsigned block = data[pos];
@@ -221,6 +233,9 @@ bool CheckGif(const unsigned char* data, size_t size)
         const uint32_t frameHeight = LE16(data + pos + 7);
         if (frameWidth == 0 || frameHeight == 0 || left + frameWidth > width || top + frameHeight > height)
             return false;
+        framePixels += uint64_t(width) * height;
+        if (framePixels > kMaxPicturePixels)
+            return false;
         const uint64_t localTable = GifTableBytes(data[pos + 9]);
         pos += kDescriptorBytes;
         if (localTable + 1 > size - pos)
@@ -245,7 +260,8 @@ bool IsStandaloneMarker(unsigned marker) { return marker == 0x01 || (marker >= 0
 
 // The library's reader loops without end on a segment that runs past the end
 // of the file, so every segment must lie inside it; the frame's sides size
-// the library's allocations. Bytes between segments (the scan data, or stray
+// the library's allocations, so a file without a frame header (its size
+// unknown) is refused. Bytes between segments (the scan data, or stray
 // ones) are passed over as the decoder passes over them, and a file cut in
 // its scan data is left to the decoder, which ends such a scan cleanly.
 bool CheckJpg(const unsigned char* data, size_t size)
@@ -255,6 +271,7 @@ bool CheckJpg(const unsigned char* data, size_t size)
     constexpr unsigned kStuffedZero = 0x00, kFill = 0xFF, kEndOfImage = 0xD9;
     constexpr size_t kFrameHeaderLength = 7; // length, precision, height, width
     size_t pos = 2;
+    bool measured = false;
     while (pos < size)
     {
         if (data[pos] != 0xFF)
@@ -263,7 +280,7 @@ bool CheckJpg(const unsigned char* data, size_t size)
             continue;
         }
         if (size - pos < 2)
-            return true;
+            return measured;
         const unsigned marker = data[pos + 1];
         if (marker == kFill)
         {
@@ -271,7 +288,7 @@ bool CheckJpg(const unsigned char* data, size_t size)
             continue;
         }
         if (marker == kEndOfImage)
-            return true;
+            return measured;
         if (marker == kStuffedZero || IsStandaloneMarker(marker))
         {
             pos += 2;
@@ -282,12 +299,15 @@ bool CheckJpg(const unsigned char* data, size_t size)
         const size_t length = BE16(data + pos + 2);
         if (length < 2 || length > size - pos - 2)
             return false;
-        if (IsFrameMarker(marker) &&
-            (length < kFrameHeaderLength || !SidesFit(BE16(data + pos + 7), BE16(data + pos + 5))))
-            return false;
+        if (IsFrameMarker(marker))
+        {
+            if (length < kFrameHeaderLength || !PictureSizeAllowed(BE16(data + pos + 7), BE16(data + pos + 5)))
+                return false;
+            measured = true;
+        }
         pos += 2 + length;
     }
-    return true;
+    return measured;
 }
 } // namespace
 

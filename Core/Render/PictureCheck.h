@@ -2,7 +2,10 @@
 
 // A structural look at picture bytes before the picture library sees them:
 // every length and offset the library follows must lie inside the buffer,
-// and no side may be longer than a texture's. Decodes nothing.
+// and the header's size must be readable and within the picture limits.
+// Decodes nothing.
+#include "Core/Render/PictureLimits.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -16,10 +19,6 @@ enum class PictureKind
     Png,
     Tga,
 };
-
-// The picture library allocates the whole picture from the sides a header
-// claims; a few bytes could otherwise ask for gigabytes.
-constexpr uint64_t kMaxPictureSide = 16384;
 
 bool CheckPictureStructure(PictureKind kind, const unsigned char* data, size_t size);
 } // namespace render

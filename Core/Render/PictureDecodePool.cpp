@@ -33,15 +33,18 @@ public:
     }
 
     HVResultEnum Load(base::Stream*, const wchar_t*) override { return HV_FAIL; }
+    // Once, as a texture decodes: the rows go as soon as they are written,
+    // so the texture's copy is the only one left.
     HVResultEnum Decode(uint32_t pitch, void* destination, HitMask* mask) override
     {
-        if (!destination || pitch < mPitch)
+        if (!destination || pitch < mPitch || mRows.empty())
             return HV_FAIL;
         const size_t rows = mRows.size() / mPitch;
         for (size_t row = 0; row < rows; ++row)
             std::memcpy(static_cast<unsigned char*>(destination) + row * pitch, mRows.data() + row * mPitch, mPitch);
+        std::vector<unsigned char>().swap(mRows);
         if (mask)
-            *mask = mMask;
+            *mask = std::move(mMask);
         return HV_OK;
     }
     int32_t GetDecodedSize() const override { return mDecodedSize; }
@@ -51,6 +54,34 @@ private:
     std::vector<unsigned char> mRows;
     HitMask mMask;
     int32_t mDecodedSize = 0;
+};
+
+// The job's bytes, read where they lie: a copy would hold the file twice.
+class BytesStream : public base::Stream
+{
+public:
+    explicit BytesStream(const PictureDecodePool::Bytes& bytes) : mBytes(bytes) {}
+
+    bool AtEnd() const override { return mPosition >= Size(); }
+    uint32_t Size() const override { return uint32_t(mBytes.size()); }
+    uint32_t Read(void* buffer, uint32_t count) override
+    {
+        count = std::min(count, Size() - mPosition);
+        if (count > 0)
+            std::memcpy(buffer, mBytes.data() + mPosition, count);
+        mPosition += count;
+        return count;
+    }
+    uint32_t Write(const void*, uint32_t) override { return 0; }
+    uint32_t Seek(int32_t offset, int origin) override
+    {
+        mPosition = base::SeekWithin(mPosition, Size(), offset, origin);
+        return mPosition;
+    }
+
+private:
+    const PictureDecodePool::Bytes& mBytes;
+    uint32_t mPosition = 0;
 };
 
 // Level 0's row pitch and row count as a texture of the picture's type holds them.
@@ -188,11 +219,18 @@ void PictureDecodePool::Work(std::stop_token stop)
     }
 }
 
-std::unique_ptr<ImageData> PictureDecodePool::Decode(const Job& job)
+std::unique_ptr<ImageData> PictureDecodePool::Decode(Job& job)
 {
-    base::MemoryStream stream(job.bytes.data(), job.bytes.size());
+    // Streams count in 32 bits.
+    if (job.bytes.size() > UINT32_MAX)
+        return nullptr;
+    BytesStream stream(job.bytes);
     std::unique_ptr<ImageData> picture(
         ImageLoader::Instance()->CreateImageData(&stream, job.extension.c_str(), &job.info));
+    // A decoder that read its whole stream to load needs no more of it: the
+    // file's bytes go before the pixels are made.
+    if (!picture || stream.AtEnd())
+        Bytes().swap(job.bytes);
     if (!picture)
         return nullptr;
     uint32_t pitch = 0, rows = 0;
@@ -201,7 +239,9 @@ std::unique_ptr<ImageData> PictureDecodePool::Decode(const Job& job)
     // As the texture's creation asks for it.
     HitMask mask;
     mask.Resize(uint32_t(picture->GetWidth()) * uint32_t(picture->GetHeight()));
-    if (picture->Decode(pitch, pixels.data(), &mask) != HV_OK)
+    const HVResultEnum result = picture->Decode(pitch, pixels.data(), &mask);
+    Bytes().swap(job.bytes);
+    if (result != HV_OK)
         return nullptr;
     return std::make_unique<DecodedPicture>(*picture, pitch, std::move(pixels), std::move(mask));
 }

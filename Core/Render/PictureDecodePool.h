@@ -57,7 +57,8 @@ private:
     };
 
     void Work(std::stop_token stop);
-    static std::unique_ptr<ImageData> Decode(const Job& job);
+    // Lets the job's bytes go as soon as the picture no longer reads them.
+    static std::unique_ptr<ImageData> Decode(Job& job);
 
     std::mutex mLock;
     std::condition_variable_any mChanged;

@@ -10,6 +10,7 @@
 #include "Core/Render/ImageData.h"
 #include "Core/Render/ImageLoader.h"
 #include "Core/Render/PictureDecodePool.h"
+#include "Core/Render/PictureLimits.h"
 #include "Core/Render/Render.h"
 #include "Core/Render/Texture.h"
 #include "Core/Resource/ResourceManager.h"
@@ -62,9 +63,13 @@ HVResultEnum ResourceTexture::DoLoad()
 {
     const HVResultEnum result = LoadPicture();
     if (result != HV_OK)
-        base::ReportLookupMiss(base::LookupMissKind::LayerPicture,
-                              mContainer ? mContainer->CallerLayerPath(mNameInside) : GetName());
+        base::ReportLookupMiss(base::LookupMissKind::LayerPicture, PicturePath());
     return result;
+}
+
+std::wstring ResourceTexture::PicturePath() const
+{
+    return mContainer ? mContainer->CallerLayerPath(mNameInside) : GetName();
 }
 
 HVResultEnum ResourceTexture::LoadPicture()
@@ -95,6 +100,10 @@ HVResultEnum ResourceTexture::LoadPicture()
             return HV_FAIL;
     }
 
+    // The file as the player has it: the name with the extension it was found by.
+    const std::wstring extension = PictureExtension(found, GetName());
+    const std::wstring file = PicturePath() + (found > 0 && found < kExtensionCount ? kExtensions[found] : L"");
+
     // A decoder may read its stream until it has decoded: the stream outlives it.
     std::unique_ptr<base::Stream> stream;
     std::unique_ptr<render::ImageData> picture;
@@ -107,12 +116,19 @@ HVResultEnum ResourceTexture::LoadPicture()
     {
         stream.reset(entry->OpenStream());
         if (!stream)
+        {
+            HV_LOG(L"Picture '%s' not loaded: it could not be opened.\n") % file;
             return HV_FAIL;
-        const std::wstring extension = PictureExtension(found, GetName());
+        }
         picture.reset(render::ImageLoader::Instance()->CreateImageData(stream.get(), extension.c_str(), this));
     }
     if (!picture)
+    {
+        HV_LOG(L"Picture '%s' not loaded: it is damaged, of a kind the game does not read, or larger than "
+               L"%u pixels or %u bytes.\n") %
+            file % uint32_t(render::kMaxPicturePixels) % render::kMaxPictureFileBytes;
         return HV_FAIL;
+    }
     if (!mContainer)
     {
         w = float(picture->GetWidth());
@@ -123,11 +139,15 @@ HVResultEnum ResourceTexture::LoadPicture()
         return HV_FAIL;
     render::Texture* texture = nullptr;
     HVResultEnum result = mRender->CreateTexture(&texture);
-    if (result != HV_OK)
-        return result;
     std::unique_ptr<render::Texture> owned(texture);
-    if ((result = owned->CreateFromImage(picture.get())) != HV_OK)
+    if (result == HV_OK)
+        result = owned->CreateFromImage(picture.get());
+    if (result != HV_OK)
+    {
+        HV_LOG(L"Picture '%s' not loaded: no texture of %d x %d pixels could be made for it.\n") % file %
+            picture->GetWidth() % picture->GetHeight();
         return result;
+    }
     delete mTexture;
     mTexture = owned.release();
     return HV_OK;
@@ -164,6 +184,10 @@ void ResourceTexture::QueuePicture(const std::wstring& name, file::ImageContaine
     std::unique_ptr<base::Stream> stream(entry ? entry->OpenStream() : nullptr);
     if (!stream)
         return; // left to the load, which reports it
+    // A layer's pixels are no file; a file larger than any picture is never read.
+    const bool documentLayer = layer && layer->documentLayer;
+    if (!documentLayer && stream->Size() > render::kMaxPictureFileBytes)
+        return; // left to the load, which refuses and reports it
     render::PictureDecodePool::Bytes bytes(stream->Size());
     if (!bytes.empty() && stream->Read(bytes.data(), uint32_t(bytes.size())) != bytes.size())
         return;

@@ -60,6 +60,8 @@ public:
 private:
     // DoLoad without the miss report.
     HVResultEnum LoadPicture();
+    // The picture's name as the caller asked for it (a layer with its image's path).
+    std::wstring PicturePath() const;
     HVResultEnum LoadAtlasParent();
 
     ResourceHandle<ResourceTexture> mAtlasParent;

@@ -4,6 +4,7 @@
 #include "PictureFixtures.h"
 
 #include "Core/Base/ImageInfo.h"
+#include "Core/Base/MemoryStream.h"
 #include "Core/Base/SingletoneRegistry.h"
 #include "Core/Base/Stream.h"
 #include "Core/Base/TextEncoding.h"
@@ -13,8 +14,11 @@
 #include "Core/Render/BMFont.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
+#include "Core/Render/ImageData.h"
+#include "Core/Render/ImageLoader.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/ParticleSystem.h"
+#include "Core/Render/PictureLimits.h"
 #include "Core/Render/Shaders/ShaderImpl.h"
 #include "Core/Render/Shaders/ShaderVariableImpl.h"
 #include "Core/Render/Shaders/ShaderTextured.h"
@@ -35,6 +39,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -235,6 +240,34 @@ TEST_F(ContentTest, EveryPictureLayerOfEveryLayeredImageLoadsAsATexture)
         loaded.clear();
     }
     EXPECT_GT(pictures, 0u);
+}
+
+// The picture caps stand far above every shipped picture: a quarter of either
+// cap still holds each of them.
+TEST(ShippedPictures, EveryPictureIsFarWithinThePictureLimits)
+{
+    constexpr uint64_t kMargin = 4;
+    size_t pictures = 0;
+    for (const char* top : {"nq", "data", "logo"})
+        for (const auto& entry : fs::recursive_directory_iterator(kRoot / top))
+        {
+            const std::wstring extension = entry.path().extension().wstring();
+            if (!entry.is_regular_file() || extension.size() != 4 ||
+                std::wstring(L".png.jpg.gif.bmp.tga.dds").find(extension) == std::wstring::npos)
+                continue;
+            SCOPED_TRACE(entry.path().string());
+            EXPECT_LE(entry.file_size() * kMargin, render::kMaxPictureFileBytes);
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            base::MemoryStream stream(bytes.data(), bytes.size());
+            std::unique_ptr<render::ImageData> picture(
+                render::ImageLoader::Instance()->CreateImageData(&stream, extension.c_str(), nullptr));
+            ASSERT_NE(picture, nullptr);
+            EXPECT_LE(uint64_t(picture->GetWidth()) * uint64_t(picture->GetHeight()) * kMargin,
+                      render::kMaxPicturePixels);
+            ++pictures;
+        }
+    EXPECT_GT(pictures, 100u);
 }
 
 TEST_F(ContentTest, EveryEffectOfTheParticleLibraryPlaysToItsEnd)

@@ -345,7 +345,7 @@ TEST(PictureCheck, RefusesCutAndLyingFilesPromptly)
         {render::PictureKind::Tga, fixtures::MakeTga(2, 2, {1, 2, 3, 4}), true},
         {render::PictureKind::Tga, Bytes(tga.begin(), tga.end() - 1), false},
         {render::PictureKind::Gif, Bytes{'G', 'I', 'F', '8', '9', 'a', 4, 0, 4, 0, 0x87, 0, 0}, false},
-        {render::PictureKind::Jpg, Bytes{0xFF, 0xD8}, true},
+        {render::PictureKind::Jpg, Bytes{0xFF, 0xD8}, false}, // no frame header: its size is unknown
         {render::PictureKind::Jpg, Bytes{0xFF, 0xD9}, false},
         {render::PictureKind::Png, Bytes{}, false},
     };
@@ -596,8 +596,11 @@ TEST(PictureCheck, JpegSegmentsLieInsideTheFile)
         {"cut inside the first segment", cut(8), false},
         {"cut inside a segment length", cut(5), false},
         {"segment length 1", Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x01, 0xFF, 0xD9}, false},
-        {"stray bytes, then a whole segment", Bytes{0xFF, 0xD8, 0x01, 0x02, 0xFF, 0xE0, 0x00, 0x02, 0xFF, 0xD9},
+        {"stray bytes, then whole segments",
+         Bytes{0xFF, 0xD8, 0x01, 0x02, 0xFF, 0xE0, 0x00, 0x02, 0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x01, 0x00, 0x01,
+               0x01, 0x01, 0x11, 0x00, 0xFF, 0xD9},
          true},
+        {"whole segments, no frame header", Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x02, 0xFF, 0xD9}, false},
         // Found by fuzzing: both kept the picture library busy for good.
         {"stray byte, then a segment of 65,535", Bytes{0xFF, 0xD8, 0x01, 0xFF, 0xE0, 0xFF, 0xFF, 0xFF, 0xFF, 0x49,
                                                       0x46, 0x00, 0x01, 0x01, 0x00, 0x47, 0x00, 0x01, 0x00, 0xFF,

@@ -28,6 +28,24 @@ void PngWrite(png_structp png, png_bytep data, png_size_t length)
     out->insert(out->end(), data, data + length);
 }
 void PngFlush(png_structp) {}
+
+void PutBE32(Bytes& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + size_t(i)] = uint8_t(v >> (24 - 8 * i));
+}
+
+uint32_t Crc32(const unsigned char* data, size_t size)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i)
+    {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
 } // namespace
 
 Bytes MakePng(int width, int height, const std::vector<uint32_t>& argb)
@@ -57,6 +75,32 @@ Bytes MakePng(int width, int height, const std::vector<uint32_t>& argb)
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;
+}
+
+Bytes PngClaiming(uint32_t width, uint32_t height, uint8_t depth, uint8_t colourType)
+{
+    Bytes png = MakePng(1, 1, {0xFF102030u});
+    // The header chunk: length, type, sides at 16 and 20, depth and colour
+    // type at 24 and 25, its checksum at 29.
+    PutBE32(png, 16, width);
+    PutBE32(png, 20, height);
+    png[24] = depth;
+    png[25] = colourType;
+    PutBE32(png, 29, Crc32(png.data() + 12, 17));
+    return png;
+}
+
+Bytes JpegClaiming(uint32_t width, uint32_t height)
+{
+    Bytes jpg = MakeJpeg(8, 8, std::vector<uint32_t>(64, 0xFF808080u));
+    for (size_t i = 2; i + 9 <= jpg.size(); ++i)
+        if (jpg[i] == 0xFF && jpg[i + 1] == 0xC0)
+        {
+            jpg[i + 5] = uint8_t(height >> 8), jpg[i + 6] = uint8_t(height);
+            jpg[i + 7] = uint8_t(width >> 8), jpg[i + 8] = uint8_t(width);
+            return jpg;
+        }
+    throw std::runtime_error("jpeg without a frame header");
 }
 
 Bytes MakeJpeg(int width, int height, const std::vector<uint32_t>& argb)

@@ -17,6 +17,11 @@ Bytes MakeBmp(int width, int height, const std::vector<uint32_t>& argb);
 Bytes MakeTga(int width, int height, const std::vector<uint32_t>& argb);
 // 4 colours (RGB of 0xRRGGBB), indices top row first; index 0 is transparent.
 Bytes MakeGif(int width, int height, const uint32_t palette[4], const std::vector<uint8_t>& indices);
+// A good 1 x 1 PNG (its header's checksum mended) and a good 8 x 8 grey JPEG
+// whose headers claim the given sides (and for the PNG the depth and colour
+// type); their bodies stay as small as they were.
+Bytes PngClaiming(uint32_t width, uint32_t height, uint8_t depth = 8, uint8_t colourType = 6);
+Bytes JpegClaiming(uint32_t width, uint32_t height);
 
 struct DdsHeader
 {

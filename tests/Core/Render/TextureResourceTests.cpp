@@ -4,11 +4,13 @@
 #include "PictureFixtures.h"
 #include "RecordingRender.h"
 
+#include "Core/Base/TextEncoding.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Render/HitMask.h"
 #include "Core/Render/Image.h"
 #include "Core/Render/ImageData.h"
+#include "Core/Render/PictureDecodePool.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Resource/ResourceTexture.h"
 #include "support/LogCapture.h"
@@ -185,6 +187,90 @@ TEST(TextureResource, AnAtlasChainThatComesBackFailsWithALogLine)
         for (const auto& layer : row.layers)
             std::filesystem::remove(folder.Folder() / "ui" / (layer.first + ".png"));
     }
+}
+
+// A picture the game refuses or cannot decode leaves one log line naming the
+// file as it lies in the data, whether it was decoded ahead or on the load;
+// the size caps are measured from the header, so the huge ones cost nothing.
+TEST(TextureResource, APictureThatDoesNotLoadIsNamedInTheLog)
+{
+    hvtest::TempFolder folder;
+    hvtest::CurrentDirectory cwd(folder.Folder());
+    const Bytes good = fixtures::MakePng(2, 2, std::vector<uint32_t>(4, 0xFFFFFFFF));
+    folder.Write("logo/title.png", Str(fixtures::PngClaiming(16384, 16384)));
+    folder.Write("logo/studio.jpg", Str(fixtures::JpegClaiming(16384, 16384)));
+    folder.Write("fonts/main_0.png", Str(Bytes(good.begin(), good.begin() + 30)));
+    folder.Write("fonts/main_1.gif", "GIF89a");
+    folder.Write("good.png", Str(good));
+    // A DDS file beside a picture is found first; this one is far larger than
+    // any picture file (sparse, so it costs no disk).
+    folder.Write("menu/back.png", Str(good));
+    fixtures::DdsHeader dds;
+    dds.width = dds.height = 64;
+    folder.Write("menu/back.dds", Str(fixtures::MakeDds(dds, {})));
+    std::filesystem::resize_file(folder.Folder() / "menu/back.dds", uint64_t(1) << 30);
+    folder.Write("ui/layers.xml", "<Layers><Layer name=\"huge\" x=\"0\" y=\"0\" width=\"2\" height=\"2\"/>"
+                                  "<Layer name=\"good\" x=\"0\" y=\"0\" width=\"2\" height=\"2\"/></Layers>");
+    folder.Write("ui/huge.png", Str(fixtures::PngClaiming(8192, 8192)));
+    folder.Write("ui/good.png", Str(good));
+    std::unique_ptr<file::ImageContainer> ui(file::FileManager::Instance()->OpenImageContainer(L"ui"));
+    ASSERT_TRUE(ui);
+
+    struct Row
+    {
+        const wchar_t* name;
+        file::ImageContainer* container;
+        const wchar_t* file; // named in the log; null for a picture that loads
+    };
+    const Row rows[] = {
+        {L"logo/title", nullptr, L"'logo/title.png'"},    {L"logo/studio", nullptr, L"'logo/studio.jpg'"},
+        {L"fonts/main_0.png", nullptr, L"'fonts/main_0.png'"}, {L"fonts/main_1", nullptr, L"'fonts/main_1.gif'"},
+        {L"menu/back", nullptr, L"'menu/back.dds'"},     {L"huge", ui.get(), L"ui/huge.png'"},
+        {L"good", nullptr, nullptr},                     {L"good", ui.get(), nullptr},
+    };
+    hvtest::CaptureLog();
+    for (const bool ahead : {false, true})
+    {
+        TextureRender render;
+        render::PictureDecodePool pool(2);
+        if (ahead)
+        {
+            for (const Row& row : rows)
+                resource::ResourceTexture::QueuePicture(row.name, row.container, pool);
+            render.SetDecodePool(&pool);
+        }
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(std::string(ahead ? "decoded ahead: " : "") + base::WideToUtf8(row.name));
+            hvtest::LogLines().clear();
+            render::Image* image = nullptr;
+            const HVResultEnum result = render.LoadTexture(row.name, row.container, &image, nullptr);
+            EXPECT_EQ(result == HV_OK, row.file == nullptr);
+            if (row.file)
+            {
+                EXPECT_EQ(hvtest::LogLines().size(), 1u);
+                EXPECT_EQ(hvtest::CountLogLinesWith(L"Picture "), 1);
+                EXPECT_EQ(hvtest::CountLogLinesWith(row.file), 1);
+            }
+            else
+            {
+                EXPECT_TRUE(hvtest::LogLines().empty());
+            }
+            if (image)
+            {
+                image->Release();
+                delete image;
+            }
+        }
+    }
+    // A good picture whose texture cannot be made is named too.
+    TextureRender render;
+    render.failDecode = true;
+    hvtest::LogLines().clear();
+    render::Image* image = nullptr;
+    EXPECT_EQ(render.LoadTexture(L"good", nullptr, &image, nullptr), HV_FAIL);
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"Picture 'good.png' not loaded: no texture of 2 x 2 pixels"), 1);
+    EXPECT_EQ(ResourceCount(), 0u);
 }
 
 TEST(TextureResource, OddLayerDescriptionsGiveEmptyOrClampedMappings)
