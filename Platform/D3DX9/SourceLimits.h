@@ -10,7 +10,7 @@ namespace d3dx9 {
 
 // The largest shader the engine compiles is under 1 KB.
 constexpr size_t kMaxSourceBytes = 64 * 1024;
-// The engine's shaders nest brackets at most three deep.
+// The engine's shaders nest brackets a few deep.
 constexpr int kMaxBracketDepth = 256;
 
 // Empty when the text is within the bounds, else the compiler-style error line.
