@@ -188,6 +188,7 @@ TEST(BMFontLoad, DescriptionTable)
          false},
         {"too many chars",
          with([](FntOptions& o) { o.extraChars = Repeated(Char('z', 60, 10), render::BMFont::kMaxChars - 5); }), false},
+        {"nested 100000 deep", with([](FntOptions& o) { o.extraMarkup = Repeated("<pad>", 100000); }), false},
         {"markup past the bound",
          with([](FntOptions& o) {
              o.extraMarkup = Repeated("<pad/>", render::BMFont::kMaxChars + render::BMFont::kMaxKerningPairs + 400);

@@ -177,6 +177,15 @@ INSTANTIATE_TEST_SUITE_P(
         CapRefusal{"Atlases",
                    Doc(Lines(magic::kMaxAtlases, [](int i) { return "<atlas file=\"" + std::to_string(i) + ".png\"/>"; })),
                    2 + magic::kMaxAtlases, "more than 256 atlases"},
+        // The XML reader bounds the nesting that the folder walks recurse through.
+        CapRefusal{"FoldersNestedTooDeep",
+                   Doc(Lines(1, [](int) {
+                       std::string nested;
+                       for (int i = 0; i < 100000; ++i)
+                           nested += "<folder name=\"f\">";
+                       return nested;
+                   })),
+                   3, "XML_ELEMENT_DEPTH_EXCEEDED"},
         CapRefusal{"AtlasIndex", Doc("<emitter name=\"a\"><type atlas=\"256\"/></emitter>"), 3, "out of range (0 to 255)"},
         CapRefusal{"Types", Doc("<emitter name=\"a\">\n" + Lines(magic::kMaxTypesPerEmitter + 1, [](int) { return kType; }) + "</emitter>"),
                    4 + magic::kMaxTypesPerEmitter, "more than 64 <type>s"},
@@ -193,6 +202,20 @@ INSTANTIATE_TEST_SUITE_P(
                    Doc("<emitter name=\"a\" interval1=\"0\" interval2=\"1\"><type rate=\"0\" burst=\"101\"/></emitter>"),
                    3, "101000 births a second"}),
     [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(MagicTest, FoldersNestedAsDeepAsTheReaderAllowsAreWalked) {
+    std::string nested;
+    for (int i = 0; i < 90; ++i)
+        nested += "<folder name=\"f\">";
+    nested += Emitter("deep");
+    for (int i = 0; i < 90; ++i)
+        nested += "</folder>";
+    int f = Open(Doc(nested));
+    ASSERT_GT(f, 0);
+    for (int i = 0; i < 90; ++i)
+        ASSERT_EQ(Magic_SetCurrentFolder(f, "f"), 1) << i;
+    EXPECT_GT(Magic_LoadEmitter(f, "deep"), 0);
+}
 
 TEST_F(MagicTest, ContentWithinTheBoundsIsRead) {
     const std::string text =
