@@ -125,8 +125,12 @@ HVResultEnum GameApplication::LoadConfiguration()
     const std::string text = base::ReadTextFile(L"data/game.xml", file::DataKind::Description);
     mConfig.Clear();
     // A missing or broken file leaves the document empty; that is no error.
-    if (text.empty() || mConfig.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS)
+    if (text.empty())
+        return HV_OK;
+    if (mConfig.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS)
     {
+        HV_LOG(L"data/game.xml could not be read (%s); dialogs open without effects\n") %
+            base::Utf8ToWide(mConfig.ErrorName());
         mConfig.Clear();
         return HV_OK;
     }

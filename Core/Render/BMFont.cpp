@@ -42,6 +42,27 @@ bool ReadBool(const tinyxml2::XMLElement* e, const char* name, bool& out)
 {
     return e->QueryBoolAttribute(name, &out) == tinyxml2::XML_SUCCESS;
 }
+
+// Written so that NaN is out of every range.
+bool Within(float value, float low, float high) { return value >= low && value <= high; }
+bool WithinExtent(float value, float extent) { return Within(value, -extent, extent); }
+
+// Every element but the few fixed ones is a char, a kerning or a page; each
+// starts with '<', so the count bounds the document before it is built.
+constexpr size_t kMaxMarkup =
+    size_t(BMFont::kMaxChars) + size_t(BMFont::kMaxKerningPairs) + BMFont::kMaxPages + 64;
+
+bool MarkupWithinBound(const char* xml)
+{
+    size_t marks = 0;
+    for (const char* c = xml; *c; ++c)
+        if (*c == '<' && ++marks > kMaxMarkup)
+            return false;
+    return true;
+}
+
+// A character above 16 bits is a missing glyph, never its low 16 bits.
+constexpr unsigned kLastCharacter = 0xFFFF;
 } // namespace
 
 BMFont::~BMFont() { DoUnLoad(); }
@@ -103,6 +124,8 @@ HVResultEnum BMFont::DoUnLoad()
 
 HVResultEnum BMFont::ParseDescription(const char* xml)
 {
+    if (!xml || !MarkupWithinBound(xml))
+        return HV_FAIL;
     tinyxml2::XMLDocument doc;
     if (doc.Parse(xml) != tinyxml2::XML_SUCCESS)
         return HV_FAIL;
@@ -139,6 +162,9 @@ HVResultEnum BMFont::ParseDescription(const char* xml)
     float space[2];
     if (std::sscanf(spacing, "%f,%f%c", &space[0], &space[1], &tail) != 2)
         return HV_FAIL;
+    if (!WithinExtent(size, kMaxGlyphExtent) || !WithinExtent(space[0], kMaxGlyphExtent) ||
+        !WithinExtent(space[1], kMaxGlyphExtent) || !std::isfinite(mStretch))
+        return HV_FAIL;
     mFace = face;
     mCharset = charset;
     mBold = bold;
@@ -156,6 +182,9 @@ HVResultEnum BMFont::ParseDescription(const char* xml)
         !ReadUnsigned(common, "pages", pageCount) || !ReadUnsigned(common, "packed", packed) ||
         !ReadUnsigned(common, "alphaChnl", alpha) || !ReadUnsigned(common, "redChnl", red) ||
         !ReadUnsigned(common, "greenChnl", green) || !ReadUnsigned(common, "blueChnl", blue))
+        return HV_FAIL;
+    if (!Within(mCommonLineHeight, 0, kMaxGlyphExtent) || !WithinExtent(mBase, kMaxGlyphExtent) ||
+        !Within(mScaleWidth, 0, kMaxPageExtent) || !Within(mScaleHeight, 0, kMaxPageExtent))
         return HV_FAIL;
     mCommonLineHeight *= kAppScale;
     mBase *= kAppScale;
@@ -176,16 +205,25 @@ HVResultEnum BMFont::ParseDescription(const char* xml)
         mPageFiles[id] = file;
     }
 
+    int charCount = 0;
     for (auto* c = chars->FirstChildElement("char"); c; c = c->NextSiblingElement("char"))
     {
         unsigned id;
         Glyph g;
-        if (!ReadUnsigned(c, "id", id) || !ReadFloat(c, "x", g.x) || !ReadFloat(c, "y", g.y) ||
-            !ReadFloat(c, "width", g.width) || !ReadFloat(c, "height", g.height) ||
+        if (++charCount > kMaxChars || !ReadUnsigned(c, "id", id) || !ReadFloat(c, "x", g.x) ||
+            !ReadFloat(c, "y", g.y) || !ReadFloat(c, "width", g.width) || !ReadFloat(c, "height", g.height) ||
             !ReadFloat(c, "xoffset", g.xOffset) || !ReadFloat(c, "yoffset", g.yOffset) ||
             !ReadFloat(c, "xadvance", g.xAdvance) || !ReadUnsigned(c, "page", g.page) ||
             !ReadUnsigned(c, "chnl", g.channel))
             return HV_FAIL;
+        // One absurd glyph would move or hide every label that holds it.
+        if (!Within(g.x, 0, kMaxPageExtent) || !Within(g.y, 0, kMaxPageExtent) ||
+            !Within(g.width, 0, kMaxGlyphExtent) || !Within(g.height, 0, kMaxGlyphExtent) ||
+            !WithinExtent(g.xOffset, kMaxGlyphExtent) || !WithinExtent(g.yOffset, kMaxGlyphExtent) ||
+            !WithinExtent(g.xAdvance, kMaxGlyphExtent))
+            return HV_FAIL;
+        if (id > kLastCharacter)
+            continue;
         const float rectScale = mTextureScale * kAppScale;
         g.x *= rectScale;
         g.y *= rectScale;
@@ -199,13 +237,18 @@ HVResultEnum BMFont::ParseDescription(const char* xml)
 
     if (const tinyxml2::XMLElement* kernings = font->FirstChildElement("kernings"))
     {
+        int pairCount = 0;
         for (auto* k = kernings->FirstChildElement("kerning"); k; k = k->NextSiblingElement("kerning"))
         {
             unsigned first, second;
             float amount;
-            if (!ReadUnsigned(k, "first", first) || !ReadUnsigned(k, "second", second) ||
-                !ReadFloat(k, "amount", amount))
+            if (++pairCount > kMaxKerningPairs || !ReadUnsigned(k, "first", first) ||
+                !ReadUnsigned(k, "second", second) || !ReadFloat(k, "amount", amount) ||
+                !WithinExtent(amount, kMaxGlyphExtent))
                 return HV_FAIL;
+            // Pairs with a character the font cannot hold have nothing to move.
+            if (first > kLastCharacter || second > kLastCharacter)
+                continue;
             auto glyph = mGlyphs.find(uint16_t(second));
             if (glyph == mGlyphs.end())
                 return HV_FAIL;

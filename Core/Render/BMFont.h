@@ -50,6 +50,14 @@ public:
     static constexpr int kFixedLines = 1024;
     static constexpr int kFixedBatches = 256;
     static constexpr uint32_t kMaxPages = 256;
+    // Bounds on a description, far above the game's fonts (255 characters,
+    // no kerning, glyphs and advances under 110 pixels on pages of 1024):
+    // the counts hold the parsed document to tens of megabytes, the sizes
+    // keep every glyph and line of a label within reach of the screen.
+    static constexpr int kMaxChars = 65536;
+    static constexpr int kMaxKerningPairs = 65536;
+    static constexpr float kMaxPageExtent = 16384.0f; // scaleW/H, a glyph's place on its page
+    static constexpr float kMaxGlyphExtent = 1024.0f; // sizes, offsets, advances, spacing, kerning
     // 6 indices a glyph must fit the 16-bit index cache's 1,024-index overflow buffers.
     static constexpr int kMaxBatchGlyphs = 170;
     // Glyph quads one text reserves at most: more than a full window shows,

@@ -8,6 +8,8 @@
 #include "Framework/Lightwave/ReadFile.h"
 #include "Framework/Lightwave/StreamFields.h"
 
+#include <cmath>
+
 namespace animation
 {
 namespace
@@ -47,8 +49,12 @@ HVResultEnum AnimData::Read(base::Stream& stream)
     FreeAll();
     uint32_t count;
     if (base::ReadString(stream, mName) != HV_OK || !lightwave::ReadFloat(stream, mStartTime) ||
-        !lightwave::ReadFloat(stream, mEndTime) || !lightwave::ReadUInt32(stream, count) ||
+        !lightwave::ReadFloat(stream, mEndTime) || !lightwave::ReadUInt32(stream, count) || count > kMaxLayers ||
         !lightwave::CountFits(stream, count, AnimLayer::kMinFileSize))
+        return HV_FAIL;
+    // Written so that NaN fails too.
+    if (!(std::fabs(mStartTime) <= kMaxTime && std::fabs(mEndTime) <= kMaxTime && mStartTime <= mEndTime &&
+          mEndTime - mStartTime <= kMaxLength))
         return HV_FAIL;
     mLayers.reserve(count);
     for (uint32_t i = 0; i < count; ++i)

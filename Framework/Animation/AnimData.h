@@ -37,7 +37,15 @@ public:
     HVResultEnum DoLoad() override;
     HVResultEnum DoUnLoad() override;
 
-    // The file body; every count is checked against the bytes left.
+    // Far above the game's own (0 to 0.3 s, one record), and small enough
+    // that a frame's step still moves the clock and a dialog's transition
+    // ends while the player waits.
+    static constexpr float kMaxTime = 3600.0f;  // start and end, seconds either way
+    static constexpr float kMaxLength = 10.0f;  // end - start, seconds
+    static constexpr uint32_t kMaxLayers = 256;
+
+    // The file body; every count is checked against its bound and the bytes
+    // left, and the times against theirs.
     HVResultEnum Read(base::Stream& stream);
 
     void SetRender(render::Render* render) { mRender = render; }

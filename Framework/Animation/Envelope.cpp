@@ -156,7 +156,8 @@ HVResultEnum Envelope::Read(base::Stream& stream)
 {
     uint32_t count;
     if (!lightwave::ReadUInt32(stream, count) || !lightwave::ReadInt32(stream, preBehaviour) ||
-        !lightwave::ReadInt32(stream, postBehaviour) || !lightwave::CountFits(stream, count, EnvelopeKey::kFileSize))
+        !lightwave::ReadInt32(stream, postBehaviour) || count > kMaxKeys ||
+        !lightwave::CountFits(stream, count, EnvelopeKey::kFileSize))
         return HV_FAIL;
     keys.resize(count);
     for (EnvelopeKey& key : keys)

@@ -30,13 +30,16 @@ class Envelope
 public:
     // Key count, two behaviours.
     static constexpr uint32_t kMinFileSize = 12;
+    // Every evaluation walks the keys; the game's envelopes have two.
+    static constexpr uint32_t kMaxKeys = 1024;
 
     int32_t preBehaviour = kBehaviourReset;
     int32_t postBehaviour = kBehaviourReset;
     // In file order; out-of-order keys are taken as they stand.
     std::vector<EnvelopeKey> keys;
 
-    // 1 on a short read or a key count the stream cannot hold.
+    // 1 on a short read, a bad key or a key count above kMaxKeys or more
+    // than the stream can hold.
     HVResultEnum Read(base::Stream& stream);
 
     static float Evaluate(const Envelope& envelope, float time);

@@ -32,7 +32,7 @@ struct EnvelopeKey
     float p0 = 0, p1 = 0, p2 = 0, p3 = 0;
     uint32_t unused[2] = {0, 0};
 
-    // False on a short read.
+    // False on a short read or a number that is not finite.
     bool Read(base::Stream& stream);
 };
 } // namespace animation

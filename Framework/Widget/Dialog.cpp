@@ -1,5 +1,7 @@
 #include "Framework/Widget/Dialog.h"
 
+#include "Core/Base/LogMessage.h"
+#include "Core/Base/TextEncoding.h"
 #include "Framework/Widget/DialogEffects.h"
 #include "Framework/Widget/DialogEffectsManager.h"
 #include "Framework/Widget/FrameManager.h"
@@ -34,8 +36,14 @@ HVResultEnum Dialog::Close()
 HVResultEnum Dialog::Hide(bool deleteOnClose)
 {
     mDeleteOnClose = deleteOnClose ? 1 : 0;
+    if (mEffects && mEffects->Hide() == HV_OK)
+        return HV_OK;
     if (mEffects)
-        return mEffects->Hide();
+    {
+        // A dialog must close even when its transition cannot play.
+        HV_LOG(L"Dialog '%s': its hide effect failed; closed without it\n") % base::Utf8ToWide(mName);
+        StopEffects();
+    }
     return Close();
 }
 
@@ -63,8 +71,12 @@ HVResultEnum Dialog::OnOpen()
     if (mName.empty())
         return Show(nullptr);
     DialogEffects* effects = nullptr;
-    if (const HVResultEnum result = DialogEffectsManager::Instance()->GetEffects(this, &effects); result != HV_OK)
-        return result;
+    // Damaged or missing transition data costs the transition, never the dialog.
+    if (DialogEffectsManager::Instance()->GetEffects(this, &effects) != HV_OK)
+    {
+        HV_LOG(L"Dialog '%s': its effects could not be made; shown without them\n") % base::Utf8ToWide(mName);
+        effects = nullptr;
+    }
     return Show(effects);
 }
 

@@ -1,5 +1,7 @@
 #include "Platform/D3DX9/HlslCompiler.h"
 
+#include "Platform/D3DX9/LargeStackCall.h"
+#include "Platform/D3DX9/SourceLimits.h"
 #include "Platform/D3DX9/SourceRewrite.h"
 
 #include <glslang/MachineIndependent/localintermediate.h>
@@ -242,12 +244,14 @@ CrossResult CrossCompile(std::vector<uint32_t> spirv, d3d9::ShaderStage stage,
     return result;
 }
 
-} // namespace
+// Within kMaxSourceBytes the deepest recursion measured (a chain of
+// assignments, nested calls or brackets) used under 64 MiB of stack; the
+// pages are only taken as they are touched.
+constexpr size_t kCompileStackBytes = size_t(256) << 20;
 
-CompiledShader CompileHlsl(const std::string& source, const std::string& entryPoint,
-                           d3d9::ShaderStage stage)
+CompiledShader CompileOnThisThread(const std::string& source, const std::string& entryPoint,
+                                   d3d9::ShaderStage stage)
 {
-    InitialiseGlslang();
     CompiledShader out;
     const std::string text = RewriteEffectDeclarations(source);
     const EShLanguage language =
@@ -317,6 +321,23 @@ CompiledShader CompileHlsl(const std::string& source, const std::string& entryPo
     out.blob.constantBytes = cross.constantBytes;
     out.blob.samplerRegisters = std::move(cross.samplerRegisters);
     out.constants = std::move(cross.constants);
+    return out;
+}
+
+} // namespace
+
+CompiledShader CompileHlsl(const std::string& source, const std::string& entryPoint,
+                           d3d9::ShaderStage stage)
+{
+    InitialiseGlslang();
+    CompiledShader out;
+    out.messages = CheckSourceLimits(source);
+    if (!out.messages.empty())
+        return out;
+    const auto compile = [&] { out = CompileOnThisThread(source, entryPoint, stage); };
+    // Without a thread of its own the bounds above still hold the depth.
+    if (!RunOnLargeStack(compile, kCompileStackBytes))
+        compile();
     return out;
 }
 

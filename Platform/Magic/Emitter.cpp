@@ -198,16 +198,23 @@ void Emitter::Birth(int type, double when) {
     p.rot0 = pt.rot + pt.rotVar * ro;
     particles_[type].push_back(p);
     deaths_[type].push(p.death);
+    // A long step of short lives would otherwise keep every particle born in
+    // it; the live ones never number more than max.
+    if (particles_[type].size() > 2 * static_cast<size_t>(pt.max) + kPurgeSlack)
+        PurgeType(type, when);
+}
+
+void Emitter::PurgeType(int type, double when) {
+    Full(type, when);  // counts every death up to now
+    auto& list = particles_[type];
+    list.erase(std::remove_if(list.begin(), list.end(), [when](const Particle& p) { return when >= p.death; }),
+               list.end());
+    dead_[type] = 0;
 }
 
 void Emitter::Purge(double when) {
-    for (size_t t = 0; t < particles_.size(); ++t) {
-        Full(static_cast<int>(t), when);  // counts every death up to now
-        auto& list = particles_[t];
-        list.erase(std::remove_if(list.begin(), list.end(), [when](const Particle& p) { return when >= p.death; }),
-                   list.end());
-        dead_[t] = 0;
-    }
+    for (size_t t = 0; t < particles_.size(); ++t)
+        PurgeType(static_cast<int>(t), when);
 }
 
 int Emitter::LiveCount() const {

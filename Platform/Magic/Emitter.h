@@ -42,6 +42,9 @@ public:
     // Lists stay small enough for the program's 16-bit index cache late in a frame.
     static constexpr int kMaxListParticles = 170;
     static constexpr double kMaxUpdate = 10000.0;
+    // Dead particles a type's list may hold beyond twice its max before they
+    // are dropped in the middle of a step.
+    static constexpr size_t kPurgeSlack = 64;
 
     Emitter(const EmitterDef& def, uint32_t ordinal);
     // A new instance with this one's settings, not running and empty.
@@ -86,6 +89,7 @@ private:
     bool Full(int type, double when);
     void Birth(int type, double when);
     void Purge(double when);
+    void PurgeType(int type, double when);
     bool FindList(ListCursor& c) const;
 
     const EmitterDef* def_;

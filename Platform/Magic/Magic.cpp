@@ -81,12 +81,12 @@ int Magic_SetCurrentFolder(int file, const char* path) {
         f->currentFolder = f->library->folders[f->currentFolder].parent;
         return 1;
     }
-    for (const auto& item : f->library->folders[f->currentFolder].items)
-        if (item.isFolder && f->library->folders[item.index].name == path) {
-            f->currentFolder = item.index;
-            return 1;
-        }
-    return 0;
+    const auto& byName = f->library->folders[f->currentFolder].folderIndex;
+    const auto it = byName.find(path);
+    if (it == byName.end())
+        return 0;
+    f->currentFolder = it->second;
+    return 1;
 }
 
 const char* Magic_FindFirst(int file, MagicFindRecord* find, int mode) {
@@ -129,10 +129,9 @@ int Magic_LoadEmitter(int file, const char* name) {
     if (!f || !name)
         return 0;
     const magic::Library& lib = *f->library;
-    for (const auto& item : lib.folders[f->currentFolder].items)
-        if (!item.isFolder && lib.emitters[item.index].name == name)
-            return Registry::Get().Load(file, lib.emitters[item.index]);
-    return 0;
+    const auto& byName = lib.folders[f->currentFolder].emitterIndex;
+    const auto it = byName.find(name);
+    return it == byName.end() ? 0 : Registry::Get().Load(file, lib.emitters[it->second]);
 }
 
 int Magic_DuplicateEmitter(int emitter) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace magic {
@@ -49,6 +50,9 @@ struct Folder {
     std::string name;       // empty for the root
     int parent = 0;         // the root is its own parent
     std::vector<FolderItem> items;  // document order
+    // By name, so that a library of many effects loads in linear time.
+    std::unordered_map<std::string, int> folderIndex;   // into Library::folders
+    std::unordered_map<std::string, int> emitterIndex;  // into Library::emitters
 };
 
 struct Library {

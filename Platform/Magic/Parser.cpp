@@ -1,5 +1,7 @@
 #include "Platform/Magic/Parser.h"
 
+#include "Platform/Magic/Limits.h"
+
 #include <tinyxml2.h>
 
 #include <charconv>
@@ -7,7 +9,6 @@
 #include <cstring>
 #include <initializer_list>
 #include <map>
-#include <set>
 #include <string_view>
 
 namespace magic {
@@ -189,7 +190,7 @@ public:
             return Fail(e->FirstChildElement()->GetLineNum(),
                         std::string("unknown element <") + e->FirstChildElement()->Name() + "> in <type>");
         constexpr Range kUv{0, 1};
-        return CheckNoText(e) && Integer(e, "atlas", 0, 1 << 20, t.atlas) &&
+        return CheckNoText(e) && Integer(e, "atlas", 0, kMaxAtlases - 1, t.atlas) &&
                Number(e, "u0", kUv, t.u0) && Number(e, "v0", kUv, t.v0) &&
                Number(e, "u1", kUv, t.u1) && Number(e, "v1", kUv, t.v1) &&
                Flag(e, "intense", t.intense) && Number(e, "rate", {0, 10000}, t.rate) &&
@@ -209,7 +210,7 @@ public:
     bool ReadEmitter(const XMLElement* e, EmitterDef& d) {
         d.line = e->GetLineNum();
         if (!CheckAttributes(e, {"name", "interval1", "interval2", "seed", "shape", "shape_w", "shape_h"}) ||
-            !CheckNoText(e) || !Name(e, d.name) || !Number(e, "interval1", kTime, d.interval1) ||
+            !CheckNoText(e) || !Name(e, d.name) || !Number(e, "interval1", {0, kMaxPreSimulation}, d.interval1) ||
             !Number(e, "interval2", kTime, d.interval2) || !Unsigned(e, "seed", d.seed) ||
             !Number(e, "shape_w", kLength, d.shapeW) || !Number(e, "shape_h", kLength, d.shapeH))
             return false;
@@ -227,20 +228,45 @@ public:
         for (auto* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
             if (std::strcmp(c->Name(), "type") != 0)
                 return Fail(c->GetLineNum(), std::string("unknown element <") + c->Name() + "> in <emitter>");
+            if (d.types.size() == static_cast<size_t>(kMaxTypesPerEmitter))
+                return Fail(c->GetLineNum(), "emitter '" + d.name + "' has more than " +
+                                                 std::to_string(kMaxTypesPerEmitter) + " <type>s");
             d.types.emplace_back();
             if (!ReadType(c, d.types.back()))
                 return false;
         }
         if (d.types.empty())
             return Fail(d.line, "emitter '" + d.name + "' has no <type>");
+        return CheckBirths(d);
+    }
+
+    // Every type's births add to one emitter's work: each type alone may be
+    // within its ranges while all of them together are not.
+    bool CheckBirths(const EmitterDef& d) {
+        double lead = 0, perSecond = 0;
+        for (const auto& t : d.types) {
+            lead += t.rate * d.interval1 / 1000.0 + t.burst;
+            perSecond += t.rate + t.burst * 1000.0 / (d.interval2 - d.interval1);
+        }
+        if (lead > kMaxPreSimulationBirths)
+            return Fail(d.line, "emitter '" + d.name + "': " + FormatNumber(lead) +
+                                    " births before it shows (at most " + FormatNumber(kMaxPreSimulationBirths) + ")");
+        if (perSecond > kMaxBirthsPerSecond)
+            return Fail(d.line, "emitter '" + d.name + "': " + FormatNumber(perSecond) +
+                                    " births a second (at most " + FormatNumber(kMaxBirthsPerSecond) + ")");
         return true;
+    }
+
+    bool Counted(const XMLElement* e, size_t count, int cap, const char* what) {
+        if (count < static_cast<size_t>(cap))
+            return true;
+        return Fail(e->GetLineNum(), "more than " + std::to_string(cap) + " " + what + " in the library");
     }
 
     bool ReadFolder(const XMLElement* e, int index, bool root) {
         if (!CheckNoText(e))
             return false;
         Library& lib = *result.library;
-        std::set<std::string> folderNames, emitterNames;
         for (auto* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
             std::string_view kind = c->Name();
             if (kind == "folder") {
@@ -250,20 +276,23 @@ public:
                 // ".." selects the parent, so such a folder could never be entered.
                 if (name == "..")
                     return BadValue(c, "name", "..", "is reserved for the parent folder");
-                if (!folderNames.insert(name).second)
-                    return Fail(c->GetLineNum(), "two folders named '" + name + "' in one folder");
                 int sub = static_cast<int>(lib.folders.size());
-                lib.folders.push_back(Folder{name, index, {}});
+                if (!lib.folders[index].folderIndex.emplace(name, sub).second)
+                    return Fail(c->GetLineNum(), "two folders named '" + name + "' in one folder");
+                if (!Counted(c, lib.folders.size() - 1, kMaxFolders, "folders"))  // the root is not counted
+                    return false;
+                lib.folders.push_back(Folder{name, index, {}, {}, {}});
                 lib.folders[index].items.push_back({true, sub});
                 if (!ReadFolder(c, sub, false))
                     return false;
             } else if (kind == "emitter") {
                 EmitterDef d;
-                if (!ReadEmitter(c, d))
+                if (!Counted(c, lib.emitters.size(), kMaxEmitters, "emitters") || !ReadEmitter(c, d))
                     return false;
-                if (!emitterNames.insert(d.name).second)
+                const int at = static_cast<int>(lib.emitters.size());
+                if (!lib.folders[index].emitterIndex.emplace(d.name, at).second)
                     return Fail(c->GetLineNum(), "two emitters named '" + d.name + "' in one folder");
-                lib.folders[index].items.push_back({false, static_cast<int>(lib.emitters.size())});
+                lib.folders[index].items.push_back({false, at});
                 lib.emitters.push_back(std::move(d));
             } else if (kind == "atlas" && root) {
                 if (!CheckAttributes(c, {"file"}) || !CheckNoText(c))
@@ -277,6 +306,8 @@ public:
                 if (c->FirstChildElement())
                     return Fail(c->FirstChildElement()->GetLineNum(), "unknown element <" +
                                     std::string(c->FirstChildElement()->Name()) + "> in <atlas>");
+                if (!Counted(c, lib.atlases.size(), kMaxAtlases, "atlases"))
+                    return false;
                 lib.atlases.emplace_back(f);
             } else {
                 return Fail(c->GetLineNum(), "unknown element <" + std::string(kind) + "> in <" +

@@ -14,6 +14,7 @@
 #include "Framework/ScreenModeListeners.h"
 #include "Framework/Widget/FrameManager.h"
 #include "Platform/D3D9/TestSupport.h"
+#include "support/LogCapture.h"
 #include "support/TestWindow.h"
 #include "tests/Core/Render/PictureFixtures.h"
 
@@ -166,27 +167,40 @@ TEST_F(ApplicationTest, SuccessfulPackBuildRunsUntilTheWindowCloses)
 
 // --- game.xml ---------------------------------------------------------------
 
+std::string Repeat(const std::string& text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
 TEST_F(ApplicationTest, GameXmlIsOptionalAndAValidOneIsKept)
 {
     const struct
     {
         const char* name;
-        const char* text; // null: no file
+        std::string text; // empty: no file
         bool reachable;
+        bool logged; // a line names the file
     } rows[] = {
-        {"missing", nullptr, false},
-        {"unparsable", "<Game><DialogEffects>", false},
-        {"other root", "<Other><DialogEffects/></Other>", false},
-        {"no effects", "<Game><Sounds/></Game>", false},
-        {"valid", "<Game><DialogEffects><Effect name=\"&lt;a&gt;\"/></DialogEffects></Game>", true},
+        {"missing", "", false, false},
+        {"unparsable", "<Game><DialogEffects>", false, true},
+        {"nested 100000 deep", "<Game>" + Repeat("<a>", 100000), false, true},
+        {"other root", "<Other><DialogEffects/></Other>", false, false},
+        {"no effects", "<Game><Sounds/></Game>", false, false},
+        {"valid", "<Game><DialogEffects><Effect name=\"&lt;a&gt;\"/></DialogEffects></Game>", true, false},
     };
+    hvtest::CaptureLog();
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.name);
         SetUp();
-        if (row.text)
+        if (!row.text.empty())
             data.Write("data/game.xml", row.text);
+        hvtest::LogLines().clear();
         ASSERT_EQ(Start(DataRootArguments()), HV_OK);
+        EXPECT_EQ(hvtest::CountLogLinesWith(L"data/game.xml could not be read"), row.logged ? 1 : 0);
         EXPECT_EQ(application->mInitGameRuns, 1);
         const tinyxml2::XMLElement* root = application->mConfig.RootElement();
         const tinyxml2::XMLElement* effects = root ? root->FirstChildElement("DialogEffects") : nullptr;

@@ -23,6 +23,11 @@ struct FntOptions
     std::string pages = "1";
     std::string pageId = "0";
     std::string kerningSecond = "86";
+    std::string spacing = "1,1";
+    std::string lineHeight = "22";
+    std::string extraChars;    // after the six glyphs
+    std::string extraKernings; // after A->V
+    std::string extraMarkup;   // inside <font>, ignored by the reader
     bool common = true;
     bool pageElement = true;
 };
@@ -34,21 +39,45 @@ std::string Char(int id, int x, int advance)
            "\" page=\"0\" chnl=\"15\"/>";
 }
 
+// A char element with one attribute's value replaced.
+std::string CharWith(const std::string& attribute, const std::string& value)
+{
+    std::string c = Char('z', 60, 10);
+    const size_t at = c.find(" " + attribute + "=\"") + attribute.size() + 3;
+    c.replace(at, c.find('"', at) - at, value);
+    return c;
+}
+
+std::string Kerning(unsigned first, unsigned second, const std::string& amount)
+{
+    return "<kerning first=\"" + std::to_string(first) + "\" second=\"" + std::to_string(second) + "\" amount=\"" +
+           amount + "\"/>";
+}
+
+std::string Repeated(const std::string& item, int count)
+{
+    std::string out;
+    out.reserve(item.size() * size_t(count));
+    for (int i = 0; i < count; ++i)
+        out += item;
+    return out;
+}
+
 // 'a' and 'A'/'V' advance 10, the space 10, 'W' 150, 'r' (replacement) 10; kerning A->V -2.
 std::string MakeFnt(const FntOptions& o = {})
 {
     std::string s = "<?xml version=\"1.0\"?><font><info face=\"Test\" size=\"20\" bold=\"0\" italic=\"0\" " +
                     o.charset + " unicode=\"" + o.unicode + "\" stretchH=\"100\" smooth=\"1\" aa=\"1\" padding=\"" +
-                    o.padding + "\" spacing=\"1,1\" outline=\"0\"/>";
+                    o.padding + "\" spacing=\"" + o.spacing + "\" outline=\"0\"/>" + o.extraMarkup;
     if (o.common)
-        s += "<common lineHeight=\"22\" base=\"16\" scaleW=\"256\" scaleH=\"256\" pages=\"" + o.pages + "\" " +
-             o.channels + "/>";
+        s += "<common lineHeight=\"" + o.lineHeight + "\" base=\"16\" scaleW=\"256\" scaleH=\"256\" pages=\"" +
+             o.pages + "\" " + o.channels + "/>";
     s += o.pageElement ? "<pages><page id=\"" + o.pageId + "\" file=\"page0.png\"/></pages>" : "<pages/>";
     s += "<chars count=\"6\">";
     s += Char(32, 0, 10) + Char('a', 10, 10) + Char('A', 20, 10) + Char('V', 30, 10) + Char('W', 40, 150) +
-         Char('r', 50, 10);
-    s += "</chars><kernings count=\"1\"><kerning first=\"65\" second=\"" + o.kerningSecond +
-         "\" amount=\"-2\"/></kernings></font>";
+         Char('r', 50, 10) + o.extraChars;
+    s += "</chars><kernings count=\"1\"><kerning first=\"65\" second=\"" + o.kerningSecond + "\" amount=\"-2\"/>" +
+         o.extraKernings + "</kernings></font>";
     return s;
 }
 
@@ -137,6 +166,34 @@ TEST(BMFontLoad, DescriptionTable)
         {"pages 1000", with([](FntOptions& o) { o.pages = "1000"; }), false},
         {"pages 256", with([](FntOptions& o) { o.pages = "256"; }), true},
         {"not xml", "<font><info", false},
+        {"advance 3e38", with([](FntOptions& o) { o.extraChars = CharWith("xadvance", "3e38"); }), false},
+        {"advance nan", with([](FntOptions& o) { o.extraChars = CharWith("xadvance", "nan"); }), false},
+        {"advance at the bound", with([](FntOptions& o) { o.extraChars = CharWith("xadvance", "-1024"); }), true},
+        {"x offset far left", with([](FntOptions& o) { o.extraChars = CharWith("xoffset", "-1025"); }), false},
+        {"y offset inf", with([](FntOptions& o) { o.extraChars = CharWith("yoffset", "inf"); }), false},
+        {"width 1e9", with([](FntOptions& o) { o.extraChars = CharWith("width", "1e9"); }), false},
+        {"negative height", with([](FntOptions& o) { o.extraChars = CharWith("height", "-1"); }), false},
+        {"x past the largest page", with([](FntOptions& o) { o.extraChars = CharWith("x", "16385"); }), false},
+        {"line height 1e30", with([](FntOptions& o) { o.lineHeight = "1e30"; }), false},
+        {"spacing 1e30", with([](FntOptions& o) { o.spacing = "1e30,1"; }), false},
+        {"kerning amount 3e38", with([](FntOptions& o) { o.extraKernings = Kerning('a', 'V', "3e38"); }), false},
+        {"kerning of a character above 16 bits",
+         with([](FntOptions& o) { o.extraKernings = Kerning(0x10041, 'V', "-1") + Kerning('A', 0x10056, "-1"); }),
+         true},
+        {"most kerning pairs",
+         with([](FntOptions& o) { o.extraKernings = Repeated(Kerning('a', 'V', "1"), render::BMFont::kMaxKerningPairs - 1); }),
+         true},
+        {"one kerning pair too many",
+         with([](FntOptions& o) { o.extraKernings = Repeated(Kerning('a', 'V', "1"), render::BMFont::kMaxKerningPairs); }),
+         false},
+        {"too many chars",
+         with([](FntOptions& o) { o.extraChars = Repeated(Char('z', 60, 10), render::BMFont::kMaxChars - 5); }), false},
+        {"nested 100000 deep", with([](FntOptions& o) { o.extraMarkup = Repeated("<pad>", 100000); }), false},
+        {"markup past the bound",
+         with([](FntOptions& o) {
+             o.extraMarkup = Repeated("<pad/>", render::BMFont::kMaxChars + render::BMFont::kMaxKerningPairs + 400);
+         }),
+         false},
     };
     for (auto& c : cases)
     {
@@ -163,6 +220,22 @@ TEST(BMFontLoad, ReadsMetricsGlyphsAndKerning)
     EXPECT_TRUE(font.HasGlyph(L'a'));
     EXPECT_FALSE(font.HasGlyph(wchar_t(0x1F600)));
     EXPECT_FALSE(font.HasGlyph(wchar_t(0x10061))); // not 'a' by its low 16 bits
+}
+
+// Ids above 16 bits are glyphs the font cannot hold: they neither replace
+// nor add a letter, and their kerning moves nothing.
+TEST(BMFontLoad, CharactersAboveSixteenBitsAreMissingGlyphs)
+{
+    FntOptions o;
+    o.extraChars = Char(0x10000 + 'a', 70, 99) + Char(0x10000 + 'b', 80, 99);
+    o.extraKernings = Kerning(0x10000 + 'A', 'V', "-7");
+    render::BMFont font;
+    ASSERT_EQ(font.ParseDescription(MakeFnt(o).c_str()), HV_OK);
+    EXPECT_EQ(font.GetGlyphs().at('a').xAdvance, 10.0f);
+    EXPECT_EQ(font.GetGlyphs().at('a').x, 10.0f);
+    EXPECT_FALSE(font.HasGlyph(uint16_t('b')));
+    EXPECT_EQ(font.GetGlyphs().at('V').kernings.at('A'), -2.0f);
+    EXPECT_EQ(font.GetGlyphs().size(), 6u);
 }
 
 TEST(BMFontLayout, WrapsAtSpaces)

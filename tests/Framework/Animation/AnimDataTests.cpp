@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace
@@ -108,6 +109,66 @@ TEST(AnimDataRead, HugeCountsFailBeforeAnythingIsSized)
     AnimData data;
     EXPECT_EQ(ReadBytes(data, good), HV_OK);
 }
+
+struct BoundCase
+{
+    const char* what;
+    AnimDesc anim;
+    HVResultEnum expected;
+};
+
+AnimDesc Timed(float start, float end)
+{
+    AnimDesc anim = ColouredAnim();
+    anim.start = start;
+    anim.end = end;
+    return anim;
+}
+
+AnimDesc WithKeys(size_t count, KeyDesc key = KeyDesc{})
+{
+    AnimDesc anim = ColouredAnim();
+    anim.layers[0].motion[3].keys.assign(count, key);
+    return anim;
+}
+
+AnimDesc WithLayers(size_t count)
+{
+    AnimDesc anim = ColouredAnim();
+    anim.layers.assign(count, LayerDesc{});
+    return anim;
+}
+
+class AnimDataBounds : public ::testing::TestWithParam<BoundCase>
+{
+};
+
+TEST_P(AnimDataBounds, TimesAndCountsAreBoundedWhenRead)
+{
+    AnimData data;
+    EXPECT_EQ(ReadBytes(data, animfile::WriteAnim(GetParam().anim)), GetParam().expected);
+}
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AnimDataBounds,
+    ::testing::Values(BoundCase{"EndAtTheLongestLength", Timed(-5, 5), HV_OK},
+                      BoundCase{"EndFarAway", Timed(0, 1e30f), HV_FAIL},
+                      BoundCase{"EndPastTheLongestLength", Timed(0, 10.5f), HV_FAIL},
+                      // A frame's step would not move a clock this far out.
+                      BoundCase{"ShortButFarOut", Timed(1e8f, 1e8f + 8), HV_FAIL},
+                      BoundCase{"EndBeforeStart", Timed(1, 0.5f), HV_FAIL},
+                      BoundCase{"StartNaN", Timed(kNaN, 1), HV_FAIL},
+                      BoundCase{"EndInfinite", Timed(0, kInf), HV_FAIL},
+                      BoundCase{"MostKeys", WithKeys(animation::Envelope::kMaxKeys), HV_OK},
+                      BoundCase{"TooManyKeys", WithKeys(animation::Envelope::kMaxKeys + 1), HV_FAIL},
+                      BoundCase{"KeyValueInfinite", WithKeys(2, KeyDesc{kInf, 0}), HV_FAIL},
+                      BoundCase{"KeyTimeNaN", WithKeys(2, KeyDesc{0, kNaN}), HV_FAIL},
+                      BoundCase{"MostLayers", WithLayers(AnimData::kMaxLayers), HV_OK},
+                      BoundCase{"TooManyLayers", WithLayers(AnimData::kMaxLayers + 1), HV_FAIL}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 // Loading through the resource manager from a temporary data root.
 class AnimDataLoad : public hvtest::DataRootTest

@@ -123,9 +123,31 @@ const std::string kErrorOnLine7 = "texture g_MeshTexture;\n"
                                   "float4 pixel_shader(float2 tex : TEXCOORD0) : COLOR0\n"
                                   "{ return tex2D(TextureSampler, tex) +* 2; }\n";
 
+// A pixel shader whose one expression is the given text around "x".
+std::string PixelShaderAround(const std::string& before, const std::string& after)
+{
+    return "float4 pixel_shader(float4 color : COLOR0) : COLOR0\n{\n    float x = color.r;\n    x = " +
+           before + "x" + after + ";\n    return float4(x, x, x, 1);\n}\n";
+}
+
+std::string Repeat(const std::string& text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, CompileFails,
-    testing::Values(FailureCase{"SyntaxErrorNamesItsLine", kErrorOnLine7, "pixel_shader",
+    testing::Values(FailureCase{"ParenthesesNestedTooDeep", PixelShaderAround(Repeat("(", 5000), Repeat(")", 5000)),
+                                "pixel_shader", "ps_2_0", "nested"},
+                    FailureCase{"BracesNestedTooDeep",
+                                "float4 pixel_shader() : COLOR0\n" + Repeat("{", 20000) + Repeat("}", 20000),
+                                "pixel_shader", "ps_2_0", "line 2: brackets nested"},
+                    FailureCase{"TextTooLong", hlsl::kGeomPs + std::string(100 * 1024, ' '), "pixel_shader",
+                                "ps_2_0", "bytes"},
+FailureCase{"SyntaxErrorNamesItsLine", kErrorOnLine7, "pixel_shader",
                                 "ps_2_0", ":7:"},
                     FailureCase{"UnknownEntryPoint", hlsl::kGeomPs, "main", "ps_2_0", "main"},
                     FailureCase{"UnknownProfile", hlsl::kGeomPs, "pixel_shader", "gs_4_0",
@@ -134,6 +156,33 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"VertexShaderWithoutPosition", hlsl::kGeomPs, "pixel_shader",
                                 "vs_1_1", "POSITION"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+struct DeepCase
+{
+    const char* name;
+    std::string source;
+};
+
+class CompilesDeepText : public CompileShader, public testing::WithParamInterface<DeepCase>
+{
+};
+
+// Chains the front end recurses through once per link; each of these
+// overflowed an 8 MB stack when the compile ran on the caller's.
+TEST_P(CompilesDeepText, WithinTheBounds)
+{
+    Compiled out;
+    Compile(out, GetParam().source, "pixel_shader", "ps_2_0");
+    EXPECT_EQ(out.hr, D3D_OK) << out.Messages().substr(0, 400);
+    EXPECT_NE(out.code, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CompilesDeepText,
+    testing::Values(DeepCase{"Assignments", PixelShaderAround(Repeat("x=", 20000), "")},
+                    DeepCase{"Negations", PixelShaderAround(Repeat("- ", 30000), "")},
+                    DeepCase{"BracketsAtTheBound", PixelShaderAround(Repeat("(", 250), Repeat(")", 250))}),
+    [](const testing::TestParamInfo<DeepCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CompileShader, WarningStillCompilesAndReturnsMessages)
 {

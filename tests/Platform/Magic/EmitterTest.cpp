@@ -219,6 +219,25 @@ TEST_F(MagicTest, ResultsDoNotDependOnHowTimeIsSplit) {
     ExpectSameQuads(whole, Quads(e), 1e-3);
 }
 
+// Ten seconds of a dense, short-lived effect in one step: the births that
+// died within the step are not all held until its end, and dropping them
+// early changes nothing that is drawn.
+TEST_F(MagicTest, ALongStepHoldsAboutItsLiveParticlesOnly) {
+    const std::string dense = "<type rate=\"10000\" life=\"3\" max=\"20\" speed=\"50\" spread=\"90\"/>";
+    int e = Start("interval2=\"700\"", dense, 1);
+    ASSERT_TRUE(Magic_Update(e, magic::Emitter::kMaxUpdate));
+    const auto whole = Quads(e);
+    EXPECT_EQ(whole.size(), 20u);
+    const magic::Instance* instance = magic::Registry::Get().Find(e);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_LE(instance->emitter.Particles(0).capacity(), 4 * (2 * 20 + magic::Emitter::kPurgeSlack));
+
+    Magic_EmitterToInterval1(e, 1.0f, nullptr);
+    for (int i = 0; i < 100; ++i)
+        Magic_Update(e, magic::Emitter::kMaxUpdate / 100);
+    ExpectSameQuads(whole, Quads(e), 1e-3);
+}
+
 TEST_F(MagicTest, SameCallsGiveSameParticlesAndInstancesDiffer) {
     auto run = [](int e) {
         Magic_EmitterToInterval1(e, 1.0f, nullptr);

@@ -1,7 +1,12 @@
 // One emitter holding 2,000 live particles: the cost of a frame's update and
 // of handing out every quad.
 
+#include "Platform/Magic/Limits.h"
 #include "Platform/Magic/Magic.h"
+#include "Platform/Magic/Registry.h"
+
+#include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -51,5 +56,26 @@ void BM_WalkQuads2000(benchmark::State& state) {
     Magic_UnloadEmitter(e);
 }
 BENCHMARK(BM_WalkQuads2000);
+
+// A library of as many effects as one may hold, all in one folder, opened
+// and every effect loaded by name, as the game does at start.
+void BM_LoadLargestLibrary(benchmark::State& state) {
+    std::string text = "<particles version=\"1\"><atlas file=\"a.png\"/>";
+    for (int i = 0; i < magic::kMaxEmitters; ++i)
+        text += "<emitter name=\"e" + std::to_string(i) + "\"><type/></emitter>";
+    text += "</particles>";
+    std::vector<int> emitters;
+    emitters.reserve(magic::kMaxEmitters);
+    for (auto _ : state) {
+        int file = Magic_OpenFileInMemory(text.c_str());
+        for (int i = 0; i < magic::kMaxEmitters; ++i)
+            emitters.push_back(Magic_LoadEmitter(file, ("e" + std::to_string(i)).c_str()));
+        for (int e : emitters)
+            Magic_UnloadEmitter(e);
+        emitters.clear();
+        magic::Registry::Get().Close(file);
+    }
+}
+BENCHMARK(BM_LoadLargestLibrary)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "MagicFixture.h"
 
+#include "Platform/Magic/Limits.h"
 #include "Platform/Magic/Parser.h"
+
+#include <functional>
 
 namespace {
 
@@ -122,6 +125,110 @@ const Refusal kRefusals[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, ParserRefusal, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// Bounds on what one library may ask for; each case is one past its bound.
+struct CapRefusal {
+    const char* what;
+    std::string text;
+    int line;
+    std::string message;
+};
+
+// count lines of text made by item(i), one per line.
+std::string Lines(int count, const std::function<std::string(int)>& item) {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += item(i) + "\n";
+    return out;
+}
+
+std::string Emitter(const std::string& name) { return "<emitter name=\"" + name + "\">" + kType + "</emitter>"; }
+
+class ParserCapRefusal : public MagicTest, public ::testing::WithParamInterface<CapRefusal> {};
+
+TEST_P(ParserCapRefusal, RefusesWithLineAndReason) {
+    const CapRefusal& r = GetParam();
+    magic::ParseResult p = magic::ParseLibrary(r.text.c_str());
+    EXPECT_EQ(p.library, nullptr);
+    EXPECT_EQ(p.line, r.line) << p.Message();
+    EXPECT_NE(p.Message().find(r.message), std::string::npos) << p.Message();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParserCapRefusal,
+    ::testing::Values(
+        CapRefusal{"Emitters",
+                   Doc(Lines(magic::kMaxEmitters + 1, [](int i) { return Emitter("e" + std::to_string(i)); })),
+                   3 + magic::kMaxEmitters, "more than 4096 emitters"},
+        // Spread over folders, the count is still the library's.
+        CapRefusal{"EmittersInFolders",
+                   Doc(Lines(magic::kMaxEmitters / 8 + 1,
+                             [](int i) {
+                                 std::string folder = "<folder name=\"f" + std::to_string(i) + "\">";
+                                 for (char name = 'a'; name < 'a' + 8; ++name)
+                                     folder += Emitter(std::string(1, name));
+                                 return folder + "</folder>";
+                             })),
+                   3 + magic::kMaxEmitters / 8, "more than 4096 emitters"},
+        CapRefusal{"Folders",
+                   Doc(Lines(magic::kMaxFolders + 1,
+                             [](int i) { return "<folder name=\"f" + std::to_string(i) + "\"/>"; })),
+                   3 + magic::kMaxFolders, "more than 1024 folders"},
+        CapRefusal{"Atlases",
+                   Doc(Lines(magic::kMaxAtlases, [](int i) { return "<atlas file=\"" + std::to_string(i) + ".png\"/>"; })),
+                   2 + magic::kMaxAtlases, "more than 256 atlases"},
+        // The XML reader bounds the nesting that the folder walks recurse through.
+        CapRefusal{"FoldersNestedTooDeep",
+                   Doc(Lines(1, [](int) {
+                       std::string nested;
+                       for (int i = 0; i < 100000; ++i)
+                           nested += "<folder name=\"f\">";
+                       return nested;
+                   })),
+                   3, "XML_ELEMENT_DEPTH_EXCEEDED"},
+        CapRefusal{"AtlasIndex", Doc("<emitter name=\"a\"><type atlas=\"256\"/></emitter>"), 3, "out of range (0 to 255)"},
+        CapRefusal{"Types", Doc("<emitter name=\"a\">\n" + Lines(magic::kMaxTypesPerEmitter + 1, [](int) { return kType; }) + "</emitter>"),
+                   4 + magic::kMaxTypesPerEmitter, "more than 64 <type>s"},
+        CapRefusal{"PreSimulationOfAnHour",
+                   Doc("<emitter name=\"a\" interval1=\"3600000\" interval2=\"3600001\">" + kType + "</emitter>"), 3,
+                   "out of range (0 to 60000)"},
+        CapRefusal{"PreSimulationBirths",
+                   Doc("<emitter name=\"a\" interval1=\"60000\" interval2=\"70000\"><type rate=\"2000\"/></emitter>"), 3,
+                   "120000 births before it shows"},
+        CapRefusal{"BirthRateOfManyTypes",
+                   Doc("<emitter name=\"a\">" + Lines(11, [](int) { return "<type rate=\"10000\"/>"; }) + "</emitter>"), 3,
+                   "110000 births a second"},
+        CapRefusal{"BurstEveryMillisecond",
+                   Doc("<emitter name=\"a\" interval1=\"0\" interval2=\"1\"><type rate=\"0\" burst=\"101\"/></emitter>"),
+                   3, "101000 births a second"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(MagicTest, FoldersNestedAsDeepAsTheReaderAllowsAreWalked) {
+    std::string nested;
+    for (int i = 0; i < 90; ++i)
+        nested += "<folder name=\"f\">";
+    nested += Emitter("deep");
+    for (int i = 0; i < 90; ++i)
+        nested += "</folder>";
+    int f = Open(Doc(nested));
+    ASSERT_GT(f, 0);
+    for (int i = 0; i < 90; ++i)
+        ASSERT_EQ(Magic_SetCurrentFolder(f, "f"), 1) << i;
+    EXPECT_GT(Magic_LoadEmitter(f, "deep"), 0);
+}
+
+TEST_F(MagicTest, ContentWithinTheBoundsIsRead) {
+    const std::string text =
+        Doc(Lines(magic::kMaxEmitters - 1, [](int i) { return Emitter("e" + std::to_string(i)); }) +
+            "<emitter name=\"last\" interval1=\"60000\" interval2=\"60001\">" +
+            Lines(magic::kMaxTypesPerEmitter, [](int) { return "<type rate=\"1\" burst=\"1\"/>"; }) + "</emitter>");
+    magic::ParseResult p = magic::ParseLibrary(text.c_str());
+    ASSERT_NE(p.library, nullptr) << p.Message();
+    EXPECT_EQ(p.library->emitters.size(), size_t(magic::kMaxEmitters));
+    int f = Open(text);
+    EXPECT_GT(Magic_LoadEmitter(f, "e0"), 0);
+    EXPECT_GT(Magic_LoadEmitter(f, "last"), 0);
+}
 
 TEST_F(MagicTest, NullTextIsRefused) {
     EXPECT_EQ(Magic_OpenFileInMemory(nullptr), 0);

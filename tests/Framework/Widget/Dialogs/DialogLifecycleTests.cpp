@@ -1,7 +1,9 @@
 #include "DialogFixture.h"
 
 #include "Framework/Layer/Layer.h"
+#include "Core/Base/TextEncoding.h"
 #include "Framework/Widget/DialogAnimEffects.h"
+#include "support/LogCapture.h"
 
 namespace
 {
@@ -73,12 +75,59 @@ TEST_F(DialogLifecycle, WithoutEffectsShownAtOnceAndClosedAtTheNextUpdate)
     }
 }
 
-TEST_F(DialogLifecycle, ListedUnderDataThatWasNotLoadedFailsTheOpening)
+// Effects that cannot be made cost the transition, never the dialog: it
+// shows at once and closes on the next turn, with a log line.
+struct DamagedCase
 {
-    Open("Broken");
-    EXPECT_EQ(manager->Process(0.5f), HV_FAIL);
-    EXPECT_TRUE(journal.events.empty());
+    const char* what;
+    std::string show; // file contents written over the show and hide animations;
+    std::string hide; // empty leaves the good one
+};
+
+class DamagedDialogEffects : public DialogTest, public ::testing::WithParamInterface<DamagedCase>
+{
+};
+
+std::string EndingAt(float end)
+{
+    animfile::AnimDesc anim;
+    anim.name = "anim";
+    anim.end = end;
+    anim.layers.resize(1);
+    return animfile::WriteAnim(anim);
 }
+
+std::string Truncated() { return dialogtest::OneRecord(7, 50, 0, 1).substr(0, 60); }
+
+TEST_P(DamagedDialogEffects, DialogShowsAndClosesWithoutThem)
+{
+    const DamagedCase& c = GetParam();
+    if (!c.show.empty())
+        dir.Write("anim/show.anim", c.show);
+    if (!c.hide.empty())
+        dir.Write("anim/hide.anim", c.hide);
+    ASSERT_EQ(LoadTable(Table(Pop() + "<Anim name='lost' show_anim_data='a' hide_anim_data='b'/>",
+                              "<Options effects='pop'/><Broken effects='missing'/>")),
+              HV_OK);
+    hvtest::CaptureLog();
+    CountingDialog* dialog = Open(c.show.empty() && c.hide.empty() ? "Broken" : "Options");
+    Turn(1);
+    EXPECT_EQ(journal.events, (Events{"shown " + dialog->mName}));
+    EXPECT_EQ(dialog->mEffects, nullptr);
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"Dialog '" + base::Utf8ToWide(dialog->mName) + L"'"), 1);
+    ASSERT_EQ(dialog->Hide(true), HV_OK);
+    Turn(1);
+    EXPECT_EQ(journal.deleted, 1);
+    EXPECT_TRUE(manager->GetStack().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DamagedDialogEffects,
+                         ::testing::Values(DamagedCase{"ListedUnderDataThatWasNotLoaded", "", ""},
+                                           DamagedCase{"ShowEndingFarAway", EndingAt(1e30f), ""},
+                                           DamagedCase{"HideEndingFarAway", "", EndingAt(1e30f)},
+                                           DamagedCase{"ShowTruncated", Truncated(), ""},
+                                           DamagedCase{"HideTruncated", "", Truncated()}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(DialogLifecycle, RepeatedCloseLeavesOneRequest)
 {
