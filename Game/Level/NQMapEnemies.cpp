@@ -59,17 +59,21 @@ NQEnemy* NQMap::SpawnEnemy(NQWaveEntry* entry, NQPoint* point)
     if (!point)
     {
         GiveUp(entry, L"unknown spawn point");
+        mSpawnRefused = true;
         return nullptr;
     }
     if (!mUnitDatabase->FindProto(entry->mId))
     {
         GiveUp(entry, L"unknown unit");
+        mSpawnRefused = true;
         return nullptr;
     }
     NQPoint* goal = FindGoalPoint();
-    if (!goal)
+    // A wave's own spawn at the goal has no road; a carrier's cargo may drop anywhere.
+    if (!goal || (goal == point && entry->mX != kRunTimeX))
     {
-        GiveUp(entry, L"no goal");
+        GiveUp(entry, goal ? L"spawn point is the goal" : L"no goal");
+        mSpawnRefused = true;
         return nullptr;
     }
 

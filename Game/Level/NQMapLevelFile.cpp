@@ -169,6 +169,7 @@ void NQMap::ClearLevel(const std::wstring& path)
         mHud->AddSpellButton(slot);
     mArmedSpell = nullptr;
     mSelectedEnemy = nullptr;
+    mSpawnRefused = false;
     mLevelPath = path;
     if (mWaveHints)
         mWaveHints->Clear();

@@ -77,7 +77,7 @@ bool NQMap::CanOpenLevel() const
     std::string text;
     std::wstring why = ReadLevelFile(path, text);
     if (why.empty())
-        why = CheckLevelFile(text);
+        why = CheckLevelFile(text, mEnemyIds);
     if (why.empty())
         return true;
     HV_LOG(L"level %s cannot be opened: %s\n") % path % why;
