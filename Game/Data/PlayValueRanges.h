@@ -27,8 +27,9 @@ constexpr PlayValueRange kWalkSpeed = {1.0, 10000.0};
 constexpr PlayValueRange kShotSpeed = {-1.0, 10000.0};
 // Gold and gem prices, kill rewards and incomes (shipped 0..220).
 constexpr PlayValueRange kPrice = {0.0, 1.0e6};
-// Damage of a hit, a blast or a leak (shipped 1..140).
-constexpr PlayValueRange kDamage = {0.0, 1.0e6};
+// Damage of a hit, a blast or a leak (shipped 1..140); -1 for a tower that
+// does not shoot (a bank, a booster).
+constexpr PlayValueRange kDamage = {-1.0, 1.0e6};
 // Ranges and radii in map units (the map is 1366 x 768; shipped 20..440).
 constexpr PlayValueRange kRadius = {0.0, 10000.0};
 // Cooldowns and durations in seconds (shipped 0.4..35).
@@ -47,6 +48,8 @@ constexpr PlayValueRange kUpgradeChange = {-100.0, 100.0};
 // wave starts within minutes, never after hours.
 constexpr PlayValueRange kWaveSeconds = {0.0, 600.0};
 constexpr PlayValueRange kWaveScale = {0.0, 10.0};
+// A place on the map (1366 x 768; spawn points stand a little outside it).
+constexpr PlayValueRange kMapCoordinate = {-10000.0, 10000.0};
 // A wave entry's distance behind the wave's start, at 45 a second.
 constexpr PlayValueRange kWaveDistance = {0.0, 600.0 * 45.0};
 // A build spot's factors on range, damage and income (shipped 0.8..1.5).

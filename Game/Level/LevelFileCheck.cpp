@@ -71,9 +71,16 @@ std::wstring CheckNumbers(const tinyxml2::XMLElement* element, const Number* num
     return std::wstring();
 }
 
-// A spot's parameters are "name" / "value" children.
+constexpr Number kSpotPlace[] = {
+    {"x", playvalues::kMapCoordinate},
+    {"y", playvalues::kMapCoordinate},
+};
+
+// A spot's place, and its parameters: "name" / "value" children.
 std::wstring CheckSpot(const tinyxml2::XMLElement* spot)
 {
+    if (std::wstring why = CheckNumbers(spot, kSpotPlace, std::size(kSpotPlace)); !why.empty())
+        return L"a spot's place: " + why;
     for (const tinyxml2::XMLElement* param = spot->FirstChildElement(); param; param = param->NextSiblingElement())
     {
         const char* name = param->Attribute("name");

@@ -438,8 +438,8 @@ private:
     void ConvertSheet(const char* path, tinyxml2::XMLElement* section, tinyxml2::XMLDocument* doc, bool required,
                       SheetRows rows);
     // The spells, unlocks and upgrades: their numbers, and every id they name
-    // found among the towers and ammo.
-    void CheckPlayTables(const std::set<int32_t>& towersAndAmmo);
+    // found among the prototypes of the balance sheets.
+    void CheckPlayTables(const std::set<int32_t>& protoIds);
     void NoteDamagedSheet(const std::wstring& path, const std::wstring& why);
     // Routes: the table's lookup without sampling, and the sampling.
     bool FindStoredLanePath(const NQLink* link, int32_t offset, std::vector<NQPathSample*>& out) const;

@@ -112,6 +112,7 @@ std::wstring CheckTowerAmmo(const tinyxml2::XMLElement* towers, const std::set<i
 void NQMap::NoteDamagedSheet(const std::wstring& path, const std::wstring& why)
 {
     HV_LOG(L"%s is damaged: %s\n").SetStyle(base::LogBlockStyle()) % path % why;
+    fprintf(stderr, "DBG %ls: %ls\n", path.c_str(), why.c_str());
     if (mDamagedData.empty())
         mDamagedData = path;
 }
@@ -133,14 +134,14 @@ void NQMap::ConvertSheet(const char* path, tinyxml2::XMLElement* section, tinyxm
         NoteDamagedSheet(name, L"no rows");
 }
 
-void NQMap::CheckPlayTables(const std::set<int32_t>& towersAndAmmo)
+void NQMap::CheckPlayTables(const std::set<int32_t>& protoIds)
 {
     if (mSpellTable)
     {
         std::wstring why = mSpellTable->GetDamage();
         for (const NQSpellEntry* entry : mSpellTable->mEntries)
             if (why.empty())
-                why = CheckNamed(L"a spell", entry->protoId, towersAndAmmo);
+                why = CheckNamed(L"a spell", entry->protoId, protoIds);
         if (!why.empty())
             NoteDamagedSheet(NQSpellTable::kSheetPath, why);
     }
@@ -149,7 +150,7 @@ void NQMap::CheckPlayTables(const std::set<int32_t>& towersAndAmmo)
         std::wstring why = mUnlockTable->GetDamage();
         for (const int32_t id : mUnlockTable->GetNamedIds())
             if (why.empty())
-                why = CheckNamed(L"an unlock", id, towersAndAmmo);
+                why = CheckNamed(L"an unlock", id, protoIds);
         if (!why.empty())
             NoteDamagedSheet(NQUnlockTable::kFileName, why);
     }
@@ -159,7 +160,7 @@ void NQMap::CheckPlayTables(const std::set<int32_t>& towersAndAmmo)
         for (const NQUpgrade* upgrade : mUpgradeTable->mUpgrades)
             for (const int32_t id : upgrade->targets)
                 if (why.empty())
-                    why = CheckNamed(L"upgrade " + std::to_wstring(upgrade->id), id, towersAndAmmo);
+                    why = CheckNamed(L"upgrade " + std::to_wstring(upgrade->id), id, protoIds);
         if (!why.empty())
             NoteDamagedSheet(mUpgradeTable->GetPath(), why);
     }
@@ -182,9 +183,10 @@ void NQMap::LoadSheets()
     const std::set<int32_t> ammoIds = SheetRowIds(ammo);
     if (const std::wstring why = CheckTowerAmmo(towers, ammoIds); !why.empty())
         NoteDamagedSheet(base::ToWide(kTowersSheet.path, kUtf8), why);
-    std::set<int32_t> towersAndAmmo = SheetRowIds(towers);
-    towersAndAmmo.insert(ammoIds.begin(), ammoIds.end());
-    CheckPlayTables(towersAndAmmo);
+    std::set<int32_t> protoIds = SheetRowIds(towers);
+    protoIds.insert(ammoIds.begin(), ammoIds.end());
+    protoIds.insert(mEnemyIds.begin(), mEnemyIds.end());
+    CheckPlayTables(protoIds);
     data->InsertEndChild(towers);
     data->InsertEndChild(units);
     data->InsertEndChild(ammo);
