@@ -45,13 +45,13 @@ constexpr PlayValueRange kId = {-1.0, 1.0e9};
 // A bought upgrade step's change in percent (shipped 5..60) or lives (2..6).
 constexpr PlayValueRange kUpgradeChange = {-100.0, 100.0};
 // Seconds of a level's wave schedule and its scale (shipped 0..60, 1): a
-// wave starts within minutes, never after hours.
-constexpr PlayValueRange kWaveSeconds = {0.0, 600.0};
+// wave may be held back for days (a quiet level), never for years.
+constexpr PlayValueRange kWaveSeconds = {0.0, 1.0e6};
 constexpr PlayValueRange kWaveScale = {0.0, 10.0};
 // A place on the map (1366 x 768; spawn points stand a little outside it).
 constexpr PlayValueRange kMapCoordinate = {-10000.0, 10000.0};
 // A wave entry's distance behind the wave's start, at 45 a second.
-constexpr PlayValueRange kWaveDistance = {0.0, 600.0 * 45.0};
+constexpr PlayValueRange kWaveDistance = {0.0, 1.0e6 * 45.0};
 // A build spot's factors on range, damage and income (shipped 0.8..1.5).
 constexpr PlayValueRange kMultiplier = {0.0, 100.0};
 // A wave entry's lane (shipped -130..0): at most three road widths aside.

@@ -112,7 +112,6 @@ std::wstring CheckTowerAmmo(const tinyxml2::XMLElement* towers, const std::set<i
 void NQMap::NoteDamagedSheet(const std::wstring& path, const std::wstring& why)
 {
     HV_LOG(L"%s is damaged: %s\n").SetStyle(base::LogBlockStyle()) % path % why;
-    fprintf(stderr, "DBG %ls: %ls\n", path.c_str(), why.c_str());
     if (mDamagedData.empty())
         mDamagedData = path;
 }
@@ -180,13 +179,18 @@ void NQMap::LoadSheets()
     ConvertSheet(kUnitsSheet.path, units, &doc, true, SheetRows::kEnemies);
     ConvertSheet(kAmmoSheet.path, ammo, &doc, false, SheetRows::kTowersOrAmmo);
     mEnemyIds = SheetRowIds(units);
-    const std::set<int32_t> ammoIds = SheetRowIds(ammo);
-    if (const std::wstring why = CheckTowerAmmo(towers, ammoIds); !why.empty())
-        NoteDamagedSheet(base::ToWide(kTowersSheet.path, kUtf8), why);
-    std::set<int32_t> protoIds = SheetRowIds(towers);
-    protoIds.insert(ammoIds.begin(), ammoIds.end());
-    protoIds.insert(mEnemyIds.begin(), mEnemyIds.end());
-    CheckPlayTables(protoIds);
+    // References are judged against whole sheets only: a damaged or missing
+    // one is named already, and an empty ammo sheet is allowed.
+    if (mDamagedData.empty() && ammo->FirstChildElement() != nullptr)
+    {
+        const std::set<int32_t> ammoIds = SheetRowIds(ammo);
+        if (const std::wstring why = CheckTowerAmmo(towers, ammoIds); !why.empty())
+            NoteDamagedSheet(base::ToWide(kTowersSheet.path, kUtf8), why);
+        std::set<int32_t> protoIds = SheetRowIds(towers);
+        protoIds.insert(ammoIds.begin(), ammoIds.end());
+        protoIds.insert(mEnemyIds.begin(), mEnemyIds.end());
+        CheckPlayTables(protoIds);
+    }
     data->InsertEndChild(towers);
     data->InsertEndChild(units);
     data->InsertEndChild(ammo);

@@ -154,7 +154,7 @@ TEST_F(BalanceLevelTest, SheetsReloadToTheSamePrototypes)
     ASSERT_EQ(map->mUnitDatabase->mProtos.size(), count);
     EXPECT_EQ(map->mUnitDatabase->FindProto(10001)->cost, 100.0f);
     // Edited sheets take effect at the next reading.
-    data->Write("nq/ammo_sheet.csv", "id;parent;speed\n2001;-1;450\n2002;-1;300\n");
+    data->Write("nq/ammo_sheet.csv", "id;parent;speed\n2001;-1;450\n2002;-1;300\n3001;-1;5\n");
     map->LoadSheets();
     EXPECT_EQ(map->mUnitDatabase->mProtos.size(), count + 1);
     EXPECT_EQ(map->mUnitDatabase->FindProto(2001)->speed, 450.0f);

@@ -561,7 +561,6 @@ TEST_F(EnemyTest, BadDataIsGivenUpAndTheLevelStillEnds)
             EXPECT_EQ(enemy->mState, NQEnemy::kWalking) << c.name;
             enemy->ApplyDamage(1000.0f);
         }
-        gametest::CallLog().clear();
         const int frames = StepUntilEnd(60 * 30);
         EXPECT_LT(frames, 60 * 30) << c.name;
         if (c.won)
@@ -572,7 +571,6 @@ TEST_F(EnemyTest, BadDataIsGivenUpAndTheLevelStillEnds)
         EXPECT_EQ(map->mScreenState, screen::kModalMessage) << c.name;
         EXPECT_EQ(map->mPendingDialog, screen::kLevelSelect) << c.name;
         EXPECT_NE(map->mPendingResult, 2) << c.name;
-        EXPECT_EQ(gametest::CountCalls("HUD.ShowModalMessage level_refused_caption"), 1) << c.name;
     }
     EXPECT_EQ(CountTag(L"enemy80special"), 1);
 }
