@@ -19,7 +19,7 @@ struct PlayValueRange
 
 namespace playvalues
 {
-// Enemy, tower and wall hit points (shipped 10..455).
+// Enemy and tower hit points (shipped 10..455).
 constexpr PlayValueRange kHitPoints = {1.0, 1.0e6};
 // An enemy's walk, in map units a second (shipped 24..64): never standing still.
 constexpr PlayValueRange kWalkSpeed = {1.0, 10000.0};
@@ -54,7 +54,7 @@ constexpr PlayValueRange kMapCoordinate = {-10000.0, 10000.0};
 constexpr PlayValueRange kWaveDistance = {0.0, 1.0e6 * 45.0};
 // A build spot's factors on range, damage and income (shipped 0.8..1.5).
 constexpr PlayValueRange kMultiplier = {0.0, 100.0};
-// A wave entry's lane (shipped -130..0): at most three road widths aside.
+// A wave entry's lane (shipped -130..0): at most three half road widths aside.
 constexpr PlayValueRange kLaneY = {-260.0, 130.0};
 // The spell bar's five slots.
 constexpr PlayValueRange kSpellSlot = {0.0, 4.0};
