@@ -60,7 +60,7 @@ constexpr uint64_t kMaxSoundBytes = 16 * kMiB;
 constexpr uint64_t kMaxMusicBytes = 64 * kMiB;
 constexpr uint64_t kMaxVideoBytes = 128 * kMiB;
 constexpr uint64_t kMaxLogoListBytes = 64 * kKiB;
-constexpr uint64_t kMaxPictureBytes = 64 * kMiB;
+constexpr uint64_t kMaxPictureBytes = 32 * kMiB;
 constexpr uint64_t kMaxLayeredImageBytes = 256 * kMiB;
 // A pack's entries are read through a signed 32-bit offset.
 constexpr uint64_t kMaxPackBytes = 0x7FFFFFFF;

@@ -4,6 +4,8 @@
 // decoded: a few bytes of header could otherwise ask for gigabytes. A picture
 // at the caps and its one working copy (64 MiB each) fit well inside the
 // game's memory; the largest shipped picture has 3.7 million pixels in 0.5 MiB.
+#include "Core/File/DataFile.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -13,8 +15,8 @@ namespace render
 constexpr uint64_t kMaxPictureSide = 16384;
 // Every picture the decoder makes of one file together: 4096 x 4096.
 constexpr uint64_t kMaxPicturePixels = uint64_t(4096) * 4096;
-// A picture file's bytes are read whole before decoding.
-constexpr uint32_t kMaxPictureFileBytes = 32u << 20;
+// A picture file's bytes are read whole before decoding: the data files' cap of its kind.
+constexpr uint32_t kMaxPictureFileBytes = uint32_t(file::kMaxPictureBytes);
 
 // The game keeps 4 bytes a pixel; a decoder's own picture may be deeper (16
 // bits a channel), and then it holds fewer pixels.

@@ -7,6 +7,8 @@
 #include "Game/Data/ContainerImages.h"
 #include "Game/Data/ConvertSheetToXml.h"
 #include "Game/Data/NQSpellEntry.h"
+#include "Game/Data/PlayValueRanges.h"
+#include "Game/Data/WholeNumber.h"
 #include "Game/Data/ReleasePicture.h"
 
 #include <cstdlib>
@@ -58,6 +60,39 @@ int32_t CellInt(const std::vector<std::string>& cells, size_t column)
 {
     return int32_t(std::atoi(Cell(cells, column).c_str()));
 }
+
+// Why the cell is damaged: not a whole number, or outside the range; a
+// missing or empty cell reads 0 and is sound.
+std::wstring CheckCell(const std::vector<std::string>& cells, size_t column, const char* name,
+                       const PlayValueRange& range)
+{
+    const std::string text = Cell(cells, column);
+    if (text.empty())
+        return std::wstring();
+    int64_t value = 0;
+    if (!ParseWholeNumber(text, value))
+        return base::Utf8ToWide(name) + L" \"" + base::Utf8ToWide(text) + L"\", not a whole number";
+    return playvalues::CheckNumber(name, double(value), range);
+}
+
+// The first damaged cell of a row, named with the row's spell.
+std::wstring CheckRow(const std::vector<std::string>& cells)
+{
+    const struct
+    {
+        size_t column;
+        const char* name;
+        PlayValueRange range;
+    } numbers[] = {
+        {kProto, "id", playvalues::kId},
+        {kSlot, "slot", playvalues::kSpellSlot},
+        {kExtra, "n", playvalues::kId},
+    };
+    for (const auto& number : numbers)
+        if (std::wstring why = CheckCell(cells, number.column, number.name, number.range); !why.empty())
+            return L"spell " + base::Utf8ToWide(Cell(cells, kName)) + L": " + why;
+    return std::wstring();
+}
 } // namespace
 
 NQSpellEntry::~NQSpellEntry()
@@ -82,6 +117,8 @@ void NQSpellTable::Read(const std::string& text)
             cell = Trim(cell);
         if (cells[kName] == kSkippedName)
             continue;
+        if (std::wstring why = CheckRow(cells); !why.empty() && mDamage.empty())
+            mDamage = why;
         auto* entry = new NQSpellEntry;
         entry->firstPicturePath = Cell(cells, kFirstPicture);
         entry->secondPicturePath = Cell(cells, kSecondPicture);

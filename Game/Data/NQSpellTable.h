@@ -23,7 +23,14 @@ public:
     void Read(const std::string& text);
     // The first row of that slot, in sheet order; null when none.
     NQSpellEntry* FindBySlot(int32_t slot) const;
+    // Why the sheet is damaged (a prototype, slot or number cell that is not
+    // a whole number, a slot outside the bar); empty when it is sound. The
+    // rows are read all the same.
+    const std::wstring& GetDamage() const { return mDamage; }
 
     // Owned, sheet order.
     std::vector<NQSpellEntry*> mEntries;
+
+private:
+    std::wstring mDamage;
 };

@@ -2,8 +2,11 @@
 
 #include "Core/Base/FileFunctions.h"
 #include "Core/Base/StringTokenizer.h"
+#include "Core/Base/TextEncoding.h"
 #include "Game/Data/ConvertSheetToXml.h"
 #include "Game/Data/NQProgress.h"
+#include "Game/Data/PlayValueRanges.h"
+#include "Game/Data/WholeNumber.h"
 #include "Game/Game.h"
 #include "Game/Level/NQMap.h"
 
@@ -12,11 +15,21 @@
 
 namespace
 {
-const wchar_t* const kUnlocksFile = L"nq/unlocks.csv";
 const int32_t kEveryId = -1;
 const int32_t kHardcore = 3;
 // A CR LF line whose list is empty leaves only the '\r' in the third cell.
 const char* const kLoneCarriageReturn = "\r";
+
+// Why an id piece is damaged; empty for a sound id or a blank piece.
+std::wstring CheckId(const std::string& text)
+{
+    if (IsBlank(text))
+        return std::wstring();
+    int64_t id = 0;
+    if (!ParseWholeNumber(text, id))
+        return L"id \"" + base::Utf8ToWide(text) + L"\", not a whole number";
+    return playvalues::CheckNumber("id", double(id), playvalues::kId);
+}
 } // namespace
 
 NQUnlockTable::NQUnlockTable()
@@ -48,6 +61,11 @@ void NQUnlockTable::Build(const std::string& text)
             {
                 row.push_back(static_cast<int32_t>(std::atoi(id.c_str())));
                 running.push_back(row.back());
+                const std::wstring why = CheckId(id);
+                if (!why.empty() && mDamage.empty())
+                    mDamage = why;
+                if (why.empty() && !IsBlank(id))
+                    mNamedIds.push_back(row.back());
             }
         }
         mCumulative[episode][level] = running;

@@ -16,6 +16,7 @@ public:
     // The ids a hardcore game announces at its first level.
     static constexpr int32_t kHardcoreFirstUnlocks[] = {36, 37, 38};
     using LevelLists = std::map<int32_t, std::map<int32_t, IdList>>;
+    static constexpr const wchar_t* kFileName = L"nq/unlocks.csv";
 
     // Reads "nq/unlocks.csv"; a missing file unlocks nothing anywhere.
     NQUnlockTable();
@@ -39,9 +40,17 @@ public:
     const IdList* FindCumulativeList(int32_t episode, int32_t level) const;
     const IdList* FindRowList(int32_t episode, int32_t level) const;
 
+    // Every id the rows name, in file order; an empty piece names none.
+    const IdList& GetNamedIds() const { return mNamedIds; }
+    // Why the file is damaged (a cell that is not a whole number, an id out
+    // of range), empty when it is sound; the lists are built all the same.
+    const std::wstring& GetDamage() const { return mDamage; }
+
 private:
     static const IdList* Find(const LevelLists& lists, int32_t episode, int32_t level);
 
     LevelLists mCumulative;
     LevelLists mRows;
+    IdList mNamedIds;
+    std::wstring mDamage;
 };

@@ -2,6 +2,7 @@
 
 #include "Core/Base/DeleteAll.h"
 #include "Core/Base/FileFunctions.h"
+#include "Core/Base/TextEncoding.h"
 #include "Core/Math/MathFunctions.h"
 #include "Game/Data/ConvertSheetToXml.h"
 #include "Game/Data/NQProgress.h"
@@ -9,6 +10,7 @@
 #include "Game/Data/NQUnlockTable.h"
 #include "Game/Data/NQUpgrade.h"
 #include "Game/Data/NQUpgradeStep.h"
+#include "Game/Data/PlayValueRanges.h"
 #include "Game/Game.h"
 #include "Game/Level/NQMap.h"
 #include "Game/Units/NQTower.h"
@@ -31,9 +33,38 @@ int32_t AddSaturating(int32_t value, int32_t increment)
     return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
                                                     std::numeric_limits<int32_t>::max()));
 }
+
+// The numbers of one upgrade element, by the kind of each.
+std::wstring CheckUpgrade(const tinyxml2::XMLElement* upgrade)
+{
+    using playvalues::CheckAttribute;
+    std::wstring why = CheckAttribute(upgrade, "id", playvalues::kId);
+    if (why.empty())
+        why = CheckAttribute(upgrade, "section", playvalues::kSmallCount);
+    if (const tinyxml2::XMLElement* targets = upgrade->FirstChildElement("targets"))
+        for (const tinyxml2::XMLElement* target = targets->FirstChildElement(); target && why.empty();
+             target = target->NextSiblingElement())
+            why = CheckAttribute(target, "id", playvalues::kId);
+    if (const tinyxml2::XMLElement* steps = upgrade->FirstChildElement("steps"))
+        for (const tinyxml2::XMLElement* step = steps->FirstChildElement(); step && why.empty();
+             step = step->NextSiblingElement())
+        {
+            why = CheckAttribute(step, "cost_g", playvalues::kPrice);
+            if (why.empty())
+                why = CheckAttribute(step, "cost_r", playvalues::kPrice);
+            const tinyxml2::XMLElement* attributes = step->FirstChildElement("attributes");
+            for (const tinyxml2::XMLElement* param = attributes ? attributes->FirstChildElement() : nullptr;
+                 param && why.empty(); param = param->NextSiblingElement())
+                why = CheckAttribute(param, "value", playvalues::kUpgradeChange);
+        }
+    if (why.empty())
+        return why;
+    const char* id = upgrade->Attribute("id");
+    return L"upgrade " + base::Utf8ToWide(id ? id : "?") + L": " + why;
+}
 } // namespace
 
-NQUpgradeTable::NQUpgradeTable(const std::wstring& path)
+NQUpgradeTable::NQUpgradeTable(const std::wstring& path) : mPath(path)
 {
     Build(base::ReadTextFile(path, file::DataKind::Sheet));
 }
@@ -55,7 +86,11 @@ void NQUpgradeTable::Build(const std::string& text)
     // From the first "upgrade" on, every sibling is one whatever its name.
     for (const tinyxml2::XMLElement* element = root->FirstChildElement("upgrade"); element != nullptr;
          element = element->NextSiblingElement())
+    {
+        if (std::wstring why = CheckUpgrade(element); !why.empty() && mDamage.empty())
+            mDamage = why;
         mUpgrades.push_back(new NQUpgrade(element));
+    }
 }
 
 void NQUpgradeTable::GetSection(int32_t section, std::vector<NQUpgrade*>& upgrades) const

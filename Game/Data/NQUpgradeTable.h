@@ -45,9 +45,18 @@ public:
     static void ApplyStepToProto(const NQUpgradeStep& step, NQUnitProto& copy);
     static void AddStepToBonus(const NQUpgradeStep& step, const NQUnitProto& current, NQUnitProto& bonus);
 
+    // The file it was read from.
+    const std::wstring& GetPath() const { return mPath; }
+    // Why the file's numbers are refused (a price, a step's change or an id
+    // that is not a number or outside its range); empty when they are sane.
+    const std::wstring& GetDamage() const { return mDamage; }
+
     std::vector<NQUpgrade*> mUpgrades; // owned, file order
 
 private:
+    std::wstring mPath;
+    std::wstring mDamage;
+
     // The step in force of an upgrade that reaches the prototype id at the
     // map's level, or null.
     static NQUpgradeStep* FindStepFor(const NQUpgrade& upgrade, int32_t protoId, const NQMap* map);

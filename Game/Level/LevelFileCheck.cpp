@@ -1,13 +1,17 @@
 #include "Game/Level/LevelFileCheck.h"
 
 #include "Core/Base/FileFunctions.h"
+#include "Core/Base/TextEncoding.h"
 #include "Game/Data/BoundedDataFile.h"
 #include "Game/Data/LevelAttributes.h"
 #include "Game/Data/NQParamSet.h"
+#include "Game/Data/PlayValueRanges.h"
 #include "Game/Roads/NQLink.h"
 #include "Game/Roads/NQPoint.h"
 #include "Game/Roads/RoadCheck.h"
 
+#include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -29,6 +33,97 @@ bool IsGoal(const tinyxml2::XMLElement* point)
     const NQParamSet params(point);
     const auto goal = params.GetFloats().find("goal");
     return goal != params.GetFloats().end() && goal->second == 1.0f;
+}
+
+// A wave that runs with the wave of that index (among the waves with entries).
+constexpr int32_t kNotLinked = -1;
+
+struct Number
+{
+    const char* name;
+    PlayValueRange range;
+};
+constexpr Number kWaveNumbers[] = {
+    {"timeout", playvalues::kWaveSeconds},
+    {"wipeAward", playvalues::kPrice},
+    {"scale", playvalues::kWaveScale},
+};
+constexpr Number kEntryNumbers[] = {
+    {"x", playvalues::kWaveDistance},
+    {"y", playvalues::kLaneY},
+    {"upgrade", playvalues::kUnitTier},
+};
+constexpr Number kSpotParams[] = {
+    {"cost_gold", playvalues::kPrice},
+    {"cost_real", playvalues::kPrice},
+    {"type", playvalues::kSmallCount},
+    {"radius_mult", playvalues::kMultiplier},
+    {"damage_mult", playvalues::kMultiplier},
+    {"income_mult", playvalues::kMultiplier},
+    {"tower_id", playvalues::kId},
+};
+
+std::wstring CheckNumbers(const tinyxml2::XMLElement* element, const Number* numbers, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (std::wstring why = playvalues::CheckAttribute(element, numbers[i].name, numbers[i].range); !why.empty())
+            return why;
+    return std::wstring();
+}
+
+constexpr Number kSpotPlace[] = {
+    {"x", playvalues::kMapCoordinate},
+    {"y", playvalues::kMapCoordinate},
+};
+
+// A spot's place, and its parameters: "name" / "value" children.
+std::wstring CheckSpot(const tinyxml2::XMLElement* spot)
+{
+    if (std::wstring why = CheckNumbers(spot, kSpotPlace, std::size(kSpotPlace)); !why.empty())
+        return L"a spot's place: " + why;
+    for (const tinyxml2::XMLElement* param = spot->FirstChildElement(); param; param = param->NextSiblingElement())
+    {
+        const char* name = param->Attribute("name");
+        for (const Number& number : kSpotParams)
+            if (name && std::string(name) == number.name)
+                if (std::wstring why = playvalues::CheckAttribute(param, "value", number.range); !why.empty())
+                    return L"a spot's " + base::Utf8ToWide(name) + L": " + why;
+    }
+    return std::wstring();
+}
+
+// Why a wave's numbers or the units it names are refused.
+std::wstring CheckWave(const tinyxml2::XMLElement* wave, size_t index, const std::set<int32_t>& enemyIds)
+{
+    const std::wstring where = L"wave " + std::to_wstring(index + 1);
+    if (std::wstring why = CheckNumbers(wave, kWaveNumbers, std::size(kWaveNumbers)); !why.empty())
+        return where + L": " + why;
+    for (const tinyxml2::XMLElement* entry = wave->FirstChildElement(); entry; entry = entry->NextSiblingElement())
+    {
+        if (std::wstring why = CheckNumbers(entry, kEntryNumbers, std::size(kEntryNumbers)); !why.empty())
+            return where + L": " + why;
+        // The wave's reader takes a missing or unreadable id as 0.
+        const int32_t id = ReadIntAttribute(entry, "id", 0);
+        if (enemyIds.count(id) == 0)
+            return where + L": unit " + std::to_wstring(id) + L", which the units sheet lacks";
+    }
+    return std::wstring();
+}
+
+// Every linked wave names a wave with entries that is not linked itself:
+// any other never runs, and the level would end without it.
+std::wstring CheckLinks(const std::vector<int32_t>& linked)
+{
+    for (size_t i = 0; i < linked.size(); ++i)
+    {
+        const int32_t to = linked[i];
+        if (to == kNotLinked)
+            continue;
+        if (to < 0 || size_t(to) >= linked.size() || linked[size_t(to)] != kNotLinked)
+            return L"wave " + std::to_wstring(i + 1) + L" linked to " + std::to_wstring(to) +
+                   L", which is no wave of its own";
+    }
+    return std::wstring();
 }
 
 std::wstring TooMany(const wchar_t* what, uint64_t count, uint64_t limit)
@@ -70,7 +165,7 @@ std::wstring ReadLevelFile(const std::wstring& path, std::string& text)
     return std::wstring();
 }
 
-std::wstring CheckLevelFile(const std::string& text)
+std::wstring CheckLevelFile(const std::string& text, const std::set<int32_t>& enemyIds)
 {
     if (text.size() > kMaxLevelFileBytes)
         return TooMany(L"bytes", text.size(), kMaxLevelFileBytes);
@@ -95,13 +190,28 @@ std::wstring CheckLevelFile(const std::string& text)
     size_t spotCount = 0;
     for (const tinyxml2::XMLElement* spot = spots ? spots->FirstChildElement("spot") : nullptr; spot;
          spot = spot->NextSiblingElement())
+    {
         if (++spotCount > kMaxLevelSpots)
             return TooMany(L"spots", spotCount, kMaxLevelSpots);
+        if (std::wstring why = CheckSpot(spot); !why.empty())
+            return why;
+    }
+    if (const tinyxml2::XMLElement* budget = root->FirstChildElement("budget"))
+    {
+        const char* text = budget->GetText();
+        const double value = text ? std::strtod(text, nullptr) : 0.0;
+        if (std::wstring why = playvalues::CheckNumber("budget", value, playvalues::kPrice); !why.empty())
+            return why;
+    }
 
     // The waves are the first "wave" and every sibling after it; empty ones are dropped.
     size_t waveCount = 0;
     std::vector<int32_t> waveSpawns;
+    std::vector<int32_t> linked;
     const tinyxml2::XMLElement* waves = root->FirstChildElement("waves");
+    if (waves)
+        if (std::wstring why = playvalues::CheckAttribute(waves, "timeout", playvalues::kWaveSeconds); !why.empty())
+            return L"waves: " + why;
     for (const tinyxml2::XMLElement* wave = waves ? waves->FirstChildElement("wave") : nullptr; wave;
          wave = wave->NextSiblingElement())
     {
@@ -110,9 +220,17 @@ std::wstring CheckLevelFile(const std::string& text)
         const size_t units = CountChildren(wave);
         if (units > kMaxWaveUnits)
             return TooMany(L"units in a wave", units, kMaxWaveUnits);
+        if (std::wstring why = CheckWave(wave, waveCount - 1, enemyIds); !why.empty())
+            return why;
         if (units > 0)
+        {
             waveSpawns.push_back(ReadIntAttribute(wave, "spawn", 0));
+            // As the wave reads it: absent is a wave of its own, unreadable is 0.
+            linked.push_back(wave->Attribute("linked") ? ReadIntAttribute(wave, "linked", 0) : kNotLinked);
+        }
     }
+    if (std::wstring why = CheckLinks(linked); !why.empty())
+        return why;
 
     bool goal = false;
     for (const tinyxml2::XMLElement* e = points ? points->FirstChildElement() : nullptr; e && !goal;

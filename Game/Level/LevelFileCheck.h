@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 
 constexpr uint64_t kMaxLevelFileBytes = file::kMaxLevelFileBytes;
@@ -22,5 +23,7 @@ constexpr size_t kMaxWaveUnits = 200;
 // not otherwise (text is then empty). The size is asked before anything is read.
 std::wstring ReadLevelFile(const std::wstring& path, std::string& text);
 
-// Why the level cannot be played; empty when it can.
-std::wstring CheckLevelFile(const std::string& text);
+// Why the level cannot be played; empty when it can. Its waves may name only
+// the enemies given (the units sheet's ids), and every number of its waves,
+// spots and budget lies in the range of its kind.
+std::wstring CheckLevelFile(const std::string& text, const std::set<int32_t>& enemyIds);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ struct Box;
 
 struct NQPathSample;
 struct TPurchaseResult;
+enum class SheetRows;
 
 class HUDSpellButton;
 class NQBulletManager;
@@ -261,7 +263,11 @@ public:
     // The world list's order: smaller depth first.
     static bool CompareDepth(const NQFrameEntry* a, const NQFrameEntry* b);
     // Level end (NQMapWin.cpp) and defeat (NQMapResults.cpp).
+    // A level whose waves could not all spawn (a unit, spawn point or goal
+    // its data lacks) is not won: it is refused as damaged, nothing saved.
     void Win();
+    // The "Damaged" message over the level select in place of the result.
+    void RefuseDamagedLevel();
     void Lose();
     // Economy (NQMapEconomy.cpp): the enemy-health offset of the mode, and
     // the refund of every bought upgrade in gems.
@@ -316,6 +322,8 @@ public:
     float mViewportHeight = 0.0f;
     std::map<int32_t, NQEpisodeSetup> mEpisodeSetup;
     std::wstring mDamagedData;
+    // The enemies of the units sheet (rows and their tiers): what waves may name.
+    std::set<int32_t> mEnemyIds;
     std::wstring mLanguage = L"en";
     float mZoom = 1.0f;
     float mViewOffsetX = 0.0f;
@@ -326,6 +334,8 @@ public:
     int32_t mPendingDialog = 0;
     // 1 after a lost level, 2 after a won one, -1 once taken.
     int32_t mPendingResult = 0;
+    // An enemy of the running level was given up for what the data lacks.
+    bool mSpawnRefused = false;
     int32_t mTutorialSpotFilter = -1;
     bool mDeveloperKeys = false;
     int32_t mMode = 0;
@@ -424,7 +434,12 @@ private:
     void BuildStartTower(NQSpot* spot, NQFrameEntry* frame);
     // Sheets: one converted into its section, a required one refused when
     // it has no row; the first damaged sheet is kept, each one logged.
-    void ConvertSheet(const char* path, tinyxml2::XMLElement* section, tinyxml2::XMLDocument* doc, bool required);
+    // Its numbers are checked by the kind of its rows before any prototype is made.
+    void ConvertSheet(const char* path, tinyxml2::XMLElement* section, tinyxml2::XMLDocument* doc, bool required,
+                      SheetRows rows);
+    // The spells, unlocks and upgrades: their numbers, and every id they name
+    // found among the prototypes of the balance sheets.
+    void CheckPlayTables(const std::set<int32_t>& protoIds);
     void NoteDamagedSheet(const std::wstring& path, const std::wstring& why);
     // Routes: the table's lookup without sampling, and the sampling.
     bool FindStoredLanePath(const NQLink* link, int32_t offset, std::vector<NQPathSample*>& out) const;

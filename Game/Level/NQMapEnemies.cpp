@@ -55,23 +55,21 @@ void GiveUp(NQWaveEntry* entry, const wchar_t* why)
 
 NQEnemy* NQMap::SpawnEnemy(NQWaveEntry* entry, NQPoint* point)
 {
-    // Data that names what the level lacks gives no enemy; the wave can still end.
+    // Data that names what the level lacks gives no enemy; the wave can still
+    // end, but an entry of the level's own waves leaves the level unwinnable.
+    const auto refuse = [this, entry](const wchar_t* why) {
+        GiveUp(entry, why);
+        if (entry->mX != kRunTimeX)
+            mSpawnRefused = true;
+        return nullptr;
+    };
     if (!point)
-    {
-        GiveUp(entry, L"unknown spawn point");
-        return nullptr;
-    }
+        return refuse(L"unknown spawn point");
     if (!mUnitDatabase->FindProto(entry->mId))
-    {
-        GiveUp(entry, L"unknown unit");
-        return nullptr;
-    }
+        return refuse(L"unknown unit");
     NQPoint* goal = FindGoalPoint();
     if (!goal)
-    {
-        GiveUp(entry, L"no goal");
-        return nullptr;
-    }
+        return refuse(L"no goal");
 
     NQEnemy* enemy = mWaveManager->AddEnemy(entry, point);
     const NQUnitProto* proto = enemy->GetProto();
@@ -84,8 +82,7 @@ NQEnemy* NQMap::SpawnEnemy(NQWaveEntry* entry, NQPoint* point)
     {
         mWaveManager->mEnemies.pop_back();
         delete enemy;
-        GiveUp(entry, L"no route to the goal");
-        return nullptr;
+        return refuse(L"no route to the goal");
     }
 
     const float cooldown = proto->cooldown;

@@ -170,6 +170,7 @@ void NQMap::ClearLevel(const std::wstring& path)
         mHud->AddSpellButton(slot);
     mArmedSpell = nullptr;
     mSelectedEnemy = nullptr;
+    mSpawnRefused = false;
     mLevelPath = path;
     if (mWaveHints)
         mWaveHints->Clear();

@@ -78,7 +78,7 @@ bool NQMap::CanOpenLevel() const
     std::string text;
     std::wstring why = ReadLevelFile(path, text);
     if (why.empty())
-        why = CheckLevelFile(text);
+        why = CheckLevelFile(text, mEnemyIds);
     if (why.empty())
         return true;
     HV_LOG(L"level %s cannot be opened: %s\n") % file::PlayerFileName(path) % why;

@@ -1,10 +1,15 @@
 // The level's path cache: the lane-path table read from a file beside the
 // level file.
+#include "Core/Base/DeleteAll.h"
 #include "Core/Base/FileStream.h"
 #include "Core/Base/Format.h"
+#include "Core/Base/Log.h"
+#include "Core/Base/LogMessage.h"
 #include "Core/File/DataFile.h"
 #include "Game/Level/NQMap.h"
+#include "Game/Roads/NQLinkLanes.h"
 #include "Game/Roads/PathCache.h"
+#include "Game/Roads/PathCacheFit.h"
 
 namespace
 {
@@ -24,13 +29,28 @@ std::wstring NQMap::GetPathCacheName() const
 HVResultEnum NQMap::LoadPathCache(std::vector<NQLinkLanes*>& table)
 {
     // A loose file on the disk, never from a pack: a cache ships beside "data.dat".
+    const std::wstring name = GetPathCacheName();
     base::FileStream stream;
-    if (stream.GetFile().Open(GetPathCacheName(), kReadAccess, kOpenExisting) != HV_OK)
+    if (stream.GetFile().Open(name, kReadAccess, kOpenExisting) != HV_OK)
         return HV_FAIL;
     if (const std::wstring why = file::RefusalOf(stream, file::DataKind::PathCache); !why.empty())
     {
-        file::LogDamagedDataFile(GetPathCacheName(), why);
+        file::LogDamagedDataFile(name, why);
         return HV_FAIL;
     }
-    return ReadPathCache(stream, *mLinks, table);
+    std::vector<NQLinkLanes*> read;
+    if (ReadPathCache(stream, *mLinks, read) != HV_OK)
+    {
+        HV_LOG(L"path cache %s is damaged: the routes are computed\n") % name;
+        return HV_FAIL;
+    }
+    // A cache of another level, or moved off the road, would lead enemies astray.
+    if (const std::wstring why = CheckPathCacheFits(read, *mPoints); !why.empty())
+    {
+        HV_LOG(L"path cache %s does not fit the level (%s): the routes are computed\n") % name % why;
+        base::DeleteAll(read);
+        return HV_FAIL;
+    }
+    table.insert(table.end(), read.begin(), read.end());
+    return HV_OK;
 }

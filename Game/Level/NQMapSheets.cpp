@@ -4,11 +4,17 @@
 #include "Core/Base/FileFunctions.h"
 #include "Core/Base/StringTokenizer.h"
 #include "Core/Base/TextEncoding.h"
+#include "Game/Data/BalanceSheetCheck.h"
 #include "Game/Data/BoundedDataFile.h"
 #include "Game/Data/ConvertSheetToXml.h"
 #include "Game/Data/NQProgress.h"
+#include "Game/Data/NQSpellEntry.h"
+#include "Game/Data/NQSpellTable.h"
 #include "Game/Data/NQUnitDatabase.h"
 #include "Game/Data/NQUnitProto.h"
+#include "Game/Data/NQUnlockTable.h"
+#include "Game/Data/NQUpgrade.h"
+#include "Game/Data/NQUpgradeTable.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -75,6 +81,31 @@ constexpr BalanceSheet kTowersSheet = {"nq/towers_sheet.csv", "towers"};
 constexpr BalanceSheet kUnitsSheet = {"nq/units_sheet.csv", "units"};
 constexpr BalanceSheet kAmmoSheet = {"nq/ammo_sheet.csv", "ammo"};
 constexpr int kUtf8 = 1;
+// Names every id, in unlocks and upgrade targets.
+constexpr int32_t kEveryId = -1;
+// A tower without ammo.
+constexpr int32_t kNoAmmo = 0;
+
+// Why an id named elsewhere is refused: not among the known ids.
+std::wstring CheckNamed(const std::wstring& what, int32_t id, const std::set<int32_t>& known)
+{
+    if (id == kEveryId || known.count(id) > 0)
+        return std::wstring();
+    return what + L" names " + std::to_wstring(id) + L", which no sheet has";
+}
+
+// A tower whose ammo is missing fires nothing.
+std::wstring CheckTowerAmmo(const tinyxml2::XMLElement* towers, const std::set<int32_t>& ammo)
+{
+    for (const tinyxml2::XMLElement* tower : AllSheetRows(towers))
+    {
+        const int32_t id = tower->IntAttribute("ammoid", kNoAmmo);
+        if (id != kNoAmmo && ammo.count(id) == 0)
+            return L"tower " + std::to_wstring(tower->IntAttribute("id")) + L": ammo " + std::to_wstring(id) +
+                   L", which the ammo sheet lacks";
+    }
+    return std::wstring();
+}
 } // namespace
 
 void NQMap::NoteDamagedSheet(const std::wstring& path, const std::wstring& why)
@@ -84,14 +115,53 @@ void NQMap::NoteDamagedSheet(const std::wstring& path, const std::wstring& why)
         mDamagedData = path;
 }
 
-void NQMap::ConvertSheet(const char* path, tinyxml2::XMLElement* section, tinyxml2::XMLDocument* doc, bool required)
+void NQMap::ConvertSheet(const char* path, tinyxml2::XMLElement* section, tinyxml2::XMLDocument* doc, bool required,
+                         SheetRows rows)
 {
     const std::wstring name = base::ToWide(path, kUtf8);
-    const std::wstring why = ConvertSheetToXml(path, section, doc);
+    std::wstring why = ConvertSheetToXml(path, section, doc);
+    if (why.empty())
+        why = CheckSheetRows(section, rows);
     if (!why.empty())
+    {
         NoteDamagedSheet(name, why);
+        // Not one prototype of a damaged sheet: the game stops on the message.
+        section->DeleteChildren();
+    }
     else if (required && section->FirstChildElement() == nullptr)
         NoteDamagedSheet(name, L"no rows");
+}
+
+void NQMap::CheckPlayTables(const std::set<int32_t>& protoIds)
+{
+    if (mSpellTable)
+    {
+        std::wstring why = mSpellTable->GetDamage();
+        for (const NQSpellEntry* entry : mSpellTable->mEntries)
+            if (why.empty())
+                why = CheckNamed(L"a spell", entry->protoId, protoIds);
+        if (!why.empty())
+            NoteDamagedSheet(NQSpellTable::kSheetPath, why);
+    }
+    if (mUnlockTable)
+    {
+        std::wstring why = mUnlockTable->GetDamage();
+        for (const int32_t id : mUnlockTable->GetNamedIds())
+            if (why.empty())
+                why = CheckNamed(L"an unlock", id, protoIds);
+        if (!why.empty())
+            NoteDamagedSheet(NQUnlockTable::kFileName, why);
+    }
+    if (mUpgradeTable)
+    {
+        std::wstring why = mUpgradeTable->GetDamage();
+        for (const NQUpgrade* upgrade : mUpgradeTable->mUpgrades)
+            for (const int32_t id : upgrade->targets)
+                if (why.empty())
+                    why = CheckNamed(L"upgrade " + std::to_wstring(upgrade->id), id, protoIds);
+        if (!why.empty())
+            NoteDamagedSheet(mUpgradeTable->GetPath(), why);
+    }
 }
 
 void NQMap::LoadSheets()
@@ -104,9 +174,22 @@ void NQMap::LoadSheets()
     tinyxml2::XMLElement* ammo = doc.NewElement(kAmmoSheet.section);
     // Without towers no ring ever opens, without units the waves pass empty;
     // ammo only some towers need.
-    ConvertSheet(kTowersSheet.path, towers, &doc, true);
-    ConvertSheet(kUnitsSheet.path, units, &doc, true);
-    ConvertSheet(kAmmoSheet.path, ammo, &doc, false);
+    ConvertSheet(kTowersSheet.path, towers, &doc, true, SheetRows::kTowersOrAmmo);
+    ConvertSheet(kUnitsSheet.path, units, &doc, true, SheetRows::kEnemies);
+    ConvertSheet(kAmmoSheet.path, ammo, &doc, false, SheetRows::kTowersOrAmmo);
+    mEnemyIds = SheetRowIds(units);
+    // References are judged against whole sheets only: a damaged or missing
+    // one is named already, and an empty ammo sheet is allowed.
+    if (mDamagedData.empty() && ammo->FirstChildElement() != nullptr)
+    {
+        const std::set<int32_t> ammoIds = SheetRowIds(ammo);
+        if (const std::wstring why = CheckTowerAmmo(towers, ammoIds); !why.empty())
+            NoteDamagedSheet(base::ToWide(kTowersSheet.path, kUtf8), why);
+        std::set<int32_t> protoIds = SheetRowIds(towers);
+        protoIds.insert(ammoIds.begin(), ammoIds.end());
+        protoIds.insert(mEnemyIds.begin(), mEnemyIds.end());
+        CheckPlayTables(protoIds);
+    }
     data->InsertEndChild(towers);
     data->InsertEndChild(units);
     data->InsertEndChild(ammo);

@@ -5,6 +5,7 @@
 #include "Game/Roads/NQLinkLanes.h"
 #include "Game/Roads/NQPathSample.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -21,15 +22,15 @@ bool ReadFiniteFloat(base::Stream& stream, float& value)
     return lightwave::ReadFloat(stream, value) && std::isfinite(value);
 }
 
-bool ReadCount(base::Stream& stream, uint32_t& count, uint32_t recordSize)
+bool ReadCount(base::Stream& stream, uint32_t& count, uint32_t recordSize, uint32_t limit)
 {
-    return lightwave::ReadUInt32(stream, count) && lightwave::CountFits(stream, count, recordSize);
+    return lightwave::ReadUInt32(stream, count) && count <= limit && lightwave::CountFits(stream, count, recordSize);
 }
 
 bool ReadSamples(base::Stream& stream, std::vector<NQPathSample*>& samples)
 {
     uint32_t count;
-    if (!ReadCount(stream, count, kSampleSize))
+    if (!ReadCount(stream, count, kSampleSize, kMaxCacheSamplesPerLane))
         return false;
     samples.reserve(count);
     for (uint32_t i = 0; i < count; ++i)
@@ -48,7 +49,7 @@ bool ReadSamples(base::Stream& stream, std::vector<NQPathSample*>& samples)
 bool ReadEntry(base::Stream& stream, NQLinkLanes& entry)
 {
     uint32_t numberCount;
-    if (!ReadCount(stream, numberCount, kNumberSize))
+    if (!ReadCount(stream, numberCount, kNumberSize, kMaxCacheNumbersPerLink))
         return false;
     for (uint32_t i = 0; i < numberCount; ++i)
     {
@@ -60,7 +61,7 @@ bool ReadEntry(base::Stream& stream, NQLinkLanes& entry)
     }
 
     uint32_t laneCount;
-    if (!ReadCount(stream, laneCount, kLaneMinSize))
+    if (!ReadCount(stream, laneCount, kLaneMinSize, kMaxCacheLanesPerLink))
         return false;
     for (uint32_t i = 0; i < laneCount; ++i)
     {
@@ -80,8 +81,9 @@ bool ReadEntry(base::Stream& stream, NQLinkLanes& entry)
 
 HVResultEnum ReadEntries(base::Stream& stream, const std::vector<NQLink*>& links, std::vector<NQLinkLanes*>& read)
 {
+    // The game writes one entry a link at most.
     uint32_t entryCount;
-    if (!ReadCount(stream, entryCount, kEntryMinSize))
+    if (!ReadCount(stream, entryCount, kEntryMinSize, uint32_t(std::min<size_t>(links.size(), UINT32_MAX))))
         return HV_FAIL;
     for (uint32_t i = 0; i < entryCount; ++i)
     {

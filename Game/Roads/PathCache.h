@@ -9,6 +9,8 @@
 //           (f32 extra, normal x, normal y, x, y) x count
 #include "Core/Base/Result.h"
 
+#include <cstdint>
+
 #include <vector>
 
 namespace base
@@ -18,10 +20,17 @@ class Stream;
 class NQLink;
 class NQLinkLanes;
 
+// Far above what the game writes (about 21 samples a lane, a few lanes a
+// link, no numbers), and bounded by the level's links: a cache beyond them is
+// not the level's, and reading it would take minutes and gigabytes.
+constexpr uint32_t kMaxCacheSamplesPerLane = 256;
+constexpr uint32_t kMaxCacheLanesPerLink = 128;
+constexpr uint32_t kMaxCacheNumbersPerLink = 256;
+
 // Appends the cache's entries to the table, each keyed by the link at its
-// index. A damaged cache (a short read, a count the bytes left cannot hold, a
-// link index outside the list, a float that is not finite) adds nothing and
-// gives 1, so the caller computes the lanes instead. Bytes after the last
-// entry are ignored.
+// index. A damaged cache (a short read, a count the bytes left cannot hold or
+// above its bound, more entries than links, a link index outside the list, a
+// float that is not finite) adds nothing and gives 1, so the caller computes
+// the lanes instead. Bytes after the last entry are ignored.
 HVResultEnum ReadPathCache(base::Stream& stream, const std::vector<NQLink*>& links,
                            std::vector<NQLinkLanes*>& table);

@@ -80,6 +80,9 @@ std::wstring CheckRoads(const std::vector<NQPoint*>& points, const std::vector<N
         const NQPoint* start = spawn == kMarkedSpawn ? FirstMarked(points, "spawn") : FindById(points, spawn);
         if (!start)
             return spawn == kMarkedSpawn ? L"no spawn point" : L"a wave from " + Point(spawn) + L" that does not exist";
+        // Its enemies would have no road to walk: given up at once, the level won unseen.
+        if (start->mId == goal->mId)
+            return L"a wave from " + Point(start->mId) + L", the goal itself";
         if (Reachable(start->mId, links).count(goal->mId) == 0)
             return L"no road from " + Point(start->mId) + L" to the goal";
     }

@@ -2,7 +2,8 @@
 
 // Whether a level's roads can carry its waves. A point far off the map, a
 // link to a point that does not exist, or a goal no link leads to make the
-// wave's enemies vanish or stand still without a word.
+// wave's enemies vanish or stand still without a word; a wave that starts at
+// the goal has no road at all.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -3,6 +3,7 @@
 // empty required sheets and a font without pages. The program never dies by
 // a signal, answers with the damaged-data message or goes on to play, and its
 // time and peak memory are printed for each case.
+#include "Game/Data/BalanceSheetCheck.h"
 #include "Game/Data/ConvertSheetToXml.h"
 #include "Game/Data/LocalStrings.h"
 #include "Game/Level/LevelFileCheck.h"
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -284,18 +286,7 @@ TEST(DamagedDataProgram, ProfilesThatAreNotAFileAreKeptAside)
 TEST(DamagedDataProgram, TheShippedDataIsWithinTheLimits)
 {
     const fs::path built = fs::path(GAME_PROGRAM).parent_path();
-    size_t levels = 0;
-    for (const char* folder : {"nq/levels_normal", "nq/levels_hardcore"})
-        for (const auto& entry : fs::directory_iterator(built / folder))
-        {
-            if (entry.path().extension() != ".xml")
-                continue;
-            SCOPED_TRACE(entry.path().string());
-            ASSERT_LE(fs::file_size(entry.path()), kMaxLevelFileBytes);
-            EXPECT_EQ(CheckLevelFile(ReadText(entry.path())), L"");
-            ++levels;
-        }
-    EXPECT_GT(levels, 0u);
+    std::set<int32_t> enemies;
     for (const char* sheet : {"nq/towers_sheet.csv", "nq/units_sheet.csv", "nq/ammo_sheet.csv"})
     {
         SCOPED_TRACE(sheet);
@@ -304,7 +295,23 @@ TEST(DamagedDataProgram, TheShippedDataIsWithinTheLimits)
         doc.InsertEndChild(section);
         EXPECT_EQ(BuildSheetXml(ReadText(built / sheet), section, &doc), L"");
         EXPECT_NE(section->FirstChildElement(), nullptr);
+        const bool units = std::string(sheet) == "nq/units_sheet.csv";
+        EXPECT_EQ(CheckSheetRows(section, units ? SheetRows::kEnemies : SheetRows::kTowersOrAmmo), L"");
+        if (units)
+            enemies = SheetRowIds(section);
     }
+    size_t levels = 0;
+    for (const char* folder : {"nq/levels_normal", "nq/levels_hardcore"})
+        for (const auto& entry : fs::directory_iterator(built / folder))
+        {
+            if (entry.path().extension() != ".xml")
+                continue;
+            SCOPED_TRACE(entry.path().string());
+            ASSERT_LE(fs::file_size(entry.path()), kMaxLevelFileBytes);
+            EXPECT_EQ(CheckLevelFile(ReadText(entry.path()), enemies), L"");
+            ++levels;
+        }
+    EXPECT_GT(levels, 0u);
     LocalStrings::Table table;
     EXPECT_LE(fs::file_size(built / "nq/strings_en.csv"), LocalStrings::kMaxFileBytes);
     EXPECT_TRUE(LocalStrings::Parse(ReadText(built / "nq/strings_en.csv"), table));

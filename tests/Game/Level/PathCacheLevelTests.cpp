@@ -19,7 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,11 +36,14 @@ using Lanes = std::vector<std::pair<int, int32_t>>;
 const std::wstring kLevelPath = L"nq/levels_normal/level_01_01.xml";
 const std::string kCachePath = "nq/levels_normal/level_01_01.cache";
 
+// One lane of link 0 (from point 1 at (60, 380) to point 2 at (500, 380)),
+// offset -20: the samples (extra 0, normal (0, 1), (60, 400)) and
+// (0, 0, 1, 500, 400).
 const unsigned char kSample[64] = {
     0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,
     0xec, 0xff, 0xff, 0xff, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-    0x00, 0x00, 0x80, 0x3f, 0x00, 0x00, 0x20, 0x41, 0x00, 0x00, 0xa0, 0x41, 0x00, 0x00, 0x00, 0x00,
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x3f, 0x00, 0x00, 0xf0, 0x41, 0x00, 0x00, 0xa0, 0x41,
+    0x00, 0x00, 0x80, 0x3f, 0x00, 0x00, 0x70, 0x42, 0x00, 0x00, 0xc8, 0x43, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x3f, 0x00, 0x00, 0xfa, 0x43, 0x00, 0x00, 0xc8, 0x43,
 };
 
 TEST_F(LevelFileTest, PathCacheName)
@@ -69,7 +75,7 @@ TEST_F(LevelFileTest, CacheOnTheDiskReplacesTheComputation)
     EXPECT_EQ(StoredLanes(), (Lanes{{0, -20}}));
     const std::vector<NQPathSample*>& lane = (*map->mLanePaths)[0]->mLanes.at(-20);
     ASSERT_EQ(lane.size(), 2u);
-    EXPECT_EQ(lane[1]->x, 30.0f);
+    EXPECT_EQ(lane[1]->x, 500.0f);
 
     // An empty cache is a loaded one: nothing computed, until a walker asks.
     data->Write(kCachePath, std::string(4, '\0'));
@@ -93,6 +99,90 @@ TEST_F(LevelFileTest, DamagedCacheComputesTheRoutes)
         EXPECT_EQ(StoredLanes(), (Lanes{{0, -7}, {0, 0}, {1, -7}, {1, 0}}));
         EXPECT_EQ(map->LoadPathCache(*map->mLanePaths), HV_FAIL);
     }
+}
+
+// A cache is taken only when it is the level's own: lanes that run from each
+// link's start to its end beside the road. Any other is ignored with a log
+// line and the lanes are computed, as without a cache.
+TEST_F(LevelFileTest, ACacheOfAnotherLevelOrOffTheRoadIsIgnored)
+{
+    const Lanes computed{{0, -7}, {0, 0}, {1, -7}, {1, 0}};
+    // The level's own cache, each sample marked by its extra, changed by `damage`.
+    const auto ownCache = [this](const std::function<void(std::vector<NQLinkLanes*>&)>& damage) {
+        std::remove(kCachePath.c_str());
+        EXPECT_TRUE(ReadLevel(gametest::ExampleLevelXml()));
+        for (NQLinkLanes* entry : *map->mLanePaths)
+            for (auto& [offset, lane] : entry->mLanes)
+                for (NQPathSample* sample : lane)
+                    sample->extra = 5.0f;
+        damage(*map->mLanePaths);
+        return gametest::WritePathCache(*map->mLanePaths, *map->mLinks);
+    };
+    const auto firstLane = [](std::vector<NQLinkLanes*>& table) -> std::vector<NQPathSample*>& {
+        return table[0]->mLanes.begin()->second;
+    };
+    // The example moved 300 down: the same roads, counts and lanes elsewhere.
+    std::string moved = gametest::ExampleLevelXml();
+    for (const auto& [from, to] : {std::pair{"y=\"380\"", "y=\"680\""}, std::pair{"anchor_y=\"300\"", "anchor_y=\"600\""},
+                                   std::pair{"anchor_y=\"460\"", "anchor_y=\"760\""}})
+        moved = std::regex_replace(moved, std::regex(from), to);
+    ASSERT_TRUE(ReadLevel(moved));
+    const std::string movedCache = gametest::WritePathCache(*map->mLanePaths, *map->mLinks);
+    ASSERT_TRUE(ReadLevel(gametest::ContentSizedLevelXml()));
+    const std::string largerCache = gametest::WritePathCache(*map->mLanePaths, *map->mLinks);
+
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const wchar_t* logged;
+    } cases[] = {
+        {"the cache of a larger level", largerCache, L"is damaged"},
+        {"the cache of the level moved", movedCache, L"a sample off its road"},
+        {"a sample far off the map", ownCache([&](auto& table) { firstLane(table)[5]->x += 5000.0f; }),
+         L"a sample off its road"},
+        {"a sample at 1e30", ownCache([&](auto& table) { firstLane(table)[3]->y = 1e30f; }),
+         L"a sample off its road"},
+        {"a normal ten long", ownCache([&](auto& table) { firstLane(table)[2]->normalX = 10.0f; }),
+         L"a normal that is not a unit"},
+        {"a lane reversed",
+         ownCache([&](auto& table) { std::reverse(firstLane(table).begin(), firstLane(table).end()); }),
+         L"does not start at its link's start"},
+        {"a lane that stops half-way",
+         ownCache([&](auto& table) {
+             std::vector<NQPathSample*> half(firstLane(table).begin(), firstLane(table).begin() + 10);
+             table[0]->SetLane(table[0]->mLanes.begin()->first, half);
+         }),
+         L"does not end at its link's end"},
+        {"a lane of no sample", ownCache([&](auto& table) { table[1]->SetLane(0, {}); }), L"no sample"},
+        {"a lane 500 aside",
+         ownCache([&](auto& table) {
+             std::vector<NQPathSample*> samples;
+             for (const NQPathSample* sample : firstLane(table))
+                 samples.push_back(new NQPathSample(*sample));
+             table[0]->SetLane(500, samples);
+         }),
+         L"no lane of a road"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        data->Write(kCachePath, c.bytes);
+        ClearLog();
+        ASSERT_TRUE(ReadLevel(gametest::ExampleLevelXml()));
+        EXPECT_EQ(StoredLanes(), computed);
+        EXPECT_EQ((*map->mLanePaths)[0]->mLanes.at(0).front()->extra, 0.0f);
+        EXPECT_EQ(Logged(c.logged), 1);
+        EXPECT_EQ(Logged(L"the routes are computed"), 1);
+    }
+
+    // The level's own cache, untouched, is taken.
+    data->Write(kCachePath, ownCache([](auto&) {}));
+    ClearLog();
+    ASSERT_TRUE(ReadLevel(gametest::ExampleLevelXml()));
+    EXPECT_EQ(StoredLanes(), computed);
+    EXPECT_EQ((*map->mLanePaths)[0]->mLanes.at(0).front()->extra, 5.0f);
+    EXPECT_EQ(Logged(L"the routes are computed"), 0);
 }
 
 TEST_F(LevelFileTest, CacheRoundTrip)

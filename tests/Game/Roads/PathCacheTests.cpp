@@ -200,4 +200,62 @@ TEST_F(PathCacheRead, WriterRoundTrip)
     }
     base::DeleteAll(written);
 }
+// A cache of `entries` entries (links 0, 1, 2, ...), each with `numbers`
+// numbers and `lanes` lanes of `samples` samples, every byte present.
+std::string CacheOf(uint32_t entries, uint32_t numbers, uint32_t lanes, uint32_t samples)
+{
+    std::string bytes;
+    auto put = [&bytes](uint32_t value) {
+        bytes.resize(bytes.size() + 4);
+        PutWord(bytes, bytes.size() - 4, value);
+    };
+    put(entries);
+    for (uint32_t e = 0; e < entries; ++e)
+    {
+        put(e % 3);
+        put(numbers);
+        for (uint32_t n = 0; n < numbers; ++n)
+        {
+            put(n);
+            put(0);
+        }
+        put(lanes);
+        for (uint32_t l = 0; l < lanes; ++l)
+        {
+            put(l);
+            put(samples);
+            bytes.append(size_t(samples) * 20, '\0');
+        }
+    }
+    return bytes;
+}
+
+// Counts are bounded by what a level can need, not only by the bytes left: a
+// cache of millions of samples is refused before they are read.
+TEST_F(PathCacheRead, CountsAboveTheirBoundsAreRefusedWithTheBytesThere)
+{
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        HVResultEnum result;
+    } cases[] = {
+        {"samples at the bound", CacheOf(1, 0, 1, kMaxCacheSamplesPerLane), HV_OK},
+        {"one sample more", CacheOf(1, 0, 1, kMaxCacheSamplesPerLane + 1), HV_FAIL},
+        {"lanes at the bound", CacheOf(1, 0, kMaxCacheLanesPerLink, 1), HV_OK},
+        {"one lane more", CacheOf(1, 0, kMaxCacheLanesPerLink + 1, 1), HV_FAIL},
+        {"numbers at the bound", CacheOf(1, kMaxCacheNumbersPerLink, 0, 0), HV_OK},
+        {"one number more", CacheOf(1, kMaxCacheNumbersPerLink + 1, 0, 0), HV_FAIL},
+        {"an entry for every link", CacheOf(3, 0, 1, 2), HV_OK},
+        {"more entries than links", CacheOf(4, 0, 1, 2), HV_FAIL},
+        // 64 MB of zero samples, as a sparse file reads.
+        {"3.2 million samples", CacheOf(1, 0, 1, 3200000), HV_FAIL},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(Read(c.bytes), c.result) << c.name;
+        EXPECT_EQ(mTable.empty(), c.result != HV_OK) << c.name;
+        base::DeleteAll(mTable);
+    }
+}
 } // namespace

@@ -66,7 +66,7 @@ void WriteRequiredData(const DataRoot& data)
     // One tower, one enemy and one episode: the sheets the game needs rows of.
     const std::pair<const char*, const char*> sheets[] = {
         {"nq/towers_sheet.csv", "id;parent;type\n1;-1;1\n"},
-        {"nq/units_sheet.csv", "id;parent\n2;-1\n"},
+        {"nq/units_sheet.csv", "id;parent;health;speed\n2;-1;30;40\n"},
         {"nq/setup_sheet.csv", "0;1;0;0;0\n"},
     };
     for (const auto& [path, rows] : sheets)

@@ -177,6 +177,9 @@ void MenuScreensTest::SetUp()
                 data->Write(std::string(folder) + "level_0" + std::to_string(episode) + "_0" + std::to_string(level) +
                                 ".xml",
                             ExampleLevelXml());
+    // And the enemy their waves name: a level naming a unit no sheet has is refused.
+    data->Write("nq/units_sheet.csv", "id;parent;health;speed\n50;-1;30;40\n");
+    Map()->LoadSheets();
     LoadEffects();
     Map()->mEpisodeSetup = {{0, {7, 2, 0}}, {1, {9, 0, 10}}, {2, {-1, 0, 0}}};
     framework::GameApplication::Current()->mFrameManager = &frames;

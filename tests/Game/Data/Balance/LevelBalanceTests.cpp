@@ -154,7 +154,7 @@ TEST_F(BalanceLevelTest, SheetsReloadToTheSamePrototypes)
     ASSERT_EQ(map->mUnitDatabase->mProtos.size(), count);
     EXPECT_EQ(map->mUnitDatabase->FindProto(10001)->cost, 100.0f);
     // Edited sheets take effect at the next reading.
-    data->Write("nq/ammo_sheet.csv", "id;parent;speed\n2001;-1;450\n2002;-1;300\n");
+    data->Write("nq/ammo_sheet.csv", "id;parent;speed\n2001;-1;450\n2002;-1;300\n3001;-1;5\n");
     map->LoadSheets();
     EXPECT_EQ(map->mUnitDatabase->mProtos.size(), count + 1);
     EXPECT_EQ(map->mUnitDatabase->FindProto(2001)->speed, 450.0f);
@@ -568,5 +568,101 @@ TEST_F(BalanceLevelTest, ARequiredSheetThatIsEmptyOrRefusedIsNamed)
         WriteSamples();
         map->LoadSheets();
         EXPECT_EQ(map->GetDamagedData(), L"");
+    }
+}
+
+// Numbers that drive play are checked by their kind when the sheets are read,
+// and every id the spells, unlocks and upgrades name must be a prototype: a
+// damaged file is named for the damaged-data message, with its row and column
+// in the log, and no prototype of a damaged balance sheet is made.
+TEST_F(BalanceLevelTest, ANumberOutsideItsKindOrAnIdNoSheetHasIsNamed)
+{
+    const std::string towersHeader = "id;parent;type;cost;strength;cooldown;speed;r;ammoid\n";
+    const auto tower = [&](const std::string& cells) { return towersHeader + "10000;-1;1;" + cells + "\n"; };
+    const std::string unitsHeader = "id;parent;health;speed;strength;cost;dropChance\n";
+    const auto unit = [&](const std::string& cells) { return unitsHeader + "50;-1;" + cells + "\n"; };
+    const std::string ammoHeader = "id;parent;speed;strength;r\n";
+    const auto upgrade = [](const std::string& target, const std::string& step) {
+        return "<upgrades><upgrade id=\"7\" section=\"0\"><targets><target id=\"" + target +
+               "\"/></targets><steps>" + step + "</steps></upgrade></upgrades>";
+    };
+    const std::string radius10 = "<attributes><param name=\"radius\" value=\"10\"/></attributes>";
+    struct Case
+    {
+        const char* what;
+        const char* file;
+        std::string bytes;
+        const wchar_t* why; // in the log line; empty: sound
+    };
+    const std::vector<Case> cases = {
+        {"nan hit points", "nq/units_sheet.csv", unit("nan;40;1;5;10"), L"row 50: health nan"},
+        {"1e20 hit points", "nq/units_sheet.csv", unit("1e20;40;1;5;10"), L"row 50: health 1e+20, outside"},
+        {"negative hit points", "nq/units_sheet.csv", unit("-30;40;1;5;10"), L"row 50: health -30"},
+        {"no hit points", "nq/units_sheet.csv", unit(";40;1;5;10"), L"row 50: no health"},
+        {"hit points in words", "nq/units_sheet.csv", unit("lots;40;1;5;10"), L"health \"lots\", not a number"},
+        {"a walk of -0", "nq/units_sheet.csv", unit("30;-0;1;5;10"), L"row 50: speed -0"},
+        {"a walk of 0", "nq/units_sheet.csv", unit("30;0;1;5;10"), L"row 50: speed 0"},
+        {"an infinite walk", "nq/units_sheet.csv", unit("30;inf;1;5;10"), L"row 50: speed inf"},
+        {"an elite tier with nan hit points", "nq/units_sheet.csv",
+         unit("30;40;1;5;10") + "250;50;nan;40;1;5;10\n", L"row 250: health nan"},
+        {"a leak of -inf lives", "nq/units_sheet.csv", unit("30;40;-inf;5;10"), L"row 50: strength -inf"},
+        {"a chance of 150 %", "nq/units_sheet.csv", unit("30;40;1;5;150"), L"row 50: dropChance 150"},
+        {"a negative kill reward", "nq/units_sheet.csv", unit("30;40;1;-5;10"), L"row 50: cost -5"},
+        {"a tower at -70 gold", "nq/towers_sheet.csv", tower("-70;10;1;400;180;2001"), L"row 10000: cost -70"},
+        {"a tower at infinite gold", "nq/towers_sheet.csv", tower("inf;10;1;400;180;2001"), L"cost inf"},
+        {"a tower that fires every -1 s", "nq/towers_sheet.csv", tower("70;10;-1;400;180;2001"),
+         L"row 10000: cooldown -1"},
+        {"a tower of range 1e9", "nq/towers_sheet.csv", tower("70;10;1;400;1e9;2001"), L"row 10000: r 1e+09"},
+        {"a tower of nan damage", "nq/towers_sheet.csv", tower("70;nan;1;400;180;2001"), L"row 10000: strength nan"},
+        {"a tower whose ammo is missing", "nq/towers_sheet.csv", tower("70;10;1;400;180;2999"),
+         L"tower 10000: ammo 2999, which the ammo sheet lacks"},
+        {"a teleporting tower (speed -1)", "nq/towers_sheet.csv", tower("70;10;1;-1;180;2001"), L""},
+        {"ammo of nan damage", "nq/ammo_sheet.csv", ammoHeader + "2001;-1;400;nan;60\n", L"row 2001: strength nan"},
+        {"ammo of a blast 1e30 wide", "nq/ammo_sheet.csv", ammoHeader + "2001;-1;400;10;1e30\n", L"row 2001: r 1e+30"},
+        {"a spell of a missing prototype", "nq/spells_sheet.csv", "fire;2999;a;b;0;0\n",
+         L"a spell names 2999, which no sheet has"},
+        {"a spell in slot 9", "nq/spells_sheet.csv", "fire;2001;a;b;9;0\n", L"spell fire: slot 9, outside"},
+        {"a spell slot in words", "nq/spells_sheet.csv", "fire;2001;a;b;one;0\n", L"slot \"one\", not a whole number"},
+        {"a spell of a known prototype", "nq/spells_sheet.csv", "#;id;picture;picture_off;slot;n\nfire;2001;a;b;0;0\n",
+         L""},
+        {"an unlock of a missing tower", "nq/unlocks.csv", "0;0;10000\n0;1;77777\n",
+         L"an unlock names 77777, which no sheet has"},
+        {"an unlock in words", "nq/unlocks.csv", "0;0;10000,tower\n", L"id \"tower\", not a whole number"},
+        {"an unlock of every id", "nq/unlocks.csv", "0;0;-1\n0;1;10001,2001\n", L""},
+        {"an upgrade of a missing tower", "nq/upgrades.xml",
+         upgrade("55555", "<step cost_g=\"0\" cost_r=\"2\">" + radius10 + "</step>"),
+         L"upgrade 7 names 55555, which no sheet has"},
+        {"an upgrade at -5 gems", "nq/upgrades.xml",
+         upgrade("10000", "<step cost_g=\"0\" cost_r=\"-5\">" + radius10 + "</step>"), L"upgrade 7: cost_r -5"},
+        {"an upgrade of nan %", "nq/upgrades.xml",
+         upgrade("10000", "<step cost_g=\"0\" cost_r=\"2\"><attributes><param name=\"cooldown\" value=\"nan\"/>"
+                          "</attributes></step>"),
+         L"upgrade 7: value nan"},
+        {"an upgrade of 500 % less cooldown", "nq/upgrades.xml",
+         upgrade("10000", "<step cost_g=\"0\" cost_r=\"2\"><attributes><param name=\"cooldown\" value=\"500\"/>"
+                          "</attributes></step>"),
+         L"upgrade 7: value 500, outside"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteSamples();
+        // Tables that name no id of their own, so only the case's damage is seen.
+        data->Write("nq/unlocks.csv", "0;0;-1\n");
+        data->Write("nq/upgrades.xml", upgrade("-1", "<step cost_g=\"0\" cost_r=\"2\">" + radius10 + "</step>"));
+        data->Write(c.file, c.bytes);
+        hvtest::LogLines().clear();
+        BuildLevel();
+        const std::wstring file(c.file, c.file + std::char_traits<char>::length(c.file));
+        EXPECT_EQ(map->GetDamagedData(), *c.why ? file : L"");
+        EXPECT_EQ(hvtest::CountLogLinesWith(c.why), 1);
+        EXPECT_EQ(hvtest::CountLogLinesWith(L"is damaged") > 0, *c.why != L'\0');
+        // A refused number refuses its whole balance sheet.
+        if (std::wstring(c.why).rfind(L"row ", 0) == 0)
+        {
+            // Not one prototype of the damaged sheet.
+            const int32_t id = file == L"nq/units_sheet.csv" ? 50 : file == L"nq/towers_sheet.csv" ? 10000 : 2001;
+            EXPECT_EQ(map->mUnitDatabase->FindProto(id), nullptr);
+        }
     }
 }

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <regex>
 
@@ -299,6 +300,58 @@ TEST_F(DispatcherTest, ADamagedLevelFileIsRefusedOverTheLevelSelect)
         {"no spawn point", std::regex_replace(withWaves(gametest::WaveXml("spawn=\"-1\"", entry)),
                                               std::regex("\"spawn\" value"), "\"start\" value"),
          L"no spawn point"},
+        // Waves that cannot spawn: played, the level would be won with no enemy seen.
+        {"a wave naming a unit the sheet lacks",
+         withWaves(gametest::WaveXml("spawn=\"1\"", entry + gametest::EntryXml(9999, 45.0f))),
+         L"wave 1: unit 9999, which the units sheet lacks"},
+        {"a later wave naming a unit the sheet lacks",
+         withWaves(gametest::WaveXml("spawn=\"1\"", entry) + gametest::WaveXml("", gametest::EntryXml(-7, 0.0f))),
+         L"wave 2: unit -7, which the units sheet lacks"},
+        {"a wave from the goal", withWaves(gametest::WaveXml("spawn=\"3\"", entry)),
+         L"a wave from point 3, the goal itself"},
+        {"the marked spawn point is the goal",
+         std::regex_replace(std::regex_replace(withWaves(gametest::WaveXml("spawn=\"-1\"", entry)),
+                                               std::regex("name=\"spawn\""), "name=\"start\""),
+                            std::regex("<param name=\"goal\""), "<param name=\"spawn\" value=\"1\"/><param name=\"goal\""),
+         L"a wave from point 3, the goal itself"},
+        {"a wave linked to no wave",
+         withWaves(gametest::WaveXml("spawn=\"1\"", entry) + gametest::WaveXml("spawn=\"1\" linked=\"5\"", entry)),
+         L"wave 2 linked to 5, which is no wave of its own"},
+        {"a wave linked to a linked wave",
+         withWaves(gametest::WaveXml("spawn=\"1\"", entry) + gametest::WaveXml("spawn=\"1\" linked=\"2\"", entry) +
+                   gametest::WaveXml("spawn=\"1\" linked=\"0\"", entry)),
+         L"wave 2 linked to 2, which is no wave of its own"},
+        {"a unit due after nan seconds", withWaves(gametest::WaveXml("spawn=\"1\"", gametest::EntryXml(
+                                                                                     gametest::units::kTank, NAN))),
+         L"wave 1: x nan, outside"},
+        {"a unit due in a year",
+         withWaves(gametest::WaveXml("spawn=\"1\"", gametest::EntryXml(gametest::units::kTank, 1.4e9f))),
+         L"wave 1: x 1.4e+09, outside"},
+        {"a unit far off its road",
+         withWaves(gametest::WaveXml("spawn=\"1\"", gametest::EntryXml(gametest::units::kTank, 0.0f, 1e6f))),
+         L"wave 1: y 1e+06, outside"},
+        {"a unit of tier -3",
+         withWaves(gametest::WaveXml("spawn=\"1\"", gametest::EntryXml(gametest::units::kTank, 0.0f, -65.0f, -3))),
+         L"wave 1: upgrade -3, outside"},
+        {"a wave thirty years late", withWaves(gametest::WaveXml("spawn=\"1\" timeout=\"1e9\"", entry)),
+         L"wave 1: timeout 1e+09, outside"},
+        {"a wave scaled by inf", withWaves(gametest::WaveXml("spawn=\"1\" scale=\"inf\"", entry)),
+         L"wave 1: scale inf, outside"},
+        {"a negative wipe award", withWaves(gametest::WaveXml("spawn=\"1\" wipeAward=\"-500\"", entry)),
+         L"wave 1: wipeAward -500, outside"},
+        {"a budget of 1e30", std::regex_replace(whole, std::regex("<budget>100</budget>"), "<budget>1e30</budget>"),
+         L"budget 1e+30, outside"},
+        {"a spot that pays to be bought",
+         std::regex_replace(whole, std::regex("<spots/>"),
+                            "<spots><spot x=\"1\" y=\"1\"><param name=\"cost_gold\" value=\"-100\"/></spot></spots>"),
+         L"a spot's cost_gold: value -100, outside"},
+        {"a spot's range factor of nan",
+         std::regex_replace(whole, std::regex("<spots/>"),
+                            "<spots><spot x=\"1\" y=\"1\"><param name=\"radius_mult\" value=\"nan\"/></spot></spots>"),
+         L"a spot's radius_mult: value nan, outside"},
+        {"a spot far off the map",
+         std::regex_replace(whole, std::regex("<spots/>"), "<spots><spot x=\"1e30\" y=\"1\"/></spots>"),
+         L"a spot's place: x 1e+30, outside"},
     };
     hvtest::CaptureLog();
     for (const Case& c : cases)

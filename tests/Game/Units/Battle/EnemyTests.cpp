@@ -518,6 +518,7 @@ TEST_F(EnemyTest, BadDataIsGivenUpAndTheLevelStillEnds)
     {
         const char* name;
         std::string level;
+        bool won;
     };
     const std::string noGoal = "<map><points><p id=\"1\" x=\"0\" y=\"0\"><param name=\"spawn\" value=\"1\"/></p>"
                                "<p id=\"2\" x=\"100\" y=\"0\"/></points><links><l sid=\"1\" eid=\"2\"/></links>"
@@ -527,14 +528,21 @@ TEST_F(EnemyTest, BadDataIsGivenUpAndTheLevelStillEnds)
         "<p id=\"2\" x=\"100\" y=\"0\"/><p id=\"3\" x=\"300\" y=\"0\"><param name=\"goal\" value=\"1\"/></p></points>"
         "<links><l sid=\"1\" eid=\"2\"/></links>"
         "<waves><wave spawn=\"1\"><e id=\"50\" upgrade=\"1\"/></wave></waves></map>";
+    // Waves that name what the level lacks end, but the level is refused as
+    // damaged in place of a victory: nothing was fought, nothing is saved.
     const Case cases[] = {
-        {"unknown unit", gametest::StraightLevelXml(WaveXml("spawn=\"1\"", EntryXml(999, 0.0f)))},
-        {"unknown point", gametest::StraightLevelXml(WaveXml("spawn=\"77\"", EntryXml(units::kGrunt, 0.0f)))},
-        {"no goal", noGoal},
-        {"unreachable goal", unreachable},
-        {"fps 0", gametest::StraightLevelXml(WaveXml("spawn=\"1\"", EntryXml(units::kNoFps, 0.0f)))},
-        {"no special", gametest::StraightLevelXml(WaveXml("spawn=\"1\"", EntryXml(units::kNoSpecial, 0.0f)))},
-        {"no root, no death", gametest::StraightLevelXml(WaveXml("spawn=\"1\"", EntryXml(units::kNoDeath, 0.0f)))},
+        {"unknown unit", gametest::StraightLevelXml(WaveXml("spawn=\"1\"", EntryXml(999, 0.0f))), false},
+        {"unknown point", gametest::StraightLevelXml(WaveXml("spawn=\"77\"", EntryXml(units::kGrunt, 0.0f))),
+         false},
+        {"spawn at the goal", gametest::StraightLevelXml(WaveXml("spawn=\"3\"", EntryXml(units::kGrunt, 0.0f))),
+         false},
+        {"no goal", noGoal, false},
+        {"unreachable goal", unreachable, false},
+        {"fps 0", gametest::StraightLevelXml(WaveXml("spawn=\"1\"", EntryXml(units::kNoFps, 0.0f))), true},
+        {"no special", gametest::StraightLevelXml(WaveXml("spawn=\"1\"", EntryXml(units::kNoSpecial, 0.0f))),
+         true},
+        {"no root, no death", gametest::StraightLevelXml(WaveXml("spawn=\"1\"", EntryXml(units::kNoDeath, 0.0f))),
+         true},
     };
     for (const Case& c : cases)
     {
@@ -555,7 +563,14 @@ TEST_F(EnemyTest, BadDataIsGivenUpAndTheLevelStillEnds)
         }
         const int frames = StepUntilEnd(60 * 30);
         EXPECT_LT(frames, 60 * 30) << c.name;
-        EXPECT_EQ(map->mScreenState, screen::kWon) << c.name;
+        if (c.won)
+        {
+            EXPECT_EQ(map->mScreenState, screen::kWon) << c.name;
+            continue;
+        }
+        EXPECT_EQ(map->mScreenState, screen::kModalMessage) << c.name;
+        EXPECT_EQ(map->mPendingDialog, screen::kLevelSelect) << c.name;
+        EXPECT_NE(map->mPendingResult, 2) << c.name;
     }
     EXPECT_EQ(CountTag(L"enemy80special"), 1);
 }

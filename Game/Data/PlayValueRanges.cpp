@@ -1,0 +1,47 @@
+#include "Game/Data/PlayValueRanges.h"
+
+#include "Core/Base/TextEncoding.h"
+
+#include <cwchar>
+
+#include <tinyxml2.h>
+
+namespace playvalues
+{
+namespace
+{
+constexpr size_t kNumberChars = 32;
+
+std::wstring Number(double value)
+{
+    wchar_t text[kNumberChars];
+    std::swprintf(text, kNumberChars, L"%g", value);
+    return text;
+}
+} // namespace
+
+bool InRange(double value, const PlayValueRange& range)
+{
+    return value >= range.min && value <= range.max;
+}
+
+std::wstring CheckNumber(const char* name, double value, const PlayValueRange& range)
+{
+    if (InRange(value, range))
+        return std::wstring();
+    return base::Utf8ToWide(name) + L" " + Number(value) + L", outside " + Number(range.min) + L".." +
+           Number(range.max);
+}
+
+std::wstring CheckAttribute(const tinyxml2::XMLElement* element, const char* name, const PlayValueRange& range)
+{
+    const char* text = element->Attribute(name);
+    // Absent, or an empty cell of a sheet: the reader's default holds.
+    if (text == nullptr || *text == '\0')
+        return std::wstring();
+    double value = 0.0;
+    if (element->QueryDoubleAttribute(name, &value) != tinyxml2::XML_SUCCESS)
+        return base::Utf8ToWide(name) + L" \"" + base::Utf8ToWide(text) + L"\", not a number";
+    return CheckNumber(name, value, range);
+}
+} // namespace playvalues
