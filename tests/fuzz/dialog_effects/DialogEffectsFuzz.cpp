@@ -18,7 +18,6 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
-#include <vector>
 
 #include <tinyxml2.h>
 
@@ -73,10 +72,10 @@ void Turn(widget::FrameManager& frames)
         frames.Process(kTurnSeconds);
 }
 
+// One dialog at a time, as the game opens them.
 void OpenEveryDialog(const std::map<std::string, std::string>& dialogs)
 {
     widget::FrameManager frames;
-    std::vector<widget::Dialog*> opened;
     for (const auto& [name, effects] : dialogs)
     {
         auto* dialog = new NamedDialog(name);
@@ -85,13 +84,11 @@ void OpenEveryDialog(const std::map<std::string, std::string>& dialogs)
             delete dialog;
             continue;
         }
-        opened.push_back(dialog);
-    }
-    Turn(frames);
-    for (widget::Dialog* dialog : opened)
+        Turn(frames);
         dialog->Hide(true);
-    Turn(frames);
-    frames.CloseAll(true, false);
+        Turn(frames);
+        frames.CloseAll(true, false);
+    }
 }
 } // namespace
 
