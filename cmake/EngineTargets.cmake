@@ -47,11 +47,15 @@ function(hv_add_library name)
   endif()
 endfunction()
 
-# add_engine_tests(name LABEL unit|platform SOURCES ... [LIBS ...] [SERIAL])
+# add_engine_tests(name LABEL unit|platform SOURCES ... [LIBS ...] [SERIAL] [TIMEOUT s])
 # `unit` executables open no SDL video or audio; `platform` ones may.
 # SERIAL: the tests measure real time, so nothing else runs beside them.
+# TIMEOUT: seconds a test may take (120 when absent).
 function(add_engine_tests name)
-  cmake_parse_arguments(ARG "SERIAL" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
   set(serial "")
   if(ARG_SERIAL)
     set(serial RUN_SERIAL TRUE)
@@ -73,7 +77,7 @@ function(add_engine_tests name)
     # Parameterised cases carry readable names of their own; the printed
     # parameter would only repeat them, or spell out the bytes of a struct.
     NO_PRETTY_VALUES
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 120 ${serial}
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ${serial}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
