@@ -303,6 +303,7 @@ enum class Damage
     Zeroes,  // a link to /dev/zero
     Folder,  // a folder in its place
     Inside,  // the middle of the file overwritten
+    Unended, // a shader whose last statement the file cuts short
 };
 
 const char* DamageName(Damage damage)
@@ -317,6 +318,7 @@ const char* DamageName(Damage damage)
     case Damage::Zeroes: return "link to /dev/zero";
     case Damage::Folder: return "folder";
     case Damage::Inside: return "garbage inside";
+    case Damage::Unended: return "cut in a statement";
     }
     return "?";
 }
@@ -372,6 +374,7 @@ void Apply(const DamagedRoot& root, const std::string& relative, Damage damage)
         fs::remove(path);
         fs::create_directories(path / "inside");
         return;
+    case Damage::Unended: root.Write(relative, "float4 pixel_shader() : COLOR0 { return f--"); return;
     }
 }
 
@@ -590,7 +593,7 @@ TEST(DamagedDataProgram, EveryKindOfFileDamagedGetsAnAnswerInTime)
         {"sound", "nq/data/sound/click.wav", {D::Cut, D::Zeroes}},
         {"sound (Ogg)", "nq/data/sound/build.ogg", {D::Garbage, D::Folder}},
         {"sound sheet", "nq/sounds_sheet.csv", {D::Garbage, D::Huge}},
-        {"pixel shader", "nq/Shaders/MobShader/DX/PS.hlsl", {D::Garbage, D::Huge}},
+        {"pixel shader", "nq/Shaders/MobShader/DX/PS.hlsl", {D::Garbage, D::Huge, D::Unended}},
         {"vertex shader", "nq/Shaders/MobShader/DX/VS.hlsl", {D::Cut, D::Fifo}},
         {"game.xml", "data/game.xml", {D::Cut, D::Huge}},
         {"dialog animation", "nq/data/anim/dlg_show.anim", {D::Garbage, D::Zeroes}, false},
