@@ -47,11 +47,15 @@ function(hv_add_library name)
   endif()
 endfunction()
 
-# add_engine_tests(name LABEL unit|platform SOURCES ... [LIBS ...] [SERIAL])
+# add_engine_tests(name LABEL unit|platform SOURCES ... [LIBS ...] [SERIAL] [TIMEOUT s])
 # `unit` executables open no SDL video or audio; `platform` ones may.
 # SERIAL: the tests measure real time, so nothing else runs beside them.
+# TIMEOUT: seconds a test may take (120 when absent).
 function(add_engine_tests name)
-  cmake_parse_arguments(ARG "SERIAL" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
   set(serial "")
   if(ARG_SERIAL)
     set(serial RUN_SERIAL TRUE)
@@ -73,7 +77,7 @@ function(add_engine_tests name)
     # Parameterised cases carry readable names of their own; the printed
     # parameter would only repeat them, or spell out the bytes of a struct.
     NO_PRETTY_VALUES
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 120 ${serial}
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ${serial}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
@@ -89,20 +93,37 @@ function(add_engine_benchmark name)
   add_dependencies(benchmarks ${name})
 endfunction()
 
-# add_fuzz_target(name SOURCES ... [LIBS ...] [CI_SECONDS n] [CORPUS dir]): a
-# libFuzzer program (asan preset only) and the ctest fuzz.<name> that replays
-# its seed corpus, tests/fuzz/<name>/corpus unless CORPUS names a folder the
-# build writes. CI_SECONDS (10 when absent) is the target's share of the fuzz
-# phase of .ci/run, which runs the targets one after another in about four minutes.
+# add_fuzz_target(name SOURCES ... [LIBS ...] [CI_SECONDS n] [INPUT_SECONDS t]
+# [RSS_MB m] [MALLOC_MB b] [CORPUS dir]): a libFuzzer program (asan preset only) and the
+# ctest fuzz.<name> that replays its seed corpus, tests/fuzz/<name>/corpus
+# unless CORPUS names a folder the build writes. CI_SECONDS (10 when absent) is
+# the target's share of the fuzz phase of .ci/run, which runs the targets side
+# by side. Every input, in the replay as in .ci/run, must end within
+# INPUT_SECONDS and stay within RSS_MB of resident memory, the sanitizer's own
+# included; no single allocation may pass MALLOC_MB: a reader that sizes a
+# block from the data beyond what the game may hold at all is a finding.
+set(HV_FUZZ_INPUT_SECONDS 5)
+set(HV_FUZZ_RSS_MB 1536)
+set(HV_FUZZ_MALLOC_MB 512)
 set_property(GLOBAL PROPERTY HV_FUZZ_TARGETS "")
 function(add_fuzz_target name)
-  cmake_parse_arguments(ARG "" "CI_SECONDS;CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CI_SECONDS;INPUT_SECONDS;RSS_MB;MALLOC_MB;CORPUS" "SOURCES;LIBS" ${ARGN})
   if(NOT HV_FUZZ)
     return()
   endif()
   if(NOT ARG_CI_SECONDS)
     set(ARG_CI_SECONDS 10)
   endif()
+  if(NOT ARG_INPUT_SECONDS)
+    set(ARG_INPUT_SECONDS ${HV_FUZZ_INPUT_SECONDS})
+  endif()
+  if(NOT ARG_RSS_MB)
+    set(ARG_RSS_MB ${HV_FUZZ_RSS_MB})
+  endif()
+  if(NOT ARG_MALLOC_MB)
+    set(ARG_MALLOC_MB ${HV_FUZZ_MALLOC_MB})
+  endif()
+  set(limits -timeout=${ARG_INPUT_SECONDS} -rss_limit_mb=${ARG_RSS_MB} -malloc_limit_mb=${ARG_MALLOC_MB})
   set(target fuzz_${name})
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
@@ -114,7 +135,8 @@ function(add_fuzz_target name)
   if(ARG_CORPUS)
     set(corpus ${ARG_CORPUS})
   endif()
-  add_test(NAME fuzz.${name} COMMAND ${target} -runs=0 ${corpus})
+  add_test(NAME fuzz.${name} COMMAND ${target} -runs=0 ${limits} ${corpus})
   set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 300)
-  set_property(GLOBAL APPEND PROPERTY HV_FUZZ_TARGETS "${name}:${ARG_CI_SECONDS}:${corpus}")
+  string(REPLACE ";" " " limits "${limits}")
+  set_property(GLOBAL APPEND PROPERTY HV_FUZZ_TARGETS "${name}:${ARG_CI_SECONDS}:${limits}:${corpus}")
 endfunction()

@@ -13,19 +13,24 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <tinyxml2.h>
+#include <unistd.h>
 
 namespace
 {
@@ -59,9 +64,13 @@ std::string ReadText(const fs::path& path)
 class DamagedRoot
 {
 public:
-    DamagedRoot()
+    // The packed root is the built one with its "nq" folder in "data.dat".
+    explicit DamagedRoot(bool packed = false)
     {
-        const fs::path built = fs::path(GAME_PROGRAM).parent_path();
+        const fs::path program = fs::path(GAME_PROGRAM).parent_path();
+        const fs::path built = packed ? program.parent_path() / "packed" : program;
+        if (packed)
+            fs::create_hard_link(built / "data.dat", Root() / "data.dat");
         for (const char* folder : {"nq", "data", "logo"})
         {
             fs::create_directories(Root() / folder);
@@ -281,6 +290,367 @@ TEST(DamagedDataProgram, ProfilesThatAreNotAFileAreKeptAside)
         EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(folder / "profiles.xml.corrupt")));
     }
 }
+// Every kind of file the game reads, damaged in one of several ways, in a run
+// as a new player makes it: on a display of its own, tapping through the logos
+// and the intro video. The program answers within the stated time, the
+// damaged-data message naming the file or the main menu with a log line naming
+// it, never by a signal and within the peak bound.
+enum class Damage
+{
+    Cut,     // the first half of the file
+    Garbage, // as long as before, every byte replaced
+    Huge,    // a sparse file of a gibibyte
+    Empty,
+    Fifo,    // a named pipe nobody writes to
+    Zeroes,  // a link to /dev/zero
+    Folder,  // a folder in its place
+    Inside,  // the middle of the file overwritten
+    Unended, // a shader whose last statement the file cuts short
+};
+
+const char* DamageName(Damage damage)
+{
+    switch (damage)
+    {
+    case Damage::Cut: return "cut";
+    case Damage::Garbage: return "garbage";
+    case Damage::Huge: return "1 GiB sparse";
+    case Damage::Empty: return "empty";
+    case Damage::Fifo: return "FIFO";
+    case Damage::Zeroes: return "link to /dev/zero";
+    case Damage::Folder: return "folder";
+    case Damage::Inside: return "garbage inside";
+    case Damage::Unended: return "cut in a statement";
+    }
+    return "?";
+}
+
+// Bytes of a fixed sequence, so a failing case fails the same way again.
+std::string Noise(size_t bytes)
+{
+    std::string noise(bytes, '\0');
+    uint32_t state = 0x2545F491u;
+    for (char& c : noise)
+    {
+        state = state * 1664525u + 1013904223u;
+        c = static_cast<char>(state >> 24);
+    }
+    return noise;
+}
+
+constexpr uintmax_t kHugeBytes = uintmax_t(1) << 30;
+constexpr size_t kInsideBytes = 4096;
+// Garbage for a file the game looks for beside the shipped one.
+constexpr size_t kNewFileBytes = 64 * 1024;
+
+void Apply(const DamagedRoot& root, const std::string& relative, Damage damage)
+{
+    const fs::path path = root.Root() / relative;
+    const std::string bytes = fs::is_regular_file(path) ? root.Read(relative) : std::string();
+    switch (damage)
+    {
+    case Damage::Cut: root.Write(relative, bytes.substr(0, bytes.size() / 2)); return;
+    case Damage::Garbage: root.Write(relative, Noise(bytes.empty() ? kNewFileBytes : bytes.size())); return;
+    case Damage::Empty: root.Write(relative, ""); return;
+    case Damage::Huge:
+        root.Write(relative, "");
+        fs::resize_file(path, kHugeBytes);
+        return;
+    case Damage::Inside:
+    {
+        std::string damaged = bytes;
+        const size_t at = damaged.size() / 2;
+        damaged.replace(at, std::min(kInsideBytes, damaged.size() - at), Noise(std::min(kInsideBytes, damaged.size() - at)));
+        root.Write(relative, damaged);
+        return;
+    }
+    case Damage::Fifo:
+        fs::remove(path);
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        return;
+    case Damage::Zeroes:
+        fs::remove(path);
+        fs::create_symlink("/dev/zero", path);
+        return;
+    case Damage::Folder:
+        fs::remove(path);
+        fs::create_directories(path / "inside");
+        return;
+    case Damage::Unended: root.Write(relative, "float4 pixel_shader() : COLOR0 { return f--"); return;
+    }
+}
+
+struct KindCase
+{
+    const char* kind;
+    const char* file;             // below the data root
+    std::vector<Damage> damages;  // one run each
+    // Read on the way to the menu: a game that plays on says what it left out.
+    bool beforeMenu = true;
+    bool packed = false;          // on the packed root
+    const char* named = nullptr;  // the name the answer gives, when not the file's own
+};
+
+constexpr auto kAnswerTime = std::chrono::seconds(10);
+// Twice the answer time: a run without an answer by then has none.
+constexpr auto kNoAnswerAfter = std::chrono::seconds(20);
+constexpr const char* kDamagedDataLine = "The game's data are damaged or incomplete: ";
+// A menu that stays up this long after its folder was opened is shown.
+constexpr auto kMenuSettles = std::chrono::milliseconds(1500);
+constexpr auto kTapInterval = std::chrono::milliseconds(200);
+constexpr auto kStopGrace = std::chrono::seconds(3);
+// Cases run side by side, each on a display of its own.
+constexpr size_t kSideBySide = 3;
+
+struct KindOutcome
+{
+    std::string name;
+    std::string file;
+    bool beforeMenu = true;
+    Outcome outcome;
+    bool menu = false;
+    bool message = false;
+    std::string log;
+};
+
+// An X server of its own on a free display; stopped with the object.
+class OwnDisplay
+{
+public:
+    OwnDisplay()
+    {
+        const std::string numberFile = (mFolder.Folder() / "display").string();
+        mServer = hvtest::Spawn("/bin/sh", {"-c", "exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>'" +
+                                                      numberFile + "' 2>/dev/null"});
+        hvtest::Eventually([&] {
+            const std::string number = ReadText(numberFile);
+            if (number.empty() || number.back() != '\n')
+                return false;
+            mName = ":" + number.substr(0, number.size() - 1);
+            return true;
+        });
+    }
+    ~OwnDisplay()
+    {
+        if (mServer > 0)
+        {
+            kill(mServer, SIGTERM);
+            waitpid(mServer, nullptr, 0);
+        }
+    }
+    const std::string& Name() const { return mName; }
+
+private:
+    hvtest::TempFolder mFolder;
+    pid_t mServer = -1;
+    std::string mName;
+};
+
+// One tap in a corner where the main menu has no button: it skips a logo or the video.
+void Tap(const std::string& display)
+{
+    const pid_t tap = hvtest::Spawn("/usr/bin/env", {"DISPLAY=" + display, "xdotool", "mousemove", "20", "20", "click", "1"});
+    if (tap > 0)
+        waitpid(tap, nullptr, 0);
+}
+
+// Asks the program to stop, then ends it and the processes it started (the
+// message box runs in one of its own) when it does not.
+void Stop(pid_t child, int& status, rusage& usage)
+{
+    std::vector<pid_t> started;
+    std::ifstream children("/proc/" + std::to_string(child) + "/task/" + std::to_string(child) + "/children");
+    for (pid_t pid = 0; children >> pid;)
+        started.push_back(pid);
+    kill(child, SIGTERM);
+    const auto asked = Clock::now();
+    while (wait4(child, &status, WNOHANG, &usage) != child)
+    {
+        if (Clock::now() - asked > kStopGrace)
+        {
+            for (pid_t pid : started)
+                kill(pid, SIGKILL);
+            kill(child, SIGKILL);
+            wait4(child, &status, 0, &usage);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+KindOutcome RunKindCase(const KindCase& c, Damage damage)
+{
+    KindOutcome result;
+    result.name = std::string(c.kind) + ", " + DamageName(damage);
+    result.file = c.named ? c.named : fs::path(c.file).filename().string();
+    result.beforeMenu = c.beforeMenu;
+    hvtest::TempFolder user;
+    DamagedRoot root(c.packed);
+    Apply(root, c.file, damage);
+    OwnDisplay display;
+    if (display.Name().empty())
+        return result;
+
+    // The main menu's layered image opened, as a folder or a document, says
+    // the menu is being built.
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    const int menuFolder = inotify_add_watch(watch, (root.Root() / "nq/main_menu").c_str(), IN_OPEN);
+    inotify_add_watch(watch, (root.Root() / "nq").c_str(), IN_OPEN);
+    const auto start = Clock::now();
+    const pid_t child = hvtest::Spawn(
+        "/usr/bin/env", {"DISPLAY=" + display.Name(), "SDL_VIDEODRIVER=x11", "XDG_DATA_HOME=" + user.Folder().string(),
+                         GAME_PROGRAM, "--data_path", root.Root().string()});
+    if (child <= 0)
+        return result;
+    Outcome& outcome = result.outcome;
+    const fs::path logFile = user.Folder() / "Brenik/BramblecoatWars/log.html";
+    int status = 0;
+    rusage usage{};
+    std::optional<Clock::time_point> menuOpened;
+    auto lastTap = start;
+    // The answer while it runs: the message stays up until the player closes it.
+    const auto stopAnswered = [&](bool menu) {
+        outcome.answered = true;
+        outcome.peakKiB = PeakKiB(child);
+        Stop(child, status, usage);
+        (menu ? result.menu : result.message) = true;
+    };
+    for (;;)
+    {
+        if (wait4(child, &status, WNOHANG, &usage) == child)
+        {
+            outcome.answered = true;
+            outcome.peakKiB = usage.ru_maxrss;
+            result.message = ReadText(logFile).find(kDamagedDataLine) != std::string::npos;
+            break;
+        }
+        alignas(inotify_event) char events[4096];
+        const ssize_t length = menuOpened ? 0 : read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < length;)
+        {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            if (event->wd == menuFolder || (event->len > 0 && std::string(event->name) == "main_menu.psd"))
+                menuOpened = Clock::now();
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+        const auto now = Clock::now();
+        outcome.seconds = std::chrono::duration<double>(now - start).count();
+        if (ReadText(logFile).find(kDamagedDataLine) != std::string::npos)
+        {
+            stopAnswered(false);
+            break;
+        }
+        if (menuOpened && now - *menuOpened > kMenuSettles)
+        {
+            outcome.seconds = std::chrono::duration<double>(*menuOpened - start).count();
+            stopAnswered(true);
+            break;
+        }
+        if (now - start > kNoAnswerAfter)
+        {
+            outcome.peakKiB = PeakKiB(child);
+            Stop(child, status, usage);
+            break;
+        }
+        if (!menuOpened && now - lastTap > kTapInterval)
+        {
+            Tap(display.Name());
+            lastTap = now;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    close(watch);
+    outcome.signalled = WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL && WTERMSIG(status) != SIGTERM;
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.log = ReadText(logFile);
+    return result;
+}
+
+TEST(DamagedDataProgram, EveryKindOfFileDamagedGetsAnAnswerInTime)
+{
+    using D = Damage;
+    const std::vector<KindCase> kinds = {
+        {"level file", "nq/levels_normal/level_01_01.xml", {D::Garbage, D::Huge}, false},
+        {"path cache", "nq/levels_normal/level_01_01.cache", {D::Cut, D::Zeroes}, false},
+        {"towers sheet", "nq/towers_sheet.csv", {D::Garbage, D::Fifo}},
+        {"units sheet", "nq/units_sheet.csv", {D::Cut, D::Huge}},
+        {"ammo sheet", "nq/ammo_sheet.csv", {D::Empty, D::Folder}},
+        {"spells sheet", "nq/spells_sheet.csv", {D::Garbage, D::Zeroes}},
+        {"setup sheet", "nq/setup_sheet.csv", {D::Cut, D::Huge}},
+        {"unlocks sheet", "nq/unlocks.csv", {D::Garbage, D::Fifo}},
+        {"strings", "nq/strings_en.csv", {D::Inside, D::Huge}},
+        {"layers.xml", "nq/ui/layers.xml", {D::Cut, D::Zeroes}},
+        {"layers.xml of the main menu", "nq/main_menu/layers.xml", {D::Garbage, D::Empty}},
+        {"layered-image document", "nq/main_menu.psd", {D::Garbage, D::Huge}, true, false, "main_menu"},
+        {"PNG picture", "logo/studio.png", {D::Inside, D::Huge}},
+        {"PNG picture of a screen", "nq/ui/panel_top.png", {D::Cut, D::Folder}},
+        {"JPEG picture", "nq/main_menu/back.jpg", {D::Garbage, D::Zeroes}},
+        {"DDS picture", "nq/ui/panel_top.dds", {D::Garbage, D::Huge}, true, false, "panel_top"},
+        {"font", "nq/data/fonts/main_42_1.fnt", {D::Cut, D::Huge}, true, false, "main_42_1"},
+        {"font page", "nq/data/fonts/main_42_1_0.png", {D::Garbage, D::Fifo}, true, false, "main_42_1"},
+        {"particle library", "nq/fx/fx2.ptc", {D::Inside, D::Huge}},
+        {"intro video", "nq/video/intro.ogv", {D::Garbage, D::Zeroes}},
+        {"intro sound track", "nq/video/intro.ogg", {D::Cut, D::Fifo}},
+        {"music", "nq/data/music/main_menu.ogg", {D::Garbage, D::Huge}},
+        {"sound", "nq/data/sound/click.wav", {D::Cut, D::Zeroes}},
+        {"sound (Ogg)", "nq/data/sound/build.ogg", {D::Garbage, D::Folder}},
+        {"sound sheet", "nq/sounds_sheet.csv", {D::Garbage, D::Huge}},
+        {"pixel shader", "nq/Shaders/MobShader/DX/PS.hlsl", {D::Garbage, D::Huge, D::Unended}},
+        {"vertex shader", "nq/Shaders/MobShader/DX/VS.hlsl", {D::Cut, D::Fifo}},
+        {"game.xml", "data/game.xml", {D::Cut, D::Huge}},
+        {"dialog animation", "nq/data/anim/dlg_show.anim", {D::Garbage, D::Zeroes}, false},
+        {"logo list", "logo/logo.ini", {D::Garbage, D::Huge, D::Fifo}},
+        {"tutorial", "nq/tutorial.xml", {D::Cut, D::Huge}},
+        {"upgrades", "nq/upgrades.xml", {D::Garbage, D::Zeroes}},
+        {"pack", "data.dat", {D::Cut, D::Garbage, D::Huge}, true, true},
+    };
+    struct Run
+    {
+        const KindCase* kind;
+        Damage damage;
+    };
+    std::vector<Run> runs;
+    for (const KindCase& kind : kinds)
+        for (Damage damage : kind.damages)
+            runs.push_back({&kind, damage});
+
+    std::vector<KindOutcome> outcomes(runs.size());
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> workers;
+    for (size_t w = 0; w < kSideBySide; ++w)
+        workers.emplace_back([&] {
+            for (size_t i = next++; i < runs.size(); i = next++)
+                outcomes[i] = RunKindCase(*runs[i].kind, runs[i].damage);
+        });
+    for (std::thread& worker : workers)
+        worker.join();
+
+    for (const KindOutcome& r : outcomes)
+    {
+        SCOPED_TRACE(r.name);
+        const Outcome& o = r.outcome;
+        std::printf("[ damaged  ] %-44s %s after %.1f s, peak %ld MiB\n", r.name.c_str(),
+                    r.menu ? "menu" : r.message ? "message" : o.signalled ? "SIGNAL" : o.answered ? "exit" : "NO ANSWER",
+                    o.seconds, o.peakKiB / 1024);
+        EXPECT_TRUE(r.menu || r.message) << "no answer";
+        EXPECT_FALSE(o.signalled);
+        EXPECT_LE(o.seconds, std::chrono::duration<double>(kAnswerTime).count());
+        ExpectSoundPeak(o);
+        if (r.message)
+        {
+            const size_t at = r.log.find(kDamagedDataLine);
+            const std::string line = at == std::string::npos ? "" : r.log.substr(at, r.log.find('\n', at) - at);
+            EXPECT_NE(line.find(r.file), std::string::npos) << "the message does not name " << r.file << ": " << line;
+        }
+        else if (r.menu && r.beforeMenu)
+        {
+            // Played on: whatever was left out is named in the log.
+            EXPECT_NE(r.log.find(r.file), std::string::npos) << "the log does not name " << r.file;
+        }
+    }
+    std::fflush(stdout);
+}
+
 // The limits stand far above what the game ships: every shipped level,
 // sheet and string is read as before.
 TEST(DamagedDataProgram, TheShippedDataIsWithinTheLimits)
