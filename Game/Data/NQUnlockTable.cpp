@@ -34,7 +34,7 @@ std::wstring CheckId(const std::string& text)
 
 NQUnlockTable::NQUnlockTable()
 {
-    Build(base::ReadTextFile(kUnlocksFile, file::DataKind::Sheet));
+    Build(base::ReadTextFile(kFileName, file::DataKind::Sheet));
 }
 
 void NQUnlockTable::Build(const std::string& text)
