@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace base
@@ -44,6 +45,7 @@ class FrameManager;
 
 namespace framework
 {
+class EndWatchdog;
 class GameWindow;
 
 // The engine's base for a game: starts the program in a fixed order, runs one
@@ -130,6 +132,9 @@ public:
     GameWindow* mWindow = nullptr;
     render::Render* mRender = nullptr;
     widget::FrameManager* mFrameManager = nullptr;
+    // From the window on: a start or a teardown stuck on its data still ends
+    // after a SIGTERM. Last to go, after the whole teardown.
+    std::unique_ptr<EndWatchdog> mEndWatchdog;
     input::InputWin32* mInput = nullptr;
     std::wstring mPublisher;
     std::wstring mTitle;

@@ -37,7 +37,7 @@ std::string ReadTextFile(const std::wstring& path, bool* hadByteOrderMark)
     uint32_t n = stream->Size();
     std::string bytes(n, '\0');
     if (n < 3)
-        return stream->Read(bytes.data(), n) == n ? UpToFirstZero(bytes) : std::string();
+        return stream->Read(bytes.data(), n) == n ? bytes : std::string();
     if (stream->Read(bytes.data(), 3) != 3)
         return {};
     if (std::memcmp(bytes.data(), "\xEF\xBB\xBF", 3) == 0)
@@ -46,9 +46,9 @@ std::string ReadTextFile(const std::wstring& path, bool* hadByteOrderMark)
             *hadByteOrderMark = true;
         n -= 3;
         bytes.resize(n);
-        return stream->Read(bytes.data(), n) == n ? UpToFirstZero(bytes) : std::string();
+        return stream->Read(bytes.data(), n) == n ? bytes : std::string();
     }
-    return stream->Read(bytes.data() + 3, n - 3) == n - 3 ? UpToFirstZero(bytes) : std::string();
+    return stream->Read(bytes.data() + 3, n - 3) == n - 3 ? bytes : std::string();
 }
 
 std::string ReadWholeFile(const std::wstring& path)

@@ -59,8 +59,9 @@ void LocalStrings::Load(const std::wstring& path)
     const size_t before = mTable.size();
     if (!Parse(base::ReadTextFile(path), mTable))
     {
-        HV_LOG(L"%s is damaged: a text above the limit of %d bytes\n").SetStyle(base::LogBlockStyle()) % path %
-            int32_t(kMaxTextBytes);
+        HV_LOG(L"%s is damaged: a line with a zero byte, or a text above the limit of %d bytes\n")
+                .SetStyle(base::LogBlockStyle()) %
+            path % int32_t(kMaxTextBytes);
         mDamaged = true;
     }
     mLoaded = mLoaded || mTable.size() > before;
@@ -77,6 +78,12 @@ bool LocalStrings::Parse(const std::string& text, Table& table)
         base::TrimBlanks(line);
         if (line.empty())
             continue;
+        // No text holds a zero byte: the line is damaged, the ones after it are read.
+        if (line.find('\0') != std::string::npos)
+        {
+            sound = false;
+            continue;
+        }
         base::StringTokenizer cells(line, ';', false);
         std::string key;
         std::string value;

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace
@@ -189,5 +190,32 @@ TEST(GameProgram, RunsUntilATerminationRequestAndExitsWithZero)
     kill(child, SIGTERM);
     EXPECT_EQ(hvtest::Wait(child), 0);
     EXPECT_TRUE(user.Has("Brenik/BramblecoatWars/profiles.xml"));
+}
+
+// A start stuck on its data (the particle library a FIFO that nobody writes,
+// read after the window is open): a termination request still ends the
+// program in time, by itself.
+TEST(GameProgram, AStartStuckOnItsDataStillEndsOnATerminationRequest)
+{
+    hvtest::TempFolder user;
+    const hvtest::ScopedEnv userEnv("XDG_DATA_HOME", user.Folder().string());
+    gametest::DataRoot data;
+    gametest::WriteGameContent(data);
+    gametest::WriteRequiredData(data);
+    const std::string library = data.Folder().File("nq/fx/fx2.ptc");
+    std::filesystem::remove(library);
+    ASSERT_EQ(mkfifo(library.c_str(), 0600), 0);
+
+    const pid_t child = hvtest::Spawn(GAME_PROGRAM, {"--data_path", data.Folder().Folder().string()});
+    ASSERT_GT(child, 0);
+    int status = 0;
+    // Its window is open: the load that follows is where it waits.
+    if (!hvtest::Eventually([&] { return hvtest::ListensForSecondCopies(child); }))
+    {
+        EXPECT_TRUE(EndsByItself(child, status)) << "neither a window nor an end";
+        return;
+    }
+    kill(child, SIGTERM);
+    EXPECT_TRUE(EndsByItself(child, status)) << "a termination request was ignored";
 }
 } // namespace
