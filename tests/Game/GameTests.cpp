@@ -19,7 +19,6 @@
 #include "Game/Game.h"
 #include "Game/GameWindow.h"
 #include "Game/Hud/HUDLevelName.h"
-#include "Game/Hud/TMessageBox.h"
 #include "Game/Level/NQLevelEconomy.h"
 #include "Game/Level/NQMap.h"
 #include "Game/RequiredData.h"
@@ -126,9 +125,9 @@ TEST_F(GameAppTest, AltEnterOnAScreenTooSmallForTheWindowSaysWhy)
     testwin::PushAltEnter(hwnd);
     ASSERT_EQ(run->Pump(12), HV_OK);
     EXPECT_FALSE(run->game->IsWindowed());
-    // The message box of the options dialog was built: this content has no
-    // layout for it, which the box reports as it closes itself.
-    EXPECT_EQ(hvtest::CountLogLinesWith(std::wstring(L"dialog could not be built: ") + TMessageBox::kLayout), 1);
+    // The message box of the options dialog was built: this content's layout
+    // for it has no pictures, which the box reports as it closes itself.
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"dialog could not be built: "), 1);
     EXPECT_EQ(run->ProfilesText().find("<fs"), std::string::npos);
 }
 

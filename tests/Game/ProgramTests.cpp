@@ -10,12 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <sys/stat.h>
+#include <thread>
 #include <sys/wait.h>
 
 namespace
@@ -192,29 +193,30 @@ TEST(GameProgram, RunsUntilATerminationRequestAndExitsWithZero)
     EXPECT_TRUE(user.Has("Brenik/BramblecoatWars/profiles.xml"));
 }
 
-// A start stuck on its data (the particle library a FIFO that nobody writes,
-// read after the window is open): a termination request still ends the
+// A game stuck on its data (the intro video a link to an endless device, read
+// without an end by the video reader): a termination request still ends the
 // program in time, by itself.
-TEST(GameProgram, AStartStuckOnItsDataStillEndsOnATerminationRequest)
+TEST(GameProgram, AGameStuckOnItsDataStillEndsOnATerminationRequest)
 {
     hvtest::TempFolder user;
     const hvtest::ScopedEnv userEnv("XDG_DATA_HOME", user.Folder().string());
     gametest::DataRoot data;
     gametest::WriteGameContent(data);
     gametest::WriteRequiredData(data);
-    const std::string library = data.Folder().File("nq/fx/fx2.ptc");
-    std::filesystem::remove(library);
-    ASSERT_EQ(mkfifo(library.c_str(), 0600), 0);
+    // No logos: the video comes at once.
+    std::filesystem::create_directories(data.Folder().File("nq/video"));
+    std::filesystem::create_symlink("/dev/zero", data.Folder().File("nq/video/intro.ogv"));
 
     const pid_t child = hvtest::Spawn(GAME_PROGRAM, {"--data_path", data.Folder().Folder().string()});
     ASSERT_GT(child, 0);
     int status = 0;
-    // Its window is open: the load that follows is where it waits.
     if (!hvtest::Eventually([&] { return hvtest::ListensForSecondCopies(child); }))
     {
         EXPECT_TRUE(EndsByItself(child, status)) << "neither a window nor an end";
         return;
     }
+    // Into the video.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
     kill(child, SIGTERM);
     EXPECT_TRUE(EndsByItself(child, status)) << "a termination request was ignored";
 }

@@ -60,14 +60,15 @@ TEST(SplashListTest, AVeryLongListIsCutAtTheCap)
         first.push_back("logo" + std::to_string(i));
         exactlyTheCap += (i ? "," : "") + first.back();
     }
+    hvtest::CaptureLog();
     for (const std::string& text : {oneLine, manyLines})
     {
-        hvtest::CaptureLog();
+        hvtest::LogLines().clear();
         EXPECT_EQ(NQSplashScreens::ParseLogoList(text), first);
         EXPECT_EQ(hvtest::CountLogLinesWith(L"logo/logo.ini lists more than"), 1);
     }
     // Exactly the cap is no damage.
-    hvtest::CaptureLog();
+    hvtest::LogLines().clear();
     EXPECT_EQ(NQSplashScreens::ParseLogoList(exactlyTheCap), first);
     EXPECT_EQ(hvtest::CountLogLinesWith(L"lists more than"), 0);
 }
