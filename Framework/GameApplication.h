@@ -85,6 +85,9 @@ public:
     virtual HVResultEnum UpdateGame(float dt) = 0;
     // Runs before the window exists.
     virtual HVResultEnum Configure();
+    // A data file a screen cannot be drawn without is damaged; a game tells
+    // the player. Logged only here.
+    virtual void ReportDamagedData(const std::wstring& name);
 
     // Input, already in logical coordinates.
     HVResultEnum OnMouseDown(const input::Point& position, int button) override;

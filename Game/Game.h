@@ -75,7 +75,7 @@ public:
     void OnRootBoardDeleted(GameWindow* board);
     // A file a screen cannot be drawn without is damaged: the player is told
     // and the game stops; only the first report of a run is shown.
-    void ReportDamagedData(const std::wstring& name);
+    void ReportDamagedData(const std::wstring& name) override;
 
     render::Image* mLeftSide = nullptr;
     render::Image* mRightSide = nullptr;

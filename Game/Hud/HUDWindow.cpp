@@ -109,7 +109,7 @@ void HUDWindow::LoadImageFrames(file::ImageContainer* container)
         if (!info)
             continue;
         NQFrameEntry* frame = MakeFrame<NQFrameEntry>(*info, info->name);
-        frame->mPicture = LoadScreenPicture(info->name, container);
+        frame->mPicture = LoadLayerPicture(info->name, container);
         mImages.push_back(frame);
     }
 }
@@ -145,7 +145,7 @@ void HUDWindow::LoadButtonFrames(file::ImageContainer* container)
         if (!info)
             continue;
         NQButtonFrame* button = MakeFrame<NQButtonFrame>(*info, base::GetBaseName(info->name));
-        button->mPicture = LoadScreenPicture(info->name, container);
+        button->mPicture = LoadLayerPicture(info->name, container);
         mButtons.push_back(button);
     }
 }
