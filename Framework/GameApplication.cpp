@@ -5,6 +5,7 @@
 #include "Core/Render/Render.h"
 #include "Core/Render/RenderTarget.h"
 #include "Core/Resource/ResourceManager.h"
+#include "Framework/EndWatchdog.h"
 #include "Framework/GameWindow.h"
 #include "Framework/Widget/BaseBoard.h"
 #include "Framework/Widget/DialogEffectsManager.h"

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace base
@@ -44,6 +45,7 @@ class FrameManager;
 
 namespace framework
 {
+class EndWatchdog;
 class GameWindow;
 
 // The engine's base for a game: starts the program in a fixed order, runs one
@@ -83,6 +85,9 @@ public:
     virtual HVResultEnum UpdateGame(float dt) = 0;
     // Runs before the window exists.
     virtual HVResultEnum Configure();
+    // A data file a screen cannot be drawn without is damaged; a game tells
+    // the player. Logged only here.
+    virtual void ReportDamagedData(const std::wstring& name);
 
     // Input, already in logical coordinates.
     HVResultEnum OnMouseDown(const input::Point& position, int button) override;
@@ -130,6 +135,9 @@ public:
     GameWindow* mWindow = nullptr;
     render::Render* mRender = nullptr;
     widget::FrameManager* mFrameManager = nullptr;
+    // From the window on: a start or a teardown stuck on its data still ends
+    // after a SIGTERM. Last to go, after the whole teardown.
+    std::unique_ptr<EndWatchdog> mEndWatchdog;
     input::InputWin32* mInput = nullptr;
     std::wstring mPublisher;
     std::wstring mTitle;

@@ -1,5 +1,6 @@
 // Pictures and picture layers for the game and the toolkit.
 #include "Core/Base/ImageInfo.h"
+#include "Core/Base/LogMessage.h"
 #include "Core/Render/Image.h"
 #include "Core/Render/Render.h"
 #include "Framework/GameApplication.h"
@@ -7,6 +8,11 @@
 
 namespace framework
 {
+void GameApplication::ReportDamagedData(const std::wstring& name)
+{
+    HV_LOG(L"Damaged data: %s\n") % name;
+}
+
 render::Image* GameApplication::LoadImage(const std::wstring& name, file::ImageContainer* container)
 {
     render::Image* image = nullptr;

@@ -9,6 +9,7 @@
 #include "Core/Render/DX9/RenderDX9.h"
 #include "Core/Render/Vertices.h"
 #include "Framework/DataRootArgument.h"
+#include "Framework/EndWatchdog.h"
 #include "Framework/GameApplication.h"
 #include "Framework/GameWindow.h"
 #include "Framework/Gui/PackScreen.h"
@@ -51,6 +52,9 @@ HVResultEnum GameApplication::Init()
                              settings.mRenderParam.mWindowed != 0, mCaption);
     if (result != HV_OK)
         return result;
+    // After the window: its SIGTERM handler goes on to the one the window's
+    // library installed, which ends the game the ordinary way.
+    mEndWatchdog = std::make_unique<EndWatchdog>();
     // A first copy of the program runs: it was asked to show itself instead.
     if (mStopRequested)
         return HV_OK;

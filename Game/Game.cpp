@@ -258,6 +258,10 @@ std::unique_ptr<NQSplashScreens> Game::TakeStartupSplash()
 
 HVResultEnum Game::StopOnDamagedData(const std::wstring& name)
 {
+    // One message: the screens that follow may find the same damage again.
+    if (mDamagedDataReported)
+        return HV_FAIL;
+    mDamagedDataReported = true;
     // The data root is the current folder since the start.
     std::error_code error;
     const std::wstring folder = base::Utf8ToWide(std::filesystem::current_path(error).string());
@@ -269,6 +273,11 @@ HVResultEnum Game::StopOnDamagedData(const std::wstring& name)
     mExitCode = kDamagedDataExitCode;
     Stop();
     return HV_FAIL;
+}
+
+void Game::ReportDamagedData(const std::wstring& name)
+{
+    StopOnDamagedData(name);
 }
 
 HVResultEnum Game::UpdateGame(float)

@@ -73,6 +73,9 @@ public:
     TMobShader* GetMobShader() const { return mMobShader.Get(); }
     // The root board tells the game it is going, after it deleted its level.
     void OnRootBoardDeleted(GameWindow* board);
+    // A file a screen cannot be drawn without is damaged: the player is told
+    // and the game stops; only the first report of a run is shown.
+    void ReportDamagedData(const std::wstring& name) override;
 
     render::Image* mLeftSide = nullptr;
     render::Image* mRightSide = nullptr;
@@ -97,6 +100,7 @@ private:
     // Reads the running level's progress record for the sound tags.
     NQPlayerVolumes* mVolumes = nullptr;
     LevelSource mLevelSource;
+    bool mDamagedDataReported = false;
 
     static inline Game* sGame = nullptr;
 };

@@ -5,7 +5,6 @@
 #include "Core/File/DataFile.h"
 #include "Core/File/FileManager.h"
 
-
 namespace base
 {
 namespace
@@ -32,7 +31,7 @@ std::string ReadTextFile(const std::wstring& path, file::DataKind kind, bool* ha
             *hadByteOrderMark = true;
         bytes.erase(0, kByteOrderMarkBytes);
     }
-    return UpToFirstZero(bytes);
+    return bytes;
 }
 
 std::string ReadWholeFile(const std::wstring& path, file::DataKind kind)

@@ -9,9 +9,10 @@
 
 namespace base
 {
-// The file's text up to its first zero byte, a leading UTF-8 byte-order mark
-// removed (and reported through hadByteOrderMark); "" when it cannot be read
-// or is refused as a file of its kind (see file::OpenDataFile).
+// The file's whole text, a leading UTF-8 byte-order mark removed (and
+// reported through hadByteOrderMark); "" when it cannot be read or is refused
+// as a file of its kind (see file::OpenDataFile). A zero byte stays in the
+// text: a damaged byte must not hide every line after it.
 std::string ReadTextFile(const std::wstring& path, file::DataKind kind, bool* hadByteOrderMark = nullptr);
 // The file's bytes up to the first zero byte, a byte-order mark kept.
 std::string ReadWholeFile(const std::wstring& path, file::DataKind kind);

@@ -16,6 +16,21 @@ render::Image* LoadGamePicture(const std::wstring& name, file::ImageContainer* c
     return application->LoadImage(name, container);
 }
 
+render::Image* LoadLayerPicture(const std::wstring& layer, file::ImageContainer* container)
+{
+    render::Image* picture = LoadGamePicture(layer, container);
+    if (picture || !container)
+        return picture;
+    // No renderer: nothing was asked of the file.
+    framework::GameApplication* application = framework::GameApplication::Current();
+    if (!application || !application->mRender || !container->LayerFileExists(layer))
+        return nullptr;
+    const std::wstring name = container->CallerLayerPath(layer);
+    HV_LOG(L"Picture %s is there but gives no picture\n") % name;
+    application->ReportDamagedData(name);
+    return nullptr;
+}
+
 base::ImageInfo* FindContainerImage(file::ImageContainer* container, const std::wstring& name)
 {
     return container ? container->FindLayer(name) : nullptr;
@@ -26,7 +41,7 @@ render::Image* LoadContainerImage(file::ImageContainer* container, const std::ws
     const base::ImageInfo* info = FindContainerImage(container, name);
     if (!info)
         return nullptr;
-    return LoadGamePicture(info->name, container);
+    return LoadLayerPicture(info->name, container);
 }
 
 void InitImageLayerFromContainer(layer::ImageLayer* imageLayer, file::ImageContainer* container,
@@ -54,7 +69,7 @@ NQFrameEntry* CreateFrameEntryFromContainer(file::ImageContainer* container, con
         HV_LOG(L"Missing layer %s in %s\n") % name % (container ? container->GetPath() : std::wstring());
         return entry;
     }
-    entry->mPicture = LoadGamePicture(info->name, container);
+    entry->mPicture = LoadLayerPicture(info->name, container);
     entry->mRect[0] = info->x;
     entry->mRect[1] = info->y;
     entry->mRect[2] = info->w;

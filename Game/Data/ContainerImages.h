@@ -27,6 +27,11 @@ class NQFrameEntry;
 // A picture by name, or a layer of the container, loaded by the running
 // application; null without one (a level built by a test without a game).
 render::Image* LoadGamePicture(const std::wstring& name, file::ImageContainer* container);
+// The layer's picture, loaded by the running application. A layer whose file
+// is there but gives no picture is a damaged screen: logged and reported to
+// the application. Null, unreported, without a renderer or for a layer
+// without a file of its own (a text place).
+render::Image* LoadLayerPicture(const std::wstring& layer, file::ImageContainer* container);
 // A new picture owned by the caller; null when the layer is missing or no
 // application runs to load it.
 render::Image* LoadContainerImage(file::ImageContainer* container, const std::wstring& name);

@@ -59,7 +59,7 @@ void LocalStrings::Load(const std::wstring& path)
     const size_t before = mTable.size();
     if (!Parse(base::ReadTextFile(path, file::DataKind::Strings), mTable))
     {
-        file::LogDamagedDataFile(path, L"a text above the limit of " + std::to_wstring(kMaxTextBytes) + L" bytes");
+        file::LogDamagedDataFile(path, L"a line with a zero byte, or a text above the limit of " + std::to_wstring(kMaxTextBytes) + L" bytes");
         mDamaged = true;
     }
     mLoaded = mLoaded || mTable.size() > before;
@@ -76,6 +76,12 @@ bool LocalStrings::Parse(const std::string& text, Table& table)
         base::TrimBlanks(line);
         if (line.empty())
             continue;
+        // No text holds a zero byte: the line is damaged, the ones after it are read.
+        if (line.find('\0') != std::string::npos)
+        {
+            sound = false;
+            continue;
+        }
         base::StringTokenizer cells(line, ';', false);
         std::string key;
         std::string value;

@@ -8,6 +8,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 
@@ -237,6 +238,36 @@ tinyxml2::XMLElement* NQProgress::FindOrCreateLevel(int episode, int level, int 
     created->SetAttribute(kEpisode, episode);
     created->SetAttribute(kMode, mode);
     return created;
+}
+
+std::vector<tinyxml2::XMLElement*> NQProgress::FindOrCreateLevels(int episode, int mode, int count)
+{
+    std::vector<tinyxml2::XMLElement*> found(size_t(std::max(count, 0)), nullptr);
+    tinyxml2::XMLElement* levels = FindOrAppendChild(kLevels);
+    for (tinyxml2::XMLElement* e = levels->FirstChildElement(kLevel); e; e = e->NextSiblingElement())
+    {
+        const int level = IntOf(e, kN);
+        // The first record of a level answers, as FindOrCreateLevel's search does.
+        if (level >= 0 && level < count && !found[size_t(level)] && IntOf(e, kEpisode) == episode &&
+            IntOf(e, kMode) == mode)
+            found[size_t(level)] = e;
+    }
+    for (int level = 0; level < count; ++level)
+    {
+        if (found[size_t(level)])
+            continue;
+        tinyxml2::XMLElement* created = levels->InsertNewChildElement(kLevel);
+        created->SetAttribute(kN, level);
+        created->SetAttribute(kEpisode, episode);
+        created->SetAttribute(kMode, mode);
+        found[size_t(level)] = created;
+    }
+    return found;
+}
+
+int NQProgress::StarsOf(const tinyxml2::XMLElement* level)
+{
+    return IntOf(level, kStars);
 }
 
 NQLevelRecord* NQProgress::GetLevelRecord(int episode, int level, int mode)

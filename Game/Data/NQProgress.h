@@ -49,6 +49,11 @@ public:
 
     // Levels and stars.
     tinyxml2::XMLElement* FindOrCreateLevel(int episode, int level, int mode);
+    // The records of levels 0 .. count - 1 of the episode and mode, the
+    // missing ones created in level order: one pass over the records.
+    std::vector<tinyxml2::XMLElement*> FindOrCreateLevels(int episode, int mode, int count);
+    // The stars of a record as GetNextLevel reads them.
+    static int StarsOf(const tinyxml2::XMLElement* level);
     // A new record; the caller deletes it.
     NQLevelRecord* GetLevelRecord(int episode, int level, int mode);
     void StoreLevelResult(int episode, int level, int mode, const NQLevelRecord& record);

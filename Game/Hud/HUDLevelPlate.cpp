@@ -11,7 +11,6 @@
 #include "Framework/Layer/TextLayer.h"
 #include "Game/Data/ContainerImages.h"
 #include "Game/Data/LocalStrings.h"
-#include "Game/Data/NQLevelRecord.h"
 #include "Game/Data/NQProgress.h"
 #include "Game/Game.h"
 #include "Game/GameWindow.h"
@@ -19,7 +18,6 @@
 #include "Game/Level/NQMap.h"
 
 #include <algorithm>
-#include <memory>
 #include <set>
 #include <string>
 
@@ -80,18 +78,17 @@ void DeleteLayer(L*& child)
 }
 } // namespace
 
-HUDLevelPlate::HUDLevelPlate(int episode, int level, file::ImageContainer* layout) : mEpisode(episode), mLevel(level)
+HUDLevelPlate::HUDLevelPlate(int episode, int level, const Progress& read, file::ImageContainer* layout)
+    : mEpisode(episode), mLevel(level)
 {
     NQMap* map = Game::GetMap();
     NQProgress* progress = map ? map->mProgress : nullptr;
     const int mode = map ? map->mMode : 0;
     if (progress)
     {
-        mOpen = progress->IsLevelOpen(episode, level, mode);
-        const std::unique_ptr<NQLevelRecord> record(progress->GetLevelRecord(episode, level, mode));
+        mOpen = level <= read.nextLevel;
         // The profile file can be edited by hand: a star count beyond the three slots is capped.
-        if (record)
-            mStars = std::clamp(record->stars, 0, kMaxStars);
+        mStars = std::clamp(read.stars, 0, kMaxStars);
     }
     mComplete = mStars > 0;
 
@@ -130,7 +127,7 @@ HUDLevelPlate::HUDLevelPlate(int episode, int level, file::ImageContainer* layou
     mRect[3] = h;
     mPlate->SetPosition(-float(w) / 2.0f, -float(h) / 2.0f, 0.0f);
 
-    if (progress && progress->GetNextLevel(episode, mode) == level && !mComplete)
+    if (progress && read.nextLevel == level && !mComplete)
     {
         mEmitter = render::ParticleSystem::Instance()->CreateEmitter(kNextLevelEffect);
         if (mEmitter)

@@ -33,7 +33,16 @@ public:
     static constexpr float kMaxScale = 1.1f;
     static constexpr float kRestScale = 1.0f;
 
-    HUDLevelPlate(int episode, int level, file::ImageContainer* layout);
+    // What the level select read of the player's progress for every plate at once.
+    struct Progress
+    {
+        // The level's stars as recorded; 0 without a player.
+        int stars = 0;
+        // The first level without stars (open up to it), -1 without a player.
+        int nextLevel = -1;
+    };
+
+    HUDLevelPlate(int episode, int level, const Progress& read, file::ImageContainer* layout);
     HUDLevelPlate(const HUDLevelPlate&) = delete;
     HUDLevelPlate& operator=(const HUDLevelPlate&) = delete;
     ~HUDLevelPlate();

@@ -20,6 +20,7 @@
 #include "Game/Hud/LayerFonts.h"
 #include "Game/Level/NQMap.h"
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -172,8 +173,29 @@ void HUDLevelSelect::RebuildPlates()
     // -1 for an episode the setup lacks: no plates.
     const int count =
         map->mMode == kHardcoreMode ? map->GetHardcoreLevelCount(episode) : map->GetLevelCount(episode);
+    // The player's records are read in one pass, not once per plate: the
+    // rebuild grows with the levels, not with their square.
+    std::vector<HUDLevelPlate::Progress> read(size_t(std::max(count, 0)));
+    if (map->mProgress)
+    {
+        const std::vector<tinyxml2::XMLElement*> records =
+            map->mProgress->FindOrCreateLevels(episode, map->mMode, count);
+        int next = -1;
+        for (size_t level = 0; level < records.size(); ++level)
+        {
+            read[level].stars = NQProgress::StarsOf(records[level]);
+            if (next < 0 && read[level].stars == 0)
+                next = int(level);
+        }
+        // Every level starred: the last one is the next.
+        if (next < 0)
+            next = count - 1;
+        for (HUDLevelPlate::Progress& plate : read)
+            plate.nextLevel = next;
+    }
+    mPlates.reserve(read.size());
     for (int level = 0; level < count; ++level)
-        mPlates.push_back(new HUDLevelPlate(episode, level, mLayoutContainer));
+        mPlates.push_back(new HUDLevelPlate(episode, level, read[size_t(level)], mLayoutContainer));
 }
 
 int HUDLevelSelect::HitTest(int x, int y)

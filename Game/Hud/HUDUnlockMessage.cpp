@@ -65,7 +65,7 @@ HUDUnlockMessage::HUDUnlockMessage(const std::vector<int32_t>& ids)
                 frame->mRect[3] = info->h;
                 frame->mLayerIndex = info->index;
                 frame->mName = name;
-                frame->mPicture = LoadGamePicture(name, container);
+                frame->mPicture = LoadLayerPicture(name, container);
                 frame->mShown = 0;
                 mIcons.push_back(frame);
                 mImages.push_back(frame);

@@ -2,10 +2,7 @@
 
 #include "Core/Base/DeleteAll.h"
 #include "Core/Base/ImageInfo.h"
-#include "Core/Base/LogMessage.h"
 #include "Core/Base/Paths.h"
-#include "Core/File/DataFile.h"
-#include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Render/DrawTextParam.h"
 #include "Core/Render/Graphics.h"
@@ -14,6 +11,7 @@
 #include "Game/Data/NQButtonFrame.h"
 #include "Game/Game.h"
 #include "Game/GameWindow.h"
+#include "Game/Hud/ScreenLayout.h"
 #include "Game/Level/TextFit.h"
 #include "Game/NQGameServices.h"
 
@@ -85,12 +83,9 @@ HUDWindow::~HUDWindow()
 void HUDWindow::LoadLayout(const std::wstring& layout)
 {
     delete mLayoutContainer;
-    mLayoutContainer = file::FileManager::Instance()->OpenImageContainer(layout);
+    mLayoutContainer = OpenScreenLayoutOrReport(layout);
     if (!mLayoutContainer)
-    {
-        HV_LOG(L"window layout %s cannot be opened\n") % file::PlayerFileName(layout);
         return;
-    }
     LoadImagesAndTexts(mLayoutContainer);
     LoadButtonFrames(mLayoutContainer);
     SortImages();
@@ -114,7 +109,7 @@ void HUDWindow::LoadImageFrames(file::ImageContainer* container)
         if (!info)
             continue;
         NQFrameEntry* frame = MakeFrame<NQFrameEntry>(*info, info->name);
-        frame->mPicture = LoadGamePicture(info->name, container);
+        frame->mPicture = LoadLayerPicture(info->name, container);
         mImages.push_back(frame);
     }
 }
@@ -150,7 +145,7 @@ void HUDWindow::LoadButtonFrames(file::ImageContainer* container)
         if (!info)
             continue;
         NQButtonFrame* button = MakeFrame<NQButtonFrame>(*info, base::GetBaseName(info->name));
-        button->mPicture = LoadGamePicture(info->name, container);
+        button->mPicture = LoadLayerPicture(info->name, container);
         mButtons.push_back(button);
     }
 }

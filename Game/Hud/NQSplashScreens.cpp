@@ -2,6 +2,7 @@
 
 #include "Core/Base/DeleteAll.h"
 #include "Core/Base/FileFunctions.h"
+#include "Core/Base/LogMessage.h"
 #include "Core/Base/StringTokenizer.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/Render/Graphics.h"
@@ -90,6 +91,12 @@ std::vector<std::string> NQSplashScreens::ParseLogoList(const std::string& text)
         const std::string list = fields.size() > 1 ? fields[1] : std::string();
         for (std::string item : SplitKeepingEmpty(list, ','))
         {
+            if (names.size() == kMaxLogos)
+            {
+                HV_LOG(L"%s lists more than %d logos: the rest are skipped\n") % std::wstring(kListFile) %
+                    int32_t(kMaxLogos);
+                return names;
+            }
             if (!item.empty() && item.back() == '\r')
                 item.pop_back();
             names.push_back(item);

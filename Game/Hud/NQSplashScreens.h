@@ -18,6 +18,9 @@ class NQSplashScreens : public HUDWindow
 public:
     static constexpr const wchar_t* kListFile = L"logo/logo.ini";
     static constexpr const wchar_t* kFolder = L"logo/";
+    // Twice the shipped two: each logo holds the start for 2.5 s or a tap,
+    // so a longer list is cut there.
+    static constexpr size_t kMaxLogos = 4;
 
     struct Logo
     {
@@ -43,7 +46,8 @@ public:
     NQSplashScreens();
     ~NQSplashScreens() override;
 
-    // The picture names of a logo list's text, in order ("studio", "engine").
+    // The picture names of a logo list's text, in order ("studio", "engine"),
+    // the first kMaxLogos of them; a longer list is logged.
     static std::vector<std::string> ParseLogoList(const std::string& text);
 
     void Draw(render::Graphics* graphics) override;

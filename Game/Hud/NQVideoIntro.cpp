@@ -1,5 +1,6 @@
 #include "Game/Hud/NQVideoIntro.h"
 
+#include "Core/Base/LogMessage.h"
 #include "Core/Base/Result.h"
 #include "Core/Math/Transform2D.h"
 #include "Core/Render/Graphics.h"
@@ -45,6 +46,8 @@ void NQVideoIntro::Start(render::Graphics* graphics)
     mPlayer = new video::TheoraVideo(this);
     if (mPlayer->Open(kVideo) == kOpenFailed)
     {
+        // The game does without it: the main menu follows at once.
+        HV_LOG(L"intro video %s cannot be played: skipped\n") % std::wstring(kVideo);
         DeletePlayer();
         mAlive = 0;
         return;

@@ -1,8 +1,5 @@
 #include "Game/Hud/OverButtons.h"
 
-#include "Core/Base/LogMessage.h"
-#include "Core/File/DataFile.h"
-#include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Sound/SoundTags.h"
 #include "Game/Data/LocalStrings.h"
@@ -10,6 +7,7 @@
 #include "Game/GameWindow.h"
 #include "Game/Hud/HUDButtonOver.h"
 #include "Game/Hud/HUDWindow.h"
+#include "Game/Hud/ScreenLayout.h"
 
 namespace overbuttons
 {
@@ -28,13 +26,10 @@ void LoadOverLayout(HUDWindow& window, std::vector<HUDButtonOver*>& buttons, con
                     const LayoutForm& form)
 {
     delete window.mLayoutContainer;
-    window.mLayoutContainer = file::FileManager::Instance()->OpenImageContainer(layout);
+    window.mLayoutContainer = OpenScreenLayoutOrReport(layout);
     file::ImageContainer* container = window.mLayoutContainer;
     if (!container)
-    {
-        HV_LOG(L"window layout %s cannot be opened\n") % file::PlayerFileName(layout);
         return;
-    }
     window.LoadImagesAndTexts(container);
     window.SortImages();
     if (form.hideMenuIcon)

@@ -66,6 +66,12 @@ std::wstring ReadSetupSheet(std::map<int32_t, NQEpisodeSetup>& setup)
         cells.NextInt(unused);
         if (episode == kSkippedEpisode)
             continue;
+        for (const int32_t levels : {record.levels, record.hardcoreLevels})
+        {
+            if (levels < 0 || levels > NQEpisodeSetup::kMaxLevels)
+                return L"episode " + std::to_wstring(episode) + L" has " + std::to_wstring(levels) +
+                       L" levels, outside 0 to " + std::to_wstring(NQEpisodeSetup::kMaxLevels);
+        }
         setup[episode] = record;
     }
     return std::wstring();

@@ -231,6 +231,26 @@ TEST(DamagedDataProgram, DamagedRequiredDataIsNamed)
              r.Write("nq/data/fonts/main_80.fnt", std::regex_replace(noPages, std::regex("<page [^>]*/>"), ""));
          },
          "nq/data/fonts/main_80"},
+        {"level select layer list cut short",
+         [](const DamagedRoot& r) {
+             const std::string list = r.Read("nq/level_select/layers.xml");
+             r.Write("nq/level_select/layers.xml", list.substr(0, list.size() / 2));
+         },
+         "nq/level_select"},
+        {"options layer list missing", [](const DamagedRoot& r) { fs::remove(r.Root() / "nq/options/layers.xml"); },
+         "nq/options"},
+        {"shop layer list without layers",
+         [](const DamagedRoot& r) { r.Write("nq/shop/layers.xml", "<?xml version=\"1.0\"?><Layers/>"); }, "nq/shop"},
+        {"strings file with a zero byte",
+         [](const DamagedRoot& r) {
+             std::string strings = r.Read("nq/strings_en.csv");
+             strings[strings.size() / 2] = '\0';
+             r.Write("nq/strings_en.csv", strings);
+         },
+         "nq/strings_en.csv"},
+        {"setup sheet of 100,000 levels",
+         [](const DamagedRoot& r) { r.Write("nq/setup_sheet.csv", "0;100000;3;0;0\n1;6;3;10;0\n"); },
+         "nq/setup_sheet.csv"},
     };
     for (const Case& c : cases)
     {

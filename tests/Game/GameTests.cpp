@@ -5,6 +5,7 @@
 #include "LevelFixture.h"
 #include "RecordingWindow.h"
 
+#include "Core/Base/TextEncoding.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/Profiles.h"
 #include "Core/File/UserDataFileContainer.h"
@@ -18,9 +19,9 @@
 #include "Game/Game.h"
 #include "Game/GameWindow.h"
 #include "Game/Hud/HUDLevelName.h"
-#include "Game/Hud/TMessageBox.h"
 #include "Game/Level/NQLevelEconomy.h"
 #include "Game/Level/NQMap.h"
+#include "Game/RequiredData.h"
 #include "Platform/D3D9/TestSupport.h"
 #include "Platform/Win32/MessageBox.h"
 #include "Psd/PsdInternal.h"
@@ -31,7 +32,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <utility>
 
 namespace
@@ -122,9 +125,9 @@ TEST_F(GameAppTest, AltEnterOnAScreenTooSmallForTheWindowSaysWhy)
     testwin::PushAltEnter(hwnd);
     ASSERT_EQ(run->Pump(12), HV_OK);
     EXPECT_FALSE(run->game->IsWindowed());
-    // The message box of the options dialog was built: this content has no
-    // layout for it, which the box reports as it closes itself.
-    EXPECT_EQ(hvtest::CountLogLinesWith(std::wstring(L"dialog could not be built: ") + TMessageBox::kLayout), 1);
+    // The message box of the options dialog was built: this content's layout
+    // for it has no pictures, which the box reports as it closes itself.
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"dialog could not be built: "), 1);
     EXPECT_EQ(run->ProfilesText().find("<fs"), std::string::npos);
 }
 
@@ -384,12 +387,12 @@ TEST_F(GameAppTest, DamagedRequiredDataStopsTheStartAndNamesTheFile)
     {
         const char* what;
         std::function<void(const gametest::DataRoot&)> damage;
-        const wchar_t* file;
+        std::wstring file;
     };
-    const auto remove = [](const char* path) {
+    const auto remove = [](const std::string& path) {
         return [path](const gametest::DataRoot& data) { std::filesystem::remove(data.Folder().File(path)); };
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"strings file missing", remove("nq/strings_en.csv"), L"nq/strings_en.csv"},
         {"strings file empty", [](const gametest::DataRoot& data) { data.Write("nq/strings_en.csv", ""); },
          L"nq/strings_en.csv"},
@@ -401,6 +404,26 @@ TEST_F(GameAppTest, DamagedRequiredDataStopsTheStartAndNamesTheFile)
         {"HUD layout missing",
          [](const gametest::DataRoot& data) { std::filesystem::remove_all(data.Folder().File("nq/ui")); }, L"nq/ui"},
     };
+    // Every screen's layout, missing, with a damaged layer list or with none.
+    std::vector<std::string> layouts;
+    for (const std::wstring& layout : ScreenLayouts())
+        layouts.push_back(base::WideToUtf8(layout));
+    for (const std::string& layout : layouts)
+    {
+        const std::wstring named = base::Utf8ToWide(layout);
+        cases.push_back({"layout list missing", remove(layout + "/layers.xml"), named});
+        cases.push_back({"layout list cut short",
+                         [layout](const gametest::DataRoot& data) {
+                             const std::string list = data.Read(layout + "/layers.xml");
+                             data.Write(layout + "/layers.xml", list.substr(0, list.size() / 2));
+                         },
+                         named});
+        cases.push_back({"layout list without layers",
+                         [layout](const gametest::DataRoot& data) {
+                             data.Write(layout + "/layers.xml", "<?xml version=\"1.0\"?><Layers></Layers>");
+                         },
+                         named});
+    }
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -427,6 +450,29 @@ TEST_F(GameAppTest, DamagedRequiredDataStopsTheStartAndNamesTheFile)
         EXPECT_EQ(boxes[0].second & MB_ICONERROR, MB_ICONERROR);
         EXPECT_EQ(hvtest::CountLogLinesWith(text), 1);
     }
+}
+
+// Every layout the content declares a screen is one the start checks: a
+// screen added to the content without its layout in the check would go black.
+TEST(RequiredScreensTest, EveryScreenOfTheContentIsChecked)
+{
+    std::ifstream contract(HV_CONTENT_CONTRACT "/layouts.txt");
+    ASSERT_TRUE(contract);
+    const std::vector<std::wstring> required = ScreenLayouts();
+    int screens = 0;
+    for (std::string line; std::getline(contract, line);)
+    {
+        std::istringstream words(line);
+        std::string kind;
+        std::string path;
+        std::string role;
+        words >> kind >> path >> role;
+        if (kind != "image" || role != "screen")
+            continue;
+        ++screens;
+        EXPECT_NE(std::find(required.begin(), required.end(), base::Utf8ToWide(path)), required.end()) << path;
+    }
+    EXPECT_GT(screens, 1);
 }
 
 struct RouteCase

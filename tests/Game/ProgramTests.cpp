@@ -10,11 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 #include <sys/wait.h>
 
 namespace
@@ -190,5 +192,33 @@ TEST(GameProgram, RunsUntilATerminationRequestAndExitsWithZero)
     kill(child, SIGTERM);
     EXPECT_EQ(hvtest::Wait(child), 0);
     EXPECT_TRUE(user.Has("Brenik/BramblecoatWars/profiles.xml"));
+}
+
+// A game stuck on its data (the intro video a link to an endless device, read
+// without an end by the video reader): a termination request still ends the
+// program in time, by itself.
+TEST(GameProgram, AGameStuckOnItsDataStillEndsOnATerminationRequest)
+{
+    hvtest::TempFolder user;
+    const hvtest::ScopedEnv userEnv("XDG_DATA_HOME", user.Folder().string());
+    gametest::DataRoot data;
+    gametest::WriteGameContent(data);
+    gametest::WriteRequiredData(data);
+    // No logos: the video comes at once.
+    std::filesystem::create_directories(data.Folder().File("nq/video"));
+    std::filesystem::create_symlink("/dev/zero", data.Folder().File("nq/video/intro.ogv"));
+
+    const pid_t child = hvtest::Spawn(GAME_PROGRAM, {"--data_path", data.Folder().Folder().string()});
+    ASSERT_GT(child, 0);
+    int status = 0;
+    if (!hvtest::Eventually([&] { return hvtest::ListensForSecondCopies(child); }))
+    {
+        EXPECT_TRUE(EndsByItself(child, status)) << "neither a window nor an end";
+        return;
+    }
+    // Into the video.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    kill(child, SIGTERM);
+    EXPECT_TRUE(EndsByItself(child, status)) << "a termination request was ignored";
 }
 } // namespace

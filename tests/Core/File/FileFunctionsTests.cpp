@@ -33,7 +33,8 @@ TEST_F(FileFunctionsTest, ReadTextFileDropsTheByteOrderMark)
         {L"bom.txt", "hello", true},
         {L"two.txt", "hi", false},
         {L"half_mark.txt", "\xEF\xBB", false},
-        {L"zero.txt", "ab", false},
+        // A zero byte is text like any other: the lines after it are read.
+        {L"zero.txt", "ab\0cd"s, false},
         {L"empty.txt", "", false},
         {L"plain.txt", "plain text\r\n", false},
         {L"missing.txt", "", false},

@@ -3,10 +3,15 @@
 #include "Core/Render/Graphics.h"
 #include "Game/Data/NQButtonFrame.h"
 #include "Game/Data/NQFrameEntry.h"
+#include "Game/Game.h"
 #include "Game/GameWindow.h"
 #include "Game/Hud/HUDWindow.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
 
 namespace gametest
 {
@@ -104,6 +109,59 @@ TEST_F(HudWindowTest, AnUnopenableLayoutGivesAnEmptyWindow)
     EXPECT_EQ(window.Click(0, 0), L"");
     window.SetText(L"t", L"a");
     EXPECT_TRUE(Record([&](render::Graphics* g) { window.Draw(g); }).empty());
+}
+
+// A window that cannot be drawn (its layout missing or listing nothing, a
+// picture whose file is there but does not decode) is no black screen: the
+// game names the file to the player and stops.
+struct DamagedWindowCase
+{
+    const char* label;
+    std::function<void(const DataRoot&)> damage;
+    const wchar_t* named;
+};
+
+class DamagedWindowTest : public HudWindowTest, public testing::WithParamInterface<DamagedWindowCase>
+{
+};
+
+TEST_P(DamagedWindowTest, IsNamedToThePlayerAndStopsTheGame)
+{
+    GetParam().damage(*data);
+    hvtest::CaptureLog();
+    HUDWindow window(L"ui/win");
+    EXPECT_EQ(GetGame()->mExitCode, 1);
+    EXPECT_TRUE(GetGame()->mStopRequested);
+    EXPECT_EQ(hvtest::CountLogLinesWith(std::wstring(L"The game's data are damaged or incomplete: ") +
+                                        GetParam().named + L"."),
+              1);
+    // Another window finding the same damage tells nothing more.
+    HUDWindow again(L"ui/win");
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"The game's data are damaged or incomplete: "), 1);
+}
+
+const DamagedWindowCase kDamagedWindows[] = {
+    {"layout_missing", [](const DataRoot& d) { std::filesystem::remove(d.Folder().File("ui/win/layers.xml")); },
+     L"ui/win"},
+    {"layout_without_layers", [](const DataRoot& d) { d.Write("ui/win/layers.xml", "<Layers></Layers>"); },
+     L"ui/win"},
+    {"layout_cut_short",
+     [](const DataRoot& d) { d.Write("ui/win/layers.xml", d.Read("ui/win/layers.xml").substr(0, 60)); }, L"ui/win"},
+    {"picture_not_decodable", [](const DataRoot& d) { d.Write("ui/win/r2.png", "not a picture"); }, L"ui/win/r2"},
+    {"button_picture_empty", [](const DataRoot& d) { d.Write("ui/win/button/b/x.png", ""); }, L"ui/win/button/b/x"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, DamagedWindowTest, testing::ValuesIn(kDamagedWindows),
+                         [](const testing::TestParamInfo<DamagedWindowCase>& info) { return info.param.label; });
+
+// A sound layout, a button without a picture file of its own among its layers: nothing to tell.
+TEST_F(HudWindowTest, ASoundLayoutTellsNothing)
+{
+    hvtest::CaptureLog();
+    HUDWindow window(L"ui/win");
+    EXPECT_EQ(GetGame()->mExitCode, 0);
+    EXPECT_FALSE(GetGame()->mStopRequested);
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"damaged"), 0);
 }
 
 TEST_F(HudWindowTest, PointerTableOnOneButton)

@@ -83,13 +83,15 @@ void LevelSelectRebuildPlates(benchmark::State& state)
     run.Start();
     run.Map()->mEpisode = 0;
     run.Map()->mMode = 1;
+    // The levels as many as asked: the rebuild grows with them, not with their square.
+    run.Map()->mEpisodeSetup[0].levels = int32_t(state.range(0));
     HUDLevelSelect* screen = run.Show<HUDLevelSelect>(&HUD::ShowLevelSelect);
     for (auto _ : state)
         screen->RebuildPlates();
     state.counters["plates"] = double(screen->mPlates.size());
     run.Stop();
 }
-BENCHMARK(LevelSelectRebuildPlates)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LevelSelectRebuildPlates)->Arg(10)->Arg(NQEpisodeSetup::kMaxLevels)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

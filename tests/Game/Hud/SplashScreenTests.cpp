@@ -2,6 +2,7 @@
 // wide logical screen and the hand-over to the intro video.
 #include "CallLog.h"
 #include "FrontEndFixture.h"
+#include "support/LogCapture.h"
 
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
@@ -38,6 +39,38 @@ TEST(SplashListTest, LinesFieldsAndItemsGiveThePictureNames)
     };
     for (const Case& c : cases)
         EXPECT_EQ(NQSplashScreens::ParseLogoList(c.text), c.names) << c.name;
+}
+
+// A damaged list of 100,000 names would show a logo per tap for good: the
+// first kMaxLogos are kept, on one line or many, and the cut is logged once.
+TEST(SplashListTest, AVeryLongListIsCutAtTheCap)
+{
+    constexpr int kListed = 100'000;
+    std::string oneLine = "1;";
+    std::string manyLines;
+    for (int i = 0; i < kListed; ++i)
+    {
+        oneLine += "logo" + std::to_string(i) + ",";
+        manyLines += std::to_string(i) + ";logo" + std::to_string(i) + "\n";
+    }
+    Names first;
+    std::string exactlyTheCap = "1;";
+    for (size_t i = 0; i < NQSplashScreens::kMaxLogos; ++i)
+    {
+        first.push_back("logo" + std::to_string(i));
+        exactlyTheCap += (i ? "," : "") + first.back();
+    }
+    hvtest::CaptureLog();
+    for (const std::string& text : {oneLine, manyLines})
+    {
+        hvtest::LogLines().clear();
+        EXPECT_EQ(NQSplashScreens::ParseLogoList(text), first);
+        EXPECT_EQ(hvtest::CountLogLinesWith(L"logo/logo.ini lists more than"), 1);
+    }
+    // Exactly the cap is no damage.
+    hvtest::LogLines().clear();
+    EXPECT_EQ(NQSplashScreens::ParseLogoList(exactlyTheCap), first);
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"lists more than"), 0);
 }
 
 class SplashTest : public FrontEndTest

@@ -10,6 +10,7 @@
 #include "Game/Hud/HUDMainMenu.h"
 #include "Game/Hud/NQVideoIntro.h"
 #include "Game/Level/NQMap.h"
+#include "support/LogCapture.h"
 #include "tools/make_video/VideoWriter.h"
 
 #include <gtest/gtest.h>
@@ -103,7 +104,9 @@ TEST_F(VideoIntroTest, AMissingVideoClosesAtTheFirstDrawAndTheMainMenuFollowsOnc
     auto* intro = dynamic_cast<NQVideoIntro*>(hud->mWindows[0]);
     ASSERT_NE(intro, nullptr);
     EXPECT_EQ(intro->mPlayer, nullptr) << "nothing opened before the first draw";
+    hvtest::CaptureLog();
     DrawOnce(*intro);
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"intro video nq/video/intro.ogv cannot be played: skipped"), 1);
     EXPECT_EQ(intro->mAlive, 0);
     EXPECT_EQ(intro->mPlayer, nullptr);
     EXPECT_EQ(intro->mStarted, 0);

@@ -9,6 +9,7 @@
 #include "Game/GameWindow.h"
 #include "Game/Hud/HUD.h"
 #include "Game/Level/NQMap.h"
+#include "Game/RequiredData.h"
 #include "LevelFixture.h"
 #include "Platform/D3D9/TestSupport.h"
 #include "Platform/Win32/Monitors.h"
@@ -60,9 +61,13 @@ void WriteRequiredData(const DataRoot& data)
         if (!data.Has(font + ".fnt"))
             data.WriteFixtureFont(font);
     }
-    const std::string layout = base::WideToUtf8(HUD::kLayout);
-    if (!data.Has(layout + "/layers.xml"))
-        data.WriteLayeredImage(layout, {});
+    // Every screen's layout, one text place each: a layout without layers is damaged.
+    for (const std::wstring& path : ScreenLayouts())
+    {
+        const std::string layout = base::WideToUtf8(path);
+        if (!data.Has(layout + "/layers.xml"))
+            data.WriteLayeredImage(layout, {{.name = "text/fixture", .picture = false}});
+    }
     // One tower, one enemy and one episode: the sheets the game needs rows of.
     const std::pair<const char*, const char*> sheets[] = {
         {"nq/towers_sheet.csv", "id;parent;type\n1;-1;1\n"},

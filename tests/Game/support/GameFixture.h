@@ -45,8 +45,9 @@ constexpr uint32_t kSideRightColour = 0xFF0000FFu;
 constexpr uint32_t kLoadingColour = 0xFF00FF00u;
 void WriteGameContent(const DataRoot& data, const GameContent& content = GameContent());
 // What the game stops without: the strings file, the particle library of
-// WriteGameContent, the six fixture fonts, an empty HUD layout and one-row
-// towers, units and setup sheets, each only where the data root has none yet.
+// WriteGameContent, the six fixture fonts, every screen's layout with one text
+// place and one-row towers, units and setup sheets, each only where the data
+// root has none yet.
 void WriteRequiredData(const DataRoot& data);
 
 // One game run; usable outside gtest (the benchmark).

@@ -552,6 +552,14 @@ TEST_F(BalanceLevelTest, ARequiredSheetThatIsEmptyOrRefusedIsNamed)
         {"units too large", "nq/units_sheet.csv",
          std::string(balancetest::kUnitsSheet) + std::string(kMaxSheetBytes, ' '), L"nq/units_sheet.csv"},
         {"setup without episode", "nq/setup_sheet.csv", "0;1;2\n", L"nq/setup_sheet.csv"},
+        // Every level is a plate of the level select, built whenever it opens.
+        {"100,000 levels", "nq/setup_sheet.csv", "0;6;3;0;0\n1;100000;3;0;0\n", L"nq/setup_sheet.csv"},
+        {"100,000 hardcore levels", "nq/setup_sheet.csv", "0;6;100000;0;0\n", L"nq/setup_sheet.csv"},
+        {"negative levels", "nq/setup_sheet.csv", "0;-6;3;0;0\n", L"nq/setup_sheet.csv"},
+        {"levels at the cap", "nq/setup_sheet.csv",
+         "0;" + std::to_string(NQEpisodeSetup::kMaxLevels) + ";" + std::to_string(NQEpisodeSetup::kMaxLevels) +
+             ";0;0\n",
+         L""},
         // Ammo is not needed by every level: an empty one is no damage.
         {"empty ammo", "nq/ammo_sheet.csv", "", L""},
     };

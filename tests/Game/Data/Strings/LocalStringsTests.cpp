@@ -226,4 +226,30 @@ TEST_F(LocalStringsTest, AFileOrTextBeyondTheLimitsIsDamaged)
         EXPECT_EQ(strings->GetTable().count(L"long"), 0u);
     }
 }
+
+// A zero byte damages its line only: the lines after it are read, and the file
+// counts as damaged so the player is told instead of seeing keys as labels.
+TEST_F(LocalStringsTest, AZeroByteDamagesItsLineNotTheRest)
+{
+    using namespace std::string_literals;
+    const std::vector<std::string> files = {
+        "game_caption;Wars\nbro\0ken;x\nafter;read\n"s,
+        "game_caption;Wars\nbroken;x\0y\r\nafter;read\n"s,
+        "\xEF\xBB\xBFgame_caption;Wars\n\0\nafter;read\n"s,
+    };
+    for (const std::string& bytes : files)
+    {
+        base::testing::TeardownSingletonsNow();
+        data->Write(kStrings, bytes);
+        LocalStrings* strings = LocalStrings::Instance();
+        EXPECT_FALSE(strings->IsLoaded());
+        EXPECT_EQ(strings->Get(L"game_caption"), L"Wars");
+        EXPECT_EQ(strings->Get(L"after"), L"read");
+        for (const auto& [key, text] : strings->GetTable())
+        {
+            EXPECT_EQ(key.find(L'\0'), std::wstring::npos);
+            EXPECT_EQ(text.find(L'\0'), std::wstring::npos);
+        }
+    }
+}
 } // namespace

@@ -1,0 +1,132 @@
+#include "Framework/EndWatchdog.h"
+
+#include "Core/App/Application.h"
+#include "Core/Base/LogMessage.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace framework
+{
+namespace
+{
+// What the handler reaches: set while a watchdog exists.
+std::atomic<int> sWakeFd{-1};
+const struct sigaction* sPrevious = nullptr;
+// The byte that tells the thread to stop; a signal number is never 0.
+constexpr unsigned char kStopByte = 0;
+
+void ChainTo(const struct sigaction& previous, int signal, siginfo_t* info, void* context)
+{
+    if (previous.sa_flags & SA_SIGINFO)
+    {
+        if (previous.sa_sigaction)
+            previous.sa_sigaction(signal, info, context);
+        return;
+    }
+    if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN && previous.sa_handler)
+        previous.sa_handler(signal);
+}
+
+void OnSignal(int signal, siginfo_t* info, void* context)
+{
+    const int savedErrno = errno;
+    const int fd = sWakeFd.load();
+    if (fd >= 0)
+    {
+        const unsigned char byte = static_cast<unsigned char>(signal);
+        [[maybe_unused]] const ssize_t written = write(fd, &byte, 1);
+    }
+    for (size_t i = 0; i < std::size(EndWatchdog::kSignals); ++i)
+    {
+        if (sPrevious && EndWatchdog::kSignals[i] == signal)
+            ChainTo(sPrevious[i], signal, info, context);
+    }
+    errno = savedErrno;
+}
+
+// The next byte of the pipe, waiting at most `timeout` (-1: for ever); -1 when none came.
+int ReadByte(int fd, int timeoutMs)
+{
+    pollfd wait{fd, POLLIN, 0};
+    for (;;)
+    {
+        const int ready = poll(&wait, 1, timeoutMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return -1;
+        unsigned char byte = 0;
+        const ssize_t got = read(fd, &byte, 1);
+        if (got == 1)
+            return byte;
+        if (got < 0 && errno == EINTR)
+            continue;
+        return -1;
+    }
+}
+} // namespace
+
+EndWatchdog::EndWatchdog(std::chrono::milliseconds grace, EndFunction end) : mGrace(grace), mEnd(std::move(end))
+{
+    if (pipe2(mPipe, O_CLOEXEC) != 0)
+    {
+        HV_LOG(L"No end watchdog: its pipe could not be made\n");
+        return;
+    }
+    sPrevious = mPrevious;
+    sWakeFd.store(mPipe[1]);
+    struct sigaction action = {};
+    action.sa_sigaction = &OnSignal;
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(kSignals); ++i)
+        sigaction(kSignals[i], &action, &mPrevious[i]);
+    mThread = std::thread([this] { Watch(); });
+}
+
+EndWatchdog::~EndWatchdog()
+{
+    if (mPipe[0] < 0)
+        return;
+    for (size_t i = 0; i < std::size(kSignals); ++i)
+        sigaction(kSignals[i], &mPrevious[i], nullptr);
+    sWakeFd.store(-1);
+    sPrevious = nullptr;
+    [[maybe_unused]] const ssize_t written = write(mPipe[1], &kStopByte, 1);
+    mThread.join();
+    close(mPipe[0]);
+    close(mPipe[1]);
+}
+
+void EndWatchdog::Watch()
+{
+    const int signal = ReadByte(mPipe[0], -1);
+    if (signal <= 0)
+        return;
+    // A second signal does not shorten the grace; only the stop ends the wait.
+    const auto deadline = std::chrono::steady_clock::now() + mGrace;
+    for (;;)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        const int next = ReadByte(mPipe[0], int(left.count()));
+        if (next == kStopByte)
+            return;
+    }
+    mEnd(signal);
+}
+
+void EndWatchdog::EndProcess(int signal)
+{
+    const app::Application* application = app::Application::Existing();
+    const int exitCode = application ? application->mExitCode : 0;
+    HV_LOG(L"Signal %d: the game did not end within %d ms, ending now\n") % signal % int32_t(kGrace.count());
+    std::_Exit(exitCode);
+}
+} // namespace framework

@@ -1,0 +1,47 @@
+#pragma once
+
+// Ends the process when it is still running a grace period after it was asked
+// to end (SIGTERM or SIGINT): a load or a wait stuck on its data, or a thread
+// that never returns to be joined, does not keep the game alive. The signal
+// still reaches the handler that was there before (SDL's, which closes the
+// windows the ordinary way), so an ordinary end is never cut short.
+#include <chrono>
+#include <functional>
+#include <signal.h>
+#include <thread>
+
+namespace framework
+{
+class EndWatchdog
+{
+public:
+    // Long enough for an ordinary close and teardown, short of the ten
+    // seconds a player or a session manager waits before killing.
+    static constexpr std::chrono::milliseconds kGrace{3000};
+    static constexpr int kSignals[] = {SIGTERM, SIGINT};
+
+    // Runs on the watchdog's thread once the grace period has passed after
+    // the signal; it is not expected to return.
+    using EndFunction = std::function<void(int signal)>;
+
+    // Installs the handlers; one watchdog at a time.
+    explicit EndWatchdog(std::chrono::milliseconds grace = kGrace, EndFunction end = EndProcess);
+    // The process ended in time: the handlers before it come back.
+    ~EndWatchdog();
+    EndWatchdog(const EndWatchdog&) = delete;
+    EndWatchdog& operator=(const EndWatchdog&) = delete;
+
+    // Logs why and ends the process with the application's exit code,
+    // without the teardown that is stuck.
+    static void EndProcess(int signal);
+
+private:
+    void Watch();
+
+    std::chrono::milliseconds mGrace;
+    EndFunction mEnd;
+    int mPipe[2] = {-1, -1};
+    struct sigaction mPrevious[std::size(kSignals)] = {};
+    std::thread mThread;
+};
+} // namespace framework
