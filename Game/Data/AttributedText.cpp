@@ -67,6 +67,6 @@ void AttributedText::Draw(render::Graphics* graphics, const math::Transform2D& t
         math::Transform2D placed = transform;
         placed.Translate(x, 0.0f);
         chunk->Draw(graphics, placed);
-        x += chunk->mWidth;
+        x += chunk->mWidth * scaleX;
     }
 }

@@ -49,6 +49,55 @@ constexpr int kKeepWithinPasses = 4;
 // The reach of a full ring's parts past its radius, near a border: the
 // picture and its ability icons.
 constexpr float kPartsReach = ringlayout::kAbilityRadius + ringlayout::kAbilityHalf;
+// Where the shifting leaves a part of the ring on something it must keep
+// off, places around the spot are tried, nearest first: this far apart,
+// in this many directions.
+constexpr float kSearchStep = 8.0f;
+constexpr int kSearchDirections = 16;
+constexpr float kDegrees = 360.0f;
+
+bool OverlapsAny(const ringlayout::Box& box, const std::vector<ringlayout::Box>& others)
+{
+    return std::any_of(others.begin(), others.end(), [&](const ringlayout::Box& other) { return box.Overlaps(other); });
+}
+
+// How clear a ring must stand, strictest first: off the markers' texts too;
+// every label nearest its item by the margin; every label placed at all.
+enum Clearance
+{
+    kClearOfAll,
+    kLabelsPlaced,
+    kPicturesClear,
+};
+constexpr Clearance kClearances[] = {kClearOfAll, kLabelsPlaced, kPicturesClear};
+
+// Whether the ring, laid out where it stands now, is that clear: a picture
+// within the area, out of the keep-out area and off the markers' pictures;
+// a label placed by every rule.
+bool IsClear(const NQContextMenu& ring, Clearance clearance)
+{
+    const bool strictly = clearance == kClearOfAll;
+    // The pictures first: they are quick to place, the labels are not.
+    for (const ringlayout::Item& item : ring.LayoutItems(1.0f))
+    {
+        const ringlayout::Box footprint = ringlayout::Footprint(item);
+        const ringlayout::Box spaced = ringlayout::Grown(footprint, ringlayout::kGap);
+        if (!ring.mBounds.Contains(footprint) || footprint.Overlaps(ring.mKeepOut) ||
+            OverlapsAny(spaced, ring.mMarkerPictures))
+            return false;
+        if (strictly && OverlapsAny(spaced, ring.mLabelKeepOff))
+            return false;
+    }
+    for (const NQContextMenu::Placement& place : ring.Layout(1.0f))
+    {
+        const ringlayout::Label& label = place.label;
+        if (label.box.IsEmpty())
+            continue;
+        if (!label.placed || (clearance != kPicturesClear && !label.byMargin) || (strictly && !label.clearOfPreferred))
+            return false;
+    }
+    return true;
+}
 
 constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr float kPreviewOutline[4] = {0.71f, 0.63f, 0.31f, 1.0f};
@@ -236,6 +285,18 @@ float NQContextMenu::GetItemAngle(size_t index) const
 
 std::vector<NQContextMenu::Placement> NQContextMenu::Layout(float open) const
 {
+    const std::vector<ringlayout::Item> items = LayoutItems(open);
+    const std::vector<ringlayout::Label> labels =
+        ringlayout::PlaceLabels(items, mBounds, mKeepOut, mMarkerPictures, mLabelKeepOff);
+    std::vector<Placement> placements;
+    for (size_t i = 0; i < items.size(); ++i)
+        placements.push_back(Placement{items[i].x, items[i].y, items[i].angle, ringlayout::Footprint(items[i]),
+                                       labels[i]});
+    return placements;
+}
+
+std::vector<ringlayout::Item> NQContextMenu::LayoutItems(float open) const
+{
     std::vector<ringlayout::Item> items;
     for (size_t i = 0; i < mItems.size(); ++i)
     {
@@ -255,12 +316,7 @@ std::vector<NQContextMenu::Placement> NQContextMenu::Layout(float open) const
         }
         items.push_back(part);
     }
-    const std::vector<ringlayout::Label> labels = ringlayout::PlaceLabels(items, mBounds, mKeepOut, mLabelKeepOff);
-    std::vector<Placement> placements;
-    for (size_t i = 0; i < items.size(); ++i)
-        placements.push_back(Placement{items[i].x, items[i].y, items[i].angle, ringlayout::Footprint(items[i]),
-                                       labels[i]});
-    return placements;
+    return items;
 }
 
 std::vector<std::string> NQContextMenu::AbilityIconNames(const NQUnitProto& proto)
@@ -284,7 +340,26 @@ void NQContextMenu::SetKeepOut(float left, float top, float right, float bottom)
 void NQContextMenu::KeepWithin(float left, float top, float right, float bottom)
 {
     mBounds = ringlayout::Box{left, top, right, bottom};
-    for (int pass = 0; pass < kKeepWithinPasses && !mItems.empty(); ++pass)
+    if (mItems.empty())
+        return;
+    const float anchorX = mCenterX;
+    const float anchorY = mCenterY;
+    // Each place is laid out from the order the opener gave: a half circle
+    // reverses it once where it stands.
+    const std::vector<NQContextMenuItem*> order = mItems;
+    const bool reversed = mReversed;
+    const auto standAt = [&](float x, float y) {
+        mCenterX = x;
+        mCenterY = y;
+        mItems = order;
+        mReversed = reversed;
+        SettleOrder();
+    };
+    const auto nearEnough = [&]() { return std::hypot(mCenterX - anchorX, mCenterY - anchorY) <= kMaxShift; };
+
+    // First the least shift that brings every part within the area and
+    // clear of the keep-out area.
+    for (int pass = 0; pass < kKeepWithinPasses; ++pass)
     {
         SettleOrder();
         ringlayout::Box all{mCenterX, mCenterY, mCenterX, mCenterY};
@@ -302,10 +377,42 @@ void NQContextMenu::KeepWithin(float left, float top, float right, float bottom)
         if (lift > 0.0f)
             dy = std::min(dy, -lift);
         if (dx == 0.0f && dy == 0.0f)
-            return;
+            break;
         mCenterX += dx;
         mCenterY += dy;
     }
+    const float shiftedX = mCenterX;
+    const float shiftedY = mCenterY;
+    const std::vector<NQContextMenuItem*> shiftedOrder = mItems;
+    const bool shiftedReversed = mReversed;
+    const auto standShifted = [&]() {
+        mCenterX = shiftedX;
+        mCenterY = shiftedY;
+        mItems = shiftedOrder;
+        mReversed = shiftedReversed;
+    };
+    // Otherwise the nearest place around the spot where the ring is as clear
+    // as it can be.
+    for (const Clearance clearance : kClearances)
+    {
+        standShifted();
+        if (nearEnough() && IsClear(*this, clearance))
+            return;
+        for (float distance = 0.0f; distance <= kMaxShift; distance += kSearchStep)
+        {
+            const int directions = distance == 0.0f ? 1 : kSearchDirections;
+            for (int k = 0; k < directions; ++k)
+            {
+                const float a = float(k) * kDegrees / float(directions) * kPi / 180.0f;
+                // Whole units, as the spots stand.
+                standAt(std::round(anchorX + std::cos(a) * distance), std::round(anchorY + std::sin(a) * distance));
+                if (IsClear(*this, clearance))
+                    return;
+            }
+        }
+    }
+    // Nowhere near is clear: the shifted place is the best there is.
+    standShifted();
 }
 
 void NQContextMenu::DrawRangePreview(render::Graphics* graphics)

@@ -95,8 +95,12 @@ public:
     void SetKeepOut(float left, float top, float right, float bottom);
     // Moves the centre as little as needed for the items, their prices and
     // ability icons to lie within the screen rectangle (map units), clear of
-    // the panels at its edges and out of the keep-out area.
+    // the panels at its edges, out of the keep-out area and off the wave
+    // markers, never further than kMaxShift from where it opened.
     void KeepWithin(float left, float top, float right, float bottom);
+    // How far the centre may move from its spot or tower: the tower still
+    // touches the ring's items.
+    static constexpr float kMaxShift = kRadius * kBorderScale + ringlayout::kIconHalf;
 
     // Where one item and its parts are drawn.
     struct Placement
@@ -110,6 +114,8 @@ public:
     // Every item's place with the price texts as they are set now; `open` is
     // how far the items have moved out from the centre, 0 to 1.
     std::vector<Placement> Layout(float open) const;
+    // The same items' parts before their labels are placed.
+    std::vector<ringlayout::Item> LayoutItems(float open) const;
     // The ability icons a choice shows, by name, for the addons it has.
     static std::vector<std::string> AbilityIconNames(const NQUnitProto& proto);
 
@@ -140,7 +146,10 @@ public:
     float mCenterY = 0.0f;
     int32_t mActive = 1;
     ringlayout::Box mKeepOut;
-    // What the prices keep off where they can (map units): the wave markers.
+    // The wave markers' pictures (map units): no part of the ring lies over one.
+    std::vector<ringlayout::Box> mMarkerPictures;
+    // What the ring keeps off where it can (map units): the wave markers'
+    // pictures and texts.
     std::vector<ringlayout::Box> mLabelKeepOff;
     // The screen rectangle of the last KeepWithin; empty before.
     ringlayout::Box mBounds;

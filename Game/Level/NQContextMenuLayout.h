@@ -44,6 +44,14 @@ struct Label
     float scale = 1.0f;
     // Empty for an item without a label.
     Box box;
+    // Whether the label found a place clear of everything it must keep off
+    // and nearest its own item; without one it stands just outward of its
+    // item, within the area.
+    bool placed = true;
+    // Whether it is nearest its own item by the margin, too.
+    bool byMargin = true;
+    // Whether it also keeps off what it should keep off where it can.
+    bool clearOfPreferred = true;
 };
 
 // A label keeps this much air to what it must not touch, the screen's
@@ -58,6 +66,9 @@ constexpr float kAbilityArcStart = 270.0f;
 constexpr float kAbilityArc = 180.0f;
 // The star mark's half width, centred on the picture's right rim.
 constexpr float kMarkHalf = 14.0f;
+// A label is read as the price of the item nearest to it: any other item
+// stands at least this much further away.
+constexpr float kNearestMargin = 8.0f;
 
 // The place of ability icon `index` of `count` around an item's centre.
 void AbilityOffset(int index, int count, float& dx, float& dy);
@@ -65,9 +76,10 @@ void AbilityOffset(int index, int count, float& dx, float& dy);
 Box Grown(const Box& box, float by);
 Box Footprint(const Item& item);
 // One label per item, in item order. A label stays nearer its own item than
-// any other, inside `within`, out of `keepOut` and off each of `keepOff`
-// where it can (an empty box is no limit): it turns from the outward line,
-// to either side, before it is drawn smaller.
+// any other by the margin, inside `within`, out of `keepOut`, off each of
+// `keepOff` and, where it can, off each of `preferOff` (an empty box is no
+// limit): it turns from the outward line, to either side, before it is
+// drawn smaller.
 std::vector<Label> PlaceLabels(const std::vector<Item>& items, const Box& within = {}, const Box& keepOut = {},
-                               const std::vector<Box>& keepOff = {});
+                               const std::vector<Box>& keepOff = {}, const std::vector<Box>& preferOff = {});
 } // namespace ringlayout

@@ -142,7 +142,10 @@ void NQContextMenu::OpenTowerMenu(NQTower* tower)
     {
         mKind = kTierRing;
         NQContextMenuItem* item = AddItem(1, kTierKey);
-        item->mProto = UpgradedCopy(map, base);
+        // The item shows the tower as it stands, one step stronger: its
+        // present level, not the line's first.
+        const NQUnitProto* current = tower->GetProto(-1);
+        item->mProto = UpgradedCopy(map, current ? current : base);
         item->mPrice = item->mProto->tierCost;
         return;
     }

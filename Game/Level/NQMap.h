@@ -90,6 +90,8 @@ public:
         NQTower* tower = nullptr;
         int32_t key = 0;
         float price = 0.0f;
+        // The choice is the tower's next in-place upgrade, not a branch.
+        bool inPlace = false;
     };
     // The spot and prototype waiting in the gems-for-gold question.
     struct PendingBuild
@@ -214,7 +216,8 @@ public:
     // A loose effect started at the point; a library without it shows nothing.
     void StartLooseEmitter(const char* name, float x, float y);
     // Opens the gems-for-gold question when the player's gems cover the
-    // missing price; the caller records what waits for the answer.
+    // price; the caller records what waits for the answer. The question
+    // names the gems and the gold they buy.
     bool OfferGemsForGold(float price);
     // The first shown spot picture within 40 of the point; null when none.
     NQFrameEntry* FindSpotEntryAt(float x, float y) const;
@@ -257,6 +260,8 @@ public:
     std::wstring WaveHintText() const;
     // Each wave marker's picture and its text as drawn now (map units).
     std::vector<ringlayout::Box> WaveMarkerBoxes() const;
+    // Each wave marker's picture alone.
+    std::vector<ringlayout::Box> WaveMarkerPictures() const;
     void DrawDeveloperAreas(render::Graphics* graphics);
     // Clears the mask and stamps the roads again (after a device reset too).
     void RestampRoadMask(render::Render* render);
@@ -386,6 +391,9 @@ public:
     NQSpriteAnimation* mEnemySpotMarker = nullptr;
     NQEnemy* mSelectedEnemy = nullptr;
     NQContextMenu* mContextMenu = nullptr;
+    // The last press chose an item of the ring: its release acts on nothing
+    // more.
+    bool mRingTookPress = false;
     // The front end, reached only through its face; owned, made by the factory.
     LevelHud* mHud = nullptr;
     std::vector<NQSpot*>* mSpots = nullptr;

@@ -183,8 +183,10 @@ void NQMap::KeepRingOnScreen()
     // The screen's play area, in the level's units.
     const auto toMapX = [this](float x) { return (x - mViewOffsetX) / mZoom; };
     const auto toMapY = [this](float y) { return (y - mViewOffsetY) / mZoom; };
-    // The labels' sizes count in where the ring may stand.
+    // The labels' sizes and the markers up now count in where the ring may stand.
     LabelItems(*this, *mContextMenu);
+    mContextMenu->mMarkerPictures = WaveMarkerPictures();
+    mContextMenu->mLabelKeepOff = WaveMarkerBoxes();
     mContextMenu->SetKeepOut(toMapX(0.0f), toMapY(kSpellBarTop), toMapX(kSpellBarRight), toMapY(kScreenHeight));
     mContextMenu->KeepWithin(toMapX(0.0f), toMapY(kRingSafeTop), toMapX(kScreenWidth), toMapY(kRingSafeBottom));
 }
@@ -195,6 +197,7 @@ void NQMap::DrawContextMenu(render::Graphics* graphics)
     if (!ring || !ring->mActive || !graphics)
         return;
     // The markers come and go and their texts change width each second.
+    ring->mMarkerPictures = WaveMarkerPictures();
     ring->mLabelKeepOff = WaveMarkerBoxes();
     ring->DrawRangePreview(graphics);
     if (IsTowerRing(*ring) && ring->mState != NQContextMenu::kClosing && ring->mTower)

@@ -479,16 +479,26 @@ std::vector<ringlayout::Box> NQMap::WaveMarkerBoxes() const
     render::BMFont* font = RootBoardFont(GameWindow::kFontNormal);
     const float width = textfit::Width(font, WaveHintText());
     const float halfHeight = font ? font->GetLineHeight() * 0.5f : 0.0f;
-    for (size_t i = 0; i < mWaveHints->mHints.size(); ++i)
+    const std::vector<ringlayout::Box> pictures = WaveMarkerPictures();
+    for (size_t i = 0; i < pictures.size(); ++i)
     {
-        const float* r = mWaveHints->mHints[i]->mRect;
-        boxes.push_back({r[0], r[1], r[0] + r[2], r[1] + r[3]});
+        boxes.push_back(pictures[i]);
         // As DrawWaveHintTexts lays it out, rim included.
         const NQWaveHintStrip::TextAnchor anchor = mWaveHints->TextAnchorOf(i);
         const float left = anchor.runsRight ? anchor.x : anchor.x - width;
         boxes.push_back({left - textrim::kWidth, anchor.y - halfHeight - textrim::kWidth,
                          left + width + textrim::kWidth, anchor.y + halfHeight + textrim::kWidth});
     }
+    return boxes;
+}
+
+std::vector<ringlayout::Box> NQMap::WaveMarkerPictures() const
+{
+    std::vector<ringlayout::Box> boxes;
+    if (!mWaveHints)
+        return boxes; // no markers
+    for (const NQFrameEntry* hint : mWaveHints->mHints)
+        boxes.push_back({hint->mRect[0], hint->mRect[1], hint->mRect[0] + hint->mRect[2], hint->mRect[1] + hint->mRect[3]});
     return boxes;
 }
 

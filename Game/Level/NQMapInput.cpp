@@ -1,6 +1,7 @@
 // The pointer on the map: press, move and wheel. The press finishes the
-// splash screens and the intro video, calls the next wave early, selects an
-// enemy and carries out a choice on the open context ring.
+// splash screens and the intro video, carries out a choice on the open
+// context ring, or else calls the next wave early, selects an enemy and
+// closes the ring.
 #include "Game/Level/NQMap.h"
 
 #include "Core/Math/MathFunctions.h"
@@ -111,6 +112,8 @@ void ChooseOnRing(NQMap& map, int x, int y)
 
 void NQMap::OnMouseDown(int x, int y)
 {
+    // Only the release of this press can be one a ring item took.
+    mRingTookPress = false;
     if (mHud)
         mHud->OnMouseMove(x, y);
     LevelTutorial::Get()->OnMouseMove(x, y);
@@ -135,6 +138,14 @@ void NQMap::OnMouseDown(int x, int y)
 
     const int ix = int(std::trunc((float(x) - mViewOffsetX) / mZoom));
     const int iy = int(std::trunc((float(y) - mViewOffsetY) / mZoom));
+    // A press on an item of the open ring is the ring's alone: a wave marker
+    // or an enemy under the item is not pressed as well.
+    if (mContextMenu && mContextMenu->mActive && mContextMenu->HitTest(ix, iy) >= 0)
+    {
+        mRingTookPress = true;
+        ChooseOnRing(*this, ix, iy);
+        return;
+    }
     if (mWaveHints && mWaveHints->HitTest(ix, iy))
     {
         const int32_t block = mHud ? mHud->GetBlockUI() : kBlockNone;

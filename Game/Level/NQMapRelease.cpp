@@ -21,6 +21,7 @@
 #include "Game/Units/NQTowerSpecial.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -169,7 +170,9 @@ void AcceptGemsForGold(NQMap& map)
         return;
     map.mEconomy->SpendGems(gems);
     map.mEconomy->AddGold(gems * int32_t(kGoldPerGem));
-    if (isUpgrade)
+    if (isUpgrade && upgrade.inPlace)
+        upgrade.tower->UpgradeInPlace();
+    else if (isUpgrade)
         upgrade.tower->UpgradeTo(upgrade.key, upgrade.price);
     else
         map.BuildTower(build.proto, build.spot);
@@ -670,6 +673,10 @@ void NQMap::OnMouseUp(int x, int y)
 {
     if (LevelTutorial::Get()->OnMouseUp(x, y))
         return; // the skip button's: no cast, no build, no ring under it
+    // The ring took the press: a drop, a spot, a tower or a question's
+    // button under the item is not tapped as well.
+    if (std::exchange(mRingTookPress, false))
+        return;
     const float mapX = (float(x) - mViewOffsetX) / mZoom;
     const float mapY = (float(y) - mViewOffsetY) / mZoom;
     // Read before any Click: a window's Click may change it.

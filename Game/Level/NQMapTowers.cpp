@@ -66,7 +66,7 @@ bool NQMap::OfferGemsForGold(float price)
     if (mHud)
     {
         base::Format message(LocalStrings::Instance()->Get(L"convertCristallToMoneyDialogText"));
-        message % gems;
+        message % gems % (gems * int32_t(kGoldPerGem));
         mHud->ShowModalDialog(LocalStrings::Instance()->Get(L"convertCristallToMoneyDialogTitle"),
                               message.GetText(), kNoDialogId);
     }

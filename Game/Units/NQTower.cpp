@@ -589,7 +589,15 @@ void NQTower::UpgradeInPlace()
     if (mTierCount >= mBaseProto->tierUpdates)
         return;
     if (float(map->mEconomy->mGold) < proto->tierCost)
+    {
+        // Short of gold, as every other choice: gems may pay.
+        if (map->OfferGemsForGold(proto->tierCost))
+        {
+            map->mPendingBuild = {};
+            map->mPendingUpgrade = {this, 0, proto->tierCost, true};
+        }
         return;
+    }
     map->mEconomy->SpendGold(math::TruncateToInt32(proto->tierCost));
     ++mTierCount;
     mAnimTime = 0.0f;

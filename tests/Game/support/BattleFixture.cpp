@@ -226,8 +226,11 @@ bool BattleTest::ChooseOnRing(float x, float y, int kind, int key)
                 continue;
             const float a = item->mAngle * NQContextMenu::kPi / 180.0f;
             const float reach = NQContextMenu::kRadius * ring->GetScale();
-            map->OnMouseDown(int(std::lround(ring->mCenterX + std::sin(a) * reach)),
-                             int(std::lround(ring->mCenterY + std::cos(a) * reach)));
+            // A tap: the press and its release.
+            const int px = int(std::lround(ring->mCenterX + std::sin(a) * reach));
+            const int py = int(std::lround(ring->mCenterY + std::cos(a) * reach));
+            map->OnMouseDown(px, py);
+            map->OnMouseUp(px, py);
             chosen = true;
             break;
         }
@@ -248,7 +251,10 @@ void BattleTest::AcceptGemsQuestion()
     {
         const NQMap::PendingUpgrade pending = map->mPendingUpgrade;
         map->mPendingUpgrade = {};
-        tower->UpgradeTo(pending.key, pending.price);
+        if (pending.inPlace)
+            tower->UpgradeInPlace();
+        else
+            tower->UpgradeTo(pending.key, pending.price);
         return;
     }
     const NQMap::PendingBuild pending = map->mPendingBuild;

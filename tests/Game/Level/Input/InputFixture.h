@@ -161,12 +161,14 @@ protected:
         ADD_FAILURE() << "no item with key " << key;
     }
 
+    // A tap on the item: the press and its release.
     void PressItem(int key)
     {
         int x = 0;
         int y = 0;
         ItemPoint(key, x, y);
         map->OnMouseDown(x, y);
+        map->OnMouseUp(x, y);
     }
 
     std::vector<int> Keys() const

@@ -11,6 +11,7 @@
 #include "Game/Data/NQProgress.h"
 #include "Game/Level/NQWaveHintStrip.h"
 #include "Game/Level/NQWaveManager.h"
+#include "Game/Units/NQTowerSpecial.h"
 #include "TempProfileStore.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,63 @@ TEST_F(PressTest, UnaffordableBuildKeepsTheRingOpenUntilAPressOutside)
     EXPECT_EQ(Ring()->mState, NQContextMenu::kClosing);
     // A press on the ring never reaches the HUD.
     EXPECT_EQ(CountCalls("HUD.OnMouseDown"), presses);
+}
+
+// One tap, one action: whatever lies under a ring item, the tap on the item
+// builds and does nothing else, neither on the press nor on its release.
+TEST_F(PressTest, ATapOnAnItemActsOnTheItemAloneWhateverLiesUnderIt)
+{
+    enum Under
+    {
+        kMarker,
+        kDrop,
+    };
+    for (const Under under : {kMarker, kDrop})
+    {
+        SCOPED_TRACE(int(under));
+        delete map->mContextMenu;
+        map->mContextMenu = nullptr;
+        while (!map->mTowers.empty())
+            map->SellTower(map->mTowers.back());
+        SpotFrame(kOpenSpot)->mShown = 1;
+        Economy().mGold = 1000;
+        Economy().mGems = 0;
+        Waves().mClock = 5.0f;
+        ReleaseOnSpot(kOpenSpot);
+        OpenFully();
+        int x = 0;
+        int y = 0;
+        ItemPoint(towers::kArrow, x, y);
+        map->mSelectedEnemy = nullptr;
+        NQTowerSpecial* gem = nullptr;
+        if (under == kMarker)
+        {
+            AddWaveHint(10.0f);
+            map->mWaveHints->mHints.back()->mRect[0] = float(x) - 20.0f;
+            map->mWaveHints->mHints.back()->mRect[1] = float(y) - 15.0f;
+        }
+        else if (under == kDrop)
+        {
+            gem = new NQTowerSpecial;
+            gem->mState = NQTowerSpecial::kLying;
+            gem->mX = float(x);
+            gem->mY = float(y);
+            map->mDrops->push_back(gem);
+        }
+        map->OnMouseDown(x, y);
+        map->OnMouseUp(x, y);
+
+        ASSERT_EQ(map->mTowers.size(), 1u);
+        EXPECT_EQ(Economy().mGold, 920);
+        EXPECT_EQ(Economy().mGems, 0);
+        EXPECT_EQ(map->mWaveHints->mHints.size(), under == kMarker ? 1u : 0u);
+        EXPECT_EQ(Waves().mClock, 5.0f);
+        if (gem)
+        {
+            EXPECT_EQ(gem->mState, NQTowerSpecial::kLying);
+        }
+        map->mWaveHints->Clear();
+    }
 }
 
 TEST_F(PressTest, BuildChoiceBuildsAndCloses)

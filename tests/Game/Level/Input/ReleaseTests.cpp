@@ -703,6 +703,28 @@ TEST_F(PlayReleaseTest, GemsQuestionConvertsTheWholePriceAndForgetsWhatItWasAske
     EXPECT_EQ(map->mScreenState, screen::kPlaying);
 }
 
+// An in-place upgrade short of gold asks the gems question as every other
+// choice does; its "ok" buys that upgrade, not a branch.
+TEST_F(PlayReleaseTest, AnInPlaceUpgradeShortOfGoldAsksForGemsAndTheAnswerBuysIt)
+{
+    NQTower* tower = BuildOn(kOpenSpot, towers::kCannon);
+    Economy().mGold = 35;
+    Economy().mGems = 1;
+    map->OnMouseUp(int(tower->mX), int(tower->mY));
+    ASSERT_EQ(Ring()->mKind, NQContextMenu::kTierRing);
+    OpenFully();
+    PressItem(1);
+    ASSERT_EQ(map->mScreenState, screen::kGemsForGold);
+    EXPECT_EQ(tower->mTierCount, 0);
+    EXPECT_TRUE(map->mPendingUpgrade.inPlace);
+    Release(L"ok", -1);
+    EXPECT_EQ(tower->mTierCount, 1);
+    EXPECT_EQ(tower->mLevel, 0);
+    EXPECT_EQ(Economy().mGems, 0);
+    EXPECT_EQ(Economy().mGold, 45);
+    EXPECT_EQ(map->mScreenState, screen::kPlaying);
+}
+
 TEST_F(PlayReleaseTest, GemsQuestionUpgradeResetsTheInPlaceCount)
 {
     NQTower* tower = BuildOn(kOpenSpot, towers::kCannon);

@@ -149,6 +149,29 @@ TEST_F(RingTest, TowerRingOffersTheInPlaceUpgradeWhileTheCountIsBelowItsLimit)
     EXPECT_EQ(Keys(), (std::vector<int>{0, 1, 2, 100, 200}));
 }
 
+// The in-place item shows the tower it makes stronger: the level the tower
+// stands at, not its line's first.
+TEST_F(RingTest, TheInPlaceItemShowsTheTowerAsItStands)
+{
+    NQTower* tower = TowerOn(kOpenSpot, towers::kCannon);
+    Economy().mGold = 10000;
+    for (int level : {0, 1})
+    {
+        if (level > 0)
+            tower->UpgradeTo(level, 0.0f);
+        ASSERT_EQ(tower->mLevel, level);
+        const NQUnitProto* standing = tower->GetProto(-1);
+        ASSERT_NE(standing, nullptr);
+        NQContextMenu* ring = NewRing(500, 384);
+        ring->OpenTowerMenu(tower);
+        ASSERT_EQ(ring->mKind, NQContextMenu::kTierRing) << level;
+        ASSERT_NE(ring->mItems[1]->mProto, nullptr);
+        EXPECT_EQ(ring->mItems[1]->mProto->id, standing->id) << level;
+        EXPECT_EQ(ring->mItems[1]->mProto->stars, standing->stars) << level;
+    }
+    EXPECT_NE(tower->GetProto(-1)->id, towers::kCannon);
+}
+
 TEST_F(RingTest, TowerRingPreviewsTheHoveredChoiceEvenWhenAnEnemyHasItsLevelId)
 {
     // Enemies whose ids equal the ring's keys: a lookup by key finds them.

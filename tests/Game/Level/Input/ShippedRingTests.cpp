@@ -1,12 +1,15 @@
 // The context ring of a shipped level on the shipped sheets and pictures:
-// wherever a ring stands (on each spot of the level, at each border, beside
-// each of the level's panels) and whatever it offers (one to five items), a
-// press on the centre of a drawn picture acts on the choice that picture
-// shows and takes the price its label reads, and each label stands nearest
-// its own picture. The pictures and labels are read back from the drawing.
+// wherever a ring stands (on each spot of every level, at each border, beside
+// each of the level's panels), whatever it offers (one to five items) and
+// whichever wave markers are shown, a press on the centre of a drawn picture
+// acts on the choice that picture shows, on nothing else, and takes the price
+// its label reads; each label stands nearest its own picture by a clear
+// margin, within the screen, and no part of the ring lies over a marker. The
+// pictures and labels are read back from the drawing.
 #include "BuiltContentFixture.h"
 #include "DataRootFixture.h"
 #include "QuadRecorder.h"
+#include "ShippedLevels.h"
 
 #include "Core/Render/BMFont.h"
 #include "Core/Render/Image.h"
@@ -24,6 +27,7 @@
 #include "Game/Level/NQMap.h"
 #include "Game/Level/NQScreenState.h"
 #include "Game/Level/NQWaveHintStrip.h"
+#include "Game/Level/NQWaveManager.h"
 #include "Game/Level/TextRim.h"
 #include "Game/Units/DrawCentred.h"
 #include "Game/Units/NQSpot.h"
@@ -34,6 +38,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,7 +48,7 @@ using gametest::RecordedQuad;
 
 constexpr int kNormalMode = 1;
 // Frostbriar 1, where a ring above the spell bar was met building the wrong hut.
-constexpr int kFrostbriar = 1;
+constexpr int kFrostbriar = 2;
 constexpr int kFirstLevel = 0;
 
 constexpr int kDart = 10000;
@@ -66,6 +71,14 @@ constexpr float kPlayTop = 60.0f;
 constexpr float kPlayBottom = 704.0f;
 // A spot's centre keeps this far from what it stands beside.
 constexpr float kBeside = 45.0f;
+// A label is read as the price of the picture nearest to it: another one
+// must lie at least this much further away.
+constexpr float kClearMargin = 4.0f;
+// A ring's nearest item stands no further than this from its spot's
+// centre: a border ring's radius and a picture's width.
+constexpr float kBesideReach = 168.0f;
+// The faults listed in a failure.
+constexpr size_t kListedFaults = 40;
 
 struct Point
 {
@@ -91,7 +104,30 @@ struct Rect
     float bottom = 0.0f;
 
     bool Contains(Point p) const { return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom; }
+    // Within rounding.
+    bool Contains(const Rect& r) const
+    {
+        constexpr float kRounding = 0.5f;
+        return r.left >= left - kRounding && r.right <= right + kRounding && r.top >= top - kRounding &&
+               r.bottom <= bottom + kRounding;
+    }
+    // Shared edges and rounding do not count.
+    bool Overlaps(const Rect& r) const
+    {
+        constexpr float kTouch = 0.5f;
+        return left < r.right - kTouch && r.left < right - kTouch && top < r.bottom - kTouch && r.top < bottom - kTouch;
+    }
 };
+
+// The area every screen shape shows: the design screen, letterboxed at 5:4,
+// pillarboxed or stretched beyond 16:9.
+constexpr Rect kShownArea{0.0f, 0.0f, kScreenWidth, kScreenHeight};
+
+std::string Describe(const Rect& r)
+{
+    return "(" + std::to_string(int(std::lround(r.left))) + ", " + std::to_string(int(std::lround(r.top))) + ")-(" +
+           std::to_string(int(std::lround(r.right))) + ", " + std::to_string(int(std::lround(r.bottom))) + ")";
+}
 
 Rect BoundsOf(const RecordedQuad& q)
 {
@@ -137,9 +173,11 @@ struct DrawnItem
 {
     Look look;
     Point centre;
+    Rect picture;
     float markX = 0.0f;
     std::wstring label;
     Point labelCentre;
+    Rect labelBox;
 };
 
 // The gold and gems a label reads: "$150", "#5", "$30; #5".
@@ -195,17 +233,21 @@ const std::vector<RingCase>& RingCases()
 class ShippedRingTest : public contenttest::BuiltContentTest
 {
 protected:
-    void SetUp() override
+    // Starts the level with the first spot as the one the rings open on.
+    void StartOn(int mode, int episode, int level)
     {
-        BuiltContentTest::SetUp();
-        StartBattle(kNormalMode, kFrostbriar, kFirstLevel);
+        StartBattle(mode, episode, level);
         ASSERT_NE(map, nullptr);
         // The labels' font, as the root board loads it.
-        font = gametest::LoadFixtureFont(L"nq/data/fonts/main_42_3", application->mRender);
+        if (!font)
+            font = gametest::LoadFixtureFont(L"nq/data/fonts/main_42_3", application->mRender);
         ASSERT_TRUE(font) << "no price font";
         ASSERT_FALSE(map->mDecorationSet->mSpotFrames.empty());
         spot = map->mDecorationSet->mSpotFrames.front();
         ASSERT_NE(spot->mSpot, nullptr);
+        pictures.clear();
+        marks.clear();
+        signs.clear();
         LearnPictures();
     }
 
@@ -316,6 +358,7 @@ protected:
             for (const auto& [x, c] : text)
                 items.back().label += c;
             items.back().labelCentre = Point{(textBox.left + textBox.right) * 0.5f, (textBox.top + textBox.bottom) * 0.5f};
+            items.back().labelBox = textBox;
             text.clear();
         };
         for (const RecordedQuad& q : quads)
@@ -328,6 +371,7 @@ protected:
                 DrawnItem item;
                 item.look.picture = picture->name;
                 item.centre = centre;
+                item.picture = box;
                 item.markX = box.right;
                 items.push_back(item);
                 continue;
@@ -371,14 +415,57 @@ protected:
         spot->mShown = 1;
     }
 
+    // The markers of the wave group that starts with wave `group` (none for
+    // -1), as the wave manager puts them up when it starts that group.
+    void ShowMarkers()
+    {
+        NQWaveManager* waves = map->mWaveManager;
+        NQWaveHintStrip* strip = map->mWaveHints;
+        ASSERT_NE(strip, nullptr);
+        strip->Clear();
+        if (group < 0 || !waves)
+            return;
+        waves->mActiveWaves.clear();
+        waves->mNextWave = group;
+        waves->mClock = 0.0f;
+        waves->Update(0.0f);
+    }
+
+    std::vector<Rect> MarkerPictures() const
+    {
+        std::vector<Rect> boxes;
+        for (const NQFrameEntry* hint : map->mWaveHints->mHints)
+            boxes.push_back(Rect{hint->mRect[0], hint->mRect[1], hint->mRect[0] + hint->mRect[2],
+                                 hint->mRect[1] + hint->mRect[3]});
+        return boxes;
+    }
+
+    // The first wave of each group whose markers stand elsewhere than an
+    // earlier group's.
+    std::vector<int> MarkerGroups()
+    {
+        std::vector<int> groups;
+        std::set<std::vector<float>> seen;
+        for (size_t first = 0; first < map->mWaveManager->mWaves.size(); ++first)
+        {
+            group = int(first);
+            ShowMarkers();
+            std::vector<float> where;
+            for (const Rect& r : MarkerPictures())
+                where.insert(where.end(), {r.left, r.top, r.right, r.bottom});
+            if (!where.empty() && seen.insert(where).second)
+                groups.push_back(group);
+        }
+        return groups;
+    }
+
     void Clear()
     {
         delete map->mContextMenu;
         map->mContextMenu = nullptr;
         while (!map->mTowers.empty())
             map->SellTower(map->mTowers.back());
-        if (map->mWaveHints)
-            map->mWaveHints->Clear();
+        ShowMarkers();
         map->mScreenState = screen::kPlaying;
     }
 
@@ -397,7 +484,10 @@ protected:
     NQTower* Open(const RingCase& c, Point at)
     {
         Clear();
-        PlaceSpot(at);
+        if (moveSpot)
+            PlaceSpot(at);
+        else
+            spot->mShown = 1;
         Unlock(c.unlocked);
         Economy().mGold = int32_t(kPlentyGold);
         Economy().mGems = kPlentyGems;
@@ -492,8 +582,113 @@ protected:
         return Look{};
     }
 
+    // Opens the case's ring at the point and checks what is drawn and what a
+    // press on each drawn item does; each fault goes to the list.
+    void Check(const RingCase& c, Point at, std::vector<std::string>& faults)
+    {
+        const auto fault = [&](const std::string& what) {
+            faults.push_back(std::string(c.name) + " at " + Describe(at) + ": " + what);
+        };
+        // The drawing of the untouched ring; each item is then pressed on
+        // a ring of its own, opened the same way.
+        Open(c, at);
+        if (!map->mContextMenu)
+        {
+            fault("no ring opened");
+            return;
+        }
+        std::string trouble;
+        const std::vector<DrawnItem> drawn = ReadRing(trouble);
+        if (!trouble.empty())
+            fault(trouble);
+        if (drawn.size() != c.items)
+        {
+            fault(std::to_string(drawn.size()) + " pictures drawn");
+            return;
+        }
+        const std::vector<Rect> markers = MarkerPictures();
+        float nearest = kScreenWidth;
+        for (const DrawnItem& item : drawn)
+            nearest = std::min(nearest, Distance(item.centre, at));
+        if (nearest > kBesideReach)
+            fault("the nearest item drawn " + std::to_string(int(nearest)) + " px away from its spot");
+        for (const DrawnItem& item : drawn)
+        {
+            const std::string what = item.look.Describe();
+            for (const Rect& marker : markers)
+            {
+                if (item.picture.Overlaps(marker))
+                    fault(what + " drawn over the wave marker at " + Describe(marker));
+                if (!item.label.empty() && item.labelBox.Overlaps(marker))
+                    fault("label of " + what + " drawn over the wave marker at " + Describe(marker));
+            }
+            if (item.label.empty())
+                continue;
+            if (!kShownArea.Contains(item.labelBox))
+                fault("label of " + what + " at " + Describe(item.labelBox) + " off the screen");
+            // The label stands nearest its own picture, by a clear margin.
+            for (const DrawnItem& other : drawn)
+                if (&other != &item &&
+                    Distance(item.labelCentre, other.centre) < Distance(item.labelCentre, item.centre) + kClearMargin)
+                    fault("label of " + what + " stands as near " + other.look.Describe());
+        }
+
+        for (const DrawnItem& item : drawn)
+        {
+            NQTower* tower = Open(c, at);
+            const int level = tower ? tower->mLevel : 0;
+            const int tiers = tower ? tower->mTierCount : 0;
+            const int gold = Economy().mGold;
+            const int gems = Economy().mGems;
+            const size_t shownMarkers = map->mWaveHints->mHints.size();
+            const float clock = map->mWaveManager ? map->mWaveManager->mClock : 0.0f;
+            const int x = int(std::lround(item.centre.x));
+            const int y = int(std::lround(item.centre.y));
+            map->OnMouseDown(x, y);
+            map->OnMouseUp(x, y);
+            if (map->mWaveHints->mHints.size() != shownMarkers ||
+                (map->mWaveManager && map->mWaveManager->mClock != clock))
+                fault("a press on " + item.look.Describe() + " at " + Describe(item.centre) + " called the wave");
+            int goldTaken = 0;
+            int gemsTaken = 0;
+            const Look acted = Acted(c, tower, level, tiers, gold, gems, goldTaken, gemsTaken);
+            if (map->mScreenState != screen::kPlaying)
+            {
+                fault("a press on " + item.look.Describe() + " asked for gems");
+                continue;
+            }
+            if (!(acted == item.look))
+            {
+                fault("a press on " + item.look.Describe() + " at " + Describe(item.centre) + " acted on " +
+                      (acted.picture.empty() ? std::string("nothing") : acted.Describe()));
+                continue;
+            }
+            int labelGold = 0;
+            int labelGems = 0;
+            ReadPrice(item.label, labelGold, labelGems);
+            if (acted.picture == "sell")
+                labelGold = -labelGold; // a refund
+            if (goldTaken != labelGold || gemsTaken != labelGems)
+                fault(item.look.Describe() + " labelled \"" + std::string(item.label.begin(), item.label.end()) +
+                      "\" took " + std::to_string(goldTaken) + " gold and " + std::to_string(gemsTaken) + " gems");
+        }
+    }
+
+    static std::string Listed(const std::vector<std::string>& faults)
+    {
+        std::string listed;
+        for (size_t i = 0; i < faults.size() && i < kListedFaults; ++i)
+            listed += faults[i] + "\n";
+        return listed;
+    }
+
     resource::ResourceHandle<render::Font> font;
     NQFrameEntry* spot = nullptr;
+    // Whether a ring opens on the first spot moved to each place, or on the
+    // spot it finds where it stands.
+    bool moveSpot = true;
+    // The wave group whose markers are shown; -1 for none.
+    int group = -1;
     std::vector<Named> pictures;
     std::vector<Named> marks;
     std::vector<Named> signs;
@@ -501,76 +696,50 @@ protected:
 
 TEST_F(ShippedRingTest, APressOnEachDrawnItemActsOnItAndTakesItsLabelWhereverTheRingStands)
 {
+    StartOn(kNormalMode, kFrostbriar, kFirstLevel);
+    // The markers a player meets at the level's start.
+    group = 0;
     std::vector<std::string> faults;
-    const auto fault = [&](const RingCase& c, Point at, const std::string& what) {
-        faults.push_back(std::string(c.name) + " at " + Describe(at) + ": " + what);
-    };
     const std::vector<Point> places = Places();
     ASSERT_GT(places.size(), 40u);
     for (Point at : places)
         for (const RingCase& c : RingCases())
-        {
-            // The drawing of the untouched ring; each item is then pressed on
-            // a ring of its own, opened the same way.
-            Open(c, at);
-            if (!map->mContextMenu)
-            {
-                fault(c, at, "no ring opened");
-                continue;
-            }
-            std::string trouble;
-            const std::vector<DrawnItem> drawn = ReadRing(trouble);
-            if (!trouble.empty())
-                fault(c, at, trouble);
-            if (drawn.size() != c.items)
-            {
-                fault(c, at, std::to_string(drawn.size()) + " pictures drawn");
-                continue;
-            }
-            for (size_t i = 0; i < drawn.size(); ++i)
-            {
-                const DrawnItem& item = drawn[i];
-                // The label stands nearest its own picture.
-                for (const DrawnItem& other : drawn)
-                    if (&other != &item && !item.label.empty() &&
-                        Distance(item.labelCentre, other.centre) < Distance(item.labelCentre, item.centre))
-                        fault(c, at, "label of " + item.look.Describe() + " stands nearer " + other.look.Describe());
-
-                NQTower* tower = Open(c, at);
-                const int level = tower ? tower->mLevel : 0;
-                const int tiers = tower ? tower->mTierCount : 0;
-                const int gold = Economy().mGold;
-                const int gems = Economy().mGems;
-                map->OnMouseDown(int(std::lround(item.centre.x)), int(std::lround(item.centre.y)));
-                int goldTaken = 0;
-                int gemsTaken = 0;
-                const Look acted = Acted(c, tower, level, tiers, gold, gems, goldTaken, gemsTaken);
-                if (map->mScreenState != screen::kPlaying)
-                {
-                    fault(c, at, "a press on " + item.look.Describe() + " asked for gems");
-                    continue;
-                }
-                if (!(acted == item.look))
-                {
-                    fault(c, at, "a press on " + item.look.Describe() + " at " + Describe(item.centre) + " acted on " +
-                                     (acted.picture.empty() ? std::string("nothing") : acted.Describe()));
-                    continue;
-                }
-                int labelGold = 0;
-                int labelGems = 0;
-                ReadPrice(item.label, labelGold, labelGems);
-                if (acted.picture == "sell")
-                    labelGold = -labelGold; // a refund
-                if (goldTaken != labelGold || gemsTaken != labelGems)
-                    fault(c, at,
-                          item.look.Describe() + " labelled \"" + std::string(item.label.begin(), item.label.end()) +
-                              "\" took " + std::to_string(goldTaken) + " gold and " + std::to_string(gemsTaken) +
-                              " gems");
-            }
-        }
-    std::string listed;
-    for (size_t i = 0; i < faults.size() && i < 40; ++i)
-        listed += faults[i] + "\n";
-    EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first:\n" << listed;
+            Check(c, at, faults);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first:\n" << Listed(faults);
 }
+
+// The rings a player meets on every spot of every shipped level, with the
+// markers of each wave group up.
+class ShippedLevelRingTest : public ShippedRingTest, public testing::WithParamInterface<contenttest::ShippedLevel>
+{
+};
+
+TEST_P(ShippedLevelRingTest, EveryRingOnEverySpotWithTheMarkersOfEachWave)
+{
+    const contenttest::ShippedLevel& level = GetParam();
+    StartOn(level.Mode(), level.episode, level.level);
+    moveSpot = false;
+    const std::vector<int> groups = MarkerGroups();
+    ASSERT_FALSE(groups.empty()) << "no markers";
+    // One ring of each kind, the largest there is.
+    const std::set<std::string> kinds = {"buy", "build four", "in place", "every choice"};
+    std::vector<std::string> faults;
+    const std::vector<NQFrameEntry*> frames = map->mDecorationSet->mSpotFrames;
+    for (NQFrameEntry* frame : frames)
+    {
+        spot = frame;
+        const Point at{frame->mRect[0] + frame->mRect[2] * 0.5f, frame->mRect[1] + frame->mRect[3] * 0.5f};
+        for (int shown : groups)
+        {
+            group = shown;
+            for (const RingCase& c : RingCases())
+                if (kinds.count(c.name))
+                    Check(c, at, faults);
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first:\n" << Listed(faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, ShippedLevelRingTest, testing::ValuesIn(contenttest::ShippedLevels()),
+                         contenttest::ShippedLevelName);
 } // namespace

@@ -28,7 +28,7 @@ inline std::string TowerSpots()
 // The texts the upgrade and the gems question format.
 inline std::string TowerStrings()
 {
-    return "convertCristallToMoneyDialogTitle;gems\nconvertCristallToMoneyDialogText;pay %d gems\n"
+    return "convertCristallToMoneyDialogTitle;gems\nconvertCristallToMoneyDialogText;pay %d gems for %d gold\n"
            "towerUpgradeInfoRange;range %d\ntowerUpgradeInfoDamage;damage %d\ntowerUpgradeInfoRof;rate %d\n"
            "towerUpgradeInfoIncome;income %d\n";
 }

@@ -48,7 +48,7 @@ TEST_F(TowerTest, ShortGoldOpensTheGemsQuestionAndAcceptingBuilds)
     EXPECT_EQ(map->mPendingBuild.spot, SpotFrame(0));
     EXPECT_EQ(map->mPendingBuild.price, 150.0f);
     EXPECT_EQ(map->mPendingUpgrade.tower, nullptr);
-    ASSERT_EQ(gametest::CountCalls("HUD.ShowModalDialog gems|pay 3 gems|-1"), 1);
+    ASSERT_EQ(gametest::CountCalls("HUD.ShowModalDialog gems|pay 3 gems for 150 gold|-1"), 1);
     EXPECT_TRUE(map->mTowers.empty());
 
     AcceptGemsQuestion();
