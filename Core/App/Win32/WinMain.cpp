@@ -5,6 +5,7 @@
 #include "Platform/Win32/CommandLine.h"
 
 #include <cstdio>
+#include <string>
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
@@ -31,7 +32,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     if (application->PreInit() != HV_OK)
     {
         // Nothing else can report it yet: no log file, no window.
-        std::fputs("Start-up failed: no executable path or no user data folder\n", stderr);
+        const std::string reason =
+            application->mStartFailure.empty() ? "no executable path" : application->mStartFailure;
+        std::fprintf(stderr, "Start-up failed: %s\n", reason.c_str());
         return 1;
     }
     application->RunMain();
