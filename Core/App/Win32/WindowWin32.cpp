@@ -3,6 +3,7 @@
 #include "Core/App/Application.h"
 #include "Core/Base/LogMessage.h"
 #include "Core/Input/Win32/InputWin32.h"
+#include "Platform/Win32/HangUp.h"
 #include "Platform/Win32/Input.h"
 #include "Platform/Win32/Messages.h"
 #include "Platform/Win32/Module.h"
@@ -248,6 +249,8 @@ LRESULT WindowWin32::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         // Into the program's log too: nobody closed it on purpose.
         if (win32::IsLostWindow(hwnd))
             HV_LOG(L"Window destroyed by another X client: closing it\n");
+        if (win32::TakeHangUp())
+            HV_LOG(L"Hang-up (SIGHUP): closing as at a window close\n");
         if (CanClose())
             Stop();
         return 0;
