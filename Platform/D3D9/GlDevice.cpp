@@ -25,12 +25,18 @@ namespace {
 // (32 MiB is the largest mapping threshold glibc accepts on 64-bit systems.)
 constexpr int kHeapTrimThreshold = 256 << 20;
 constexpr int kHeapMmapThreshold = 32 << 20;
+// glibc gives every thread that allocates an arena of its own, each reserving
+// 64 MiB of address space up front: with the driver's and the loaders'
+// threads that is most of a shared host's address-space limit, for no gain
+// to a game whose threads rarely allocate at once.
+constexpr int kHeapArenas = 2;
 
 void KeepHeapAcrossFrames()
 {
     static const bool applied = [] {
         mallopt(M_TRIM_THRESHOLD, kHeapTrimThreshold);
         mallopt(M_MMAP_THRESHOLD, kHeapMmapThreshold);
+        mallopt(M_ARENA_MAX, kHeapArenas);
         return true;
     }();
     (void)applied;

@@ -104,4 +104,32 @@ TEST_F(ApplicationTest, FirstCopyRunningMakesInitSucceedWithoutStarting)
     kill(first, SIGTERM);
     EXPECT_EQ(Wait(first), 0);
 }
+// Memory running out at start-up or in a frame stops the program in order:
+// a line on standard error and in the log, exit code 1, never a signal.
+TEST_F(ApplicationTest, OutOfMemoryAtStartOrInAFrameExitsWithOne)
+{
+    const std::string program = InstallProgram(data);
+    for (const char* where : {"start", "frame"})
+    {
+        SCOPED_TRACE(where);
+        const hvtest::ScopedEnv outOfMemory("FRAMEWORK_TEST_OUT_OF_MEMORY", std::string(where));
+        const std::string command = "'" + program + "' 2> '" + data.File("stderr.txt") + "'";
+        const pid_t child = Spawn("/bin/sh", {"-c", command});
+        ASSERT_GT(child, 0);
+        int status = 0;
+        if (!Eventually([&] { return waitpid(child, &status, WNOHANG) == child; }))
+        {
+            kill(child, SIGKILL);
+            Wait(child);
+            FAIL() << "the program ran on";
+        }
+        // The shell reports a signal that ended its child as 128 + the signal.
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_NE(data.Read("stderr.txt").find("Out of memory: the game stops\n"), std::string::npos)
+            << data.Read("stderr.txt");
+        const std::string log = user.Read("Framework Test Publisher/Framework Test/log.html");
+        EXPECT_NE(log.find("Out of memory: profiles saved, exiting"), std::string::npos) << log;
+    }
+}
 } // namespace

@@ -1,11 +1,39 @@
 #include "Platform/Win32/WinMain.h"
 
 #include "Core/App/Application.h"
+#include "Core/Base/LogMessage.h"
+#include "Core/File/Profiles.h"
 #include "Platform/Win32/Com.h"
 #include "Platform/Win32/CommandLine.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string>
+
+namespace
+{
+constexpr int kOutOfMemoryExitCode = 1;
+
+// Memory ran out at start-up or in a frame, leaving objects half changed: so
+// nothing is torn down. The profiles are saved as at a close (they change
+// only whole), the player is told, and the process ends at once.
+[[noreturn]] void StopOutOfMemory()
+{
+    std::fputs("Out of memory: the game stops\n", stderr);
+    try
+    {
+        if (file::Profiles* profiles = file::Profiles::Existing())
+            profiles->SaveOnClose();
+        HV_LOG(L"Out of memory: profiles saved, exiting\n");
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Not even that much memory: the line on standard error is all there is.
+    }
+    std::_Exit(kOutOfMemoryExitCode);
+}
+} // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
@@ -37,7 +65,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
         std::fprintf(stderr, "Start-up failed: %s\n", reason.c_str());
         return 1;
     }
-    application->RunMain();
+    try
+    {
+        application->RunMain();
+    }
+    catch (const std::bad_alloc&)
+    {
+        StopOutOfMemory();
+    }
     CoUninitialize();
     return application->mExitCode;
 }
