@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -16,6 +17,11 @@ using namespace win32;
 
 namespace
 {
+constexpr char kRequestTaken = 1;
+// A first copy answers at its next message pump; one busy loading a level
+// pumps less often, never this rarely.
+constexpr int kAnswerTimeoutMs = 5000;
+
 struct InstanceState
 {
     std::string folder;
@@ -120,7 +126,11 @@ void PollRestoreRequests()
         int conn;
         while ((conn = accept4(w->instanceSocket, nullptr, nullptr, SOCK_CLOEXEC)) >= 0)
         {
-            close(conn); // the connection itself is the request
+            // The connection itself is the request; one byte back says it
+            // was taken, which a stopped or hung copy never says.
+            const char taken = kRequestTaken;
+            (void)send(conn, &taken, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            close(conn);
             ++Instance().restoreRequests;
             ShowWindow(hwnd, SW_RESTORE);
             SetForegroundWindow(hwnd);
@@ -145,6 +155,14 @@ bool SendRestoreRequest(const RemoteWindow& remote)
     sockaddr_un addr;
     socklen_t len = MakeAddress(remote.socketName, addr);
     bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0;
+    if (ok)
+    {
+        // The kernel accepts for the first copy even while it is stopped:
+        // only its answer tells that it is alive.
+        pollfd answer{fd, POLLIN, 0};
+        char taken = 0;
+        ok = poll(&answer, 1, kAnswerTimeoutMs) == 1 && recv(fd, &taken, 1, 0) == 1 && taken == kRequestTaken;
+    }
     close(fd);
     return ok;
 }

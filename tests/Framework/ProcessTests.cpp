@@ -98,12 +98,42 @@ TEST_F(ApplicationTest, FirstCopyRunningMakesInitSucceedWithoutStarting)
     EXPECT_TRUE(application->mStopRequested);
     EXPECT_EQ(application->mFrameManager, nullptr);
     EXPECT_EQ(application->mInitGameRuns, 0);
+    EXPECT_EQ(application->mExitCode, 0) << "the first copy took it over";
     ASSERT_NE(application->mRender, nullptr);
     EXPECT_EQ(static_cast<render::RenderDX9*>(application->mRender)->GetDevice(), nullptr) << "no InitRender";
 
     kill(first, SIGTERM);
     EXPECT_EQ(Wait(first), 0);
 }
+// A first copy that is stopped (or hung) never restores its window: this
+// copy says so and its start ends with exit code 1, not in silence.
+TEST_F(ApplicationTest, AFirstCopyThatDoesNotAnswerIsToldAndThisOneExitsWithOne)
+{
+    hvtest::TempFolder programFolder;
+    const std::string program = InstallProgram(programFolder);
+    const pid_t first = Spawn(program, {});
+    ASSERT_GT(first, 0);
+    if (!Eventually([&] { return ListensForSecondCopies(first); }))
+    {
+        kill(first, SIGKILL);
+        Wait(first);
+        FAIL() << "the first copy never opened its window";
+    }
+    kill(first, SIGSTOP);
+    win32::SetSingleInstanceFolder(user.Wide() + L"Framework Test Publisher/Framework Test/");
+
+    EXPECT_EQ(Start(DataRootArguments()), HV_OK);
+    EXPECT_TRUE(application->mStopRequested);
+    EXPECT_EQ(application->mInitGameRuns, 0);
+    EXPECT_EQ(application->mExitCode, 1);
+    const std::wstring told = L"Another copy of the game is running but does not answer (stopped or hung)\n";
+    EXPECT_EQ(LogLinesAmong({told}).size(), 1u);
+
+    kill(first, SIGCONT);
+    kill(first, SIGTERM);
+    EXPECT_EQ(Wait(first), 0);
+}
+
 // Memory running out at start-up or in a frame stops the program in order:
 // a line on standard error and in the log, exit code 1, never a signal.
 TEST_F(ApplicationTest, OutOfMemoryAtStartOrInAFrameExitsWithOne)

@@ -10,6 +10,7 @@
 #include "Platform/Win32/Window.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace app
 {
@@ -17,6 +18,8 @@ namespace
 {
 constexpr size_t kClassNameSize = 100;
 constexpr WORD kCloseCommand = 105;
+// The start failed: the first copy this one would hand over to is not there for the player.
+constexpr int kFirstCopySilentExitCode = 1;
 
 std::unique_ptr<WCHAR[]> CopyText(const std::wstring& text, size_t size)
 {
@@ -95,8 +98,15 @@ HVResultEnum WindowWin32::Create(int x, int y, int windowWidth, int windowHeight
 
     if (HWND first = FindWindowW(mClassName.get(), mTitle.get()))
     {
-        ShowWindow(first, SW_RESTORE);
         ApplicationWin32::sAnotherInstance = true;
+        if (!ShowWindow(first, SW_RESTORE))
+        {
+            // Stopped or hung: this copy ends too, and the player must know why.
+            const wchar_t* const text = L"Another copy of the game is running but does not answer (stopped or hung)";
+            HV_LOG(L"%s\n") % std::wstring(text);
+            std::fprintf(stderr, "Cannot start: %ls\n", text);
+            Application::Instance()->mExitCode = kFirstCopySilentExitCode;
+        }
         Application::Instance()->Stop();
         return HV_OK;
     }
