@@ -173,7 +173,7 @@ void HUDModalInput::OnChar(int character)
 
 void HUDModalInput::OnKeyDown(int key)
 {
-    if (key == kReturnKey)
+    if (key == kReturnKey || key == kKeypadEnterKey)
         return PressButton(HUDModalMessage::kAcceptButton);
     if (key == kEscapeKey)
         return PressButton(HUDModalMessage::kRefuseButton);

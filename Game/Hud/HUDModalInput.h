@@ -21,8 +21,10 @@ class HUDModalInput : public HUDWindow
 public:
     static constexpr size_t kMaxNameLength = profilename::kMaxLength;
     static constexpr int kBackspaceKey = 8;
-    // Return confirms as OK would, Escape cancels as Cancel would.
+    // Return (either key: the window reports both as the keypad's) confirms
+    // as OK would, Escape cancels as Cancel would.
     static constexpr int kReturnKey = 13;
+    static constexpr int kKeypadEnterKey = 271;
     static constexpr int kEscapeKey = 27;
     // The name's place inside the field picture, and without one.
     static constexpr float kTextIndent = 15.0f;

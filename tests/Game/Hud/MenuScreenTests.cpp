@@ -251,6 +251,8 @@ TEST_F(MainMenuTest, ReturnAndEscapeAnswerTheNameBoxAsItsButtonsWould)
     emptied.push_back(kReturn);
     const std::vector<Case> cases = {
         {"Return on a new name", false, {kReturn}, screen::kEpisodeSelect, L"*", false},
+        {"the keypad's Enter on a new name", false, {HUDModalInput::kKeypadEnterKey}, screen::kEpisodeSelect, L"*",
+         false},
         {"Escape on a new name", false, {kEscape}, screen::kMainMenu, L"", false},
         {"Return on an emptied name", false, emptied, screen::kNewProfileName, L"", true},
         {"Return on a taken name", true, {kReturn}, screen::kRenameProfileName, typed, true},
