@@ -134,15 +134,16 @@ TEST_F(ApplicationTest, AFirstCopyThatDoesNotAnswerIsToldAndThisOneExitsWithOne)
     EXPECT_EQ(Wait(first), 0);
 }
 
-// Memory running out at start-up or in a frame stops the program in order:
-// a line on standard error and in the log, exit code 1, never a signal.
+// Memory running out at start-up, in a frame or on another thread stops the
+// program in order: a line on standard error (and, from the main thread, in
+// the log), exit code 1, never a signal.
 TEST_F(ApplicationTest, OutOfMemoryAtStartOrInAFrameExitsWithOne)
 {
     const std::string program = InstallProgram(data);
-    for (const char* where : {"start", "frame"})
+    for (const std::string where : {"start", "frame", "thread"})
     {
         SCOPED_TRACE(where);
-        const hvtest::ScopedEnv outOfMemory("FRAMEWORK_TEST_OUT_OF_MEMORY", std::string(where));
+        const hvtest::ScopedEnv outOfMemory("FRAMEWORK_TEST_OUT_OF_MEMORY", where);
         const std::string command = "'" + program + "' 2> '" + data.File("stderr.txt") + "'";
         const pid_t child = Spawn("/bin/sh", {"-c", command});
         ASSERT_GT(child, 0);
@@ -158,6 +159,8 @@ TEST_F(ApplicationTest, OutOfMemoryAtStartOrInAFrameExitsWithOne)
         EXPECT_EQ(WEXITSTATUS(status), 1);
         EXPECT_NE(data.Read("stderr.txt").find("Out of memory: the game stops\n"), std::string::npos)
             << data.Read("stderr.txt");
+        if (where == "thread")
+            continue;
         const std::string log = user.Read("Framework Test Publisher/Framework Test/log.html");
         EXPECT_NE(log.find("Out of memory: profiles saved, exiting"), std::string::npos) << log;
     }

@@ -4,11 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <thread>
 
 namespace
 {
-// "start" or "frame": memory runs out in InitGame, or in a frame once the
-// program has run a few.
+// "start", "frame" or "thread": memory runs out in InitGame, in a frame once
+// the program has run a few, or on a thread of its own then.
 constexpr const char* kOutOfMemorySwitch = "FRAMEWORK_TEST_OUT_OF_MEMORY";
 constexpr int kFramesBeforeOutOfMemory = 5;
 
@@ -32,6 +33,8 @@ public:
     {
         if (OutOfMemoryAt("frame") && ++mFrames > kFramesBeforeOutOfMemory)
             throw std::bad_alloc();
+        if (OutOfMemoryAt("thread") && ++mFrames == kFramesBeforeOutOfMemory)
+            std::thread([] { throw std::bad_alloc(); }).detach();
         return TestApplication::UpdateGame(dt);
     }
 

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <new>
 #include <string>
 
@@ -33,10 +34,34 @@ constexpr int kOutOfMemoryExitCode = 1;
     }
     std::_Exit(kOutOfMemoryExitCode);
 }
+// Memory ran out where no frame catches it: on a worker thread, or through
+// a call that may not throw. Every change of the profiles is saved as it is
+// made, so the process ends at once, with the word and the exit code of the
+// main thread's stop rather than an abort.
+[[noreturn]] void EndOnUncaught()
+{
+    if (const std::exception_ptr pending = std::current_exception())
+    {
+        try
+        {
+            std::rethrow_exception(pending);
+        }
+        catch (const std::bad_alloc&)
+        {
+            std::fputs("Out of memory: the game stops\n", stderr);
+            std::_Exit(kOutOfMemoryExitCode);
+        }
+        catch (...)
+        {
+        }
+    }
+    std::abort();
+}
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
+    std::set_terminate(&EndOnUncaught);
     CoInitialize(nullptr);
 
     std::vector<std::wstring> arguments;
