@@ -9,7 +9,7 @@
 set -uo pipefail
 
 bin=$(realpath "${1:-build/dev/bin}")
-game=$bin/BramblecoatWars
+game=${GAME:-$bin/BramblecoatWars} # another build of the program may be named
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Long enough for logos, intro and menu on a software renderer.
