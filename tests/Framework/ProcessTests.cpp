@@ -105,9 +105,9 @@ TEST_F(ApplicationTest, FirstCopyRunningMakesInitSucceedWithoutStarting)
     kill(first, SIGTERM);
     EXPECT_EQ(Wait(first), 0);
 }
-// A first copy that is stopped (or hung) never restores its window: this
-// copy says so and its start ends with exit code 1, not in silence.
-TEST_F(ApplicationTest, AFirstCopyThatDoesNotAnswerIsToldAndThisOneExitsWithOne)
+// A first copy that is stopped never restores its window: this copy says so
+// and its start ends with exit code 1, not in silence.
+TEST_F(ApplicationTest, AStoppedFirstCopyIsToldAndThisOneExitsWithOne)
 {
     hvtest::TempFolder programFolder;
     const std::string program = InstallProgram(programFolder);
@@ -126,7 +126,7 @@ TEST_F(ApplicationTest, AFirstCopyThatDoesNotAnswerIsToldAndThisOneExitsWithOne)
     EXPECT_TRUE(application->mStopRequested);
     EXPECT_EQ(application->mInitGameRuns, 0);
     EXPECT_EQ(application->mExitCode, 1);
-    const std::wstring told = L"Another copy of the game is running but does not answer (stopped or hung)\n";
+    const std::wstring told = L"Another copy of the game is running but stopped: it cannot show its window\n";
     EXPECT_EQ(LogLinesAmong({told}).size(), 1u);
 
     kill(first, SIGCONT);

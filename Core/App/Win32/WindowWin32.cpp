@@ -101,8 +101,8 @@ HVResultEnum WindowWin32::Create(int x, int y, int windowWidth, int windowHeight
         ApplicationWin32::sAnotherInstance = true;
         if (!ShowWindow(first, SW_RESTORE))
         {
-            // Stopped or hung: this copy ends too, and the player must know why.
-            const wchar_t* const text = L"Another copy of the game is running but does not answer (stopped or hung)";
+            // Stopped: this copy ends too, and the player must know why.
+            const wchar_t* const text = L"Another copy of the game is running but stopped: it cannot show its window";
             HV_LOG(L"%s\n") % std::wstring(text);
             std::fprintf(stderr, "Cannot start: %ls\n", text);
             Application::Instance()->mExitCode = kFirstCopySilentExitCode;
