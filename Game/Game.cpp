@@ -291,7 +291,8 @@ HVResultEnum Game::DrawBars(render::Graphics* graphics)
     if (!mGameWindow || !mLeftSide)
         return GameApplication::DrawBars(graphics);
     const NQMap* map = GetMap();
-    if (!map || !ShowsSidePictures(map->mScreenState))
+    // A message over the battlefield keeps the battlefield's plain bars.
+    if (!map || !ShowsSidePictures(map->mScreenState) || map->ShowsBattlefield())
         return HV_OK;
     if (!mBarsVertical)
         return GameApplication::DrawBars(graphics);

@@ -324,7 +324,7 @@ int NQProgress::GetStars(int episode)
     int stars = 0;
     for (const tinyxml2::XMLElement* e = levels->FirstChildElement(); e; e = e->NextSiblingElement())
     {
-        if (episode == -1 || IntOf(e, kEpisode) == episode)
+        if ((episode == -1 || IntOf(e, kEpisode) == episode) && IsInLevelTables(e))
             stars += IntOf(e, kStars);
     }
     return stars;

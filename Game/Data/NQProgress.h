@@ -29,6 +29,9 @@ public:
     // logging each value it changes; level and upgrade ranges once the
     // tables are known. Runs whenever the record binds to a profile.
     void HoldToPlayableRanges();
+    // Whether the level tables of this run hold the record's level; one
+    // they do not hold is kept in the file and left out of play.
+    static bool IsInLevelTables(const tinyxml2::XMLElement* level);
 
     // Profiles.
     void EnsureSkeleton();

@@ -85,42 +85,27 @@ int LevelCount(NQGameServices* services, int episode, int mode)
     return mode == kHardcoreMode ? services->GetHardcoreLevelCount(episode) : services->GetLevelCount(episode);
 }
 
-// A record of a level no table holds is no record play made.
-bool IsPlayableLevel(NQGameServices* services, const tinyxml2::XMLElement* level)
+void HoldLevels(tinyxml2::XMLElement* levels)
 {
-    long long episode = 0, n = 0, mode = 0;
-    ReadWhole(level, kEpisode, &episode);
-    ReadWhole(level, kN, &n);
-    ReadWhole(level, kMode, &mode);
-    if (mode < 0 || mode >= kModes || episode < 0 || episode >= services->GetEpisodeCount())
-        return false;
-    const int count = LevelCount(services, static_cast<int>(episode), static_cast<int>(mode));
-    return n >= 0 && n < count;
-}
-
-void HoldLevels(tinyxml2::XMLElement* levels, NQGameServices* services, bool tablesKnown)
-{
-    std::vector<tinyxml2::XMLElement*> unplayable;
     for (tinyxml2::XMLElement* level = levels->FirstChildElement(kLevel); level;
          level = level->NextSiblingElement(kLevel))
     {
-        if (tablesKnown && !IsPlayableLevel(services, level))
+        // Tables of another day (an older or damaged data set) may not hold
+        // the level: its record stays as it was, out of play, for the day
+        // they hold it again.
+        if (!NQProgress::IsInLevelTables(level))
         {
-            unplayable.push_back(level);
+            HV_LOG(L"progress: a record of level %s, episode %s, mode %s is outside the level tables; kept out of "
+                   L"play\n") %
+                base::ToWide(level->Attribute(kN) ? level->Attribute(kN) : "", 1) %
+                base::ToWide(level->Attribute(kEpisode) ? level->Attribute(kEpisode) : "", 1) %
+                base::ToWide(level->Attribute(kMode) ? level->Attribute(kMode) : "", 1);
             continue;
         }
         HoldWhole(level, kStars, 0, NQProgress::kMaxStars);
         HoldWhole(level, kGems, 0, NQProgress::kMaxGems);
         for (const char* score : kScores)
             HoldWhole(level, score, 0, kMaxScore);
-    }
-    for (tinyxml2::XMLElement* level : unplayable)
-    {
-        HV_LOG(L"progress: a record of level %s, episode %s, mode %s is outside the level tables; removed\n") %
-            base::ToWide(level->Attribute(kN) ? level->Attribute(kN) : "", 1) %
-            base::ToWide(level->Attribute(kEpisode) ? level->Attribute(kEpisode) : "", 1) %
-            base::ToWide(level->Attribute(kMode) ? level->Attribute(kMode) : "", 1);
-        levels->DeleteChild(level);
     }
 }
 
@@ -139,14 +124,30 @@ void HoldUpgrades(tinyxml2::XMLElement* upgrades, NQGameServices* services)
 }
 } // namespace
 
+bool NQProgress::IsInLevelTables(const tinyxml2::XMLElement* level)
+{
+    NQGameServices* services = NQGameServices::Get();
+    // Before the tables are read nothing can be told: every record counts.
+    if (services->GetEpisodeCount() <= 0)
+        return true;
+    long long episode = 0, n = 0, mode = 0;
+    ReadWhole(level, kEpisode, &episode);
+    ReadWhole(level, kN, &n);
+    ReadWhole(level, kMode, &mode);
+    if (mode < 0 || mode >= kModes || episode < 0 || episode >= services->GetEpisodeCount())
+        return false;
+    const int count = LevelCount(services, static_cast<int>(episode), static_cast<int>(mode));
+    return n >= 0 && n < count;
+}
+
 void NQProgress::HoldToPlayableRanges()
 {
     tinyxml2::XMLElement* profile = mProfile;
     if (!profile)
         return;
     NQGameServices* services = NQGameServices::Get();
-    // Before the level object has read its tables every range check of
-    // levels would throw records away.
+    // Before the level object has read its tables no episode can be told
+    // out of range.
     const bool tablesKnown = services->GetEpisodeCount() > 0;
 
     if (tinyxml2::XMLElement* gems = profile->FirstChildElement(kGems))
@@ -162,7 +163,7 @@ void NQProgress::HoldToPlayableRanges()
             HoldWhole(step, kState, 0, kLastStepState);
     }
     if (tinyxml2::XMLElement* levels = profile->FirstChildElement(kLevels))
-        HoldLevels(levels, services, tablesKnown);
+        HoldLevels(levels);
     if (tinyxml2::XMLElement* upgrades = profile->FirstChildElement(kUpgrades))
         HoldUpgrades(upgrades, services);
     if (tablesKnown)

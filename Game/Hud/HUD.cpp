@@ -149,7 +149,8 @@ void HUD::Draw(render::Graphics* graphics)
     const NQMap* map = Game::GetMap();
     const NQScreenState state = map ? map->mScreenState : screen::kNone;
     // The panel belongs to the battlefield: a screen without it shows no stale counters.
-    if (screen::ShowsBattlefield(state))
+    const bool battlefield = map && map->ShowsBattlefield();
+    if (battlefield)
     {
         Game* game = Game::Get();
         GameWindow* board = game ? game->GetRootBoard() : nullptr;
@@ -160,7 +161,8 @@ void HUD::Draw(render::Graphics* graphics)
             button->Draw(graphics);
         HUDWindow::Draw(graphics);
     }
-    if (ShowsSideImages(state))
+    // A battlefield fills the screen: no menu's side pictures beside it.
+    if (ShowsSideImages(state) && !battlefield)
     {
         if (Game* game = Game::Get())
             game->DrawSideImages(graphics);

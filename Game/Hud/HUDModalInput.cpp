@@ -173,11 +173,29 @@ void HUDModalInput::OnChar(int character)
 
 void HUDModalInput::OnKeyDown(int key)
 {
+    if (key == kReturnKey || key == kKeypadEnterKey)
+        return PressButton(HUDModalMessage::kAcceptButton);
+    if (key == kEscapeKey)
+        return PressButton(HUDModalMessage::kRefuseButton);
     if (key != kBackspaceKey)
         return;
     if (!mName.empty())
         mName.pop_back();
     NameChanged();
+}
+
+void HUDModalInput::PressButton(size_t index)
+{
+    // A hidden button (OK while the name is taken or empty) does nothing,
+    // as a click on its place does.
+    NQMap* map = Game::GetMap();
+    if (!map || index >= mOverButtons.size() || !mOverButtons[index]->mVisible || !mOverButtons[index]->mNormal)
+        return;
+    const HUDButtonOver& button = *mOverButtons[index];
+    const float* rect = button.mNormal->mRect;
+    // Through the map, as the pointer's release goes: the same answer for
+    // every screen the box serves.
+    map->OnMouseUp(int(rect[0] + button.mOffsetX + rect[2] / 2.0f), int(rect[1] + rect[3] / 2.0f));
 }
 
 std::wstring HUDModalInput::Click(int x, int y)

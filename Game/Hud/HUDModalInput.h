@@ -21,6 +21,11 @@ class HUDModalInput : public HUDWindow
 public:
     static constexpr size_t kMaxNameLength = profilename::kMaxLength;
     static constexpr int kBackspaceKey = 8;
+    // Return (either key: the window reports both as the keypad's) confirms
+    // as OK would, Escape cancels as Cancel would.
+    static constexpr int kReturnKey = 13;
+    static constexpr int kKeypadEnterKey = 271;
+    static constexpr int kEscapeKey = 27;
     // The name's place inside the field picture, and without one.
     static constexpr float kTextIndent = 15.0f;
     static constexpr float kFallbackX = 15.0f;
@@ -57,4 +62,7 @@ private:
     float FieldRoom() const;
     // Whether the name with its caret fits the field.
     bool FitsField(const std::wstring& name) const;
+    // A click on the button's middle, as the pointer gives one, when it is
+    // shown; may close (and delete) this window.
+    void PressButton(size_t index);
 };

@@ -337,6 +337,9 @@ public:
     bool mResourcesLoaded = false;
     std::wstring mNameInput;
     int32_t mPendingDialog = 0;
+    // Whether the battlefield is on screen: a message stands over the
+    // screen it returns to, which stays drawn under it.
+    bool ShowsBattlefield() const;
     // 1 after a lost level, 2 after a won one, -1 once taken.
     int32_t mPendingResult = 0;
     // An enemy of the running level was given up for what the data lacks.

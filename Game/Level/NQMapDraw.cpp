@@ -415,6 +415,13 @@ bool NQMap::CompareDepth(const NQFrameEntry* a, const NQFrameEntry* b)
     return a->mDepth < b->mDepth;
 }
 
+bool NQMap::ShowsBattlefield() const
+{
+    if (mScreenState == screen::kModalMessage)
+        return screen::ShowsBattlefield(mPendingDialog);
+    return screen::ShowsBattlefield(mScreenState);
+}
+
 void NQMap::Draw(render::Graphics* graphics)
 {
     if (!mResourcesLoaded || !graphics)
@@ -422,7 +429,7 @@ void NQMap::Draw(render::Graphics* graphics)
     math::Transform3D mapSpace;
     mapSpace.Scale(mZoom, mZoom, 1.0f);
     mapSpace.Translate(mViewOffsetX, mViewOffsetY, 0.0f);
-    DrawFrame frame{graphics, graphics->mWorldTransform, &mapSpace, screen::ShowsBattlefield(mScreenState)};
+    DrawFrame frame{graphics, graphics->mWorldTransform, &mapSpace, ShowsBattlefield()};
 
     render::Render* render = graphics->GetRender();
     if (mRoadMask && render && render->GetResetCount() != mRoadMaskResetCount)

@@ -25,6 +25,13 @@ namespace {
 // (32 MiB is the largest mapping threshold glibc accepts on 64-bit systems.)
 constexpr int kHeapTrimThreshold = 256 << 20;
 constexpr int kHeapMmapThreshold = 32 << 20;
+// glibc gives every thread that allocates an arena of its own, each reserving
+// 64 MiB of address space up front: with the driver's and the loaders'
+// threads that is most of a shared host's address-space limit, for no gain
+// to a game whose threads rarely allocate at once. An arena once made stays,
+// so the bound is set as the program loads, before any thread starts.
+constexpr int kHeapArenas = 2;
+const bool kArenasBounded = mallopt(M_ARENA_MAX, kHeapArenas) == 1;
 
 void KeepHeapAcrossFrames()
 {
@@ -34,6 +41,7 @@ void KeepHeapAcrossFrames()
         return true;
     }();
     (void)applied;
+    (void)kArenasBounded;
 }
 
 // Set (to anything but "0"), presents never wait for the display: for test

@@ -7,12 +7,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace
 {
+// Room the game's own folders and file names take below the data folder.
+constexpr size_t kFolderTail = 64;
+
 bool IsDirectory(const std::string& path)
 {
     struct stat st{};
@@ -38,6 +43,29 @@ bool CreateFolderTree(const std::string& path)
     return IsDirectory(path);
 }
 
+// Why the folder cannot hold the user's data; empty when it can (it is then
+// made, with its parents, when missing). A file is written and removed to
+// tell: permission bits say nothing of a read-only mount, nor to root.
+std::string WhyUnusable(const std::string& path)
+{
+    if (path.empty() || path[0] != '/')
+        return "not an absolute path";
+    if (win32::Utf8ToWideLossy(path).size() + kFolderTail > PATH_MAX)
+        return "too long";
+    struct stat st{};
+    if (stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+        return "not a folder";
+    if (!IsDirectory(path) && !CreateFolderTree(path))
+        return std::string("cannot be created (") + std::strerror(errno) + ")";
+    std::string probe = path + "/.write-test-XXXXXX";
+    const int fd = mkstemp(probe.data());
+    if (fd < 0)
+        return std::string("cannot be written (") + std::strerror(errno) + ")";
+    close(fd);
+    unlink(probe.c_str());
+    return {};
+}
+
 HRESULT CopyOut(const std::string& folder, LPWSTR path)
 {
     const std::wstring wide = win32::Utf8ToWideLossy(folder);
@@ -48,6 +76,38 @@ HRESULT CopyOut(const std::string& folder, LPWSTR path)
     return S_OK;
 }
 } // namespace
+
+namespace win32
+{
+DataFolderChoice ChooseDataFolder()
+{
+    DataFolderChoice choice;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    {
+        const std::string why = WhyUnusable(xdg);
+        if (why.empty())
+        {
+            choice.folder = xdg;
+            return choice;
+        }
+        choice.passedOver = std::string("XDG_DATA_HOME \"") + xdg + "\" passed over: " + why;
+    }
+    const std::string home = HomeFolder();
+    if (home.empty())
+    {
+        choice.failure = "no home folder (HOME is not set and the user has no entry)";
+        return choice;
+    }
+    const std::string fallback = home + "/.local/share";
+    if (const std::string why = WhyUnusable(fallback); !why.empty())
+    {
+        choice.failure = "the user data folder \"" + fallback + "\" is unusable: " + why;
+        return choice;
+    }
+    choice.folder = fallback;
+    return choice;
+}
+} // namespace win32
 
 HRESULT SHGetFolderPathW(HWND, int folder, HANDLE, DWORD, LPWSTR path)
 {
@@ -62,22 +122,8 @@ HRESULT SHGetFolderPathW(HWND, int folder, HANDLE, DWORD, LPWSTR path)
     }
     if (folder != CSIDL_APPDATA)
         return E_INVALIDARG;
-
-    std::string data;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
-    {
-        data = xdg;
-    }
-    else
-    {
-        const std::string home = HomeFolder();
-        if (home.empty())
-            return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
-        data = home + "/.local/share";
-    }
-    if (win32::Utf8ToWideLossy(data).size() + 1 > PATH_MAX)
-        return HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER);
-    if (!IsDirectory(data) && !CreateFolderTree(data))
+    const win32::DataFolderChoice choice = win32::ChooseDataFolder();
+    if (choice.folder.empty())
         return E_FAIL;
-    return CopyOut(data, path);
+    return CopyOut(choice.folder, path);
 }

@@ -436,6 +436,19 @@ BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT, UINT, UINT removeMsg)
     return FALSE;
 }
 
+DWORD MsgWaitForMultipleObjects(DWORD, const HANDLE*, BOOL, DWORD milliseconds, DWORD)
+{
+    if (!GetState().queue.empty())
+        return WAIT_OBJECT_0;
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+    {
+        SDL_Delay(milliseconds);
+        return WAIT_TIMEOUT;
+    }
+    // Wakes as soon as SDL has an event (left in its queue for the pump).
+    return SDL_WaitEventTimeout(nullptr, static_cast<int>(milliseconds)) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+}
+
 BOOL TranslateMessage(const MSG* msg)
 {
     State& s = GetState();

@@ -33,6 +33,13 @@ LRESULT DispatchMessageW(const MSG* msg);
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
 
+#define QS_ALLINPUT 0x04FFu
+#define WAIT_OBJECT_0 0u
+#define WAIT_TIMEOUT 258u
+// Sleeps until a message or an SDL event waits, or the time is up: no
+// handles are taken (the count must be 0) and every wake mask means all input.
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds, DWORD wakeMask);
+
 namespace win32
 {
 // Work other stand-in layers need run on the main thread; every

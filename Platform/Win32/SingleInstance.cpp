@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -16,6 +19,9 @@ using namespace win32;
 
 namespace
 {
+// Enough for any process id.
+constexpr size_t kPidDigits = 16;
+
 struct InstanceState
 {
     std::string folder;
@@ -69,10 +75,43 @@ socklen_t MakeAddress(const std::string& name, sockaddr_un& addr)
     return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
 }
 
-HWND NewRemote(const std::string& lockPath)
+// The lock file holds the first copy's process id, for the second to tell
+// whether it can still answer.
+void WriteOwner(int fd)
+{
+    const std::string pid = std::to_string(getpid());
+    if (ftruncate(fd, 0) == 0)
+        (void)pwrite(fd, pid.data(), pid.size(), 0);
+}
+
+int ReadOwner(int fd)
+{
+    char text[kPidDigits + 1] = {};
+    const ssize_t n = pread(fd, text, kPidDigits, 0);
+    return n > 0 ? std::atoi(text) : 0;
+}
+
+// A stopped process (SIGSTOP, a debugger) accepts connections it never takes.
+bool IsStopped(int pid)
+{
+    if (pid <= 0)
+        return false;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return false;
+    // The state follows the name in parentheses, which may hold any character.
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos || close + 2 >= line.size())
+        return false;
+    const char state = line[close + 2];
+    return state == 'T' || state == 't';
+}
+
+HWND NewRemote(const std::string& lockPath, int pid)
 {
     State& s = GetState();
-    s.remotes.push_back(std::make_unique<RemoteWindow>(RemoteWindow{SocketName(lockPath)}));
+    s.remotes.push_back(std::make_unique<RemoteWindow>(RemoteWindow{SocketName(lockPath), pid}));
     s.all.push_back(std::make_unique<HWND__>());
     s.all.back()->impl = s.remotes.back().get();
     return s.all.back().get();
@@ -139,14 +178,18 @@ void ReleaseInstanceLock(WindowImpl& window)
 
 bool SendRestoreRequest(const RemoteWindow& remote)
 {
+    if (IsStopped(remote.pid))
+        return false;
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
     sockaddr_un addr;
     socklen_t len = MakeAddress(remote.socketName, addr);
-    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0;
+    // A first copy still starting has no socket yet: it shows its window
+    // by itself, so the request counts as delivered.
+    (void)connect(fd, reinterpret_cast<sockaddr*>(&addr), len);
     close(fd);
-    return ok;
+    return true;
 }
 } // namespace win32
 
@@ -173,11 +216,13 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName)
     {
         if (in.pendingLock >= 0)
             close(in.pendingLock);
+        WriteOwner(fd);
         in.pendingLock = fd;
         in.pendingPath = path;
         return nullptr;
     }
     const bool held = errno == EWOULDBLOCK;
+    const int owner = held ? ReadOwner(fd) : 0;
     close(fd);
-    return held ? NewRemote(path) : nullptr;
+    return held ? NewRemote(path, owner) : nullptr;
 }

@@ -71,6 +71,7 @@ struct QueuedMessage
 struct RemoteWindow
 {
     std::string socketName;
+    int pid = 0; // of the first copy, as its lock file gives it; 0 when unknown
 };
 
 // The process-wide state of the stand-in; main thread only.
@@ -129,5 +130,6 @@ SDL_Surface* ProgramIcon();
 void AdoptInstanceLock(WindowImpl& window, const std::wstring& className, const std::wstring& title);
 void PollRestoreRequests();
 void ReleaseInstanceLock(WindowImpl& window);
+// False only when the first copy is stopped and so can never take it.
 bool SendRestoreRequest(const RemoteWindow& remote);
 } // namespace win32

@@ -1,8 +1,12 @@
+#include "Platform/Win32/HangUp.h"
 #include "Platform/Win32/WindowState.h"
 
 #include "Platform/Win32/X11Errors.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <utility>
 
 namespace win32
 {
@@ -44,6 +48,24 @@ RemoteWindow* FindRemote(HWND hwnd)
     return nullptr;
 }
 
+// SDL falls back to a driver that shows nothing when no display can be
+// opened: a game running unseen for good. Only a run that asks for such a
+// driver (the tests) gets one; anyone else is told.
+bool HasDisplay()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool unseen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (!unseen || (asked && *asked))
+        return true;
+    // Every window the program tries asks again; one line says it.
+    static bool told = false;
+    if (!std::exchange(told, true))
+        std::fputs("Cannot start: no display to open (neither DISPLAY nor WAYLAND_DISPLAY names one that answers)\n",
+                   stderr);
+    return false;
+}
+
 bool EnsureVideo()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO))
@@ -56,6 +78,12 @@ bool EnsureVideo()
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
+    if (!HasDisplay())
+    {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    CatchHangUp();
     InstallX11ErrorHandler();
     return true;
 }

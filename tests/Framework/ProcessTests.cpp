@@ -98,10 +98,71 @@ TEST_F(ApplicationTest, FirstCopyRunningMakesInitSucceedWithoutStarting)
     EXPECT_TRUE(application->mStopRequested);
     EXPECT_EQ(application->mFrameManager, nullptr);
     EXPECT_EQ(application->mInitGameRuns, 0);
+    EXPECT_EQ(application->mExitCode, 0) << "the first copy took it over";
     ASSERT_NE(application->mRender, nullptr);
     EXPECT_EQ(static_cast<render::RenderDX9*>(application->mRender)->GetDevice(), nullptr) << "no InitRender";
 
     kill(first, SIGTERM);
     EXPECT_EQ(Wait(first), 0);
+}
+// A first copy that is stopped never restores its window: this copy says so
+// and its start ends with exit code 1, not in silence.
+TEST_F(ApplicationTest, AStoppedFirstCopyIsToldAndThisOneExitsWithOne)
+{
+    hvtest::TempFolder programFolder;
+    const std::string program = InstallProgram(programFolder);
+    const pid_t first = Spawn(program, {});
+    ASSERT_GT(first, 0);
+    if (!Eventually([&] { return ListensForSecondCopies(first); }))
+    {
+        kill(first, SIGKILL);
+        Wait(first);
+        FAIL() << "the first copy never opened its window";
+    }
+    kill(first, SIGSTOP);
+    win32::SetSingleInstanceFolder(user.Wide() + L"Framework Test Publisher/Framework Test/");
+
+    EXPECT_EQ(Start(DataRootArguments()), HV_OK);
+    EXPECT_TRUE(application->mStopRequested);
+    EXPECT_EQ(application->mInitGameRuns, 0);
+    EXPECT_EQ(application->mExitCode, 1);
+    const std::wstring told = L"Another copy of the game is running but stopped: it cannot show its window\n";
+    EXPECT_EQ(LogLinesAmong({told}).size(), 1u);
+
+    kill(first, SIGCONT);
+    kill(first, SIGTERM);
+    EXPECT_EQ(Wait(first), 0);
+}
+
+// Memory running out at start-up, in a frame or on another thread stops the
+// program in order: a line on standard error (and, from the main thread, in
+// the log), exit code 1, never a signal.
+TEST_F(ApplicationTest, OutOfMemoryAtStartOrInAFrameExitsWithOne)
+{
+    const std::string program = InstallProgram(data);
+    for (const std::string where : {"start", "frame", "thread"})
+    {
+        SCOPED_TRACE(where);
+        const hvtest::ScopedEnv outOfMemory("FRAMEWORK_TEST_OUT_OF_MEMORY", where);
+        const std::string command = "'" + program + "' 2> '" + data.File("stderr.txt") + "'";
+        const pid_t child = Spawn("/bin/sh", {"-c", command});
+        ASSERT_GT(child, 0);
+        int status = 0;
+        if (!Eventually([&] { return waitpid(child, &status, WNOHANG) == child; }))
+        {
+            kill(child, SIGKILL);
+            Wait(child);
+            FAIL() << "the program ran on";
+        }
+        // The shell reports a signal that ended its child as 128 + the signal.
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_NE(data.Read("stderr.txt").find("Out of memory: the game stops\n"), std::string::npos)
+            << data.Read("stderr.txt");
+        if (where == "thread")
+            continue;
+        const std::string log = user.Read("Framework Test Publisher/Framework Test/log.html");
+        EXPECT_NE(log.find("Out of memory: profiles saved, exiting"), std::string::npos) << log;
+    }
 }
 } // namespace

@@ -12,9 +12,11 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <sys/wait.h>
@@ -170,28 +172,82 @@ TEST(GameProgram, DataPathWithoutAUsableFolderIsRefused)
     }
 }
 
+// A termination request, an interrupt and a hang-up (a closed terminal, a
+// session logout) each close the game as its window would: profiles saved,
+// the log closed, exit code 0.
 TEST(GameProgram, RunsUntilATerminationRequestAndExitsWithZero)
+{
+    struct Case
+    {
+        int signal;
+        const char* logged; // a line the log must hold; empty for none
+    };
+    const Case cases[] = {
+        {SIGTERM, ""},
+        {SIGINT, ""},
+        {SIGHUP, "Hang-up (SIGHUP): closing as at a window close"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(strsignal(c.signal));
+        hvtest::TempFolder user;
+        const hvtest::ScopedEnv userEnv("XDG_DATA_HOME", user.Folder().string());
+        gametest::DataRoot data;
+        gametest::WriteGameContent(data);
+        gametest::WriteRequiredData(data);
+        const std::string stored =
+            "<Profiles currentProfile=\"Tester\"><Profile name=\"Tester\"><fs v=\"false\"/></Profile></Profiles>";
+        user.Write("Brenik/BramblecoatWars/profiles.xml", stored);
+
+        const pid_t child = hvtest::Spawn(GAME_PROGRAM, {"--data_path", data.Folder().Folder().string()});
+        ASSERT_GT(child, 0);
+        if (!hvtest::Eventually([&] { return hvtest::ListensForSecondCopies(child); }))
+        {
+            kill(child, SIGKILL);
+            hvtest::Wait(child);
+            FAIL() << "the program never opened its window";
+        }
+        EXPECT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "still running";
+        kill(child, c.signal);
+        int status = 0;
+        ASSERT_TRUE(EndsByItself(child, status));
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        // Saved at the close: the store writes its own form of the file.
+        EXPECT_NE(user.Read("Brenik/BramblecoatWars/profiles.xml"), stored);
+        const std::string log = ReadText(user.Folder() / "Brenik/BramblecoatWars/log.html");
+        EXPECT_EQ(log.rfind("</body></html>"), log.size() - 14) << "the log is closed";
+        if (*c.logged)
+        {
+            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        }
+    }
+}
+
+// No display to open and no driver asked for: the program says so on
+// standard error and stops at once, where SDL would run it unseen.
+TEST(GameProgram, WithoutADisplayItSaysSoAndStops)
 {
     hvtest::TempFolder user;
     const hvtest::ScopedEnv userEnv("XDG_DATA_HOME", user.Folder().string());
+    const hvtest::ScopedEnv noDisplay("DISPLAY", std::nullopt);
+    const hvtest::ScopedEnv noWayland("WAYLAND_DISPLAY", std::nullopt);
+    const hvtest::ScopedEnv noDriver("SDL_VIDEODRIVER", std::nullopt);
     gametest::DataRoot data;
     gametest::WriteGameContent(data);
     gametest::WriteRequiredData(data);
-    user.Write("Brenik/BramblecoatWars/profiles.xml",
-               "<Profiles currentProfile=\"Tester\"><Profile name=\"Tester\"><fs v=\"false\"/></Profile></Profiles>");
-
-    const pid_t child = hvtest::Spawn(GAME_PROGRAM, {"--data_path", data.Folder().Folder().string()});
+    const std::string command = "exec '" + std::string(GAME_PROGRAM) + "' --data_path '" +
+                                data.Folder().Folder().string() + "' 2> '" + user.File("stderr.txt") + "'";
+    const pid_t child = hvtest::Spawn("/bin/sh", {"-c", command});
     ASSERT_GT(child, 0);
-    if (!hvtest::Eventually([&] { return hvtest::ListensForSecondCopies(child); }))
-    {
-        kill(child, SIGKILL);
-        hvtest::Wait(child);
-        FAIL() << "the program never opened its window";
-    }
-    EXPECT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "still running";
-    kill(child, SIGTERM);
-    EXPECT_EQ(hvtest::Wait(child), 0);
-    EXPECT_TRUE(user.Has("Brenik/BramblecoatWars/profiles.xml"));
+    int status = 0;
+    ASSERT_TRUE(EndsByItself(child, status)) << "ran on unseen";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string errors = user.Read("stderr.txt");
+    const std::string line = "Cannot start: no display to open";
+    EXPECT_NE(errors.find(line), std::string::npos) << errors;
+    EXPECT_EQ(errors.find(line), errors.rfind(line)) << "said once";
 }
 
 // A game stuck on its data (the intro video a link to an endless device, read

@@ -11,6 +11,7 @@
 #include "Platform/Win32/MessageBox.h"
 #include "Platform/Win32/Messages.h"
 #include "Platform/Win32/Module.h"
+#include "Platform/Win32/Utf8Lossy.h"
 #include "Platform/Win32/X11Losses.h"
 
 #include <climits>
@@ -88,14 +89,20 @@ HVResultEnum ApplicationWin32::PreInit()
     base::MainLog::Instance()->AddTextOutput(new base::LogDebugOutput());
     win32::SetDisplayLossHandler([this] { EndOnLostDisplay(); });
 
-    WCHAR folder[PATH_MAX] = {};
-    SetLastError(0);
-    HRESULT hr = SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, folder);
-    if (hr == E_FAIL)
-        hr = SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, 0, folder);
-    if (FAILED(hr))
+    const win32::DataFolderChoice data = win32::ChooseDataFolder();
+    if (data.folder.empty())
+    {
+        mStartFailure = data.failure;
         return HV_FAIL;
-    mUserAppDataFolder = base::NormalizePath(folder);
+    }
+    if (!data.passedOver.empty())
+    {
+        // Said again once the log file is open: no one reads standard error
+        // of a game started from a menu.
+        mUserFolderNote = win32::Utf8ToWideLossy(data.passedOver + "; the user data folder is \"" + data.folder + "\"");
+        HV_LOG(L"%s\n") % mUserFolderNote;
+    }
+    mUserAppDataFolder = base::NormalizePath(win32::Utf8ToWideLossy(data.folder));
     return HV_OK;
 }
 
@@ -119,6 +126,8 @@ HVResultEnum ApplicationWin32::InitLogFile(const std::wstring& folder)
     // Only the debugger output exists yet, so this line is not in the file.
     HV_LOG(L"%s(0): Html log file\n").SetStyle(base::LogBlockStyle()) % path;
     base::MainLog::Instance()->AddHtmlOutput(new base::LogUtf8File(path));
+    if (!mUserFolderNote.empty())
+        HV_LOG(L"%s\n") % mUserFolderNote;
     return HV_OK;
 }
 } // namespace app

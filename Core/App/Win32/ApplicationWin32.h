@@ -38,6 +38,10 @@ public:
     std::wstring mUserAppDataFolder; // '/' separators, exactly one trailing '/'
     std::wstring mExeFolder;         // up to and including the last separator
     std::wstring mLogFolder;
+    // Why the user's own data folder setting was passed over; empty when it was not.
+    std::wstring mUserFolderNote;
+    // What stopped PreInit, for the start-up message; empty when unknown.
+    std::string mStartFailure;
     std::vector<std::wstring> mArguments; // without the program name
     // Static so it can be read after the application object is gone.
     static inline bool sAnotherInstance = false;

@@ -3,12 +3,14 @@
 #include "Core/App/Application.h"
 #include "Core/Base/LogMessage.h"
 #include "Core/Input/Win32/InputWin32.h"
+#include "Platform/Win32/HangUp.h"
 #include "Platform/Win32/Input.h"
 #include "Platform/Win32/Messages.h"
 #include "Platform/Win32/Module.h"
 #include "Platform/Win32/Window.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace app
 {
@@ -16,6 +18,8 @@ namespace
 {
 constexpr size_t kClassNameSize = 100;
 constexpr WORD kCloseCommand = 105;
+// The start failed: the first copy this one would hand over to is not there for the player.
+constexpr int kFirstCopySilentExitCode = 1;
 
 std::unique_ptr<WCHAR[]> CopyText(const std::wstring& text, size_t size)
 {
@@ -94,8 +98,15 @@ HVResultEnum WindowWin32::Create(int x, int y, int windowWidth, int windowHeight
 
     if (HWND first = FindWindowW(mClassName.get(), mTitle.get()))
     {
-        ShowWindow(first, SW_RESTORE);
         ApplicationWin32::sAnotherInstance = true;
+        if (!ShowWindow(first, SW_RESTORE))
+        {
+            // Stopped: this copy ends too, and the player must know why.
+            const wchar_t* const text = L"Another copy of the game is running but stopped: it cannot show its window";
+            HV_LOG(L"%s\n") % std::wstring(text);
+            std::fprintf(stderr, "Cannot start: %ls\n", text);
+            Application::Instance()->mExitCode = kFirstCopySilentExitCode;
+        }
         Application::Instance()->Stop();
         return HV_OK;
     }
@@ -248,6 +259,8 @@ LRESULT WindowWin32::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         // Into the program's log too: nobody closed it on purpose.
         if (win32::IsLostWindow(hwnd))
             HV_LOG(L"Window destroyed by another X client: closing it\n");
+        if (win32::TakeHangUp())
+            HV_LOG(L"Hang-up (SIGHUP): closing as at a window close\n");
         if (CanClose())
             Stop();
         return 0;

@@ -9,12 +9,17 @@
 #include "Core/Render/Shaders/DX9/BuiltinShaders.h"
 #include "Core/Render/Shaders/DX9/ShaderImplDX9.h"
 #include "Core/Render/VertexFormat.h"
+#include "Platform/Win32/Messages.h"
 #include "Platform/Win32/Sleep.h"
 
 namespace render
 {
 namespace
 {
+// How long a turn with nothing to draw (a minimised or switched-away window)
+// sleeps: a few turns a second keep the thread near idle.
+constexpr DWORD kHiddenWaitMs = 100;
+
 HVResultEnum Check(HRESULT hr) { return SUCCEEDED(hr) ? HV_OK : HV_FAIL; }
 
 D3DPRIMITIVETYPE MapPrimitive(int32_t type)
@@ -350,15 +355,20 @@ bool RenderDX9::IsDeviceReady()
         }
         return hr == D3D_OK;
     }
+    // A minimised window draws nothing: the thread sleeps until something
+    // happens (a restore wakes it at once) rather than spin through frames.
     if (windowed)
+    {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, kHiddenWaitMs, QS_ALLINPUT);
         return false;
+    }
     if (!mDeviceLost)
     {
         LostDevice();
         mDeviceLost = 1;
         return false;
     }
-    Sleep(100);
+    Sleep(kHiddenWaitMs);
     return false;
 }
 

@@ -68,6 +68,9 @@ TEST_F(PreInitTest, RealExecutableFolder)
     EXPECT_EQ(application->mExeFolder, Wide(exe.substr(0, exe.rfind('/') + 1)));
 }
 
+// The XDG rules: a setting that is not an absolute path to a folder the game
+// can write is passed over for $HOME/.local/share, with a word why; with no
+// usable folder at all the start-up failure names the folder tried.
 TEST_F(PreInitTest, ApplicationDataFolderTable)
 {
     const std::string home = mTemp / "home";
@@ -75,6 +78,8 @@ TEST_F(PreInitTest, ApplicationDataFolderTable)
     const std::string blocker = mTemp / "file";
     std::ofstream(blocker) << "x";
     const std::string longPath = mTemp / (std::string(150, 'a') + "/" + std::string(150, 'b'));
+    // Written by no one, root included.
+    const std::string unwritable = "/proc";
 
     struct Case
     {
@@ -84,16 +89,26 @@ TEST_F(PreInitTest, ApplicationDataFolderTable)
         HVResultEnum result;
         std::string folder;  // the expected folder, with its one trailing '/'
         std::string created; // a folder that must now exist with mode 0700
+        std::string said;    // in the note on a passed-over setting, or in the failure
     };
     const Case cases[] = {
-        {"absolute XDG_DATA_HOME", mTemp / "xdg", home, HV_OK, mTemp / "xdg/", mTemp / "xdg"},
-        {"trailing separators collapse", mTemp / "xdg2//", home, HV_OK, mTemp / "xdg2/", mTemp / "xdg2"},
-        {"relative XDG_DATA_HOME is ignored", "relative/data", home, HV_OK, home + "/.local/share/",
-         home + "/.local/share"},
-        {"unset XDG_DATA_HOME", std::nullopt, home, HV_OK, home + "/.local/share/", home + "/.local"},
-        {"data folder impossible: documents folder", blocker + "/data", home, HV_OK, home + "/", ""},
-        {"neither folder", blocker + "/data", mTemp / "missing-home", HV_FAIL, "", ""},
-        {"paths over 260 characters", longPath, home, HV_OK, longPath + "/", longPath},
+        {"absolute XDG_DATA_HOME, missing", mTemp / "xdg", home, HV_OK, mTemp / "xdg/", mTemp / "xdg", ""},
+        {"trailing separators collapse", mTemp / "xdg2//", home, HV_OK, mTemp / "xdg2/", mTemp / "xdg2", ""},
+        {"relative XDG_DATA_HOME", "relative/data", home, HV_OK, home + "/.local/share/", home + "/.local/share",
+         "XDG_DATA_HOME \"relative/data\" passed over: not an absolute path"},
+        {"unset XDG_DATA_HOME", std::nullopt, home, HV_OK, home + "/.local/share/", home + "/.local", ""},
+        {"empty XDG_DATA_HOME", "", home, HV_OK, home + "/.local/share/", home + "/.local", ""},
+        {"XDG_DATA_HOME a file", blocker, home, HV_OK, home + "/.local/share/", "",
+         "XDG_DATA_HOME \"" + blocker + "\" passed over: not a folder"},
+        {"XDG_DATA_HOME below a file", blocker + "/data", home, HV_OK, home + "/.local/share/", "",
+         "XDG_DATA_HOME \"" + blocker + "/data\" passed over: cannot be created"},
+        {"XDG_DATA_HOME unwritable", unwritable, home, HV_OK, home + "/.local/share/", "",
+         "XDG_DATA_HOME \"/proc\" passed over: cannot be written"},
+        {"no usable folder at all", blocker + "/data", blocker, HV_FAIL, "", "",
+         "the user data folder \"" + blocker + "/.local/share\" is unusable: cannot be created"},
+        {"an unwritable home", unwritable, unwritable, HV_FAIL, "", "",
+         "the user data folder \"/proc/.local/share\" is unusable: cannot be created"},
+        {"paths over 260 characters", longPath, home, HV_OK, longPath + "/", longPath, ""},
     };
     for (const Case& c : cases)
     {
@@ -105,6 +120,13 @@ TEST_F(PreInitTest, ApplicationDataFolderTable)
         if (c.result == HV_OK)
         {
             EXPECT_EQ(application->mUserAppDataFolder, Wide(c.folder));
+            EXPECT_EQ(application->mStartFailure, "");
+            const std::wstring note = application->mUserFolderNote;
+            EXPECT_EQ(note.find(Wide(c.said)) != std::wstring::npos && !note.empty(), !c.said.empty()) << note.size();
+        }
+        else
+        {
+            EXPECT_NE(application->mStartFailure.find(c.said), std::string::npos) << application->mStartFailure;
         }
         if (!c.created.empty())
         {

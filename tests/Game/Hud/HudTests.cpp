@@ -434,9 +434,14 @@ TEST_F(HudTest, DrawShowsThePanelAndSidePicturesByScreenState)
         NQScreenState state;
         bool panel;
         bool sides;
+        NQScreenState under = screen::kLevelSelect; // the screen a message returns to
     };
     // The panel goes with the battlefield: screens drawn without it show none.
+    // A message stands over its screen, which stays drawn under it.
     const Case cases[] = {
+        {screen::kModalMessage, true, false, screen::kWon},
+        {screen::kModalMessage, true, false, screen::kPlaying},
+        {screen::kModalMessage, false, true, screen::kMainMenu},
         {screen::kPlaying, true, false},      {screen::kEpisodeSelect, false, true},
         {screen::kLevelSelect, false, true},  {screen::kMainMenu, false, false},
         {screen::kShop, false, true},         {screen::kSplashScreens, false, false},
@@ -450,6 +455,7 @@ TEST_F(HudTest, DrawShowsThePanelAndSidePicturesByScreenState)
     for (const Case& c : cases)
     {
         Map()->mScreenState = c.state;
+        Map()->mPendingDialog = c.under;
         const std::vector<RecordedQuad> quads = Record([&](render::Graphics* g) { hud->Draw(g); });
         bool sawPanel = false;
         bool sawSide = false;
@@ -458,8 +464,8 @@ TEST_F(HudTest, DrawShowsThePanelAndSidePicturesByScreenState)
             sawPanel = sawPanel || q.texture == panel;
             sawSide = sawSide || q.texture == side;
         }
-        EXPECT_EQ(sawPanel, c.panel) << c.state;
-        EXPECT_EQ(sawSide, c.sides) << c.state;
+        EXPECT_EQ(sawPanel, c.panel) << c.state << " over " << c.under;
+        EXPECT_EQ(sawSide, c.sides) << c.state << " over " << c.under;
     }
 }
 

@@ -229,6 +229,81 @@ TEST_F(MainMenuTest, ANameTypedAfterPlayContinuesToTheEpisodeSelect)
     EXPECT_EQ(Hud()->mWindows.size(), 1u);
 }
 
+// Return answers the name box as its OK button would, Escape as its Cancel
+// would; a key for a button that is not shown does nothing.
+TEST_F(MainMenuTest, ReturnAndEscapeAnswerTheNameBoxAsItsButtonsWould)
+{
+    constexpr int kReturn = HUDModalInput::kReturnKey;
+    constexpr int kEscape = HUDModalInput::kEscapeKey;
+    constexpr int kBackspace = HUDModalInput::kBackspaceKey;
+    struct Case
+    {
+        const char* what;
+        bool rename; // from the profiles screen on "Anna", else from Play without a player
+        std::vector<int> keys;
+        NQScreenState state;
+        std::wstring current; // the current profile's name after
+        bool boxOpen;
+    };
+    const std::wstring typed = L"Anna"; // the rename's field starts with the name
+    // The default name gone: OK hides.
+    std::vector<int> emptied(HUDModalInput::kMaxNameLength + 1, kBackspace);
+    emptied.push_back(kReturn);
+    const std::vector<Case> cases = {
+        {"Return on a new name", false, {kReturn}, screen::kEpisodeSelect, L"*", false},
+        {"the keypad's Enter on a new name", false, {HUDModalInput::kKeypadEnterKey}, screen::kEpisodeSelect, L"*",
+         false},
+        {"Escape on a new name", false, {kEscape}, screen::kMainMenu, L"", false},
+        {"Return on an emptied name", false, emptied, screen::kNewProfileName, L"", true},
+        {"Return on a taken name", true, {kReturn}, screen::kRenameProfileName, typed, true},
+        {"Return on a renamed profile", true, {'B', kReturn}, screen::kProfiles, typed + L"B", false},
+        {"Escape on a rename", true, {'B', kEscape}, screen::kProfiles, typed, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.rename)
+        {
+            SetProfiles({"Anna"}, "Anna");
+            Hud()->ShowProfiles();
+            Step();
+            Map()->mCurrentMenu = L"profiles";
+            Map()->mScreenState = screen::kRenameProfileName;
+            Hud()->ShowModalInput();
+        }
+        else
+        {
+            SetProfiles({}, "");
+            OpenMainMenu();
+            Tap(kPlayX, kPlayY);
+        }
+        Step();
+        ASSERT_NE(TopAs<HUDModalInput>(), nullptr);
+        for (const int key : c.keys)
+        {
+            if (key == 'B')
+                Hud()->OnChar(key);
+            else
+                Hud()->OnKeyDown(key);
+            Step();
+        }
+        EXPECT_EQ(Map()->mScreenState, c.state);
+        EXPECT_EQ(TopAs<HUDModalInput>() != nullptr, c.boxOpen);
+        const std::wstring current = Map()->mProgress->GetCurrentName();
+        if (c.current == L"*")
+        {
+            EXPECT_FALSE(current.empty());
+        }
+        else
+        {
+            EXPECT_EQ(current, c.current);
+        }
+        while (Hud()->GetTopWindow())
+            Hud()->CloseTopWindow();
+        Step();
+    }
+}
+
 class ProfilesTest : public MenuScreensTest
 {
 protected:

@@ -4,6 +4,7 @@
 #include "MenuScreensFixture.h"
 
 #include "Framework/GameWindow.h"
+#include "Game/Data/NQProgress.h"
 #include "Game/Game.h"
 #include "Game/Hud/HUDModalInput.h"
 #include "Game/Level/NQMap.h"
@@ -14,6 +15,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -30,9 +32,11 @@ constexpr auto kFrameTime = std::chrono::milliseconds(16);
 constexpr float kTurnDt = 1.0f / 60.0f;
 constexpr int kTurnLimit = 2000;
 constexpr char kBackspace = '\b';
+constexpr char kReturn = '\r';
+constexpr char kEscape = '\x1b';
 
-// The recording HUD that also hands keys and characters to its windows, as
-// the real one does.
+// The recording HUD that also hands keys and characters to its windows, and
+// a release to the top window's buttons, as the real one does.
 class KeyRoutingHud : public RecordingHud
 {
 public:
@@ -45,6 +49,11 @@ public:
     {
         RecordingHud::OnKeyDown(key);
         HUD::OnKeyDown(key);
+    }
+    std::wstring Click(int x, int y) override
+    {
+        RecordingHud::Click(x, y);
+        return HUD::Click(x, y);
     }
 };
 
@@ -65,7 +74,7 @@ protected:
     }
 
     // Presses each key of `keys` (lower-case letters and digits, '\b' for
-    // Backspace) from another thread, a press every 10 ms, while this thread
+    // Backspace, '\r' for Return, '\x1b' for Escape) from another thread, a press every 10 ms, while this thread
     // runs the application's turns with a frame's time each, until every
     // message is taken.
     void TypeAtKeyboardPace(const std::string& keys)
@@ -77,8 +86,11 @@ protected:
             for (const char key : keys)
             {
                 std::this_thread::sleep_until(next);
-                const bool letter = key != kBackspace;
-                const SDL_Keycode sym = letter ? SDL_Keycode(key) : SDLK_BACKSPACE;
+                const bool letter = key != kBackspace && key != kReturn && key != kEscape;
+                const SDL_Keycode sym = key == kBackspace ? SDLK_BACKSPACE
+                                        : key == kReturn  ? SDLK_RETURN
+                                        : key == kEscape  ? SDLK_ESCAPE
+                                                          : SDL_Keycode(key);
                 const SDL_Scancode scancode = SDL_GetScancodeFromKey(sym);
                 testwin::Push(testwin::Key(window, true, scancode, sym));
                 if (letter)
@@ -104,7 +116,9 @@ protected:
 std::wstring Typed(std::wstring name, const std::string& keys)
 {
     for (const char key : keys)
-        if (key == kBackspace)
+        if (key == kReturn || key == kEscape)
+            continue;
+        else if (key == kBackspace)
         {
             if (!name.empty())
                 name.pop_back();
@@ -138,6 +152,29 @@ TEST_F(NameInputKeysTest, SevenBackspacesEmptyTheBoxBeforeTheNewName)
     input->NameChanged();
     TypeAtKeyboardPace(std::string(7, kBackspace) + "tester");
     EXPECT_EQ(input->mName, L"tester");
+}
+// Return and Escape from the keyboard, as the window sends them, answer the
+// box as OK and Cancel do (the box was opened from the profiles screen).
+TEST_F(NameInputKeysTest, ReturnAndEscapeFromTheKeyboardAnswerTheBox)
+{
+    for (const char answer : {kReturn, kEscape})
+    {
+        SCOPED_TRACE(answer == kReturn ? "Return" : "Escape");
+        if (run->Hud()->GetTopWindow() != input)
+        {
+            run->Map()->mScreenState = screen::kNewProfileName;
+            input = new HUDModalInput;
+            run->Hud()->PushWindow(input);
+            run->Hud()->Update(0.0f);
+        }
+        input->mName = L"Warden1";
+        input->NameChanged();
+        TypeAtKeyboardPace(std::string("x") + answer);
+        EXPECT_NE(run->Hud()->GetTopWindow(), input);
+        EXPECT_EQ(run->Map()->mScreenState, screen::kProfiles);
+        const std::vector<std::wstring> names = run->Map()->mProgress->GetProfileNames();
+        EXPECT_EQ(std::count(names.begin(), names.end(), L"Warden1x"), 1) << "made by Return only";
+    }
 }
 } // namespace
 } // namespace gametest

@@ -352,3 +352,18 @@ TEST_F(MessageQueueTest, MainThreadWorkRunsOnEveryPeek)
     EXPECT_EQ(runs, 2);
 }
 } // namespace
+
+// The wait of a thread with nothing to draw: it ends when an event waits
+// (a restore wakes the game at once), the event left for the pump.
+TEST_F(MessageQueueTest, TheMessageWaitEndsOnAnEventAndLeavesItQueued)
+{
+    PumpAll(hwnd);
+    rec.log.clear();
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT), static_cast<DWORD>(WAIT_TIMEOUT));
+    Push(WindowEvent(hwnd, SDL_WINDOWEVENT_RESTORED));
+    // Far longer than any test runs: only the event can end it.
+    constexpr DWORD kForAnHour = 3'600'000;
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, kForAnHour, QS_ALLINPUT), static_cast<DWORD>(WAIT_OBJECT_0));
+    PumpAll(hwnd);
+    EXPECT_EQ(Messages(), std::vector<UINT>{WM_SIZE});
+}

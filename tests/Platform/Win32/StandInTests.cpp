@@ -75,12 +75,10 @@ TEST(Folders, ResultsAndErrors)
         EXPECT_TRUE(std::filesystem::is_directory(temp / "a/b/c"));
     }
     {
-        // Too long for the buffer: an error, but not the one that sends the
-        // engine to the documents folder.
+        // Too long for the buffer: passed over for the home folder's.
         hvtest::ScopedEnv xdg("XDG_DATA_HOME", "/" + std::string(PATH_MAX, 'x'));
-        const HRESULT hr = SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, path);
-        EXPECT_TRUE(FAILED(hr));
-        EXPECT_NE(hr, E_FAIL);
+        ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, path), S_OK);
+        EXPECT_EQ(std::filesystem::path(path), std::filesystem::path(home + "/.local/share"));
     }
     ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, 0, path), S_OK);
     EXPECT_EQ(std::filesystem::path(path), std::filesystem::path(home));

@@ -174,7 +174,9 @@ TEST_F(Recovery, OnlyASuccessfulResetIsCounted)
     ExpectCorrectFrame();
 }
 
-TEST_F(Recovery, MinimisedWindowSkipsFramesWithoutReleasingOrSleeping)
+// A minimised window skips its frames asleep, as a full-screen one switched
+// away from does, and keeps its device objects.
+TEST_F(Recovery, MinimisedWindowSkipsFramesAsleepWithoutReleasing)
 {
     Begin(true);
     window->mMinimized = true;
@@ -182,7 +184,8 @@ TEST_F(Recovery, MinimisedWindowSkipsFramesWithoutReleasingOrSleeping)
         for (int i = 0; i < 3; ++i)
             EXPECT_FALSE(render->CheckDeviceReady());
     });
-    EXPECT_LT(seconds, 0.09);
+    // Each turn waits for something to happen; nothing does here.
+    EXPECT_GE(seconds, 0.25);
     EXPECT_EQ(CountLog(L"RenderDX9::LostDevice()\n"), 0);
     window->mMinimized = false;
     ExpectCorrectFrame();

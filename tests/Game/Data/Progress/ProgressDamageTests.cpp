@@ -142,11 +142,6 @@ TEST_F(ProgressDamageTest, NumbersPlayCannotProduceAreHeldOnLoad)
          [](NQProgress& p) { return p.GetGems(); }, NQProgress::kMaxGems},
         {"stars above three", level("n=\"1\" episode=\"0\" mode=\"0\" stars=\"99999\""), stars, 4},
         {"stars below zero", level("n=\"1\" episode=\"0\" mode=\"0\" stars=\"-4\""), stars, 1},
-        {"a level past the table", level("n=\"4\" episode=\"0\" mode=\"0\" stars=\"3\""), stars, 1},
-        {"a hardcore level past its table", level("n=\"2\" episode=\"1\" mode=\"3\" stars=\"3\""), stars, 1},
-        {"an episode past the table", level("n=\"0\" episode=\"3\" mode=\"0\" stars=\"3\""), stars, 1},
-        {"a mode past hardcore", level("n=\"0\" episode=\"1\" mode=\"4\" stars=\"3\""), stars, 1},
-        {"a negative level", level("n=\"-1\" episode=\"1\" mode=\"0\" stars=\"3\""), stars, 1},
         {"kills below zero", level("n=\"1\" episode=\"0\" mode=\"0\" kills=\"-9\""),
          [](NQProgress& p) {
              std::unique_ptr<NQLevelRecord> r(p.GetLevelRecord(0, 1, 0));
@@ -176,6 +171,76 @@ TEST_F(ProgressDamageTest, NumbersPlayCannotProduceAreHeldOnLoad)
         EXPECT_EQ(c.read(again), c.expected);
         EXPECT_EQ(hvtest::CountLogLinesWith(L"progress:"), 0);
     }
+}
+
+// Records the level tables of the day do not hold (an older or damaged data
+// set) stay in the file as they were, count for nothing in play, and count
+// again once the tables hold them: saving in between loses none of them.
+TEST_F(ProgressDamageTest, RecordsOutsideTheTablesSurviveTablesThatShrinkAndGrowAgain)
+{
+    const auto record = [](int n, int episode, int mode, const char* extra) {
+        return "<level n=\"" + std::to_string(n) + "\" episode=\"" + std::to_string(episode) + "\" mode=\"" +
+               std::to_string(mode) + "\" stars=\"3\" " + extra + "/>";
+    };
+    // Kept even when no table of any day could hold them.
+    const std::string strays = record(-1, 1, 0, "") + record(0, 1, 4, "") + record(0, 7, 0, "");
+    // Episode 2 has five levels and two hardcore ones in the full tables.
+    std::string levels = record(0, 0, 0, "kills=\"40\"");
+    for (int n = 0; n < 5; ++n)
+        levels += record(n, 2, 1, "high=\"900\"");
+    levels += record(1, 2, 3, "") + strays;
+    profiles->WriteFile(File("<Profile name=\"Ann\" lastEpisode=\"2\"><levels>" + levels +
+                                 "</levels><towers/></Profile>",
+                             "Ann"));
+    const auto full = [this] {
+        services->episodeCount = 3;
+        services->levelCounts = {{0, 4}, {1, 4}, {2, 5}};
+        services->hardcoreLevelCounts = {{0, 2}, {1, 2}, {2, 2}};
+    };
+    const auto onDisk = [this] {
+        tinyxml2::XMLDocument doc;
+        EXPECT_TRUE(profiles->LoadFile(doc));
+        const tinyxml2::XMLElement* ann = ProfileOnDisk(doc, "Ann");
+        return ann ? std::vector<int>{LevelCount(ann, 0, 0), LevelCount(ann, 2, 1), LevelCount(ann, 2, 3),
+                                      LevelCount(ann, 1, 0) + LevelCount(ann, 1, 4) + LevelCount(ann, 7, 0)}
+                   : std::vector<int>{};
+    };
+    const std::vector<int> everyRecord = {1, 5, 1, 3};
+
+    struct Tables
+    {
+        const char* what;
+        std::function<void()> set;
+        int stars;        // of every episode
+        int thirdEpisode; // stars of episode 2
+        int outside;      // records logged as outside the tables
+    };
+    const std::vector<Tables> days = {
+        {"the full tables", full, 3 + 15 + 3, 18, 3},
+        {"a setup sheet whose last row lost a cell", [&] { full(); services->levelCounts[2] = 4; }, 3 + 12 + 3, 15, 4},
+        {"no hardcore levels", [&] { full(); services->hardcoreLevelCounts.clear(); }, 3 + 15, 15, 4},
+        {"two episodes", [&] { full(); services->episodeCount = 2; }, 3, 0, 9},
+        {"the full tables again", full, 3 + 15 + 3, 18, 3},
+    };
+    for (const Tables& day : days)
+    {
+        SCOPED_TRACE(day.what);
+        day.set();
+        NQProgress& record = Reload();
+        EXPECT_EQ(record.GetStars(-1), day.stars);
+        EXPECT_EQ(record.GetStars(2), day.thirdEpisode);
+        EXPECT_EQ(hvtest::CountLogLinesWith(L"is outside the level tables; kept out of play"), day.outside);
+        // Play saves the whole profile; the best stars stay.
+        NQLevelRecord won;
+        won.stars = 2;
+        record.StoreLevelResult(0, 0, 0, won);
+        EXPECT_EQ(onDisk(), everyRecord);
+    }
+    // The stray records come back as they were written, values and all.
+    const std::string text = profiles->FileText();
+    EXPECT_NE(text.find("<level n=\"0\" episode=\"7\" mode=\"0\" stars=\"3\"/>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<level n=\"4\" episode=\"2\" mode=\"1\" stars=\"3\" high=\"900\"/>"), std::string::npos)
+        << text;
 }
 
 TEST_F(ProgressDamageTest, AProfilePlayCouldHaveMadeIsLeftByteForByte)
