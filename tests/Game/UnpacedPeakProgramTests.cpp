@@ -20,6 +20,17 @@ namespace fs = std::filesystem;
 
 // The bound a player's game keeps; the normal game peaks near 350 MB.
 constexpr long kMaxPeakKiB = 500 * 1024;
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+// The sanitizer's shadow memory and quarantine are counted in the peak: only growth past that shows.
+constexpr long kSanitizerAllowanceKiB = 512 * 1024;
+#else
+constexpr long kSanitizerAllowanceKiB = 0;
+#endif
+#else
+constexpr long kSanitizerAllowanceKiB = 0;
+#endif
 // Long enough for the logos and the intro video's first seconds.
 constexpr auto kWatched = std::chrono::seconds(8);
 
@@ -59,14 +70,15 @@ TEST(UnpacedPeakProgram, TheGameStaysWithinItsPeakWhileItPresentsUnpaced)
     ASSERT_GT(child, 0);
     long peak = 0;
     const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < kWatched && peak <= kMaxPeakKiB)
+    const long allowed = kMaxPeakKiB + kSanitizerAllowanceKiB;
+    while (std::chrono::steady_clock::now() - start < kWatched && peak <= allowed)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         peak = std::max(peak, PeakKiB(child));
     }
     kill(child, SIGTERM);
     EXPECT_EQ(hvtest::Wait(child), 0);
-    EXPECT_LE(peak, kMaxPeakKiB) << "peak " << peak / 1024 << " MB";
+    EXPECT_LE(peak, allowed) << "peak " << peak / 1024 << " MB";
     std::printf("unpaced peak: %ld MB\n", peak / 1024);
 }
 } // namespace
