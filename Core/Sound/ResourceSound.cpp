@@ -12,6 +12,7 @@ namespace resource
 namespace
 {
 const wchar_t* const kSoundExtensions[] = {L"", L".ogg", L".wav"};
+const wchar_t* const kNotPlayable = L"not a sound the game can play";
 }
 
 HVResultEnum ResourceSound::Release()
@@ -26,9 +27,13 @@ HVResultEnum ResourceSound::DoLoad()
         file::OpenDataFile(GetName(), file::DataKind::Sound, kSoundExtensions, 3, &found);
     // A missing or refused file leaves the sample 0: the sound plays nothing.
     std::string block;
-    if (!stream || !file::ReadDataStream(*stream, GetName() + kSoundExtensions[found], file::DataKind::Sound, block))
+    const std::wstring file = GetName() + kSoundExtensions[found];
+    if (!stream || !file::ReadDataStream(*stream, file, file::DataKind::Sound, block))
         return HV_OK;
     m_sample = BASS_SampleLoad(TRUE, block.data(), 0, static_cast<DWORD>(block.size()), 65535, 0);
+    // Without a sound device nothing was decoded: the file is not to blame.
+    if (!m_sample && BASS_ErrorGetCode() == BASS_ERROR_FILEFORM)
+        file::LogDamagedDataFile(file, kNotPlayable);
     return HV_OK;
 }
 

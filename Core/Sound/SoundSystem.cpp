@@ -15,6 +15,7 @@ namespace
 {
 constexpr float kMusicFadeSeconds = 1.0f;
 constexpr int kUtf8 = 1;
+const wchar_t* const kNotPlayableMusic = L"not music the game can play";
 } // namespace
 
 SoundSystem::SoundSystem()
@@ -101,13 +102,17 @@ void SoundSystem::SwitchMusic(const std::string& name)
         return;
     }
 
-    m_musicFile = file::OpenDataFile(base::ToWide(m_prefix + name, kUtf8), file::DataKind::Music).release();
+    const std::wstring file = base::ToWide(m_prefix + name, kUtf8);
+    m_musicFile = file::OpenDataFile(file, file::DataKind::Music).release();
     if (!m_musicFile)
         return;
     static const BASS_FILEPROCS procs = {MusicFileClose, MusicFileLength, MusicFileRead, MusicFileSeek};
     m_musicStream = BASS_StreamCreateFileUser(STREAMFILE_BUFFER, 0, &procs, m_musicFile);
     if (!m_musicStream)
     {
+        // Without a sound device nothing was read: the file is not to blame.
+        if (BASS_ErrorGetCode() == BASS_ERROR_FILEFORM)
+            file::LogDamagedDataFile(file, kNotPlayableMusic);
         // A file the decoder refuses: nothing else will delete its stream.
         delete m_musicFile;
         m_musicFile = nullptr;

@@ -236,11 +236,11 @@ TEST(DamagedDataProgram, DamagedRequiredDataIsNamed)
              const std::string list = r.Read("nq/level_select/layers.xml");
              r.Write("nq/level_select/layers.xml", list.substr(0, list.size() / 2));
          },
-         "nq/level_select"},
+         "nq/level_select/layers.xml"},
         {"options layer list missing", [](const DamagedRoot& r) { fs::remove(r.Root() / "nq/options/layers.xml"); },
-         "nq/options"},
+         "nq/options/layers.xml"},
         {"shop layer list without layers",
-         [](const DamagedRoot& r) { r.Write("nq/shop/layers.xml", "<?xml version=\"1.0\"?><Layers/>"); }, "nq/shop"},
+         [](const DamagedRoot& r) { r.Write("nq/shop/layers.xml", "<?xml version=\"1.0\"?><Layers/>"); }, "nq/shop/layers.xml"},
         {"strings file with a zero byte",
          [](const DamagedRoot& r) {
              std::string strings = r.Read("nq/strings_en.csv");
