@@ -3,6 +3,7 @@
 #include "Core/Base/Stream.h"
 #include "Core/File/DataFile.h"
 #include "Core/Resource/ResourceManager.h"
+#include "Core/Sound/SoundFileEnd.h"
 
 #include <memory>
 #include <vector>
@@ -13,6 +14,7 @@ namespace
 {
 const wchar_t* const kSoundExtensions[] = {L"", L".ogg", L".wav"};
 const wchar_t* const kNotPlayable = L"not a sound the game can play";
+const wchar_t* const kCutShort = L"cut short: only what it holds is played";
 }
 
 HVResultEnum ResourceSound::Release()
@@ -34,6 +36,8 @@ HVResultEnum ResourceSound::DoLoad()
     // Without a sound device nothing was decoded: the file is not to blame.
     if (!m_sample && BASS_ErrorGetCode() == BASS_ERROR_FILEFORM)
         file::LogDamagedDataFile(file, kNotPlayable);
+    else if (m_sample && IsSoundCutShort(*stream))
+        file::LogDamagedDataFile(file, kCutShort);
     return HV_OK;
 }
 
