@@ -69,7 +69,7 @@ std::wstring FindDamagedGameData(const GameWindow& board)
     {
         const std::unique_ptr<file::ImageContainer> layout(OpenScreenLayout(path));
         if (!layout)
-            return path;
+            return ScreenLayoutFileName(path);
     }
     return std::wstring();
 }

@@ -19,17 +19,18 @@ const wchar_t* const kEmpty = L"empty";
 
 // Why a path that did not open is not simply missing: a folder in place of
 // the file, or a name that leads nowhere (a link loop, a dangling link).
-std::wstring WhyNotOpened(const std::wstring& path, const wchar_t* const* extensions, int count)
+// named: the name that stands there, with the extension it was tried with.
+std::wstring WhyNotOpened(const std::wstring& path, const wchar_t* const* extensions, int count, std::wstring& named)
 {
     FileManager* files = FileManager::Instance();
     const int tries = HasExtensionList(extensions, count) ? count : 1;
     for (int i = 0; i < tries; ++i)
     {
-        const std::wstring name = HasExtensionList(extensions, count) ? path + extensions[i] : path;
-        if (files->DirectoryExists(name))
+        named = HasExtensionList(extensions, count) ? path + extensions[i] : path;
+        if (files->DirectoryExists(named))
             return L"a folder, not a file";
         std::error_code error;
-        const auto status = std::filesystem::symlink_status(base::WideToUtf8(name), error);
+        const auto status = std::filesystem::symlink_status(base::WideToUtf8(named), error);
         if (!error && std::filesystem::is_symlink(status))
             return L"a link that leads to no file";
     }
@@ -93,9 +94,10 @@ std::unique_ptr<base::Stream> OpenDataFile(const std::wstring& path, DataKind ki
     const std::unique_ptr<FileInfo> info(FileManager::Instance()->Open(path, extensions, count, &found));
     if (!info)
     {
-        const std::wstring why = WhyNotOpened(path, extensions, count);
+        std::wstring named;
+        const std::wstring why = WhyNotOpened(path, extensions, count, named);
         if (!why.empty())
-            LogDamagedDataFile(path, why);
+            LogDamagedDataFile(named, why);
         return nullptr;
     }
     if (foundIndex)

@@ -40,6 +40,10 @@ public:
     virtual bool HasLayer(const std::wstring& name) = 0;
     virtual bool LayerFileExists(const std::wstring& name) = 0;
     virtual bool HasGroup(const std::wstring& group) = 0;
+    // The layer's own picture file as the player has it, with the extension
+    // it is found by ("nq/ui/panel_top.png"), something else in its place (a
+    // folder) included; empty when the layer has no file of its own.
+    virtual std::wstring LayerFileName(const std::wstring&) { return std::wstring(); }
 
     // The owner's root + path + "/".
     std::wstring GetChildPath();

@@ -232,6 +232,19 @@ bool PsdFolder::LayerFileExists(const std::wstring& name)
     return m_owner->FileExists(m_path + L"/" + name, kPictureExtensions, kPictureExtensionCount, nullptr);
 }
 
+std::wstring PsdFolder::LayerFileName(const std::wstring& name)
+{
+    const std::wstring path = m_path + L"/" + name;
+    for (int i = 0; i < kPictureExtensionCount; ++i)
+    {
+        const std::wstring file = path + kPictureExtensions[i];
+        // The first of the names a picture is looked for by, whatever stands there.
+        if (m_owner->FileExists(file) || m_owner->DirectoryExists(file))
+            return m_owner->CallerPath(file);
+    }
+    return std::wstring();
+}
+
 bool PsdFolder::HasGroup(const std::wstring& group)
 {
     const std::wstring g = GroupPrefix(group);

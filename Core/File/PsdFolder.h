@@ -32,6 +32,7 @@ public:
     bool HasLayer(const std::wstring& name) override;
     bool LayerFileExists(const std::wstring& name) override;
     bool HasGroup(const std::wstring& group) override;
+    std::wstring LayerFileName(const std::wstring& name) override;
 
 private:
     void ReadLayers();

@@ -6,6 +6,7 @@
 #include "Core/File/FileManager.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Sound/ResourceSound.h"
+#include "Core/Sound/SoundFileEnd.h"
 #include "Core/Sound/Sound.h"
 
 #include <algorithm>
@@ -15,6 +16,8 @@ namespace
 {
 constexpr float kMusicFadeSeconds = 1.0f;
 constexpr int kUtf8 = 1;
+const wchar_t* const kNotPlayableMusic = L"not music the game can play";
+const wchar_t* const kCutShortMusic = L"cut short: only what it holds is played";
 } // namespace
 
 SoundSystem::SoundSystem()
@@ -101,19 +104,27 @@ void SoundSystem::SwitchMusic(const std::string& name)
         return;
     }
 
-    m_musicFile = file::OpenDataFile(base::ToWide(m_prefix + name, kUtf8), file::DataKind::Music).release();
+    const std::wstring file = base::ToWide(m_prefix + name, kUtf8);
+    m_musicFile = file::OpenDataFile(file, file::DataKind::Music).release();
     if (!m_musicFile)
         return;
+    // Looked at before the mixer reads the file; said once it is known to play.
+    const bool cutShort = IsSoundCutShort(*m_musicFile);
     static const BASS_FILEPROCS procs = {MusicFileClose, MusicFileLength, MusicFileRead, MusicFileSeek};
     m_musicStream = BASS_StreamCreateFileUser(STREAMFILE_BUFFER, 0, &procs, m_musicFile);
     if (!m_musicStream)
     {
+        // Without a sound device nothing was read: the file is not to blame.
+        if (BASS_ErrorGetCode() == BASS_ERROR_FILEFORM)
+            file::LogDamagedDataFile(file, kNotPlayableMusic);
         // A file the decoder refuses: nothing else will delete its stream.
         delete m_musicFile;
         m_musicFile = nullptr;
         m_currentMusic.clear();
         return;
     }
+    if (cutShort)
+        file::LogDamagedDataFile(file, kCutShortMusic);
     BASS_ChannelPlay(m_musicStream, TRUE);
     BASS_ChannelSetAttribute(m_musicStream, BASS_ATTRIB_VOL, m_musicVolume);
 

@@ -23,9 +23,11 @@ render::Image* LoadLayerPicture(const std::wstring& layer, file::ImageContainer*
         return picture;
     // No renderer: nothing was asked of the file.
     framework::GameApplication* application = framework::GameApplication::Current();
-    if (!application || !application->mRender || !container->LayerFileExists(layer))
+    if (!application || !application->mRender)
         return nullptr;
-    const std::wstring name = container->CallerLayerPath(layer);
+    const std::wstring name = container->LayerFileName(layer);
+    if (name.empty())
+        return nullptr;
     HV_LOG(L"Picture %s is there but gives no picture\n") % name;
     application->ReportDamagedData(name);
     return nullptr;

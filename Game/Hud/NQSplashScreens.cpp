@@ -88,6 +88,8 @@ std::vector<std::string> NQSplashScreens::ParseLogoList(const std::string& text)
         base::RemoveChar(line, ' ', packed);
         const std::vector<std::string> fields = SplitKeepingEmpty(packed, ';');
         // A line without ';' lists one empty item.
+        if (fields.size() < 2)
+            HV_LOG(L"%s is damaged: a line without ';' names no logo\n") % std::wstring(kListFile);
         const std::string list = fields.size() > 1 ? fields[1] : std::string();
         for (std::string item : SplitKeepingEmpty(list, ','))
         {
@@ -112,7 +114,15 @@ NQSplashScreens::NQSplashScreens()
         auto* logo = new Logo;
         // An empty item names the bare folder: no picture, only the fades.
         if (!name.empty())
-            logo->picture = LoadGamePicture(kFolder + base::Utf8ToWide(name), nullptr);
+        {
+            const std::wstring picture = kFolder + base::Utf8ToWide(name);
+            logo->picture = LoadGamePicture(picture, nullptr);
+            // Without a renderer no picture loads: nothing to say about the list.
+            const framework::GameApplication* application = framework::GameApplication::Current();
+            if (!logo->picture && application && application->mRender)
+                HV_LOG(L"%s names the logo %s, which cannot be shown: only its fades are\n") %
+                    std::wstring(kListFile) % picture;
+        }
         mLogos.push_back(logo);
     }
 }

@@ -4,6 +4,7 @@
 #include "Core/Base/FileFunctions.h"
 #include "Core/Base/ImageInfo.h"
 #include "Core/Base/LogMessage.h"
+#include "Core/File/DataFile.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Resource/ResourceManager.h"
@@ -107,12 +108,18 @@ void NQTutorial::LoadSteps()
 {
     const std::string text = base::ReadWholeFile(kScriptFile, file::DataKind::Description);
     tinyxml2::XMLDocument document;
-    // An unreadable or broken script is a tutorial without steps.
-    if (text.empty() || document.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS)
+    // An unreadable or broken script is a tutorial without steps; a refused
+    // file was named when it was read.
+    if (text.empty())
         return;
-    const tinyxml2::XMLElement* root = document.FirstChildElement("tutorial");
+    const tinyxml2::XMLElement* root = document.Parse(text.c_str(), text.size()) == tinyxml2::XML_SUCCESS
+                                           ? document.FirstChildElement("tutorial")
+                                           : nullptr;
     if (!root)
+    {
+        file::LogDamagedDataFile(kScriptFile, L"not a tutorial script; the tutorial is left out");
         return;
+    }
     int position = 0;
     for (const tinyxml2::XMLElement* element = root->FirstChildElement("step"); element;
          element = element->NextSiblingElement("step"), ++position)

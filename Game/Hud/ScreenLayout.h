@@ -13,5 +13,8 @@ class ImageContainer;
 // The layout, or null when it cannot be opened or lists no layer (a damaged
 // layer list reads as an empty one). Owned by the caller.
 file::ImageContainer* OpenScreenLayout(const std::wstring& path);
-// OpenScreenLayout; a layout it refuses is logged and reported.
+// The file of the layout the player has: the layer list of a folder layout,
+// the document of a layered-image one, the bare path when neither is there.
+std::wstring ScreenLayoutFileName(const std::wstring& path);
+// OpenScreenLayout; a layout it refuses is logged and reported by its file.
 file::ImageContainer* OpenScreenLayoutOrReport(const std::wstring& path);

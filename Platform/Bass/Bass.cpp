@@ -33,6 +33,15 @@ struct Locked
     Mixer& mixer;
     std::unique_lock<std::mutex> guard;
 };
+
+thread_local int tLastError = BASS_OK;
+
+// 0, the error kept for BASS_ErrorGetCode.
+DWORD Failed(int error)
+{
+    tLastError = error;
+    return 0;
+}
 } // namespace
 
 BOOL BASS_Init(int, DWORD, DWORD, HWND, const void*)
@@ -92,17 +101,24 @@ BOOL BASS_Pause()
     return SetPaused(true);
 }
 
+int BASS_ErrorGetCode()
+{
+    return tLastError;
+}
+
 HSAMPLE BASS_SampleLoad(BOOL mem, const void* file, QWORD offset, DWORD length, DWORD max, DWORD)
 {
+    tLastError = BASS_ERROR_FILEFORM;
     if (!mem || !file || max == 0 || max > 65535)
         return 0;
     if (!Locked())
-        return 0;
+        return Failed(BASS_ERROR_INIT);
     // Decoding takes a while: do it outside the lock.
     auto pcm = std::make_shared<const std::vector<float>>(
         bass::DecodeSampleFile(static_cast<const unsigned char*>(file) + offset, length));
     if (pcm->empty())
         return 0;
+    tLastError = BASS_OK;
     Locked m;
     DWORD id = m.mixer.NewHandle();
     m.mixer.samples[id] = bass::Sample{pcm, max, {}};
@@ -150,12 +166,16 @@ HCHANNEL BASS_SampleGetChannel(HSAMPLE handle, BOOL)
 
 HSTREAM BASS_StreamCreateFileUser(DWORD system, DWORD, const BASS_FILEPROCS* procs, void* user)
 {
-    if (system != STREAMFILE_BUFFER || !procs || !Locked())
+    tLastError = BASS_ERROR_FILEFORM;
+    if (system != STREAMFILE_BUFFER || !procs)
         return 0;
+    if (!Locked())
+        return Failed(BASS_ERROR_INIT);
     // Opening reads through the engine's callbacks: on this thread, unlocked.
     auto stream = std::make_unique<bass::UserFileStream>(*procs, user);
     if (!stream->Open())
         return 0;
+    tLastError = BASS_OK;
     auto voice = std::make_unique<Voice>();
     voice->stream = std::move(stream);
     Locked m;

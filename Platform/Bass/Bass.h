@@ -33,6 +33,11 @@ struct BASS_FILEPROCS
 #define BASS_SYNC_MIXTIME 0x40000000
 #define STREAMFILE_BUFFER 1
 
+// What BASS_ErrorGetCode gives.
+#define BASS_OK 0
+#define BASS_ERROR_INIT 8
+#define BASS_ERROR_FILEFORM 41
+
 #define BASS_ACTIVE_STOPPED 0
 #define BASS_ACTIVE_PLAYING 1
 #define BASS_ACTIVE_STALLED 2
@@ -43,6 +48,10 @@ BOOL BASS_SetConfig(DWORD option, DWORD value);
 BOOL BASS_Start();
 BOOL BASS_Pause();
 
+// Why the last BASS_SampleLoad or BASS_StreamCreateFileUser on this thread
+// failed: the library not up, or bytes it cannot decode; BASS_OK after one
+// that did not.
+int BASS_ErrorGetCode();
 HSAMPLE BASS_SampleLoad(BOOL mem, const void* file, QWORD offset, DWORD length, DWORD max, DWORD flags);
 BOOL BASS_SampleFree(HSAMPLE handle);
 HCHANNEL BASS_SampleGetChannel(HSAMPLE handle, BOOL onlynew);

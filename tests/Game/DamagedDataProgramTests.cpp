@@ -236,11 +236,11 @@ TEST(DamagedDataProgram, DamagedRequiredDataIsNamed)
              const std::string list = r.Read("nq/level_select/layers.xml");
              r.Write("nq/level_select/layers.xml", list.substr(0, list.size() / 2));
          },
-         "nq/level_select"},
+         "nq/level_select/layers.xml"},
         {"options layer list missing", [](const DamagedRoot& r) { fs::remove(r.Root() / "nq/options/layers.xml"); },
-         "nq/options"},
+         "nq/options/layers.xml"},
         {"shop layer list without layers",
-         [](const DamagedRoot& r) { r.Write("nq/shop/layers.xml", "<?xml version=\"1.0\"?><Layers/>"); }, "nq/shop"},
+         [](const DamagedRoot& r) { r.Write("nq/shop/layers.xml", "<?xml version=\"1.0\"?><Layers/>"); }, "nq/shop/layers.xml"},
         {"strings file with a zero byte",
          [](const DamagedRoot& r) {
              std::string strings = r.Read("nq/strings_en.csv");
@@ -409,6 +409,9 @@ struct KindCase
     bool beforeMenu = true;
     bool packed = false;          // on the packed root
     const char* named = nullptr;  // the name the answer gives, when not the file's own
+    // A folder taken away first, so that the file is read in its place (a
+    // folder wins over a document of the same name).
+    const char* replaces = nullptr;
 };
 
 constexpr auto kAnswerTime = std::chrono::seconds(10);
@@ -506,13 +509,16 @@ KindOutcome RunKindCase(const KindCase& c, Damage damage)
     result.beforeMenu = c.beforeMenu;
     hvtest::TempFolder user;
     DamagedRoot root(c.packed);
+    if (c.replaces)
+        fs::remove_all(root.Root() / c.replaces);
     Apply(root, c.file, damage);
     OwnDisplay display;
     if (display.Name().empty())
         return result;
 
     // The main menu's layered image opened, as a folder or a document, says
-    // the menu is being built.
+    // the menu is being built. Its layer list alone is read by the start-up
+    // check, before the logos and the video.
     const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     const int menuFolder = inotify_add_watch(watch, (root.Root() / "nq/main_menu").c_str(), IN_OPEN);
     inotify_add_watch(watch, (root.Root() / "nq").c_str(), IN_OPEN);
@@ -549,7 +555,8 @@ KindOutcome RunKindCase(const KindCase& c, Damage damage)
         for (ssize_t at = 0; at < length;)
         {
             const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-            if (event->wd == menuFolder || (event->len > 0 && std::string(event->name) == "main_menu.psd"))
+            const std::string name = event->len > 0 ? event->name : "";
+            if ((event->wd == menuFolder && name != "layers.xml") || name == "main_menu.psd")
                 menuOpened = Clock::now();
             at += ssize_t(sizeof(inotify_event) + event->len);
         }
@@ -601,7 +608,7 @@ TEST(DamagedDataProgram, EveryKindOfFileDamagedGetsAnAnswerInTime)
         {"strings", "nq/strings_en.csv", {D::Inside, D::Huge}},
         {"layers.xml", "nq/ui/layers.xml", {D::Cut, D::Zeroes}},
         {"layers.xml of the main menu", "nq/main_menu/layers.xml", {D::Garbage, D::Empty}},
-        {"layered-image document", "nq/main_menu.psd", {D::Garbage, D::Huge}, true, false, "main_menu"},
+        {"layered-image document", "nq/main_menu.psd", {D::Garbage, D::Huge}, true, false, nullptr, "nq/main_menu"},
         {"PNG picture", "logo/studio.png", {D::Inside, D::Huge}},
         {"PNG picture of a screen", "nq/ui/panel_top.png", {D::Cut, D::Folder}},
         {"JPEG picture", "nq/main_menu/back.jpg", {D::Garbage, D::Zeroes}},

@@ -403,6 +403,12 @@ TEST_F(GameAppTest, DamagedRequiredDataStopsTheStartAndNamesTheFile)
         {"the fonts' page missing", remove("nq/data/fonts/page0.png"), L"nq/data/fonts/main_32_1"},
         {"HUD layout missing",
          [](const gametest::DataRoot& data) { std::filesystem::remove_all(data.Folder().File("nq/ui")); }, L"nq/ui"},
+        {"HUD layout a damaged document in place of its folder",
+         [](const gametest::DataRoot& data) {
+             std::filesystem::remove_all(data.Folder().File("nq/ui"));
+             data.Write("nq/ui.psd", "8BPS not a layered image");
+         },
+         L"nq/ui.psd"},
     };
     // Every screen's layout, missing, with a damaged layer list or with none.
     std::vector<std::string> layouts;
@@ -410,7 +416,8 @@ TEST_F(GameAppTest, DamagedRequiredDataStopsTheStartAndNamesTheFile)
         layouts.push_back(base::WideToUtf8(layout));
     for (const std::string& layout : layouts)
     {
-        const std::wstring named = base::Utf8ToWide(layout);
+        // The layer list is the file the player has; the folder is still there.
+        const std::wstring named = base::Utf8ToWide(layout) + L"/layers.xml";
         cases.push_back({"layout list missing", remove(layout + "/layers.xml"), named});
         cases.push_back({"layout list cut short",
                          [layout](const gametest::DataRoot& data) {

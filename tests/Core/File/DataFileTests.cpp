@@ -2,6 +2,7 @@
 
 #include "Core/Base/FileFunctions.h"
 #include "Core/Base/FileStream.h"
+#include "Core/Base/TextEncoding.h"
 #include "FileTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/PackBuilder.h"
@@ -78,6 +79,37 @@ TEST_F(DataFileTest, WhatIsNoRegularFileOrTooLargeIsRefusedWithItsReason)
             EXPECT_EQ(hvtest::CountLogLinesWith(c.why.empty() ? L"damaged is empty" : L"damaged is damaged: " + c.why), 2);
             fs::remove_all(path);
         }
+}
+
+// A name looked up with extensions is named in the log as it stands on the
+// disk, with the extension that found the folder or the dead link.
+TEST_F(DataFileTest, WhatStandsInAFileNamesPlaceIsNamedWithItsExtension)
+{
+    static const wchar_t* const kExtensions[] = {L"", L".ogg", L".wav"};
+    struct Case
+    {
+        const char* name;
+        std::string file;
+        std::function<void(const fs::path&)> make;
+        std::wstring line;
+    };
+    const std::vector<Case> cases = {
+        {"folder", "build.ogg", [](const fs::path& p) { fs::create_directories(p / "inside"); },
+         L"build.ogg is damaged: a folder, not a file"},
+        {"link loop", "click.wav", [](const fs::path& p) { fs::create_symlink(p.filename(), p); },
+         L"click.wav is damaged: a link that leads to no file"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const fs::path path = dir.Folder() / c.file;
+        c.make(path);
+        hvtest::LogLines().clear();
+        const std::wstring base = base::Utf8ToWide(fs::path(c.file).stem().string());
+        EXPECT_EQ(file::OpenDataFile(base, DataKind::Sound, kExtensions, 3), nullptr);
+        EXPECT_EQ(hvtest::CountLogLinesWith(c.line), 1);
+        fs::remove_all(path);
+    }
 }
 
 // Every kind has its cap: a file of exactly the cap opens, one byte more is

@@ -7,6 +7,7 @@
 #include "support/PackBuilder.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -192,6 +193,38 @@ TEST_F(PsdFolderTest, OpenChildTestsThePictureUnlessFromAnAtlas)
 
     EXPECT_TRUE(image->LayerFileExists(L"btn/play"));
     EXPECT_FALSE(image->LayerFileExists(L"bg"));
+}
+
+// The picture file a damaged layer is named by: the one a picture is looked
+// for by first, with its extension, whatever stands there.
+TEST_F(PsdFolderTest, LayerFileNameIsTheFileThePlayerHas)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> make;
+        std::wstring name;
+    };
+    const std::vector<Case> cases = {
+        {"a picture", [&] { dir.Write("ui/btn/play.png", "png bytes"); }, L"ui/btn/play.png"},
+        {"a picture under an earlier extension beside it",
+         [&] {
+             dir.Write("ui/btn/play.png", "png bytes");
+             dir.Write("ui/btn/play.dds", "dds bytes");
+         },
+         L"ui/btn/play.dds"},
+        {"a folder in the picture's place",
+         [&] { std::filesystem::create_directories(dir.Folder() / "ui/btn/play.png/inside"); }, L"ui/btn/play.png"},
+        {"nothing", [] {}, L""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.Folder() / "ui");
+        std::unique_ptr<file::ImageContainer> image = OpenWith(kLayers);
+        c.make();
+        EXPECT_EQ(image->LayerFileName(L"btn/play"), c.name);
+    }
 }
 
 TEST_F(PsdFolderTest, AFolderInsideAPackReadsLikeALooseOne)

@@ -3,14 +3,18 @@
 #include "AudioFixtures.h"
 #include "ManualBass.h"
 #include "SoundTestSupport.h"
+#include "Core/Sound/Sound.h"
 #include "Core/Sound/SoundSystem.h"
 #include "Platform/Bass/StandIn.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <sys/stat.h>
+#include <vector>
 
 using namespace soundtest;
 using audiotest::OggTone;
@@ -210,5 +214,60 @@ TEST_F(Music, MusicThatIsNoRegularFileIsNotPlayed)
         Sound()->PlayMusic(std::string(name));
         EXPECT_EQ(Sound()->GetMusicStream(), 0u);
         EXPECT_EQ(Sound()->GetCurrentMusicName(), "");
+    }
+}
+
+// A sound or a piece of music the game goes on without, or plays only in
+// part, is named in the log with what is wrong with it; a whole one says
+// nothing.
+TEST(DamagedSoundFiles, AreNamedInTheLog)
+{
+    struct Case
+    {
+        const char* file;
+        std::function<std::string()> bytes; // null: a folder in the file's place
+        bool music;
+        std::wstring line; // "" for none
+    };
+    const auto cut = [](std::string bytes) { return bytes.substr(0, bytes.size() / 2); };
+    const audiotest::ToneSpec tone{440, 0.5, 2, 44100, 1.0};
+    const std::vector<Case> cases = {
+        {"music/whole.ogg", [&] { return OggTone(tone); }, true, L""},
+        // Vorbis refuses some cuts outright, plays others in part: named either way.
+        {"music/cut.ogg", [&] { return cut(OggTone(tone)); }, true, L"music/cut.ogg is damaged: "},
+        {"music/garbage.ogg", [] { return "OggS" + audiotest::RandomBytes(3000); }, true,
+         L"music/garbage.ogg is damaged: not music the game can play"},
+        {"sound/whole.wav", [&] { return audiotest::WavTone(tone, 16); }, false, L""},
+        {"sound/whole.ogg", [&] { return OggTone(tone); }, false, L""},
+        {"sound/cut.wav", [&] { return cut(audiotest::WavTone(tone, 16)); }, false,
+         L"sound/cut.wav is damaged: cut short: only what it holds is played"},
+        {"sound/cut.ogg", [&] { return cut(OggTone(tone)); }, false, L"sound/cut.ogg is damaged: "},
+        {"sound/garbage.ogg", [] { return audiotest::RandomBytes(3000); }, false,
+         L"sound/garbage.ogg is damaged: not a sound the game can play"},
+        {"sound/folder.ogg", nullptr, false, L"sound/folder.ogg is damaged: a folder, not a file"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        SoundWorld world;
+        if (c.bytes)
+            world.Write(c.file, c.bytes());
+        else
+            std::filesystem::create_directories(world.Root() / c.file / "inside");
+        hvtest::CaptureLog();
+        if (c.music)
+        {
+            SoundSystem::Instance()->PlayMusic(std::string(c.file));
+        }
+        else
+        {
+            const std::string name = std::filesystem::path(c.file).replace_extension().string();
+            delete SoundSystem::Instance()->CreateSound(name);
+        }
+        EXPECT_EQ(hvtest::CountLogLinesWith(L"is damaged"), c.line.empty() ? 0 : 1);
+        if (!c.line.empty())
+        {
+            EXPECT_EQ(hvtest::CountLogLinesWith(c.line), 1);
+        }
     }
 }

@@ -142,13 +142,20 @@ TEST_P(DamagedWindowTest, IsNamedToThePlayerAndStopsTheGame)
 
 const DamagedWindowCase kDamagedWindows[] = {
     {"layout_missing", [](const DataRoot& d) { std::filesystem::remove(d.Folder().File("ui/win/layers.xml")); },
-     L"ui/win"},
+     L"ui/win/layers.xml"},
     {"layout_without_layers", [](const DataRoot& d) { d.Write("ui/win/layers.xml", "<Layers></Layers>"); },
-     L"ui/win"},
+     L"ui/win/layers.xml"},
     {"layout_cut_short",
-     [](const DataRoot& d) { d.Write("ui/win/layers.xml", d.Read("ui/win/layers.xml").substr(0, 60)); }, L"ui/win"},
-    {"picture_not_decodable", [](const DataRoot& d) { d.Write("ui/win/r2.png", "not a picture"); }, L"ui/win/r2"},
-    {"button_picture_empty", [](const DataRoot& d) { d.Write("ui/win/button/b/x.png", ""); }, L"ui/win/button/b/x"},
+     [](const DataRoot& d) { d.Write("ui/win/layers.xml", d.Read("ui/win/layers.xml").substr(0, 60)); },
+     L"ui/win/layers.xml"},
+    {"picture_not_decodable", [](const DataRoot& d) { d.Write("ui/win/r2.png", "not a picture"); }, L"ui/win/r2.png"},
+    {"picture_a_folder",
+     [](const DataRoot& d) {
+         std::filesystem::remove(d.Folder().File("ui/win/r2.png"));
+         std::filesystem::create_directories(d.Folder().File("ui/win/r2.png/inside"));
+     },
+     L"ui/win/r2.png"},
+    {"button_picture_empty", [](const DataRoot& d) { d.Write("ui/win/button/b/x.png", ""); }, L"ui/win/button/b/x.png"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, DamagedWindowTest, testing::ValuesIn(kDamagedWindows),

@@ -71,6 +71,13 @@ TEST(SplashListTest, AVeryLongListIsCutAtTheCap)
     hvtest::LogLines().clear();
     EXPECT_EQ(NQSplashScreens::ParseLogoList(exactlyTheCap), first);
     EXPECT_EQ(hvtest::CountLogLinesWith(L"lists more than"), 0);
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"logo/logo.ini is damaged"), 0);
+
+    // A line that is not "index;names" (garbage in the list) is damage,
+    // named once per line.
+    hvtest::LogLines().clear();
+    EXPECT_EQ(NQSplashScreens::ParseLogoList("studio\n1;a\n\x8f\x01\n"), (Names{"", "a", ""}));
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"logo/logo.ini is damaged: a line without ';'"), 2);
 }
 
 class SplashTest : public FrontEndTest
@@ -211,8 +218,10 @@ TEST_F(SplashTest, TheLogoIsCentredOnTheLogicalScreenUnderItsFades)
 TEST_F(SplashTest, AMissingPictureOrAnEmptyItemDrawsOnlyTheFadesAndTakesItsTime)
 {
     data->Write("logo/logo.ini", "1;nothing,\n");
+    hvtest::CaptureLog();
     NQSplashScreens splash;
     ASSERT_EQ(splash.mLogos.size(), 2u);
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"logo/logo.ini names the logo logo/nothing, which cannot be shown"), 1);
     for (const NQSplashScreens::Logo* logo : splash.mLogos)
         EXPECT_EQ(logo->picture, nullptr);
     std::vector<RecordedQuad> quads;

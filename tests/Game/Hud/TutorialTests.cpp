@@ -476,6 +476,8 @@ struct ScriptCase
     const char* name;
     std::string text;
     size_t steps;
+    // A script that is there but gives no tutorial is named in the log.
+    int damagedLines = 0;
 };
 
 class TutorialScriptTest : public TutorialTest, public testing::WithParamInterface<ScriptCase>
@@ -486,15 +488,17 @@ TEST_P(TutorialScriptTest, ScriptsThatDoNotParseGiveNoSteps)
 {
     if (!GetParam().text.empty())
         data->Write("nq/tutorial.xml", GetParam().text);
+    hvtest::LogLines().clear();
     NQTutorial* tutorial = NQTutorial::Instance();
     EXPECT_EQ(tutorial->mSteps.size(), GetParam().steps);
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"nq/tutorial.xml is damaged"), GetParam().damagedLines);
     tutorial->OnEvent(L"go_a");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, TutorialScriptTest,
-    testing::Values(ScriptCase{"Broken", "<tutorial><step id=\"1\"", 0}, ScriptCase{"Missing", "", 0},
-                    ScriptCase{"NoRoot", "<steps/>", 0},
+    testing::Values(ScriptCase{"Broken", "<tutorial><step id=\"1\"", 0, 1}, ScriptCase{"Missing", "", 0},
+                    ScriptCase{"NoRoot", "<steps/>", 0, 1}, ScriptCase{"Garbage", "\x01\x9f\xff<", 0, 1},
                     ScriptCase{"ByteOrderMark", "\xEF\xBB\xBF" + ScriptXml(ThreeSteps()), 3}),
     [](const testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
 
