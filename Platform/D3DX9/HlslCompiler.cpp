@@ -3,6 +3,7 @@
 #include "Platform/D3DX9/LargeStackCall.h"
 #include "Platform/D3DX9/SourceLimits.h"
 #include "Platform/D3DX9/SourceRewrite.h"
+#include "Platform/D3DX9/TrialProcess.h"
 
 #include <glslang/MachineIndependent/localintermediate.h>
 #include <glslang/Public/ResourceLimits.h>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <set>
@@ -71,7 +73,8 @@ void CollectBlock(spirv_cross::CompilerGLSL& compiler, const spirv_cross::Resour
                   d3d9::ShaderStage stage, CrossResult& result)
 {
     const auto& type = compiler.get_type(block.base_type_id);
-    result.constantBytes = uint32_t(compiler.get_declared_struct_size(type));
+    // Held at the largest 32-bit size so that a huge block cannot wrap to a small one.
+    result.constantBytes = uint32_t(std::min<size_t>(compiler.get_declared_struct_size(type), UINT32_MAX));
     for (uint32_t i = 0; i < type.member_types.size(); ++i)
     {
         const auto& member = compiler.get_type(type.member_types[i]);
@@ -248,6 +251,10 @@ CrossResult CrossCompile(std::vector<uint32_t> spirv, d3d9::ShaderStage stage,
 // assignments, nested calls or brackets) used under 64 MiB of stack; the
 // pages are only taken as they are touched.
 constexpr size_t kCompileStackBytes = size_t(256) << 20;
+// One float4 constant register.
+constexpr size_t kRegisterBytes = 16;
+// Far above any bounded text's compile (milliseconds); a trial past it decides nothing.
+constexpr std::chrono::milliseconds kTrialLimit(10000);
 
 CompiledShader CompileOnThisThread(const std::string& source, const std::string& entryPoint,
                                    d3d9::ShaderStage stage)
@@ -315,6 +322,14 @@ CompiledShader CompileOnThisThread(const std::string& source, const std::string&
         Append(out.messages, "error: " + cross.error);
         return out;
     }
+    // The device holds a stage's constants in its registers: more is no shader it can run.
+    if (cross.constantBytes > d3d9::kConstantRegisters * kRegisterBytes)
+    {
+        Append(out.messages, "error: the constants take " + std::to_string(cross.constantBytes) +
+                                 " bytes, more than the stage's " + std::to_string(d3d9::kConstantRegisters) +
+                                 " registers hold");
+        return out;
+    }
     out.ok = true;
     out.blob.stage = stage;
     out.blob.glsl = std::move(cross.glsl);
@@ -334,10 +349,18 @@ CompiledShader CompileHlsl(const std::string& source, const std::string& entryPo
     out.messages = CheckSourceLimits(source);
     if (!out.messages.empty())
         return out;
-    const auto compile = [&] { out = CompileOnThisThread(source, entryPoint, stage); };
-    // Without a thread of its own the bounds above still hold the depth.
-    if (!RunOnLargeStack(compile, kCompileStackBytes))
-        compile();
+    const auto compile = [&] {
+        // Without a thread of its own the bounds above still hold the depth.
+        const auto onThisThread = [&] { out = CompileOnThisThread(source, entryPoint, stage); };
+        if (!RunOnLargeStack(onThisThread, kCompileStackBytes))
+            onThisThread();
+    };
+    if (RunInTrialProcess(compile, kTrialLimit) == TrialEnd::Died)
+    {
+        out.messages = "error: the compiler stops on this text; it is malformed";
+        return out;
+    }
+    compile();
     return out;
 }
 

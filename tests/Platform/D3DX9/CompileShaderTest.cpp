@@ -153,6 +153,17 @@ FailureCase{"SyntaxErrorNamesItsLine", kErrorOnLine7, "pixel_shader",
                     FailureCase{"UnknownProfile", hlsl::kGeomPs, "pixel_shader", "gs_4_0",
                                 "gs_4_0"},
                     FailureCase{"EmptyText", "", "pixel_shader", "ps_2_0", "empty"},
+                    // Texts the front end itself dies on, balanced and cut.
+                    FailureCase{"DecrementOfAConstantReturned",
+                                "float4 pixel_shader() : COLOR0 { return 1--; }", "pixel_shader", "ps_2_0",
+                                "malformed"},
+                    FailureCase{"DecrementOfNoVariableReturned", std::string("float r() { return f--; }\n") + hlsl::kGeomPs,
+                                "pixel_shader", "ps_2_0", "malformed"},
+                    FailureCase{"MoreConstantsThanRegisters",
+                                "float4 big[1000000000];\nfloat4 pixel_shader(float2 uv : TEXCOORD0) : COLOR0 "
+                                "{ return big[999999999] * uv.x; }\n",
+                                "pixel_shader", "ps_2_0", "registers"},
+                    FailureCase{"CutAfterAReturn", "float r(){return f--", "pixel_shader", "ps_2_0", "malformed"},
                     FailureCase{"VertexShaderWithoutPosition", hlsl::kGeomPs, "pixel_shader",
                                 "vs_1_1", "POSITION"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
