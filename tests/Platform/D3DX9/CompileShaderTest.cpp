@@ -154,7 +154,20 @@ FailureCase{"SyntaxErrorNamesItsLine", kErrorOnLine7, "pixel_shader",
                                 "gs_4_0"},
                     FailureCase{"EmptyText", "", "pixel_shader", "ps_2_0", "empty"},
                     FailureCase{"VertexShaderWithoutPosition", hlsl::kGeomPs, "pixel_shader",
-                                "vs_1_1", "POSITION"}),
+                                "vs_1_1", "POSITION"},
+                    // Texts cut short: the front end crashed on the first.
+                    FailureCase{"CutAfterAReturn", " float r(){return f--", "r", "ps_2_0",
+                                "line 1: '{' never closed"},
+                    FailureCase{"CutInsideACall", std::string(hlsl::kGeomPs) + "\nfloat4 g() { return tex2D(",
+                                "pixel_shader", "ps_2_0", "'(' never closed"},
+                    FailureCase{"ClosesWhatNeverOpened", std::string(hlsl::kGeomPs) + "\n}", "pixel_shader",
+                                "ps_2_0", "'}' closes no bracket"},
+                    FailureCase{"ClosesTheWrongKind", PixelShaderAround("(", "]"), "pixel_shader", "ps_2_0",
+                                "line 4: ']' closes '(' of line 4"},
+                    FailureCase{"CutInAComment", std::string(hlsl::kGeomPs) + "/* a note\n", "pixel_shader",
+                                "ps_2_0", "comment never closed"},
+                    FailureCase{"CutInAString", std::string(hlsl::kGeomPs) + "\n#include \"a.h", "pixel_shader",
+                                "ps_2_0", "string never closed"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 struct DeepCase
@@ -181,7 +194,11 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CompilesDeepText,
     testing::Values(DeepCase{"Assignments", PixelShaderAround(Repeat("x=", 20000), "")},
                     DeepCase{"Negations", PixelShaderAround(Repeat("- ", 30000), "")},
-                    DeepCase{"BracketsAtTheBound", PixelShaderAround(Repeat("(", 250), Repeat(")", 250))}),
+                    DeepCase{"BracketsAtTheBound", PixelShaderAround(Repeat("(", 250), Repeat(")", 250))},
+                    // Brackets in comments and strings are not the code's.
+                    DeepCase{"BracketsInCommentsAndStrings",
+                             "// ( [ {\n/* } ) */\n" + PixelShaderAround("( /* ( */ ", ") // ]\n") +
+                                 "#pragma message \"(\\\")\"\n"}),
     [](const testing::TestParamInfo<DeepCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CompileShader, WarningStillCompilesAndReturnsMessages)
