@@ -102,7 +102,15 @@ NQSpellEntry::~NQSpellEntry()
     ReleasePicture(secondPicture);
 }
 
-NQSpellTable::NQSpellTable() { Read(base::ReadTextFile(kSheetPath, file::DataKind::Sheet)); }
+NQSpellTable::NQSpellTable()
+{
+    const std::string text = base::ReadTextFile(kSheetPath, file::DataKind::Sheet);
+    Read(text);
+    // A sheet cut short still offers its whole spells, but says so.
+    if (mDamage.empty())
+        if (const std::wstring cut = FindShortLastRow(text); !cut.empty())
+            file::LogDamagedDataFile(kSheetPath, cut);
+}
 
 NQSpellTable::~NQSpellTable() { base::DeleteAll(mEntries); }
 

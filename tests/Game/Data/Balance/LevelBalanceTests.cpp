@@ -609,6 +609,8 @@ TEST_F(BalanceLevelTest, ASheetCutShortPlaysOnAndNamesTheFile)
          L"nq/setup_sheet.csv is damaged: row 2 has 2 cells, not 5"},
         {"units whole", "nq/units_sheet.csv", balancetest::kUnitsSheet, L""},
         {"setup whole", "nq/setup_sheet.csv", "0;10;5;0;0\n", L""},
+        {"spells cut in a row", "nq/spells_sheet.csv", "#;id;picture;picture_off;slot;n\nfire;2001;a;b;0;0\nice;2001;a",
+         L"nq/spells_sheet.csv is damaged: its last row has 3 of the header's 6 cells"},
     };
     for (const Case& c : cases)
     {
