@@ -1,8 +1,10 @@
 #include "Core/Sound/SoundTags.h"
 
 #include "Core/Base/FileFunctions.h"
+#include "Core/Base/PlainText.h"
 #include "Core/Base/StringTokenizer.h"
 #include "Core/Base/TextEncoding.h"
+#include "Core/File/DataFile.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Sound/PlayerVolumes.h"
 #include "Core/Sound/Sound.h"
@@ -36,6 +38,12 @@ bool SoundTags::Load(const std::wstring& path)
 {
     ClearEntries();
     std::string text = base::ReadTextFile(path, file::DataKind::Sheet);
+    // Random bytes would make a tag and a sound file of every line.
+    if (const std::wstring why = base::FindNonTextByte(text); !why.empty())
+    {
+        file::LogDamagedDataFile(path, why);
+        return false;
+    }
     base::StringTokenizer lines(text, '\n', true);
     // A row without volume or group cells keeps the previous row's.
     float volume = 1.0f;

@@ -1,8 +1,10 @@
 #include "Game/Data/ConvertSheetToXml.h"
 
 #include "Core/Base/FileFunctions.h"
+#include "Core/Base/PlainText.h"
 #include "Core/Base/StringTokenizer.h"
 #include "Core/Base/TextEncoding.h"
+#include "Core/File/DataFile.h"
 #include "Game/Data/BoundedDataFile.h"
 
 #include <algorithm>
@@ -14,6 +16,8 @@ namespace
 {
 const int kUtf8 = 1;
 const int32_t kTopLevel = -1;
+// Every balance sheet keys its rows by this column.
+const char* const kIdColumn = "id";
 
 // The line without one final '\r', trimmed: CR LF sheets read as LF ones.
 std::string CleanLine(std::string line)
@@ -65,13 +69,35 @@ std::wstring ConvertSheetToXml(const std::string& path, tinyxml2::XMLElement* se
     const uint64_t size = DataFileSize(file);
     if (size > kMaxSheetBytes)
         return TooMany(L"bytes", size, kMaxSheetBytes);
-    return BuildSheetXml(base::ReadTextFile(file, file::DataKind::Sheet), section, doc);
+    const std::string text = base::ReadTextFile(file, file::DataKind::Sheet);
+    const std::wstring why = BuildSheetXml(text, section, doc);
+    // A sheet cut short still plays its whole rows, but says so.
+    if (why.empty())
+        if (const std::wstring cut = FindShortLastRow(text); !cut.empty())
+            file::LogDamagedDataFile(file, cut);
+    return why;
+}
+
+std::wstring FindShortLastRow(const std::string& text)
+{
+    const std::vector<std::string> lines = SplitLines(text);
+    if (lines.size() < 2)
+        return std::wstring();
+    const size_t header = SplitCells(lines.front()).size();
+    const size_t last = SplitCells(lines.back()).size();
+    if (last >= header)
+        return std::wstring();
+    return L"its last row has " + std::to_wstring(last) + L" of the header's " + std::to_wstring(header) +
+           L" cells (cut short?)";
 }
 
 std::wstring BuildSheetXml(const std::string& text, tinyxml2::XMLElement* section, tinyxml2::XMLDocument* doc)
 {
     if (text.size() > kMaxSheetBytes)
         return TooMany(L"bytes", text.size(), kMaxSheetBytes);
+    // Random bytes split into rows of their own: refused before any is built.
+    if (std::wstring why = base::FindNonTextByte(text); !why.empty())
+        return why;
     const std::vector<std::string> lines = SplitLines(text);
     if (lines.empty())
         return std::wstring();
@@ -86,6 +112,8 @@ std::wstring BuildSheetXml(const std::string& text, tinyxml2::XMLElement* sectio
             return TooMany(L"columns", cells, kMaxSheetColumns);
     }
     const std::vector<std::string> header = SplitCells(lines[0]);
+    if (lines.size() > 1 && std::find(header.begin(), header.end(), kIdColumn) == header.end())
+        return L"its first line is no header: it has no \"" + base::Utf8ToWide(kIdColumn) + L"\" column";
     for (size_t i = 1; i < lines.size(); ++i)
     {
         // Decimal commas read as points; no value may hold a comma.

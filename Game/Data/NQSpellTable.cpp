@@ -2,6 +2,7 @@
 
 #include "Core/Base/DeleteAll.h"
 #include "Core/Base/FileFunctions.h"
+#include "Core/Base/PlainText.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/Render/Image.h"
 #include "Game/Data/ContainerImages.h"
@@ -101,12 +102,26 @@ NQSpellEntry::~NQSpellEntry()
     ReleasePicture(secondPicture);
 }
 
-NQSpellTable::NQSpellTable() { Read(base::ReadTextFile(kSheetPath, file::DataKind::Sheet)); }
+NQSpellTable::NQSpellTable()
+{
+    const std::string text = base::ReadTextFile(kSheetPath, file::DataKind::Sheet);
+    Read(text);
+    // A sheet cut short still offers its whole spells, but says so.
+    if (mDamage.empty())
+        if (const std::wstring cut = FindShortLastRow(text); !cut.empty())
+            file::LogDamagedDataFile(kSheetPath, cut);
+}
 
 NQSpellTable::~NQSpellTable() { base::DeleteAll(mEntries); }
 
 void NQSpellTable::Read(const std::string& text)
 {
+    // Random bytes would read as spells of their own.
+    if (std::wstring why = base::FindNonTextByte(text); !why.empty())
+    {
+        mDamage = why;
+        return;
+    }
     for (const std::string& rawLine : Split(Trim(text), '\n'))
     {
         const std::string line = Trim(rawLine);

@@ -1,6 +1,7 @@
 #include "Game/Data/NQUnlockTable.h"
 
 #include "Core/Base/FileFunctions.h"
+#include "Core/Base/PlainText.h"
 #include "Core/Base/StringTokenizer.h"
 #include "Core/Base/TextEncoding.h"
 #include "Game/Data/ConvertSheetToXml.h"
@@ -39,6 +40,12 @@ NQUnlockTable::NQUnlockTable()
 
 void NQUnlockTable::Build(const std::string& text)
 {
+    // Random bytes would read as rows of episode 0, level 0.
+    if (std::wstring why = base::FindNonTextByte(text); !why.empty())
+    {
+        mDamage = why;
+        return;
+    }
     IdList running;
     int episode = 0;
     int level = 0;

@@ -11,6 +11,7 @@
 #include "Game/Data/NQUpgrade.h"
 #include "Game/Data/NQUpgradeStep.h"
 #include "Game/Data/PlayValueRanges.h"
+#include "Game/Data/WholeNumber.h"
 #include "Game/Game.h"
 #include "Game/Level/NQMap.h"
 #include "Game/Units/NQTower.h"
@@ -77,12 +78,19 @@ NQUpgradeTable::~NQUpgradeTable()
 void NQUpgradeTable::Build(const std::string& text)
 {
     tinyxml2::XMLDocument doc;
-    // A damaged file offers nothing, like a missing one.
+    // A damaged file offers nothing, like a missing one, but is said to be.
     if (doc.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS)
+    {
+        if (!IsBlank(text))
+            mDamage = L"not XML: " + base::Utf8ToWide(doc.ErrorStr());
         return;
+    }
     const tinyxml2::XMLElement* root = doc.RootElement();
     if (root == nullptr || std::string(root->Name()) != "upgrades")
+    {
+        mDamage = L"its root is not \"upgrades\"";
         return;
+    }
     // From the first "upgrade" on, every sibling is one whatever its name.
     for (const tinyxml2::XMLElement* element = root->FirstChildElement("upgrade"); element != nullptr;
          element = element->NextSiblingElement())

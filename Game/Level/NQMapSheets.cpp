@@ -2,6 +2,7 @@
 #include "Game/Level/NQMap.h"
 
 #include "Core/Base/FileFunctions.h"
+#include "Core/Base/PlainText.h"
 #include "Core/Base/StringTokenizer.h"
 #include "Core/Base/TextEncoding.h"
 #include "Game/Data/BalanceSheetCheck.h"
@@ -15,6 +16,7 @@
 #include "Game/Data/NQUnlockTable.h"
 #include "Game/Data/NQUpgrade.h"
 #include "Game/Data/NQUpgradeTable.h"
+#include "Game/Data/WholeNumber.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -41,13 +43,17 @@ int32_t Clamp(int64_t value)
 }
 
 // Reads the setup sheet into the map, replacing the records it names and
-// keeping the others; why it was refused, empty when it was read.
-std::wstring ReadSetupSheet(std::map<int32_t, NQEpisodeSetup>& setup)
+// keeping the others; why it was refused, empty when it was read. A row of
+// the wrong cell count is left out and the first one described in shortRow.
+std::wstring ReadSetupSheet(std::map<int32_t, NQEpisodeSetup>& setup, std::wstring& shortRow)
 {
     const uint64_t size = DataFileSize(kSetupSheet);
     if (size > kMaxSheetBytes)
         return std::to_wstring(size) + L" bytes, above the limit " + std::to_wstring(kMaxSheetBytes);
-    base::StringTokenizer lines(base::ReadTextFile(kSetupSheet, file::DataKind::Sheet), '\n', true);
+    const std::string text = base::ReadTextFile(kSetupSheet, file::DataKind::Sheet);
+    if (std::wstring why = base::FindNonTextByte(text); !why.empty())
+        return why;
+    base::StringTokenizer lines(text, '\n', true);
     std::string line;
     size_t rows = 0;
     while (lines.Next(line))
@@ -58,7 +64,12 @@ std::wstring ReadSetupSheet(std::map<int32_t, NQEpisodeSetup>& setup)
         base::RemoveChar(line, ' ', packed);
         base::StringTokenizer cells(packed, ';', false);
         if (cells.CountTokens() != kSetupCells)
+        {
+            if (shortRow.empty() && !IsBlank(packed))
+                shortRow = L"row " + std::to_wstring(rows) + L" has " + std::to_wstring(cells.CountTokens()) +
+                           L" cells, not " + std::to_wstring(kSetupCells);
             continue;
+        }
         int episode = 0;
         NQEpisodeSetup record;
         int unused = 0;
@@ -210,11 +221,14 @@ void NQMap::LoadSheets()
         mUnitDatabase->Load(data);
     }
 
-    const std::wstring why = ReadSetupSheet(mEpisodeSetup);
+    std::wstring shortRow;
+    const std::wstring why = ReadSetupSheet(mEpisodeSetup, shortRow);
     if (!why.empty())
         NoteDamagedSheet(kSetupSheet, why);
     else if (mEpisodeSetup.empty()) // nothing to choose on the episode select
         NoteDamagedSheet(kSetupSheet, L"no episode");
+    else if (!shortRow.empty()) // a sheet cut short plays its whole rows, but says so
+        file::LogDamagedDataFile(kSetupSheet, shortRow);
     mSellFactor = kSellFactor;
     mDefaultGems = 0;
 }

@@ -13,7 +13,8 @@ constexpr size_t kMaxSourceBytes = 64 * 1024;
 // The engine's shaders nest brackets a few deep.
 constexpr int kMaxBracketDepth = 256;
 
-// Empty when the text is within the bounds, else the compiler-style error line.
+// Empty when the text is within the bounds and its brackets, comments and
+// strings are closed, else the compiler-style error line.
 std::string CheckSourceLimits(const std::string& source);
 
 } // namespace d3dx9

@@ -1,6 +1,7 @@
 #include "Core/Render/Shaders/Shader.h"
 
 #include "Core/Base/FileFunctions.h"
+#include "Core/Base/LogMessage.h"
 #include "Core/Render/Render.h"
 #include "Core/Render/Shaders/ShaderImpl.h"
 #include "Core/Resource/ResourceManager.h"
@@ -25,11 +26,19 @@ HVResultEnum Shader::DoLoad()
         return HV_OK;
     if (!mRender)
         return HV_FAIL;
-    const std::string pixel = base::ReadTextFile(GetName() + L"PS.hlsl", file::DataKind::Shader);
-    const std::string vertex = base::ReadTextFile(GetName() + L"VS.hlsl", file::DataKind::Shader);
+    const std::wstring pixelFile = GetName() + L"PS.hlsl";
+    const std::wstring vertexFile = GetName() + L"VS.hlsl";
+    const std::string pixel = base::ReadTextFile(pixelFile, file::DataKind::Shader);
+    const std::string vertex = base::ReadTextFile(vertexFile, file::DataKind::Shader);
     const HVResultEnum result = mRender->CreateShaderImpl(vertex, pixel, &mImpl);
     if (result != HV_OK)
+    {
+        // The compiler's messages carry no file name; name the files here.
+        HV_LOG(L"Shader not made from '%s' and '%s': one is missing or does not compile.\n")
+                .SetStyle(base::LogBlockStyle::Block()) %
+            vertexFile % pixelFile;
         return result;
+    }
     return BindVariables();
 }
 

@@ -10,6 +10,7 @@
 #include "Core/Sound/SoundSystem.h"
 #include "Core/Sound/SoundTags.h"
 
+#include "support/LogCapture.h"
 #include "support/PackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -205,6 +206,18 @@ TEST_F(SoundTagsTest, MissingSheetDefinesNothing)
     EXPECT_TRUE(Tags().GetEntries().empty());
     EXPECT_FALSE(Tags().Play(L"simple"));
     EXPECT_EQ(Level(Mix(100)), 0.0);
+}
+
+// Random bytes would make a tag and a sound of every line: the sheet is
+// named as damaged and defines nothing.
+TEST_F(SoundTagsTest, ASheetOfRandomBytesDefinesNothingAndIsNamed)
+{
+    hvtest::CaptureLog();
+    const char bytes[] = "\xd3\x1f;\x87\x9c\n\x02\xfe;click;1;0;0\n\x00\x7f;a\n";
+    m_world.Write("nq/sounds_sheet.csv", std::string(bytes, sizeof bytes - 1));
+    EXPECT_FALSE(Tags().Load(L"nq/sounds_sheet.csv"));
+    EXPECT_TRUE(Tags().GetEntries().empty());
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"nq/sounds_sheet.csv is damaged: byte 31 at offset 1 is not text"), 1);
 }
 
 TEST_F(SoundTagsTest, PlayUsesThePlayersSoundVolumeWithoutFade)

@@ -85,6 +85,8 @@ HVResultEnum ShaderImplDX9::Compile(const std::string& source, const char* entry
     if (FAILED(hr))
     {
         *code = nullptr;
+        HV_LOG(L"Shader entry '%s' does not compile:\n%s\n").SetStyle(base::LogBlockStyle::Block()) %
+            base::Utf8ToWide(entry) % text;
         return HV_FAIL;
     }
     if (messages)

@@ -156,11 +156,14 @@ TEST_F(ShaderLoadTest, MissingOrBrokenSourcesFailToLoad)
         const char* name;
         const char* vs;
         const char* ps;
+        const wchar_t* logged; // besides the file names, which the log always gives
     };
     const Row rows[] = {
-        {"no PS.hlsl", hlsl::kTexturedVs, nullptr},
-        {"no VS.hlsl", nullptr, hlsl::kTexturedMultPs},
-        {"syntax error", hlsl::kTexturedVs, "float4 pixel_shader( : COLOR0 {"},
+        {"no PS.hlsl", hlsl::kTexturedVs, nullptr, L""},
+        {"no VS.hlsl", nullptr, hlsl::kTexturedMultPs, L""},
+        {"syntax error", hlsl::kTexturedVs, "float4 pixel_shader( : COLOR0 {", L"'pixel_shader' does not compile"},
+        {"cut vertex shader", "float4 vertex_shader() : POSITION { return f--", hlsl::kTexturedMultPs,
+         L"'vertex_shader' does not compile"},
     };
     for (const Row& row : rows)
     {
@@ -172,8 +175,12 @@ TEST_F(ShaderLoadTest, MissingOrBrokenSourcesFailToLoad)
         if (row.ps)
             Write("PS.hlsl", row.ps);
         resource::ResourceHandle<render::ShaderTextured> handle;
+        LogLines().clear();
         EXPECT_EQ(Load(handle), HV_FAIL);
         EXPECT_FALSE(handle->IsLoaded());
+        EXPECT_GE(hvtest::CountLogLinesWith(dir.WFile("VS.hlsl")), 1);
+        EXPECT_GE(hvtest::CountLogLinesWith(dir.WFile("PS.hlsl")), 1);
+        EXPECT_GE(hvtest::CountLogLinesWith(row.logged), 1);
     }
 }
 

@@ -535,6 +535,11 @@ TEST_F(BalanceLevelTest, ProgressAsksTheLevelForSetupAndUpgradeIds)
 
 // The sheets the game cannot be played without: a refused or empty one is
 // named (the first one) for the damaged-data message, and logged.
+// Bytes that split into rows and cells but are not text: a few cells of
+// them, like a file overwritten with noise.
+const char kRandomBytesText[] = "\xd3\x1f;\x87\x9c\n\x02\xfe;9;\x00\x7f\n0;0;\x81\n";
+const std::string kRandomBytes(kRandomBytesText, sizeof kRandomBytesText - 1);
+
 TEST_F(BalanceLevelTest, ARequiredSheetThatIsEmptyOrRefusedIsNamed)
 {
     struct Case
@@ -562,6 +567,11 @@ TEST_F(BalanceLevelTest, ARequiredSheetThatIsEmptyOrRefusedIsNamed)
          L""},
         // Ammo is not needed by every level: an empty one is no damage.
         {"empty ammo", "nq/ammo_sheet.csv", "", L""},
+        // Random bytes are the damaged sheet, not the unlocks that name its towers.
+        {"towers of random bytes", "nq/towers_sheet.csv", kRandomBytes, L"nq/towers_sheet.csv"},
+        {"units of random bytes", "nq/units_sheet.csv", kRandomBytes, L"nq/units_sheet.csv"},
+        {"setup of random bytes", "nq/setup_sheet.csv", kRandomBytes, L"nq/setup_sheet.csv"},
+        {"towers without an id column", "nq/towers_sheet.csv", "cost;r\n70;180\n", L"nq/towers_sheet.csv"},
     };
     for (const Case& c : cases)
     {
@@ -576,6 +586,45 @@ TEST_F(BalanceLevelTest, ARequiredSheetThatIsEmptyOrRefusedIsNamed)
         WriteSamples();
         map->LoadSheets();
         EXPECT_EQ(map->GetDamagedData(), L"");
+    }
+}
+
+// A sheet cut short keeps its whole rows and plays on, but its last row,
+// short of cells, is logged as damage naming the file.
+TEST_F(BalanceLevelTest, ASheetCutShortPlaysOnAndNamesTheFile)
+{
+    struct Case
+    {
+        const char* what;
+        const char* file;
+        std::string bytes;
+        const wchar_t* logged; // empty: nothing said
+    };
+    const std::vector<Case> cases = {
+        {"units cut in a row", "nq/units_sheet.csv", std::string(balancetest::kUnitsSheet) + "60;-1;30;40",
+         L"nq/units_sheet.csv is damaged: its last row has 4 of the header's 11 cells"},
+        {"ammo cut in a row", "nq/ammo_sheet.csv", std::string(balancetest::kAmmoSheet) + "3002;-1",
+         L"nq/ammo_sheet.csv is damaged: its last row has 2 of"},
+        {"setup cut in a row", "nq/setup_sheet.csv", "0;10;5;0;0\n1;10",
+         L"nq/setup_sheet.csv is damaged: row 2 has 2 cells, not 5"},
+        {"units whole", "nq/units_sheet.csv", balancetest::kUnitsSheet, L""},
+        {"setup whole", "nq/setup_sheet.csv", "0;10;5;0;0\n", L""},
+        {"spells cut in a row", "nq/spells_sheet.csv", "#;id;picture;picture_off;slot;n\nfire;2001;a;b;0;0\nice;2001;a",
+         L"nq/spells_sheet.csv is damaged: its last row has 3 of the header's 6 cells"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteSamples();
+        data->Write(c.file, c.bytes);
+        hvtest::LogLines().clear();
+        BuildLevel();
+        EXPECT_EQ(map->GetDamagedData(), L"");
+        EXPECT_EQ(map->GetEpisodeCount() > 0, true);
+        if (*c.logged)
+            EXPECT_EQ(hvtest::CountLogLinesWith(c.logged), 1);
+        else
+            EXPECT_EQ(hvtest::CountLogLinesWith(L"is damaged"), 0);
     }
 }
 
@@ -631,6 +680,7 @@ TEST_F(BalanceLevelTest, ANumberOutsideItsKindOrAnIdNoSheetHasIsNamed)
          L"a spell names 2999, which no sheet has"},
         {"a spell in slot 9", "nq/spells_sheet.csv", "fire;2001;a;b;9;0\n", L"spell fire: slot 9, outside"},
         {"a spell slot in words", "nq/spells_sheet.csv", "fire;2001;a;b;one;0\n", L"slot \"one\", not a whole number"},
+        {"spells of random bytes", "nq/spells_sheet.csv", kRandomBytes, L"is not text"},
         {"a spell of a known prototype", "nq/spells_sheet.csv", "#;id;picture;picture_off;slot;n\nfire;2001;a;b;0;0\n",
          L""},
         {"an unlock of a missing tower", "nq/unlocks.csv", "0;0;10000\n0;1;77777\n",
@@ -646,6 +696,9 @@ TEST_F(BalanceLevelTest, ANumberOutsideItsKindOrAnIdNoSheetHasIsNamed)
          upgrade("10000", "<step cost_g=\"0\" cost_r=\"2\"><attributes><param name=\"cooldown\" value=\"nan\"/>"
                           "</attributes></step>"),
          L"upgrade 7: value nan"},
+        {"unlocks of random bytes", "nq/unlocks.csv", kRandomBytes, L"is not text"},
+        {"upgrades of random bytes", "nq/upgrades.xml", kRandomBytes, L"not XML"},
+        {"upgrades under another root", "nq/upgrades.xml", "<towers/>", L"its root is not"},
         {"an upgrade of 500 % less cooldown", "nq/upgrades.xml",
          upgrade("10000", "<step cost_g=\"0\" cost_r=\"2\"><attributes><param name=\"cooldown\" value=\"500\"/>"
                           "</attributes></step>"),

@@ -93,6 +93,43 @@ const SheetCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, SheetCases, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<SheetCase>& info) { return std::string(info.param.label); });
 
+// Random bytes split into rows and cells like any text; a header without
+// "id" is no balance sheet's. Either is refused before a row is built.
+TEST(SheetConversion, BytesThatAreNoSheetAreRefusedWhole)
+{
+    struct Case
+    {
+        const char* what;
+        std::string sheet;
+        const wchar_t* why;
+    };
+    const Case cases[] = {
+        {"random bytes", std::string("\xd3\x1f;\x87\n\x02;9\n", 9), L"byte 31 at offset 1 is not text"},
+        {"a NUL byte in a row", std::string("id;r\n1;2\0\n", 10), L"byte 0 at offset 8 is not text"},
+        {"a header without id", "cost;r\n70;180\n", L"no \"id\" column"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        tinyxml2::XMLDocument doc;
+        tinyxml2::XMLElement* section = doc.NewElement("towers");
+        doc.InsertEndChild(section);
+        const std::wstring why = BuildSheetXml(c.sheet, section, &doc);
+        EXPECT_NE(why.find(c.why), std::wstring::npos) << base::WideToUtf8(why);
+        EXPECT_EQ(section->FirstChildElement(), nullptr);
+    }
+}
+
+TEST(SheetConversion, ALastRowShortOfCellsIsTold)
+{
+    EXPECT_EQ(FindShortLastRow("id;r;cost\n1;2;3\n2;5\n"), L"its last row has 2 of the header's 3 cells (cut short?)");
+    // Short rows before the last are the sheet's own style.
+    EXPECT_EQ(FindShortLastRow("id;r;cost\n1\n2;5;7\n"), L"");
+    EXPECT_EQ(FindShortLastRow("id;r\n1;2;3\n"), L"");
+    EXPECT_EQ(FindShortLastRow("id;r\n"), L"");
+    EXPECT_EQ(FindShortLastRow(""), L"");
+}
+
 TEST(SheetConversion, ReadsFileWithByteOrderMarkThroughFileSystem)
 {
     hvtest::TempFolder folder;
