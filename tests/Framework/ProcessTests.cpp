@@ -120,6 +120,10 @@ TEST_F(ApplicationTest, AStoppedFirstCopyIsToldAndThisOneExitsWithOne)
         FAIL() << "the first copy never opened its window";
     }
     kill(first, SIGSTOP);
+    // The stop is delivered in its own time: seen stopped before the second copy looks.
+    int stopped = 0;
+    ASSERT_EQ(waitpid(first, &stopped, WUNTRACED), first);
+    ASSERT_TRUE(WIFSTOPPED(stopped));
     win32::SetSingleInstanceFolder(user.Wide() + L"Framework Test Publisher/Framework Test/");
 
     EXPECT_EQ(Start(DataRootArguments()), HV_OK);

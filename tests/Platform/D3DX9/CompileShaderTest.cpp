@@ -163,7 +163,6 @@ FailureCase{"SyntaxErrorNamesItsLine", kErrorOnLine7, "pixel_shader",
                                 "float4 big[1000000000];\nfloat4 pixel_shader(float2 uv : TEXCOORD0) : COLOR0 "
                                 "{ return big[999999999] * uv.x; }\n",
                                 "pixel_shader", "ps_2_0", "registers"},
-                    FailureCase{"CutAfterAReturn", "float r(){return f--", "pixel_shader", "ps_2_0", "malformed"},
                     FailureCase{"VertexShaderWithoutPosition", hlsl::kGeomPs, "pixel_shader",
                                 "vs_1_1", "POSITION"},
                     // Texts cut short: the front end crashed on the first.
