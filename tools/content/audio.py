@@ -1,6 +1,7 @@
 """Sound effects and music: text scores rendered by tools/make_audio."""
 import os
 import re
+import shutil
 import struct
 
 SOUND_FOLDER = "nq/data/sound"
@@ -17,19 +18,22 @@ def render_job(env, score_path, out_rel, preview_rel):
     """Renders one score; the preview gets a WAV copy for listening, or the
     file itself when it is already a WAV or is long music."""
     tmp = env.tmpdir()
-    out = os.path.join(tmp, os.path.basename(out_rel))
-    args = [score_path, out]
-    wav_copy = preview_rel.endswith(".wav") and not out.endswith(".wav")
-    if wav_copy:
-        args += ["--wav", os.path.join(tmp, "preview.wav")]
-    env.run_tool("make_audio", args)
-    with open(out, "rb") as fh:
-        data = fh.read()
-    preview = data
-    if wav_copy:
-        with open(os.path.join(tmp, "preview.wav"), "rb") as fh:
-            preview = fh.read()
-    return {out_rel: data, "preview:" + preview_rel: preview}
+    try:
+        out = os.path.join(tmp, os.path.basename(out_rel))
+        args = [score_path, out]
+        wav_copy = preview_rel.endswith(".wav") and not out.endswith(".wav")
+        if wav_copy:
+            args += ["--wav", os.path.join(tmp, "preview.wav")]
+        env.run_tool("make_audio", args)
+        with open(out, "rb") as fh:
+            data = fh.read()
+        preview = data
+        if wav_copy:
+            with open(os.path.join(tmp, "preview.wav"), "rb") as fh:
+                preview = fh.read()
+        return {out_rel: data, "preview:" + preview_rel: preview}
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
 
 
 # --- checks of the encoded files ---

@@ -6,6 +6,7 @@ import math
 import multiprocessing
 import os
 import random
+import shutil
 import tomllib
 import zlib
 from pathlib import Path
@@ -305,14 +306,17 @@ def video_job(env, spec):
     The core count stays out of the arguments: it must not change the cache key."""
     check_spec(spec)
     tmp = env.tmpdir()
-    frames = os.path.join(tmp, "frames")
-    os.makedirs(frames)
-    render_frames(spec, frames)
-    out = os.path.join(tmp, "intro.ogv")
-    env.run_tool("make_video", [out, "--png", frames, "--fps", "%d/1" % spec["fps"], "--format", "420",
-                                "--quality", str(spec["quality"])])
-    files = {VIDEO_PATH: Path(out).read_bytes()}
-    for f in PREVIEW_FRAMES:
-        if f < spec["frames"]:
-            files["preview:intro/frame_%04d.png" % f] = (Path(frames) / ("frame_%04d.png" % f)).read_bytes()
-    return files
+    try:
+        frames = os.path.join(tmp, "frames")
+        os.makedirs(frames)
+        render_frames(spec, frames)
+        out = os.path.join(tmp, "intro.ogv")
+        env.run_tool("make_video", [out, "--png", frames, "--fps", "%d/1" % spec["fps"], "--format", "420",
+                                    "--quality", str(spec["quality"])])
+        files = {VIDEO_PATH: Path(out).read_bytes()}
+        for f in PREVIEW_FRAMES:
+            if f < spec["frames"]:
+                files["preview:intro/frame_%04d.png" % f] = (Path(frames) / ("frame_%04d.png" % f)).read_bytes()
+        return files
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
