@@ -92,9 +92,11 @@ protected:
                                         : key == kEscape  ? SDLK_ESCAPE
                                                           : SDL_Keycode(key);
                 const SDL_Scancode scancode = SDL_GetScancodeFromKey(sym);
-                testwin::Push(testwin::Key(window, true, scancode, sym));
-                if (letter)
-                    testwin::Push(testwin::Text(window, std::string(1, key).c_str()));
+                // A key's press and its text arrive together, as from a real keyboard: pushed
+                // one by one, the game could take the press before the text was queued.
+                SDL_Event press[] = {testwin::Key(window, true, scancode, sym),
+                                     testwin::Text(window, std::string(1, key).c_str())};
+                SDL_PeepEvents(press, letter ? 2 : 1, SDL_ADDEVENT, 0, 0);
                 std::this_thread::sleep_for(kHoldTime);
                 testwin::Push(testwin::Key(window, false, scancode, sym));
                 next += kPressInterval;
