@@ -1,6 +1,7 @@
 #include "Platform/D3DX9/HlslCompiler.h"
 
 #include "Platform/D3DX9/LargeStackCall.h"
+#include "Platform/D3DX9/PostfixOperands.h"
 #include "Platform/D3DX9/SourceLimits.h"
 #include "Platform/D3DX9/SourceRewrite.h"
 #include "Platform/D3DX9/TrialProcess.h"
@@ -347,6 +348,8 @@ CompiledShader CompileHlsl(const std::string& source, const std::string& entryPo
     InitialiseGlslang();
     CompiledShader out;
     out.messages = CheckSourceLimits(source);
+    if (out.messages.empty())
+        out.messages = CheckPostfixOperands(source);
     if (!out.messages.empty())
         return out;
     const auto compile = [&] {

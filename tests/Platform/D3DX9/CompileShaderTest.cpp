@@ -176,6 +176,14 @@ FailureCase{"SyntaxErrorNamesItsLine", kErrorOnLine7, "pixel_shader",
                                 "line 4: ']' closes '(' of line 4"},
                     FailureCase{"CutInAComment", std::string(hlsl::kGeomPs) + "/* a note\n", "pixel_shader",
                                 "ps_2_0", "comment never closed"},
+                    // The front end crashed on these: a postfix of a name never declared.
+                    FailureCase{"PostfixOfAnUndeclaredName", "float r(){return f--}", "r", "ps_2_0",
+                                "line 1: '--' of 'f', which is not declared before"},
+                    FailureCase{"PostfixOfAnUndeclaredNameInACall", "float r()\n{ return g(f++) + 1; }", "r",
+                                "ps_2_0", "line 2: '++' of 'f'"},
+                    FailureCase{"CutAtTheTopLevel", "float4 x = f--", "x", "ps_2_0", "error"},
+                    FailureCase{"CutInAnOperator", "float4 pixel_shader() : COLOR0 { return 1 + }", "pixel_shader",
+                                "ps_2_0", "error"},
                     FailureCase{"CutInAString", std::string(hlsl::kGeomPs) + "\n#include \"a.h", "pixel_shader",
                                 "ps_2_0", "string never closed"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
@@ -205,6 +213,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(DeepCase{"Assignments", PixelShaderAround(Repeat("x=", 20000), "")},
                     DeepCase{"Negations", PixelShaderAround(Repeat("- ", 30000), "")},
                     DeepCase{"BracketsAtTheBound", PixelShaderAround(Repeat("(", 250), Repeat(")", 250))},
+                    // Names declared as a local, a parameter, or in a list; a swizzle.
+                    DeepCase{"PostfixOfDeclaredNames",
+                             "float4 pixel_shader(float4 color : COLOR0) : COLOR0\n{\n    float y, x = color.r;\n"
+                             "    y = x++ + color.g-- + y--;\n    return float4(x, y, color.b++, 1);\n}\n"},
                     // Brackets in comments and strings are not the code's.
                     DeepCase{"BracketsInCommentsAndStrings",
                              "// ( [ {\n/* } ) */\n" + PixelShaderAround("( /* ( */ ", ") // ]\n") +
