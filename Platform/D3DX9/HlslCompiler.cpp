@@ -4,7 +4,6 @@
 #include "Platform/D3DX9/PostfixOperands.h"
 #include "Platform/D3DX9/SourceLimits.h"
 #include "Platform/D3DX9/SourceRewrite.h"
-#include "Platform/D3DX9/TrialProcess.h"
 
 #include <glslang/MachineIndependent/localintermediate.h>
 #include <glslang/Public/ResourceLimits.h>
@@ -14,7 +13,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <map>
 #include <mutex>
 #include <set>
@@ -254,8 +252,6 @@ CrossResult CrossCompile(std::vector<uint32_t> spirv, d3d9::ShaderStage stage,
 constexpr size_t kCompileStackBytes = size_t(256) << 20;
 // One float4 constant register.
 constexpr size_t kRegisterBytes = 16;
-// Far above any bounded text's compile (milliseconds); a trial past it decides nothing.
-constexpr std::chrono::milliseconds kTrialLimit(10000);
 
 CompiledShader CompileOnThisThread(const std::string& source, const std::string& entryPoint,
                                    d3d9::ShaderStage stage)
@@ -352,18 +348,10 @@ CompiledShader CompileHlsl(const std::string& source, const std::string& entryPo
         out.messages = CheckPostfixOperands(source);
     if (!out.messages.empty())
         return out;
-    const auto compile = [&] {
-        // Without a thread of its own the bounds above still hold the depth.
-        const auto onThisThread = [&] { out = CompileOnThisThread(source, entryPoint, stage); };
-        if (!RunOnLargeStack(onThisThread, kCompileStackBytes))
-            onThisThread();
-    };
-    if (RunInTrialProcess(compile, kTrialLimit) == TrialEnd::Died)
-    {
-        out.messages = "error: the compiler stops on this text; it is malformed";
-        return out;
-    }
-    compile();
+    const auto compile = [&] { out = CompileOnThisThread(source, entryPoint, stage); };
+    // Without a thread of its own the bounds above still hold the depth.
+    if (!RunOnLargeStack(compile, kCompileStackBytes))
+        compile();
     return out;
 }
 

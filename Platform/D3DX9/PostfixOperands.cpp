@@ -89,12 +89,16 @@ std::string CheckPostfixOperands(const std::string& source)
     for (size_t k = 0; k < tokens.size(); ++k)
     {
         const std::string& word = tokens[k].text;
+        const bool postfix = k + 1 < tokens.size() && (tokens[k + 1].text == "++" || tokens[k + 1].text == "--");
+        // A number is no variable: its postfix crashes the front end the same way.
+        if (postfix && std::isdigit(static_cast<unsigned char>(word[0])))
+            return "error: line " + std::to_string(tokens[k].line) + ": '" + tokens[k + 1].text + "' of the number " +
+                   word + "\n";
         if (!IsWordStart(word[0]))
             continue;
         const std::string& before = k > 0 ? tokens[k - 1].text : std::string();
         if (before == "," || (!before.empty() && IsWordStart(before[0]) && !IsStatementWord(before)))
             declared.insert(word);
-        const bool postfix = k + 1 < tokens.size() && (tokens[k + 1].text == "++" || tokens[k + 1].text == "--");
         // A member or a swizzle belongs to the name before the dot.
         if (postfix && before != "." && declared.count(word) == 0)
             return "error: line " + std::to_string(tokens[k].line) + ": '" + tokens[k + 1].text + "' of '" + word +

@@ -153,12 +153,12 @@ FailureCase{"SyntaxErrorNamesItsLine", kErrorOnLine7, "pixel_shader",
                     FailureCase{"UnknownProfile", hlsl::kGeomPs, "pixel_shader", "gs_4_0",
                                 "gs_4_0"},
                     FailureCase{"EmptyText", "", "pixel_shader", "ps_2_0", "empty"},
-                    // Texts the front end itself dies on, balanced and cut.
-                    FailureCase{"DecrementOfAConstantReturned",
+                    // Balanced texts the front end itself dies on.
+                    FailureCase{"DecrementOfANumberReturned",
                                 "float4 pixel_shader() : COLOR0 { return 1--; }", "pixel_shader", "ps_2_0",
-                                "malformed"},
+                                "'--' of the number 1"},
                     FailureCase{"DecrementOfNoVariableReturned", std::string("float r() { return f--; }\n") + hlsl::kGeomPs,
-                                "pixel_shader", "ps_2_0", "malformed"},
+                                "pixel_shader", "ps_2_0", "'--' of 'f'"},
                     FailureCase{"MoreConstantsThanRegisters",
                                 "float4 big[1000000000];\nfloat4 pixel_shader(float2 uv : TEXCOORD0) : COLOR0 "
                                 "{ return big[999999999] * uv.x; }\n",
