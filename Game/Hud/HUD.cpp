@@ -310,6 +310,26 @@ std::wstring HUD::Click(int x, int y)
     return HUDWindow::Click(x, y);
 }
 
+bool HUD::Covers(int x, int y) const
+{
+    for (const HUDWindow* window : mWindows)
+        if (window->ShowsAt(x, y))
+            return true;
+    if (ShowsAt(x, y))
+        return true;
+    for (HUDSpellButton* button : mSpellButtons)
+        if (button->Contains(x, y))
+            return true;
+    // The sockets, empty or not, are holes of the spell bar.
+    for (const NQFrameEntry* slot : mSpellSlots)
+    {
+        const float* r = slot->mRect;
+        if (float(x) >= r[0] && float(x) <= r[0] + r[2] && float(y) >= r[1] && float(y) <= r[1] + r[3])
+            return true;
+    }
+    return false;
+}
+
 void HUD::AddSpellButton(int32_t slot)
 {
     const NQMap* map = Game::GetMap();

@@ -57,6 +57,7 @@ public:
     void OnKeyDown(int key) override;
     int HitTest(int x, int y) override;
     std::wstring Click(int x, int y) override;
+    bool Covers(int x, int y) const override;
 
     void AddSpellButton(int32_t slot) override;
     void RemoveSpellButtons() override;

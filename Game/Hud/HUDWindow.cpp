@@ -316,6 +316,30 @@ std::wstring HUDWindow::Click(int x, int y)
     return {};
 }
 
+bool HUDWindow::ShowsAt(int x, int y) const
+{
+    // Where the buttons take their clicks.
+    for (const NQButtonFrame* button : mButtons)
+        if (button->mShown && ContainsWithEdges(*button, x, y))
+            return true;
+    if (mScale <= 0.0f)
+        return false; // the pictures are shrunk to nothing
+    // The pictures placed as DrawImage places them.
+    const NQGameServices::ViewRect view = NQGameServices::Get()->GetViewRect();
+    const float centreX = view.x + view.width / 2.0f;
+    const float centreY = view.y + view.height / 2.0f;
+    const float px = centreX + (float(x) - centreX) / mScale;
+    const float py = centreY + (float(y) - centreY) / mScale;
+    for (const NQFrameEntry* image : mImages)
+    {
+        const float* r = image->mRect;
+        if (image->mShown && image->mPicture && px >= r[0] + mOffsetX && px <= r[0] + mOffsetX + r[2] &&
+            py >= r[1] + mOffsetY && py <= r[1] + mOffsetY + r[3])
+            return true;
+    }
+    return false;
+}
+
 NQButtonFrame* HUDWindow::FindButton(const std::wstring& name) const
 {
     for (NQButtonFrame* button : mButtons)

@@ -58,6 +58,8 @@ public:
     virtual std::wstring Click(int x, int y);
     virtual ~HUDWindow();
 
+    // Whether a shown picture or button of the window lies at the point.
+    bool ShowsAt(int x, int y) const;
     // The first button frame of that name, or null.
     NQButtonFrame* FindButton(const std::wstring& name) const;
     // Replaces the slot's text, or appends the pair when the slot has none yet.

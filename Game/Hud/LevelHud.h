@@ -49,6 +49,10 @@ public:
     virtual int HitTest(int x, int y) = 0;
     // The name of the button under the point, or empty.
     virtual std::wstring Click(int x, int y) = 0;
+    // Whether the HUD draws anything at the point now: an open window, a
+    // panel picture, a button, a spell button or socket. The battle under
+    // it is not pressed.
+    virtual bool Covers(int x, int y) const = 0;
 
     // The panel's counters, read from the running level.
     virtual void UpdateGoldText() = 0;

@@ -208,7 +208,10 @@ public:
 
     // Towers (NQMapTowers.cpp). BuildTower gives null when gold is short;
     // the gems question is then open when gems can pay.
+    // A spot that holds a tower is refused the same way, without the question.
     NQTower* BuildTower(NQUnitProto* proto, NQFrameEntry* spotFrame);
+    // Whether a tower stands on the spot.
+    bool HoldsTower(const NQFrameEntry* spotFrame) const;
     void SellTower(NQTower* tower);
     // The gold selling the tower gives back: the sell factor of what its
     // prototype and that one's parent cost.
@@ -394,9 +397,9 @@ public:
     NQSpriteAnimation* mEnemySpotMarker = nullptr;
     NQEnemy* mSelectedEnemy = nullptr;
     NQContextMenu* mContextMenu = nullptr;
-    // The last press chose an item of the ring: its release acts on nothing
-    // more.
-    bool mRingTookPress = false;
+    // The last press acted on what it landed on (the ring, a marker, an
+    // enemy): its release acts on nothing more.
+    bool mPressTaken = false;
     // The front end, reached only through its face; owned, made by the factory.
     LevelHud* mHud = nullptr;
     std::vector<NQSpot*>* mSpots = nullptr;

@@ -1,7 +1,7 @@
 // The pointer on the map: press, move and wheel. The press finishes the
-// splash screens and the intro video, carries out a choice on the open
-// context ring, or else calls the next wave early, selects an enemy and
-// closes the ring.
+// splash screens and the intro video; during play it acts on the one thing
+// it lands on: a choice on the open ring (or its closing), the HUD, the
+// early call of the next wave or an enemy to select.
 #include "Game/Level/NQMap.h"
 
 #include "Core/Math/MathFunctions.h"
@@ -19,6 +19,7 @@
 #include "Game/Units/NQTower.h"
 #include "Game/Data/NQUnitDatabase.h"
 #include "Game/Data/NQUnitProto.h"
+#include "Game/Level/NQPressTarget.h"
 #include "Game/Level/NQWaveHintStrip.h"
 #include "Game/Level/NQWaveManager.h"
 
@@ -108,12 +109,33 @@ void ChooseOnRing(NQMap& map, int x, int y)
     }
     ring->Close();
 }
+
+// The press on a marker calls the next wave at once, paying for the time skipped.
+void CallWaveEarly(NQMap& map, int x, int y)
+{
+    const int32_t block = map.mHud ? map.mHud->GetBlockUI() : kBlockNone;
+    // The tutorial holds the waves back: the press does nothing at all.
+    if (block != kBlockNone && block != kBlockAllButWaves)
+        return;
+    LevelTutorial::Get()->OnEvent(L"wave_forced");
+    PlaySoundTag(L"simple");
+    NQWaveHintStrip& hints = *map.mWaveHints;
+    const float clock = map.mWaveManager ? map.mWaveManager->mClock : 0.0f;
+    const int32_t bonus = math::TruncateToInt32((hints.mNextWaveTime - clock) * kEarlyCallGoldPerSecond);
+    map.mEconomy->AddGold(bonus);
+    if (map.mWaveManager)
+        map.mWaveManager->SetClock(hints.mNextWaveTime);
+    if (map.mFloatingIcons)
+        map.mFloatingIcons->Spawn(float(x), float(y), NQFloatingIcons::kCoin)->text = L"+ " + std::to_wstring(bonus);
+    hints.Clear();
+    LevelTutorial::Get()->OnEvent(L"wave_started");
+}
 } // namespace
 
 void NQMap::OnMouseDown(int x, int y)
 {
-    // Only the release of this press can be one a ring item took.
-    mRingTookPress = false;
+    // Only the release of this press can be one the press acted for.
+    mPressTaken = false;
     if (mHud)
         mHud->OnMouseMove(x, y);
     LevelTutorial::Get()->OnMouseMove(x, y);
@@ -136,44 +158,34 @@ void NQMap::OnMouseDown(int x, int y)
         return;
     }
 
-    const int ix = int(std::trunc((float(x) - mViewOffsetX) / mZoom));
-    const int iy = int(std::trunc((float(y) - mViewOffsetY) / mZoom));
-    // A press on an item of the open ring is the ring's alone: a wave marker
-    // or an enemy under the item is not pressed as well.
-    if (mContextMenu && mContextMenu->mActive && mContextMenu->HitTest(ix, iy) >= 0)
+    const NQPressTarget target = NQPressTarget::Find(*this, x, y);
+    const int ix = int(std::trunc(target.mapX));
+    const int iy = int(std::trunc(target.mapY));
+    // An open ring takes every press: on an item it chooses, anywhere else
+    // it closes, and nothing under the press reacts as well.
+    if (mContextMenu && mContextMenu->mActive && mContextMenu->mState != NQContextMenu::kClosing)
     {
-        mRingTookPress = true;
+        mPressTaken = true;
         ChooseOnRing(*this, ix, iy);
         return;
     }
-    if (mWaveHints && mWaveHints->HitTest(ix, iy))
+    switch (target.kind)
     {
-        const int32_t block = mHud ? mHud->GetBlockUI() : kBlockNone;
-        // The tutorial holds the waves back: the press does nothing at all.
-        if (block != kBlockNone && block != kBlockAllButWaves)
-            return;
-        LevelTutorial::Get()->OnEvent(L"wave_forced");
-        PlaySoundTag(L"simple");
-        const float clock = mWaveManager ? mWaveManager->mClock : 0.0f;
-        const int32_t bonus = math::TruncateToInt32((mWaveHints->mNextWaveTime - clock) * kEarlyCallGoldPerSecond);
-        mEconomy->AddGold(bonus);
-        if (mWaveManager)
-            mWaveManager->SetClock(mWaveHints->mNextWaveTime);
-        if (mFloatingIcons)
-            mFloatingIcons->Spawn(float(x), float(y), NQFloatingIcons::kCoin)->text = L"+ " + std::to_wstring(bonus);
-        mWaveHints->Clear();
-        LevelTutorial::Get()->OnEvent(L"wave_started");
-    }
-    if (mWaveManager)
-        if (NQEnemy* enemy = mWaveManager->EnemyAt(float(ix), float(iy)))
-            mSelectedEnemy = enemy;
-    if (mContextMenu && mContextMenu->mActive)
-    {
-        ChooseOnRing(*this, ix, iy);
+    case NQPressTarget::kHud:
+        if (mHud)
+            mHud->OnMouseDown(x, y);
         return;
+    case NQPressTarget::kWaveMarker:
+        mPressTaken = true;
+        CallWaveEarly(*this, x, y);
+        return;
+    case NQPressTarget::kEnemy:
+        mPressTaken = true;
+        mSelectedEnemy = target.enemy;
+        return;
+    default:
+        return; // the rest acts on the release
     }
-    if (mHud)
-        mHud->OnMouseDown(x, y);
 }
 
 void NQMap::OnMouseMove(int x, int y)

@@ -14,7 +14,9 @@
 #include "Game/GameSounds.h"
 #include "Game/GameWindow.h"
 #include "Game/Hud/LevelHud.h"
+#include "Game/Level/NQContextMenu.h"
 #include "Game/Level/NQLevelEconomy.h"
+#include "Game/Level/NQPressTarget.h"
 #include "Game/Units/NQBulletManager.h"
 #include "Game/Units/NQSpell.h"
 #include "Game/Units/NQTower.h"
@@ -58,25 +60,10 @@ void CastSpellOf(NQMap& map, LevelHud& hud, HUDSpellButton* button, float x, flo
     hud.StartSpellCooldown(*button);
 }
 
-// Steps 1 to 5 of a release during play; true when the HUD step follows.
-bool ReleaseWhilePlaying(NQMap& map, LevelHud& hud, int x, int y, float mapX, float mapY)
+// A release on the HUD during play: its named buttons, then its spell
+// buttons; true when the HUD step follows.
+bool ReleaseOnHud(NQMap& map, LevelHud& hud, int x, int y)
 {
-    if (map.mArmedSpell && hud.HitTest(x, y) == kNoHudTarget)
-    {
-        CastSpellOf(map, hud, map.mArmedSpell, mapX, mapY);
-        map.mArmedSpell = nullptr;
-        return false;
-    }
-    const int ix = int(std::trunc(mapX));
-    const int iy = int(std::trunc(mapY));
-    if (map.mDrops)
-        if (NQTowerSpecial* drop = FindCollectableAt(*map.mDrops, ix, iy))
-        {
-            map.mEconomy->AddGems(1);
-            drop->SetState(NQTowerSpecial::kCollected);
-            return false;
-        }
-
     const std::wstring name = hud.Click(x, y);
     if (!name.empty())
     {
@@ -129,28 +116,54 @@ bool ReleaseWhilePlaying(NQMap& map, LevelHud& hud, int x, int y, float mapX, fl
         map.mArmedSpell = nullptr;
         return false;
     }
-    if (k != kNoHudTarget)
+    if (k == kNoHudTarget)
+        return true; // a panel's picture: nothing of its own
+    if (hud.GetBlockUI() != kBlockNone || !button)
+        return false;
+    map.mArmedSpell = button;
+    PlaySoundTag(L"simple");
+    if (map.mSpellEmitter)
     {
-        if (hud.GetBlockUI() != kBlockNone || !button)
-            return false;
-        map.mArmedSpell = button;
-        PlaySoundTag(L"simple");
-        if (map.mSpellEmitter)
-        {
-            float position[2] = {0.0f, 0.0f};
-            hud.GetSpellButtonCentre(*button, position[0], position[1]);
-            map.mSpellEmitter->SetPosition(position, kEmitterPositionMode);
-        }
-        // This spell needs no target: it is cast at once where the pointer is.
-        if (hud.SpellSlotOf(*button) == LevelHud::kTowerSpellSlot)
-        {
-            CastSpellOf(map, hud, button, float(x), float(y));
-            map.mArmedSpell = nullptr;
-        }
+        float position[2] = {0.0f, 0.0f};
+        hud.GetSpellButtonCentre(*button, position[0], position[1]);
+        map.mSpellEmitter->SetPosition(position, kEmitterPositionMode);
     }
+    // This spell needs no target: it is cast at once where the pointer is.
+    if (hud.SpellSlotOf(*button) == LevelHud::kTowerSpellSlot)
+    {
+        CastSpellOf(map, hud, button, float(x), float(y));
+        map.mArmedSpell = nullptr;
+    }
+    return true;
+}
 
-    const NQMap::RingOpening opening = map.OpenContextMenuAt(ix, iy);
-    return opening == NQMap::RingOpening::kNothing || opening == NQMap::RingOpening::kTowerRingOpened;
+// A release during play acts on what it lands on; true when the HUD step follows.
+bool ReleaseWhilePlaying(NQMap& map, LevelHud& hud, int x, int y)
+{
+    const NQPressTarget target = NQPressTarget::Find(map, x, y);
+    switch (target.kind)
+    {
+    case NQPressTarget::kHud:
+        return ReleaseOnHud(map, hud, x, y);
+    case NQPressTarget::kSpellTarget:
+        CastSpellOf(map, hud, map.mArmedSpell, target.mapX, target.mapY);
+        map.mArmedSpell = nullptr;
+        return false;
+    case NQPressTarget::kDrop:
+        map.mEconomy->AddGems(1);
+        target.drop->SetState(NQTowerSpecial::kCollected);
+        return false;
+    case NQPressTarget::kTowerOrSpot:
+    {
+        const NQMap::RingOpening opening =
+            map.OpenContextMenuAt(int(std::trunc(target.mapX)), int(std::trunc(target.mapY)));
+        return opening == NQMap::RingOpening::kNothing || opening == NQMap::RingOpening::kTowerRingOpened;
+    }
+    case NQPressTarget::kGround:
+        return true;
+    default:
+        return false; // acted on by the press, or nothing there to act on
+    }
 }
 
 // The gems-for-gold question's "ok": the gems pay the whole price, then the
@@ -162,8 +175,8 @@ void AcceptGemsForGold(NQMap& map)
     map.mPendingUpgrade = {};
     map.mPendingBuild = {};
     const bool isUpgrade = upgrade.tower != nullptr;
-    if (!isUpgrade && !build.proto)
-        return;
+    if (!isUpgrade && (!build.proto || map.HoldsTower(build.spot)))
+        return; // nothing to pay for: the gems stay
     const float price = isUpgrade ? upgrade.price : build.price;
     const int32_t gems = int32_t(std::ceil(price / kGoldPerGem));
     if (map.mEconomy->mGems < gems)
@@ -541,13 +554,15 @@ bool BuyGemShopProduct(const Release& r)
     return true;
 }
 
-// Nothing waits once the question is answered.
+// Nothing waits once the question is answered, the ring that asked included.
 bool AnswerGemsForGold(const Release& r)
 {
     if (r.name == L"ok")
         AcceptGemsForGold(r.map);
     r.map.mPendingUpgrade = {};
     r.map.mPendingBuild = {};
+    delete r.map.mContextMenu;
+    r.map.mContextMenu = nullptr;
     CloseWindowAndPlay(r);
     return true;
 }
@@ -673,18 +688,16 @@ void NQMap::OnMouseUp(int x, int y)
 {
     if (LevelTutorial::Get()->OnMouseUp(x, y))
         return; // the skip button's: no cast, no build, no ring under it
-    // The ring took the press: a drop, a spot, a tower or a question's
-    // button under the item is not tapped as well.
-    if (std::exchange(mRingTookPress, false))
+    // The press acted on what it landed on: a drop, a spot, a tower or a
+    // question's button under it is not tapped as well.
+    if (std::exchange(mPressTaken, false))
         return;
-    const float mapX = (float(x) - mViewOffsetX) / mZoom;
-    const float mapY = (float(y) - mViewOffsetY) / mZoom;
     // Read before any Click: a window's Click may change it.
     const NQScreenState state = mScreenState;
     if (!mHud)
         return;
     LevelHud& hud = *mHud;
-    const bool hudStep = state == screen::kPlaying ? ReleaseWhilePlaying(*this, hud, x, y, mapX, mapY)
+    const bool hudStep = state == screen::kPlaying ? ReleaseWhilePlaying(*this, hud, x, y)
                                                    : ReleaseOnScreen(*this, hud, state, hud.Click(x, y), x, y);
     if (!hudStep)
         return;

@@ -87,10 +87,18 @@ void NQMap::StartLooseEmitter(const char* name, float x, float y)
     mLooseEmitters.push_back(emitter);
 }
 
+bool NQMap::HoldsTower(const NQFrameEntry* spotFrame) const
+{
+    return std::any_of(mTowers.begin(), mTowers.end(),
+                       [spotFrame](const NQTower* tower) { return tower->mSpotFrame == spotFrame; });
+}
+
 NQTower* NQMap::BuildTower(NQUnitProto* proto, NQFrameEntry* spotFrame)
 {
     if (!proto || !spotFrame)
         return nullptr;
+    if (HoldsTower(spotFrame))
+        return nullptr; // one tower to a spot: nothing paid, nothing asked
     auto* copy = new NQUnitProto;
     copy->CopyFrom(proto);
     if (mUpgradeTable)

@@ -130,6 +130,17 @@ std::wstring RecordingHud::Click(int x, int y)
     return {};
 }
 
+bool RecordingHud::Covers(int x, int y) const
+{
+    for (const Target& target : targets)
+    {
+        const float* r = target.rect;
+        if (x >= r[0] && x <= r[0] + r[2] && y >= r[1] && y <= r[1] + r[3])
+            return true;
+    }
+    return HUD::Covers(x, y);
+}
+
 void RecordingHud::AddSpellButton(int32_t slot)
 {
     LogCall("HUD.AddSpellButton " + std::to_string(slot));

@@ -48,6 +48,8 @@ public:
     // Edges included, first target first.
     int HitTest(int x, int y) override;
     std::wstring Click(int x, int y) override;
+    // The HUD's own parts and the named rectangles.
+    bool Covers(int x, int y) const override;
 
     void AddSpellButton(int32_t slot) override;
     void PushWindow(HUDWindow* window) override;

@@ -59,7 +59,8 @@ TEST_F(PressTest, EarlyCallPaysForTheSkippedTimeUnlessTheTutorialHoldsTheWaves)
         const int presses = CountCalls("HUD.OnMouseDown");
         map->OnMouseDown(120, 115);
         const bool runs = block == 0 || block == 3;
-        EXPECT_EQ(CountCalls("HUD.OnMouseDown"), presses + (runs ? 1 : 0));
+        // The press is the marker's alone, called or held back: the HUD gets none.
+        EXPECT_EQ(CountCalls("HUD.OnMouseDown"), presses);
         if (!runs)
         {
             EXPECT_EQ(Economy().mGold, 100);
@@ -351,7 +352,9 @@ TEST_F(PressTest, PressDuringTheOpeningFadeClosesTheRing)
     EXPECT_TRUE(map->mTowers.empty());
 }
 
-TEST_F(PressTest, PressThatSelectsAnEnemyAlsoActsOnTheRing)
+// An open ring takes the press beside its items: it closes, and the enemy
+// there is not selected as well.
+TEST_F(PressTest, APressBesideAnOpenRingOnlyClosesIt)
 {
     NQEnemy* enemy = SpawnNow(units::kTank);
     ASSERT_NE(enemy, nullptr);
@@ -361,8 +364,11 @@ TEST_F(PressTest, PressThatSelectsAnEnemyAlsoActsOnTheRing)
     ReleaseOnSpot(kOpenSpot);
     OpenFully();
     map->OnMouseDown(int(bounds.x), int(bounds.y));
-    EXPECT_EQ(map->mSelectedEnemy, enemy);
+    EXPECT_EQ(map->mSelectedEnemy, nullptr);
     EXPECT_EQ(Ring()->mState, NQContextMenu::kClosing);
+    // Once it is closing, the next press reaches the enemy.
+    map->OnMouseDown(int(bounds.x), int(bounds.y));
+    EXPECT_EQ(map->mSelectedEnemy, enemy);
 }
 
 // The release's ring opening: (ring before, release on) -> (ring after, sound, HUD step).

@@ -703,6 +703,63 @@ TEST_F(PlayReleaseTest, GemsQuestionConvertsTheWholePriceAndForgetsWhatItWasAske
     EXPECT_EQ(map->mScreenState, screen::kPlaying);
 }
 
+// The answer builds, and the ring that asked goes with the question: a tap
+// on another of its items builds nothing more. Nor does any later way of
+// building on the spot that now holds a tower: nothing paid, nothing asked.
+TEST_F(PlayReleaseTest, TheGemsAnswerClosesTheRingAndASpotHoldsOneTower)
+{
+    NQUnitProto* arrow = map->mUnitDatabase->FindProto(towers::kArrow);
+    NQUnitProto* cannon = map->mUnitDatabase->FindProto(towers::kCannon);
+    arrow->cost = 160.0f;
+    Economy().mGold = 100;
+    Economy().mGems = 4;
+    ReleaseOnSpot(kOpenSpot);
+    OpenFully();
+    int x = 0;
+    int y = 0;
+    ItemPoint(towers::kCannon, x, y);
+    PressItem(towers::kArrow);
+    ASSERT_EQ(map->mScreenState, screen::kGemsForGold);
+    Release(L"ok", -1);
+    ASSERT_EQ(map->mTowers.size(), 1u);
+    Hud()->targets.clear();
+    Economy().mGold = 1000;
+    map->OnMouseDown(x, y);
+    map->OnMouseUp(x, y);
+    EXPECT_EQ(map->mTowers.size(), 1u);
+    EXPECT_EQ(Economy().mGold, 1000);
+
+    struct Way
+    {
+        const char* name;
+        int gold;
+        int gems;
+        // A build question asked before the tower stood, answered after.
+        bool answered;
+    };
+    for (const Way& way : {Way{"gold", 1000, 0, false}, Way{"gems", 0, 10, false}, Way{"answer", 0, 10, true}})
+    {
+        SCOPED_TRACE(way.name);
+        Economy().mGold = way.gold;
+        Economy().mGems = way.gems;
+        map->mScreenState = screen::kPlaying;
+        if (way.answered)
+        {
+            map->mPendingBuild = {cannon, SpotFrame(kOpenSpot), 150.0f};
+            map->mScreenState = screen::kGemsForGold;
+            Release(L"ok", -1);
+        }
+        else
+        {
+            EXPECT_EQ(map->BuildTower(cannon, SpotFrame(kOpenSpot)), nullptr);
+        }
+        EXPECT_EQ(map->mTowers.size(), 1u);
+        EXPECT_EQ(Economy().mGold, way.gold);
+        EXPECT_EQ(Economy().mGems, way.gems);
+        EXPECT_EQ(map->mScreenState, screen::kPlaying);
+    }
+}
+
 // An in-place upgrade short of gold asks the gems question as every other
 // choice does; its "ok" buys that upgrade, not a branch.
 TEST_F(PlayReleaseTest, AnInPlaceUpgradeShortOfGoldAsksForGemsAndTheAnswerBuysIt)

@@ -542,13 +542,16 @@ protected:
                                  Point{p.left - kBeside, p.bottom + kBeside}})
                 places.push_back(beside);
         }
-        // A spot under a panel or off the play area cannot be.
+        // A spot under a panel or a marker, or off the play area, cannot be:
+        // the press there is theirs.
+        const std::vector<Rect> markers = MarkerPictures();
         std::vector<Point> kept;
         for (Point p : places)
         {
             if (p.x < 0.0f || p.x > kScreenWidth || p.y < kPlayTop || p.y > kPlayBottom)
                 continue;
-            if (std::any_of(panels.begin(), panels.end(), [&](const Rect& r) { return r.Contains(p); }))
+            if (std::any_of(panels.begin(), panels.end(), [&](const Rect& r) { return r.Contains(p); }) ||
+                std::any_of(markers.begin(), markers.end(), [&](const Rect& r) { return r.Contains(p); }))
                 continue;
             kept.push_back(p);
         }
@@ -699,6 +702,7 @@ TEST_F(ShippedRingTest, APressOnEachDrawnItemActsOnItAndTakesItsLabelWhereverThe
     StartOn(kNormalMode, kFrostbriar, kFirstLevel);
     // The markers a player meets at the level's start.
     group = 0;
+    ShowMarkers();
     std::vector<std::string> faults;
     const std::vector<Point> places = Places();
     ASSERT_GT(places.size(), 40u);

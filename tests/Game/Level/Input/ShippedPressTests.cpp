@@ -1,0 +1,442 @@
+// Presses on the shipped levels with the real HUD, at each screen shape: a
+// press and its release act on the one thing drawn on top at their point,
+// never on two things, never on the battle under a panel, and never on
+// the bars beside or above the picture.
+#include "BuiltContentFixture.h"
+#include "ShippedLevels.h"
+
+#include "Core/App/Win32/MonitorList.h"
+#include "Framework/DisplaySettings.h"
+#include "Game/Data/NQButtonFrame.h"
+#include "Game/Data/NQFrameEntry.h"
+#include "Game/Data/NQSpriteSet.h"
+#include "Game/Data/NQUnitProto.h"
+#include "Game/Data/NQUnlockTable.h"
+#include "Game/Hud/HUD.h"
+#include "Game/Hud/HUDSpellButton.h"
+#include "Game/Level/NQContextMenu.h"
+#include "Game/Level/NQDecorationSet.h"
+#include "Game/Level/NQLevelEconomy.h"
+#include "Game/Level/NQMap.h"
+#include "Game/Level/NQScreenState.h"
+#include "Game/Level/NQWaveHintStrip.h"
+#include "Game/Level/NQWaveEntry.h"
+#include "Game/Level/NQWaveManager.h"
+#include "Game/Level/NQWaveProto.h"
+#include "Game/Roads/NQPoint.h"
+#include "Game/Units/NQBulletManager.h"
+#include "Game/Units/NQEnemy.h"
+#include "Game/Units/NQTowerSpecial.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+using contenttest::kNormalMode;
+using contenttest::ShippedLevel;
+
+// Greenwood 3: a marker stands at the left border.
+constexpr int kGreenwood = 0;
+constexpr int kThirdLevel = 2;
+constexpr int kSpellSlots = 5;
+constexpr int kPlentyGold = 100000;
+constexpr int kPlentyGems = 1000;
+// Points on a panel picture are taken this far apart.
+constexpr float kPanelStep = 24.0f;
+// How far into a bar the presses beside the picture go.
+constexpr float kIntoBar = 12.0f;
+constexpr size_t kListedFaults = 30;
+
+struct Shape
+{
+    const char* name;
+    int width;
+    int height;
+};
+
+// 4:3, 5:4 (bars above and below), 16:9, 21:9 (bars beside).
+constexpr Shape kShapes[] = {
+    {"4:3", 1024, 768},
+    {"5:4", 1280, 1024},
+    {"16:9", 1920, 1080},
+    {"21:9", 2560, 1080},
+};
+
+struct Point
+{
+    int x = 0;
+    int y = 0;
+};
+
+std::string Describe(Point p)
+{
+    return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+}
+
+class ShippedPressTest : public contenttest::BuiltContentTest
+{
+protected:
+    // The level started with the real HUD and every spell on its bar.
+    void Start(int mode, int episode, int level)
+    {
+        StartBattle(mode, episode, level);
+        ASSERT_NE(map, nullptr);
+        delete map->mUnlockTable;
+        map->mUnlockTable = new NQUnlockTable;
+        map->mUnlockTable->Build(std::to_string(episode) + ";" + std::to_string(level) + ";-1\n");
+        delete map->mHud;
+        hud = new HUD;
+        map->mHud = hud;
+        for (int slot = 0; slot < kSpellSlots; ++slot)
+            hud->AddSpellButton(slot);
+        ASSERT_EQ(hud->mSpellButtons.size(), size_t(kSpellSlots)) << "a spell without its button";
+        Economy().mGold = kPlentyGold;
+        Economy().mGems = kPlentyGems;
+    }
+
+    void TearDown() override
+    {
+        if (map)
+            map->mArmedSpell = nullptr;
+        BuiltContentTest::TearDown();
+    }
+
+    // The display of that size: what of the logical screen it shows.
+    void UseShape(const Shape& shape)
+    {
+        app::MonitorInfo monitor;
+        monitor.mWidth = monitor.mWorkWidth = shape.width;
+        monitor.mHeight = monitor.mWorkHeight = shape.height;
+        monitor.mPrimary = true;
+        application->mMonitors.mMonitors = {monitor};
+        framework::DisplaySettings settings;
+        ASSERT_EQ(application->ChooseDisplayMode(false, settings), HV_OK);
+    }
+
+    bool Shown(Point p) const
+    {
+        const auto r = application->GetLogicalScreenRect();
+        return float(p.x) >= r.x && float(p.x) < r.x + r.width && float(p.y) >= r.y && float(p.y) < r.y + r.height;
+    }
+
+    // Points just inside the bars of the shape, in the middle of each side
+    // it has them; none without bars.
+    std::vector<Point> BarPoints() const
+    {
+        if (!application->mBarsActive)
+            return {};
+        const auto r = application->GetLogicalScreenRect();
+        const int midX = int(r.x + r.width * 0.5f);
+        const int midY = int(r.y + r.height * 0.5f);
+        if (application->mBarsVertical)
+            return {Point{int(r.x - kIntoBar), midY}, Point{int(r.x + r.width + kIntoBar), midY}};
+        return {Point{midX, int(r.y - kIntoBar)}, Point{midX, int(r.y + r.height + kIntoBar)}};
+    }
+
+    // The HUD's shown panel pictures, buttons and spell sockets.
+    std::vector<const float*> Panels() const
+    {
+        std::vector<const float*> parts;
+        for (const NQFrameEntry* image : hud->mImages)
+            if (image->mShown && image->mPicture)
+                parts.push_back(image->mRect);
+        for (const NQButtonFrame* button : hud->mButtons)
+            if (button->mShown)
+                parts.push_back(button->mRect);
+        for (const NQFrameEntry* slot : hud->mSpellSlots)
+            parts.push_back(slot->mRect);
+        return parts;
+    }
+
+    bool OnPanel(Point p) const
+    {
+        const std::vector<const float*> parts = Panels();
+        return std::any_of(parts.begin(), parts.end(), [p](const float* r) {
+            return float(p.x) >= r[0] && float(p.x) <= r[0] + r[2] && float(p.y) >= r[1] && float(p.y) <= r[1] + r[3];
+        });
+    }
+
+    // A grid over every panel part.
+    std::vector<Point> PanelPoints() const
+    {
+        std::vector<Point> points;
+        for (const float* r : Panels())
+            for (float x = r[0] + 2.0f; x < r[0] + r[2]; x += kPanelStep)
+                for (float y = r[1] + 2.0f; y < r[1] + r[3]; y += kPanelStep)
+                    points.push_back(Point{int(x), int(y)});
+        return points;
+    }
+
+    Point PanelCentre(const wchar_t* name) const
+    {
+        for (const NQFrameEntry* image : hud->mImages)
+            if (image->mName == name)
+                return Point{int(image->mRect[0] + image->mRect[2] * 0.5f), int(image->mRect[1] + image->mRect[3] * 0.5f)};
+        ADD_FAILURE() << "no panel picture";
+        return {};
+    }
+
+    // Between the first two sockets of the spell bar.
+    Point BetweenSockets() const
+    {
+        const float* a = hud->mSpellSlots.at(0)->mRect;
+        const float* b = hud->mSpellSlots.at(1)->mRect;
+        return Point{int((a[0] + a[2] + b[0]) * 0.5f), int(a[1] + a[3] * 0.5f)};
+    }
+
+    // The spell bar's rim above its sockets.
+    Point AboveSockets() const
+    {
+        const float* first = hud->mSpellSlots.at(0)->mRect;
+        return Point{PanelCentre(L"panel_spells").x, int(first[1]) - 4};
+    }
+
+    // The markers of the level's first wave group, as its start puts them up.
+    void ShowMarkers()
+    {
+        NQWaveManager* waves = map->mWaveManager;
+        map->mWaveHints->Clear();
+        waves->mActiveWaves.clear();
+        waves->mNextWave = 0;
+        waves->mClock = 0.0f;
+        waves->Update(0.0f);
+    }
+
+    std::vector<Point> MarkerPoints() const
+    {
+        std::vector<Point> points;
+        for (const NQFrameEntry* hint : map->mWaveHints->mHints)
+            points.push_back(Point{int(hint->mRect[0] + hint->mRect[2] * 0.5f), int(hint->mRect[1] + hint->mRect[3] * 0.5f)});
+        return points;
+    }
+
+    std::vector<Point> SpotPoints() const
+    {
+        std::vector<Point> points;
+        for (const NQFrameEntry* frame : map->mDecorationSet->mSpotFrames)
+            points.push_back(Point{int(frame->mRect[0] + frame->mRect[2] * 0.5f), int(frame->mRect[1] + frame->mRect[3] * 0.5f)});
+        return points;
+    }
+
+    NQTowerSpecial* LayGem(Point at)
+    {
+        auto* gem = new NQTowerSpecial;
+        gem->mState = NQTowerSpecial::kLying;
+        gem->mX = float(at.x);
+        gem->mY = float(at.y);
+        map->mDrops->push_back(gem);
+        return gem;
+    }
+
+    // An enemy of the level's first wave, drawn at the point.
+    NQEnemy* PlaceEnemy(Point at)
+    {
+        const NQPoint* spawn = map->FindSpawnPoint();
+        NQWaveProto* wave = map->mWaveManager->mWaves.at(0);
+        if (!spawn || wave->mEntries.empty())
+            return nullptr;
+        NQEnemy* enemy = SpawnNow(wave->mEntries.front()->mId, 0.0f, 1, spawn->mId);
+        if (!enemy || !enemy->GetProto() || !enemy->GetProto()->spriteSet)
+            return nullptr;
+        enemy->mLastDrawnFrame = enemy->GetProto()->spriteSet->GetFrames("walk").at(0);
+        NQEnemy::Bounds bounds;
+        enemy->GetBounds(bounds);
+        // Picked where it was last drawn.
+        enemy->mDrawX += float(at.x) - bounds.x;
+        enemy->mDrawY += float(at.y) - bounds.y;
+        return enemy;
+    }
+
+    // What one press and its release did.
+    struct Acts
+    {
+        std::vector<std::string> what;
+        bool OnBattle() const
+        {
+            return std::any_of(what.begin(), what.end(), [](const std::string& w) { return w != "hud"; });
+        }
+    };
+
+    size_t Spells() const { return map->mBullets ? map->mBullets->mBullets.size() : 0; }
+
+    bool Cooling() const
+    {
+        return std::any_of(hud->mSpellButtons.begin(), hud->mSpellButtons.end(),
+                           [](const HUDSpellButton* b) { return b->IsCooling(); });
+    }
+
+    // A press and release at the point, the spell of slot `armed` armed (-1:
+    // none), with a gem lying there or not and the ring closed.
+    Acts Tap(Point p, int armed, bool withGem = true)
+    {
+        delete map->mContextMenu;
+        map->mContextMenu = nullptr;
+        map->mScreenState = screen::kPlaying;
+        map->mSpeed = 1.0f;
+        map->mSelectedEnemy = nullptr;
+        hud->ResetSpellCooldowns();
+        map->mArmedSpell = armed >= 0 ? hud->mSpellButtons.at(size_t(armed)) : nullptr;
+        NQTowerSpecial* gem = withGem ? LayGem(p) : nullptr;
+        // The button of the spell that needs no target casts it where it is tapped.
+        HUDSpellButton* button = hud->SpellButtonAt(hud->HitTest(p.x, p.y));
+        const bool castsAtOnce = button && hud->SpellSlotOf(*button) == LevelHud::kTowerSpellSlot;
+        const size_t spells = Spells();
+        const size_t markers = map->mWaveHints->mHints.size();
+        const float clock = map->mWaveManager->mClock;
+        const size_t towers = map->mTowers.size();
+        map->OnMouseDown(p.x, p.y);
+        map->OnMouseUp(p.x, p.y);
+        Acts acts;
+        if (Spells() != spells || Cooling())
+            acts.what.push_back(castsAtOnce ? "hud" : "cast");
+        if (map->mWaveHints->mHints.size() != markers || map->mWaveManager->mClock != clock)
+            acts.what.push_back("wave");
+        if (gem && gem->mState != NQTowerSpecial::kLying)
+            acts.what.push_back("gem");
+        if (map->mSelectedEnemy)
+            acts.what.push_back("enemy");
+        if (map->mContextMenu || map->mTowers.size() != towers)
+            acts.what.push_back("ring");
+        // The speed buttons, a window, a spell armed or disarmed.
+        if (map->mSpeed != 1.0f || map->mScreenState != screen::kPlaying || (armed < 0 && map->mArmedSpell) ||
+            (armed >= 0 && !map->mArmedSpell && acts.what.empty()))
+            acts.what.push_back("hud");
+        if (gem)
+        {
+            map->mDrops->erase(std::find(map->mDrops->begin(), map->mDrops->end(), gem));
+            delete gem;
+        }
+        if (std::find(acts.what.begin(), acts.what.end(), "wave") != acts.what.end())
+            ShowMarkers();
+        return acts;
+    }
+
+    static std::string Listed(const std::vector<std::string>& faults)
+    {
+        std::string listed;
+        for (size_t i = 0; i < faults.size() && i < kListedFaults; ++i)
+            listed += faults[i] + "\n";
+        return listed;
+    }
+
+    static std::string Joined(const Acts& acts)
+    {
+        std::string joined;
+        for (const std::string& w : acts.what)
+            joined += (joined.empty() ? "" : " and ") + w;
+        return joined.empty() ? "nothing" : joined;
+    }
+
+    HUD* hud = nullptr;
+};
+
+// Armed, a tap on what is not the battlefield casts nothing and starts no
+// cooldown: the panels, the spell bar between its sockets, a marker (which
+// is called, alone), and the bars of the wide and the tall screens.
+TEST_F(ShippedPressTest, AnArmedSpellIsCastOnlyOnTheShownBattlefield)
+{
+    Start(kNormalMode, kGreenwood, kThirdLevel);
+    ShowMarkers();
+    ASSERT_FALSE(map->mWaveHints->mHints.empty());
+    struct Case
+    {
+        const char* name;
+        const Shape& shape;
+        Point at;
+        const char* acts;
+    };
+    const Shape& square = kShapes[0];
+    const Shape& tall = kShapes[1];
+    const Shape& wide = kShapes[3];
+    const std::vector<Case> cases = {
+        {"top panel", square, PanelCentre(L"panel_top"), "nothing"},
+        {"spell bar", square, AboveSockets(), "nothing"},
+        {"between sockets", square, BetweenSockets(), "nothing"},
+        {"wave marker", square, MarkerPoints().front(), "wave"},
+        {"left bar at 21:9", wide, Point{-171 - 20, 384}, "nothing"},
+        {"right bar at 21:9", wide, Point{1195 + 20, 384}, "nothing"},
+        {"top bar at 5:4", tall, Point{512, -10}, "nothing"},
+        {"bottom bar at 5:4", tall, Point{512, 778}, "nothing"},
+        {"the battlefield", square, Point{512, 384}, "cast"},
+    };
+    for (const Case& c : cases)
+        for (int slot = 0; slot < kSpellSlots - 1; ++slot)
+        {
+            SCOPED_TRACE(std::string(c.name) + ", spell " + std::to_string(slot));
+            UseShape(c.shape);
+            const Acts acts = Tap(c.at, slot);
+            EXPECT_EQ(Joined(acts), c.acts) << "at " << Describe(c.at);
+            EXPECT_EQ(Cooling(), std::string(c.acts) == "cast");
+        }
+}
+
+// Neither a gem nor an enemy under a panel is reached through it.
+TEST_F(ShippedPressTest, NothingUnderAPanelIsCollectedOrSelected)
+{
+    Start(kNormalMode, kGreenwood, kThirdLevel);
+    UseShape(kShapes[0]);
+    for (Point at : {PanelCentre(L"panel_top"), AboveSockets(), BetweenSockets()})
+    {
+        SCOPED_TRACE(Describe(at));
+        NQEnemy* enemy = PlaceEnemy(at);
+        ASSERT_NE(enemy, nullptr);
+        ASSERT_EQ(map->mWaveManager->EnemyAt(float(at.x), float(at.y)), enemy);
+        const int gems = Economy().mGems;
+        const Acts acts = Tap(at, -1);
+        EXPECT_FALSE(acts.OnBattle()) << Joined(acts);
+        EXPECT_EQ(Economy().mGems, gems);
+        enemy->mState = NQEnemy::kDying;
+        enemy->mLastDrawnFrame = nullptr;
+    }
+}
+
+class ShippedLevelPressTest : public ShippedPressTest, public testing::WithParamInterface<ShippedLevel>
+{
+};
+
+// Every spot, every marker, every panel and every bar of each shipped level
+// at each shape, with and without a spell armed and a gem under the press.
+TEST_P(ShippedLevelPressTest, EachPressActsOnOneThingAndNeverThroughAPanel)
+{
+    const ShippedLevel& level = GetParam();
+    Start(level.Mode(), level.episode, level.level);
+    ShowMarkers();
+    std::vector<std::string> faults;
+    size_t presses = 0;
+    for (const Shape& shape : kShapes)
+    {
+        UseShape(shape);
+        std::vector<Point> points = SpotPoints();
+        for (const std::vector<Point>& more : {MarkerPoints(), PanelPoints(), BarPoints()})
+            points.insert(points.end(), more.begin(), more.end());
+        for (Point p : points)
+            for (int armed : {-1, 0})
+                for (bool gem : {false, true})
+            {
+                ++presses;
+                const bool covered = OnPanel(p);
+                const bool shown = Shown(p);
+                const Acts acts = Tap(p, armed, gem);
+                const std::string where = std::string(shape.name) + (armed >= 0 ? " armed" : "") +
+                                          (gem ? " on a gem" : "") + " at " + Describe(p);
+                if (acts.what.size() > 1)
+                    faults.push_back(where + ": acted on " + Joined(acts));
+                else if (covered && acts.OnBattle())
+                    faults.push_back(where + ": " + Joined(acts) + " through a panel");
+                else if (!shown && !acts.what.empty())
+                    faults.push_back(where + ": " + Joined(acts) + " off the picture");
+            }
+        // Each shape has its battlefield and its panels pressed.
+        EXPECT_GT(points.size(), hud->mSpellSlots.size());
+    }
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults in " << presses << " presses, the first:\n"
+                                << Listed(faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, ShippedLevelPressTest, testing::ValuesIn(contenttest::ShippedLevels()),
+                         contenttest::ShippedLevelName);
+} // namespace
