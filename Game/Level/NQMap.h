@@ -282,6 +282,8 @@ public:
     // the refund of every bought upgrade in gems.
     float GetDifficultyFactor() const;
     void ResetUpgrades();
+    // Leaving hardcore levels (NQMapMode.cpp): back to the player's own mode.
+    void ReturnToOwnMode();
     // Enemies (NQMapEnemies.cpp). SpawnEnemy gives null, and the entry is
     // given up (state 2), for an unknown point or unit, no goal or no route.
     NQEnemy* SpawnEnemy(NQWaveEntry* entry, NQPoint* point);
