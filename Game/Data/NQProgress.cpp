@@ -344,7 +344,9 @@ void NQProgress::GetFurthestLevel(int& episode, int& level)
             episode = i;
             level = 0;
         }
-        const int mode = services->GetMode();
+        // Hardcore levels are not the episode's levels: the player's own mode
+        // tells how far the episode was played.
+        const int mode = services->GetMode() == kHardcoreMode ? GetMode() : services->GetMode();
         for (int j = services->GetLevelCount(i) - 1; j >= 0; --j)
         {
             if (IntOf(FindOrCreateLevel(i, j, mode), kStars) > 0 && j >= level)
@@ -629,6 +631,11 @@ int NQProgress::GetUpgradeLevel(int id)
     // Upgrades do not apply in hardcore.
     if (Services()->GetMode() == kHardcoreMode)
         return kNoUpgrade;
+    return GetStoredUpgradeLevel(id);
+}
+
+int NQProgress::GetStoredUpgradeLevel(int id)
+{
     auto cached = mUpgradeLevels.find(id);
     if (cached != mUpgradeLevels.end())
         return cached->second;
@@ -671,6 +678,14 @@ void NQProgress::SetUpgradeLevel(int id, int level)
     }
     entry->SetAttribute(kLevel, level);
     Save();
+}
+
+bool NQProgress::RaiseUpgradeLevel(int id, int level)
+{
+    if (level <= GetStoredUpgradeLevel(id))
+        return false;
+    SetUpgradeLevel(id, level);
+    return true;
 }
 
 void NQProgress::AddOwnedSpot(const std::wstring& name, int episode, int level)

@@ -103,8 +103,17 @@ public:
     void SetTutorialParam(const std::wstring& name, int value);
 
     // Upgrades and spots.
+    // The step index the player bought, whatever mode is played: -1 none,
+    // -2 an id the stored table lacks (the shop reads and writes this one).
+    int GetStoredUpgradeLevel(int id);
+    // The step index in force in the battle being played: none in hardcore,
+    // else the stored one.
     int GetUpgradeLevel(int id);
+    // Writes the level as it is (a reset writes -1).
     void SetUpgradeLevel(int id, int level);
+    // A purchase: stores the level only above the stored one, so a purchase
+    // never takes back a bought step; false when nothing was stored.
+    bool RaiseUpgradeLevel(int id, int level);
     void AddOwnedSpot(const std::wstring& name, int episode, int level);
     bool IsSpotOwned(const std::wstring& name, int episode, int level);
 

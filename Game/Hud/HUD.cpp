@@ -451,9 +451,7 @@ void HUD::NextLevel()
             StartOrRefuseLevel(*map);
             return;
         }
-        // Past the last hardcore level: back to the player's own difficulty.
-        if (map->mProgress)
-            map->mMode = map->mProgress->GetMode();
+        // Past the last hardcore level: the episodes, in the player's own difficulty.
         ShowEpisodeSelect();
         return;
     }
@@ -529,6 +527,9 @@ void HUD::ShowVideoIntro()
 
 void HUD::ShowMainMenu()
 {
+    // The menus lie outside every episode's hardcore levels.
+    if (NQMap* map = Game::GetMap())
+        map->ReturnToOwnMode();
     auto* window = new HUDMainMenu;
     SetScreenState(screen::kMainMenu);
     PushWindow(window);
@@ -551,6 +552,8 @@ void HUD::ShowModalInput()
 
 void HUD::ShowEpisodeSelect()
 {
+    if (NQMap* map = Game::GetMap())
+        map->ReturnToOwnMode();
     auto* window = new HUDEpisodeSelectIOS;
     SetScreenState(screen::kEpisodeSelect);
     PushWindow(window);

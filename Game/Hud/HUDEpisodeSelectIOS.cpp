@@ -20,7 +20,6 @@ namespace
 {
 constexpr int kHardcoreMode = 3;
 constexpr int kNormalMode = 1;
-constexpr int kStarsPerLevel = 9;
 // A level count of the setup sheet that announces the episode.
 constexpr int kComingSoon = -1;
 constexpr const wchar_t* kPlay = L"play";
@@ -66,8 +65,8 @@ HUDEpisodeSelectIOS::HUDEpisodeSelectIOS()
     SetText(L"caption", LocalStrings::Instance()->Get(L"episodes_caption"));
     NQProgress* progress = Progress();
     const int stars = progress ? progress->GetStars(-1) : 0;
-    const int total = map ? map->GetTotalLevelCount() : 0;
-    SetText(L"stars", std::to_wstring(stars) + L"/" + std::to_wstring(kStarsPerLevel * total));
+    const int total = map ? map->GetStarsToEarn() : 0;
+    SetText(L"stars", std::to_wstring(stars) + L"/" + std::to_wstring(total));
     mPlayFade = kPlayShown;
     mDragArmed = false;
 }

@@ -110,24 +110,25 @@ HUDLevelResultWindow::HUDLevelResultWindow() : HUDWindow(kLayout)
 
     int32_t award = StarGems(stars, stored->stars);
 
-    // Every episode has its own flag, counted from 1.
+    const bool won = map->mScreenState == screen::kWon;
+    record.stars = won ? stars : 0;
+    const int32_t best = std::max(record.GetScore(), stored->high);
+    SetText(L"bestScore", LocalText(L"game_best_score") + DecimalText(best));
+    // The award goes through the economy; the record must not pay it again.
+    record.gems = 0;
+    progress.StoreLevelResult(map->mEpisode, map->mLevel, map->mMode, record);
+
+    // Only a victory pays the episode bonus, once per episode (each has its own
+    // flag, counted from 1); the level just won already counts with its stars.
     const int32_t flag = map->mEpisode + 1;
-    if (!progress.GetEventFlag(flag) && EpisodeFullyStarred(*map, progress, map->mEpisode))
+    if (won && !progress.GetEventFlag(flag) && EpisodeFullyStarred(*map, progress, map->mEpisode))
     {
         award += kEpisodeBonus;
         progress.SetEventFlag(flag);
     }
     if (award > 0)
         map->mEconomy->AddGems(award);
-
-    record.stars = map->mScreenState == screen::kWon ? stars : 0;
     SetText(L"gems", LocalText(L"gems") + L": " + DecimalText(award));
-    const int32_t best = std::max(record.GetScore(), stored->high);
-    SetText(L"bestScore", LocalText(L"game_best_score") + DecimalText(best));
-
-    // The award went through the economy already; the record must not pay it again.
-    record.gems = 0;
-    progress.StoreLevelResult(map->mEpisode, map->mLevel, map->mMode, record);
 }
 
 HUDLevelResultWindow::~HUDLevelResultWindow() = default;

@@ -53,10 +53,11 @@ NQProgress* Progress()
     return map ? map->mProgress : nullptr;
 }
 
+// What the player owns, whatever mode is being played.
 int32_t BoughtLevel(int32_t id)
 {
     NQProgress* progress = Progress();
-    return progress ? progress->GetUpgradeLevel(id) : -1;
+    return progress ? progress->GetStoredUpgradeLevel(id) : -1;
 }
 
 // Nothing bought (-1, or any other negative value) makes step 0 the next.
@@ -287,12 +288,11 @@ void HUDUpgradePlate::Buy()
     NQProgress* progress = Progress();
     if (map && progress && map->mEconomy)
     {
-        const int32_t level = progress->GetUpgradeLevel(mUpgradeId);
+        const int32_t level = progress->GetStoredUpgradeLevel(mUpgradeId);
         const NQUpgrade* upgrade = FindUpgrade();
         const NQUpgradeStep* step = upgrade ? upgrade->GetStep(NextStep(level)) : nullptr;
-        if (step && map->mEconomy->mGems >= step->gemPrice)
+        if (step && map->mEconomy->mGems >= step->gemPrice && progress->RaiseUpgradeLevel(mUpgradeId, NextStep(level)))
         {
-            progress->SetUpgradeLevel(mUpgradeId, NextStep(level));
             map->mEconomy->SpendGems(step->gemPrice);
             Refresh();
             progress->Save();

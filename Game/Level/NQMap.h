@@ -150,6 +150,10 @@ public:
     int32_t GetStarsToOpenEpisode(int32_t episode) const;
     // Normal and hardcore levels of episodes 0, 1, 2 ... up to the first gap.
     int32_t GetTotalLevelCount() const;
+    // The most stars a player can hold over those episodes: every level in
+    // each difficulty, every hardcore level in its one mode. Every screen
+    // showing a star total shows this one.
+    int32_t GetStarsToEarn() const;
     // The episode has levels and the stars over all episodes reach its mark.
     bool IsEpisodeOpen(int32_t episode) const;
     // The stars of the episode, earned in any mode, that open its hardcore
@@ -281,6 +285,8 @@ public:
     // the refund of every bought upgrade in gems.
     float GetDifficultyFactor() const;
     void ResetUpgrades();
+    // Leaving hardcore levels (NQMapMode.cpp): back to the player's own mode.
+    void ReturnToOwnMode();
     // Enemies (NQMapEnemies.cpp). SpawnEnemy gives null, and the entry is
     // given up (state 2), for an unknown point or unit, no goal or no route.
     NQEnemy* SpawnEnemy(NQWaveEntry* entry, NQPoint* point);

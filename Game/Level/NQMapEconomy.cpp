@@ -33,7 +33,8 @@ void NQMap::ResetUpgrades()
     int32_t refund = 0;
     for (const NQUpgrade* upgrade : mUpgradeTable->mUpgrades)
     {
-        const int32_t level = mProgress->GetUpgradeLevel(upgrade->id);
+        // What was bought, even while a hardcore level sets the upgrades aside.
+        const int32_t level = mProgress->GetStoredUpgradeLevel(upgrade->id);
         // -1 nothing bought, -2 no entry: neither is written.
         if (level < 0)
             continue;

@@ -370,8 +370,7 @@ bool BackFromLevelSelect(const Release& r)
         r.hud.ShowEpisodeSelect();
         return true;
     }
-    if (r.map.mProgress)
-        r.map.mMode = r.map.mProgress->GetMode();
+    r.map.ReturnToOwnMode();
     r.hud.ShowLevelSelect();
     return true;
 }

@@ -33,6 +33,8 @@ constexpr int kSetupCells = 5;
 constexpr int32_t kSkippedEpisode = -1;
 constexpr int32_t kMissing = -1;
 constexpr int32_t kStarsPerLevel = 3;
+// Easy, normal and hard.
+constexpr int64_t kDifficulties = 3;
 constexpr int32_t kAllEpisodes = -1;
 
 // Sums of sheet numbers, held within the int32_t range.
@@ -256,18 +258,37 @@ int32_t NQMap::GetStarsToOpenEpisode(int32_t episode) const
     return found == mEpisodeSetup.end() ? kMissing : found->second.starsToOpen;
 }
 
-int32_t NQMap::GetTotalLevelCount() const
+// Sums `count` of the episodes 0, 1, 2 ... up to the first one the sheet
+// lacks; an episode without levels of its own adds nothing.
+template <class Count>
+int32_t SumOverEpisodes(const std::map<int32_t, NQEpisodeSetup>& setup, Count count)
 {
     int64_t total = 0;
-    // The count stops at the first episode the sheet lacks.
     for (int32_t episode = 0;; ++episode)
     {
-        const auto found = mEpisodeSetup.find(episode);
-        if (found == mEpisodeSetup.end())
+        const auto found = setup.find(episode);
+        if (found == setup.end())
             return Clamp(total);
         if (found->second.levels > 0)
-            total += static_cast<int64_t>(found->second.levels) + found->second.hardcoreLevels;
+            total += count(found->second);
     }
+}
+
+int32_t NQMap::GetTotalLevelCount() const
+{
+    return SumOverEpisodes(mEpisodeSetup, [](const NQEpisodeSetup& episode) {
+        return static_cast<int64_t>(episode.levels) + episode.hardcoreLevels;
+    });
+}
+
+int32_t NQMap::GetStarsToEarn() const
+{
+    // Each level of an episode is played in every difficulty; a hardcore
+    // level has only its own.
+    return SumOverEpisodes(mEpisodeSetup, [](const NQEpisodeSetup& episode) {
+        return static_cast<int64_t>(kStarsPerLevel) *
+               (static_cast<int64_t>(kDifficulties) * episode.levels + std::max(episode.hardcoreLevels, 0));
+    });
 }
 
 bool NQMap::IsEpisodeOpen(int32_t episode) const

@@ -5,13 +5,17 @@
 // life, by a stronger play, and at least half of them are lost by the plain one. The player sees what a person sees (gold, prices, the unlocked
 // towers, the roads) and acts a few times a second at double speed.
 #include "BuiltContentFixture.h"
+#include "WindowText.h"
 
 #include "Game/Data/FindById.h"
 #include "Game/Data/NQFrameEntry.h"
+#include "Game/Data/NQLevelRecord.h"
 #include "Game/Data/NQParamSet.h"
+#include "Game/Data/NQProgress.h"
 #include "Game/Data/NQUnitDatabase.h"
 #include "Game/Data/NQUnitProto.h"
 #include "Game/Data/NQUnlockTable.h"
+#include "Game/Hud/HUDEpisodeSelectIOS.h"
 #include "Game/Hud/HUDLevelResultWindow.h"
 #include "Game/Level/NQDecorationSet.h"
 #include "Game/Level/NQLevelEconomy.h"
@@ -397,6 +401,26 @@ TEST_F(ContentBalanceTest, TheLevelTablesCoverEveryLevelOfTheSetup)
         EXPECT_EQ(map->GetLevelCount(episode), kNormalLevels) << "episode " << episode;
         EXPECT_EQ(map->GetHardcoreLevelCount(episode), kHardcoreLevels) << "episode " << episode;
     }
+}
+
+// The campaigns page counts the stars a player can hold: each level in its
+// three difficulties, each hardcore level in its one. A player holding every
+// one of them sees the count full.
+TEST_F(ContentBalanceTest, TheStarTotalIsWhatAPlayerCanEarn)
+{
+    StartBattle(kNormalMode, 0, 0);
+    NQLevelRecord full;
+    full.stars = NQProgress::kMaxStars;
+    for (int episode = 0; episode < kEpisodes; ++episode)
+    {
+        for (int mode = kEasyMode; mode < kHardcoreMode; ++mode)
+            for (int level = 0; level < kNormalLevels; ++level)
+                map->mProgress->StoreLevelResult(episode, level, mode, full);
+        for (int level = 0; level < kHardcoreLevels; ++level)
+            map->mProgress->StoreLevelResult(episode, level, kHardcoreMode, full);
+    }
+    HUDEpisodeSelectIOS page;
+    EXPECT_EQ(gametest::TextOf(page, L"stars"), L"189/189");
 }
 
 // The first level as its tutorial teaches it, in the new player's mode:

@@ -61,8 +61,8 @@ TEST_F(EpisodeSelectTest, PagesCarryLocksTextsAndBadges)
     EXPECT_EQ(pages[0].plate->mName, L"plates/chapter_01");
     EXPECT_EQ(TextOf(*screen, L"levelName"), L"Forest");
     EXPECT_EQ(TextOf(*screen, L"caption"), L"Episodes");
-    // 7 + 2 + 9 levels.
-    EXPECT_EQ(TextOf(*screen, L"stars"), L"0/162");
+    // Three stars in each of three difficulties for 7 + 9 levels, three for each of 2 hardcore ones.
+    EXPECT_EQ(TextOf(*screen, L"stars"), L"0/150");
 }
 
 TEST_F(EpisodeSelectTest, AClosedEpisodeWithoutLevelsHasNoText)

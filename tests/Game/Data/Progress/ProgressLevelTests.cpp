@@ -180,6 +180,24 @@ TEST_F(ProgressWalkTest, TheFurthestLevelIsInTheHighestOpenEpisodeAndCurrentMode
     EXPECT_EQ(level, 0);
 }
 
+// Hardcore levels are not the episode's levels: while they are played the
+// player's own mode tells how far the episodes were played, and the walk
+// makes no hardcore records beyond the hardcore levels.
+TEST_F(ProgressWalkTest, AmongHardcoreLevelsTheFurthestLevelIsThePlayersOwnModes)
+{
+    Progress().SetMode(1);
+    Stars(0, 4, 1, 3);
+    Stars(1, 2, 1, 1);
+    Stars(1, 0, 3, 2);
+    services->mode = 3;
+    int episode = -1;
+    int level = -1;
+    Progress().GetFurthestLevel(episode, level);
+    EXPECT_EQ(episode, 1);
+    EXPECT_EQ(level, 2);
+    EXPECT_EQ(LevelCount(ProfileElement(), 1, 3), 1);
+}
+
 TEST_F(ProgressTest, SpotsBoughtInEasyNormalOrHardCountForAllThreeButNotHardcore)
 {
     services->mode = 1;
@@ -269,6 +287,37 @@ TEST_F(ProgressTest, UpgradeLevels)
     EXPECT_EQ(Progress().GetUpgradeLevel(5), 2);
     services->mode = 3;
     EXPECT_EQ(Progress().GetUpgradeLevel(5), -1);
+}
+
+// The stored level is the player's in every mode; a purchase only ever raises it.
+TEST_F(ProgressTest, APurchaseNeverLowersTheStoredUpgradeLevel)
+{
+    services->upgradeIds = {5};
+    services->mode = 1;
+    Progress().SetUpgradeLevel(5, 2);
+    struct Case
+    {
+        int mode, bought;
+        bool stored;
+        int after;
+    };
+    const Case cases[] = {
+        {3, 0, false, 2}, // hardcore reads none in force, but owns 2
+        {1, 0, false, 2},
+        {1, 2, false, 2},
+        {3, 3, true, 3},
+        {1, 4, true, 4},
+    };
+    for (const Case& c : cases)
+    {
+        services->mode = c.mode;
+        EXPECT_EQ(Progress().RaiseUpgradeLevel(5, c.bought), c.stored) << c.mode << " " << c.bought;
+        EXPECT_EQ(Progress().GetStoredUpgradeLevel(5), c.after) << c.mode << " " << c.bought;
+        // Read back from the file, past the cache.
+        NQProgress reread;
+        EXPECT_EQ(reread.GetStoredUpgradeLevel(5), c.after) << c.mode << " " << c.bought;
+        EXPECT_EQ(Progress().GetUpgradeLevel(5), c.mode == 3 ? -1 : c.after);
+    }
 }
 
 TEST_F(ProgressTest, TheUpgradeCacheGoesWithAProfileChange)

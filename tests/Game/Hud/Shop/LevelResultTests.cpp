@@ -128,57 +128,74 @@ TEST_F(LevelResultTest, StarsGemsAndStoredResultTable)
     }
 }
 
-TEST_F(LevelResultTest, EpisodeBonusIsPaidOnceAndOneWindowLate)
+// The bonus for every normal level of the episode starred: a victory pays it,
+// once, and its window shows it; a defeat never does.
+TEST_F(LevelResultTest, EpisodeBonusIsPaidByAVictoryOnly)
 {
-    map->mProgress->ResetCurrentProfile();
-    map->mEpisodeSetup[kEpisode].levels = 3;
-    // Flag 2 not yet set: a fresh profile.
-    map->mProgress->ResetCurrentProfile();
-    ASSERT_FALSE(map->mProgress->GetEventFlag(kEpisode + 1));
-    Store(0, kNormal, 1, 0);
-    Store(1, kNormal, 2, 0);
-    // Hard-mode stars do not count.
-    Store(2, 2, 3, 0);
-    map->mMaxLives = 10;
-    map->mLives = 10;
-    map->mLevel = 2;
-    SetGems(0);
-
-    // The level just finished still counts with its old (no) stars.
+    struct Case
     {
-        HUDLevelResultWindow window;
-        EXPECT_EQ(map->mEconomy->mGems, 13);
-        EXPECT_FALSE(map->mProgress->GetEventFlag(kEpisode + 1));
-    }
-    // The next window of the episode, even a loss, pays it.
-    map->mLevel = 0;
-    map->mLives = 0;
-    map->mScreenState = screen::kLost;
+        const char* what;
+        NQScreenState state;
+        int mode;
+        // Stored normal-mode stars of levels 0, 1, 2 before the window.
+        int stars[3];
+        int gems;
+        bool flagAfter;
+    };
+    const Case cases[] = {
+        {"defeat, every level starred", screen::kLost, kNormal, {1, 2, 1}, 0, false},
+        {"defeat in hardcore, every level starred", screen::kLost, kHardcore, {1, 2, 1}, 0, false},
+        {"victory, every level starred", screen::kWon, kNormal, {1, 2, 3}, 100, true},
+        {"victory starring the last level", screen::kWon, kNormal, {1, 2, 0}, 13 + 100, true},
+        {"victory in hardcore, every level starred", screen::kWon, kHardcore, {1, 2, 1}, 13 + 100, true},
+        {"victory with a level unstarred", screen::kWon, kNormal, {0, 2, 3}, 0, false},
+        {"hard-mode stars do not count", screen::kWon, 2, {1, 2, 0}, 13, false},
+    };
+    for (const Case& c : cases)
     {
-        HUDLevelResultWindow window;
-        EXPECT_EQ(map->mEconomy->mGems, 113);
-        EXPECT_EQ(TextOf(window, L"gems"), L"Gems: 100");
-        EXPECT_TRUE(map->mProgress->GetEventFlag(kEpisode + 1));
+        SCOPED_TRACE(c.what);
+        map->mProgress->ResetCurrentProfile();
+        map->mEpisodeSetup[kEpisode].levels = 3;
+        ASSERT_FALSE(map->mProgress->GetEventFlag(kEpisode + 1));
+        for (int level = 0; level < 3; ++level)
+            Store(level, kNormal, c.stars[level], 0);
+        map->mMode = c.mode;
+        map->mLevel = kLevel;
+        map->mMaxLives = 10;
+        map->mLives = c.state == screen::kWon ? 10 : 0;
+        map->mScreenState = c.state;
+        SetGems(0);
+        map->mEconomy->mGemsGained = 0;
+        {
+            HUDLevelResultWindow window;
+            EXPECT_EQ(map->mEconomy->mGems, c.gems);
+            EXPECT_EQ(StoredGems(), c.gems);
+            EXPECT_EQ(map->mEconomy->mGemsGained, c.gems);
+            EXPECT_EQ(TextOf(window, L"gems"), L"Gems: " + std::to_wstring(c.gems));
+            EXPECT_EQ(map->mProgress->GetEventFlag(kEpisode + 1), c.flagAfter);
+        }
+        // Never twice.
+        if (c.flagAfter)
+        {
+            HUDLevelResultWindow again;
+            EXPECT_EQ(map->mEconomy->mGems, c.gems);
+        }
     }
-    // Never twice.
-    {
-        HUDLevelResultWindow window;
-        EXPECT_EQ(map->mEconomy->mGems, 113);
-    }
-    EXPECT_EQ(StoredGems(), 113);
 }
 
 TEST_F(LevelResultTest, EveryEpisodeHasItsOwnFlagAndAMissingEpisodePaysNothing)
 {
     map->mProgress->ResetCurrentProfile();
     map->mMaxLives = 10;
-    map->mLives = 0;
-    map->mScreenState = screen::kLost;
+    map->mLives = 10;
+    map->mScreenState = screen::kWon;
     constexpr int kLateEpisode = 7;
     map->mEpisode = kLateEpisode;
+    map->mLevel = 0;
     map->mEpisodeSetup[kLateEpisode].levels = 1;
+    // Three stars already: the victory pays the bonus alone.
     NQLevelRecord starred;
-    starred.stars = 1;
+    starred.stars = 3;
     map->mProgress->StoreLevelResult(kLateEpisode, 0, kNormal, starred);
     SetGems(0);
     {

@@ -34,6 +34,10 @@ namespace gametest
 namespace
 {
 constexpr int kBuyX = 740, kBuyY = 245;
+// Plates lie 99 apart.
+inline int BuyY(int plate) { return kBuyY + 99 * plate; }
+constexpr int kNormal = 1;
+constexpr int kHardcore = 3;
 // The modal layout's "ok" and "cancel" centres.
 constexpr int kDialogOkX = 500, kDialogCancelX = 180, kDialogButtonY = 340;
 
@@ -159,6 +163,79 @@ TEST_F(ShopFlowTest, AWonLevelCountsUpBuysAStepAndShowsTheGemShop)
     EXPECT_EQ(record->stars, 3);
     EXPECT_EQ(reread.GetGems(), 13 - StepCost(0));
     EXPECT_EQ(reread.GetUpgradeLevel(1), 0);
+}
+
+// Hardcore levels play without upgrades, yet what the player bought stays
+// theirs: every shop after a hardcore level shows and sells the stored steps,
+// and the menus take the game back to the player's own mode.
+TEST_F(ShopFlowTest, AfterAHardcoreLevelTheShopShowsAndSellsWhatWasBought)
+{
+    NQProgress& progress = *map->mProgress;
+    // The level select's "Normal" tab was chosen.
+    progress.SetMode(kNormal);
+    SetGems(100);
+    // Upgrade 1 bought to its last step, upgrade 4 to its first.
+    Hud()->ShowShop(false);
+    Step();
+    for (int step = 0; step < 3; ++step)
+        Tap(kBuyX, BuyY(0));
+    Tap(kBuyX, BuyY(3));
+    ASSERT_EQ(progress.GetStoredUpgradeLevel(1), 2);
+    ASSERT_EQ(progress.GetStoredUpgradeLevel(4), 0);
+    CloseAll();
+
+    // Plate 0 is upgrade 1, plate 3 upgrade 4.
+    const auto expectOwned = [this](int nextOfFour) {
+        auto* shop = dynamic_cast<HUDShopWindow*>(Top());
+        ASSERT_NE(shop, nullptr);
+        EXPECT_EQ(shop->mPlates[0]->mComplete, 1);
+        EXPECT_EQ(shop->mPlates[0]->mStepText->GetText(), L"Done1");
+        EXPECT_EQ(shop->mPlates[3]->mStepText->GetText(), L"S4k" + std::to_wstring(nextOfFour));
+    };
+
+    // A hardcore level won; its result tapped through to the shop.
+    map->mMode = kHardcore;
+    map->Win();
+    Step();
+    const auto done = Centre(*Top()->FindButton(L"done"));
+    Tap(done.first, done.second);
+    expectOwned(1);
+    const int gems = map->mEconomy->mGems;
+    // The last step is not sold again, and nothing it had is taken back.
+    Tap(kBuyX, BuyY(0));
+    EXPECT_EQ(progress.GetStoredUpgradeLevel(1), 2);
+    EXPECT_EQ(map->mEconomy->mGems, gems);
+    Tap(kBuyX, BuyY(3));
+    EXPECT_EQ(progress.GetStoredUpgradeLevel(4), 1);
+    EXPECT_EQ(map->mEconomy->mGems, gems - StepCost(1));
+    expectOwned(2);
+    // The hardcore battle itself still has none in force.
+    EXPECT_EQ(progress.GetUpgradeLevel(1), -1);
+
+    // The in-game menu's "Menu" leaves the hardcore levels: the main menu's
+    // shop is the player's own, in the player's mode.
+    CloseAll();
+    map->OnResultCommand(L"mmenu");
+    Step();
+    EXPECT_NE(dynamic_cast<HUDMainMenu*>(Top()), nullptr);
+    EXPECT_EQ(map->mMode, kNormal);
+    CloseAll();
+    Hud()->ShowShop(false);
+    Step();
+    expectOwned(2);
+    CloseAll();
+
+    // A reset asked from among the hardcore levels refunds every bought step.
+    map->mMode = kHardcore;
+    Hud()->ShowShop(false);
+    Step();
+    const int before = map->mEconomy->mGems;
+    const auto reset = Centre(*Top()->FindButton(L"reset_premium_points"));
+    Tap(reset.first, reset.second);
+    Tap(kDialogOkX, kDialogButtonY);
+    EXPECT_EQ(map->mEconomy->mGems, before + StepCost(0) + StepCost(1) + StepCost(2) + StepCost(0) + StepCost(1));
+    EXPECT_EQ(progress.GetStoredUpgradeLevel(1), -1);
+    EXPECT_EQ(progress.GetStoredUpgradeLevel(4), -1);
 }
 
 TEST_F(ShopFlowTest, EveryButtonAnswersOnlyNamesTheDispatcherActsOn)
