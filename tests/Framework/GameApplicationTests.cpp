@@ -187,6 +187,8 @@ TEST_F(ApplicationTest, GameXmlIsOptionalAndAValidOneIsKept)
         {"missing", "", false, false},
         {"unparsable", "<Game><DialogEffects>", false, true},
         {"nested 100000 deep", "<Game>" + Repeat("<a>", 100000), false, true},
+        {"an element of 200,000 attributes", "<Game><DialogEffects" + Repeat(" a=\"1\"", 200000) + "/></Game>", false,
+         true},
         {"other root", "<Other><DialogEffects/></Other>", false, false},
         {"no effects", "<Game><Sounds/></Game>", false, false},
         {"valid", "<Game><DialogEffects><Effect name=\"&lt;a&gt;\"/></DialogEffects></Game>", true, false},
