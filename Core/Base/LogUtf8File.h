@@ -17,8 +17,6 @@ public:
     void Write(const std::wstring& text) override;
     int DuplicateDescriptor() const override;
 
-    bool IsOpen() const { return mFile >= 0; }
-
 private:
     int mFile = -1;
 };
