@@ -1,4 +1,5 @@
 #include "ApplicationFixture.h"
+#include "Core/Base/HtmlEscape.h"
 #include "Core/Base/ImageInfo.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/File/FileManager.h"
@@ -101,7 +102,9 @@ TEST_F(ApplicationTest, DataPathWithoutOneUsableFolderStopsTheStartAndSaysWhy)
         EXPECT_EQ(hvtest::CountLogLinesWith(L"Command line refused: " + reason + L"\n"), 1);
         EXPECT_NE(errors.find("Cannot start: " + base::WideToUtf8(reason) + "\n"), std::string::npos) << errors;
         const std::string file = user.Read("Framework Test Publisher/Framework Test/log.html");
-        EXPECT_NE(file.find("<div class=\"\">Command line refused: " + base::WideToUtf8(reason) + "\r\n</div>"),
+        // The page holds the reason as text: its quotes escaped.
+        EXPECT_NE(file.find("<div class=\"\">Command line refused: " + base::WideToUtf8(base::EscapeHtml(reason)) +
+                            "\r\n</div>"),
                   std::string::npos)
             << file;
         TearDown();
