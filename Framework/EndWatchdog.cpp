@@ -1,12 +1,15 @@
 #include "Framework/EndWatchdog.h"
 
 #include "Core/App/Application.h"
+#include "Core/Base/DetachedLog.h"
+#include "Core/Base/Format.h"
 #include "Core/Base/LogMessage.h"
 
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <unistd.h>
 
@@ -73,6 +76,11 @@ int ReadByte(int fd, int timeoutMs)
 
 EndWatchdog::EndWatchdog(std::chrono::milliseconds grace, EndFunction end) : mGrace(grace), mEnd(std::move(end))
 {
+    if (!mEnd)
+    {
+        std::shared_ptr<const base::DetachedLog> log = std::make_shared<base::DetachedLog>(*base::MainLog::Instance());
+        mEnd = [log](int signal) { EndProcess(*log, signal); };
+    }
     if (pipe2(mPipe, O_CLOEXEC) != 0)
     {
         HV_LOG(L"No end watchdog: its pipe could not be made\n");
@@ -122,11 +130,13 @@ void EndWatchdog::Watch()
     mEnd(signal);
 }
 
-void EndWatchdog::EndProcess(int signal)
+void EndWatchdog::EndProcess(const base::DetachedLog& log, int signal)
 {
     const app::Application* application = app::Application::Existing();
     const int exitCode = application ? application->mExitCode : 0;
-    HV_LOG(L"Signal %d: the game did not end within %d ms, ending now\n") % signal % int32_t(kGrace.count());
+    base::Format line(L"Signal %d: the game did not end within %d ms, ending now\n");
+    line % signal % int32_t(kGrace.count());
+    log.Write(line.GetText());
     std::_Exit(exitCode);
 }
 } // namespace framework

@@ -10,6 +10,11 @@
 #include <signal.h>
 #include <thread>
 
+namespace base
+{
+class DetachedLog;
+}
+
 namespace framework
 {
 class EndWatchdog
@@ -24,16 +29,19 @@ public:
     // the signal; it is not expected to return.
     using EndFunction = std::function<void(int signal)>;
 
-    // Installs the handlers; one watchdog at a time.
-    explicit EndWatchdog(std::chrono::milliseconds grace = kGrace, EndFunction end = EndProcess);
+    // Installs the handlers; one watchdog at a time. Without an end of its
+    // own it ends the process (EndProcess) through the log's files as they are
+    // now: made on the main thread, with the log file open.
+    explicit EndWatchdog(std::chrono::milliseconds grace = kGrace, EndFunction end = nullptr);
     // The process ended in time: the handlers before it come back.
     ~EndWatchdog();
     EndWatchdog(const EndWatchdog&) = delete;
     EndWatchdog& operator=(const EndWatchdog&) = delete;
 
-    // Logs why and ends the process with the application's exit code,
-    // without the teardown that is stuck.
-    static void EndProcess(int signal);
+    // Writes why to the log's files, never through the log itself (it is
+    // not this thread's, and may be gone), and ends the process with the
+    // application's exit code, without the teardown that is stuck.
+    static void EndProcess(const base::DetachedLog& log, int signal);
 
 private:
     void Watch();

@@ -3,6 +3,7 @@
 #include "Core/Base/Log.h"
 #include "Core/Base/LogMessage.h"
 #include "Core/Base/TextEncoding.h"
+#include "Core/File/DataXml.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/UserDataFileContainer.h"
 #include "Core/Input/Win32/InputWin32.h"
@@ -131,10 +132,9 @@ HVResultEnum GameApplication::LoadConfiguration()
     // A missing or broken file leaves the document empty; that is no error.
     if (text.empty())
         return HV_OK;
-    if (mConfig.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS)
+    if (!file::ParseDataXml(mConfig, text, L"data/game.xml"))
     {
-        HV_LOG(L"data/game.xml could not be read (%s); dialogs open without effects\n") %
-            base::Utf8ToWide(mConfig.ErrorName());
+        HV_LOG(L"data/game.xml could not be read; dialogs open without effects\n");
         mConfig.Clear();
         return HV_OK;
     }

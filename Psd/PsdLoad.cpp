@@ -39,6 +39,10 @@ psdr_status psdr_load_tagged(const char* path, psdr_image** out, psdr_load_tag t
     return load_opened(file, path, out, tag, PSDR_DEFAULT_BUDGET);
 }
 
+psdr_status psdr_load_opened(FILE* file, psdr_image** out, psdr_load_tag tag) {
+    return psdr_load_file(file, out, tag, PSDR_DEFAULT_BUDGET);
+}
+
 psdr_status psdr_load_file(FILE* file, psdr_image** out, psdr_load_tag tag, size_t budget) {
     if (!out) {
         if (file) psdr_file_close(file);

@@ -56,6 +56,12 @@ enum : psdr_status {
 };
 
 typedef int32_t psdr_load_tag;
+// Everything the document holds.
+constexpr psdr_load_tag PSDR_LOAD_ALL = 0;
+// Everything but the preview pictures (thumbnail resources), which a program
+// that shows the layers never looks at and which may cost more than the layers
+// to decode.
+constexpr psdr_load_tag PSDR_LOAD_WITHOUT_PREVIEW = 2;
 typedef int32_t psdr_layer_type;
 typedef int32_t psdr_blend_mode;
 typedef int32_t psdr_extra_kind;
@@ -244,6 +250,9 @@ struct psdr_image {
 
 psdr_status psdr_load(psdr_image** out, const char* path);
 psdr_status psdr_load_tagged(const char* path, psdr_image** out, psdr_load_tag tag);
+// From a file opened by the caller (a stream it has checked, say), which the
+// load owns from now on and closes; it must be able to seek.
+psdr_status psdr_load_opened(FILE* file, psdr_image** out, psdr_load_tag tag);
 psdr_status psdr_free(psdr_image* image);
 // Gives back the large blocks kept from earlier loads for the next one (they
 // also go back at exit): for a program done loading documents for a while.

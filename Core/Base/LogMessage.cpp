@@ -1,5 +1,7 @@
 #include "Core/Base/LogMessage.h"
 
+#include "Core/Base/HtmlEscape.h"
+
 #include <cstring>
 
 namespace base
@@ -48,10 +50,13 @@ LogMessage::LogMessage(Log& log, const std::wstring& format, const char* file, c
 
 LogMessage::~LogMessage()
 {
-    for (const auto& record : mRecords)
+    for (size_t i = 0; i < mRecords.size(); ++i)
     {
-        record->mFormat.Finish();
-        record->mOutput->Write(record->mPrefix + record->mFormat.GetText() + record->mSuffix);
+        Record& record = *mRecords[i];
+        record.mFormat.Finish();
+        // The page's own markup is the style's; the text is only ever text.
+        const std::wstring& text = record.mFormat.GetText();
+        record.mOutput->Write(record.mPrefix + (i < mHtmlCount ? EscapeHtml(text) : text) + record.mSuffix);
     }
 }
 

@@ -1,18 +1,66 @@
 #include "Core/Base/LogUtf8File.h"
 
 #include "Core/Base/TextEncoding.h"
+#include "Platform/Win32/DebugOutput.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace base
 {
 LogUtf8File::LogUtf8File(const std::wstring& path)
-    : mFile(ToNarrow(path, 1), std::ios::out | std::ios::binary | std::ios::trunc)
 {
+    // Opened without waiting (a FIFO with no reader would hold the open for
+    // good) and without emptying it, both until it is known to be a regular file.
+    const std::string narrow = ToNarrow(path, 1);
+    const auto refuse = [&path] {
+        OutputDebugStringW((path + L" is not a regular file: the log goes to the debugger output only\n").c_str());
+    };
+    const int file = ::open(narrow.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    struct stat info = {};
+    if (file < 0)
+    {
+        // A FIFO without a reader, or a folder, refuses the open itself.
+        if (::stat(narrow.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+            refuse();
+        return;
+    }
+    if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        ::close(file);
+        refuse();
+        return;
+    }
+    if (::ftruncate(file, 0) != 0 || ::fcntl(file, F_SETFL, 0) != 0)
+    {
+        ::close(file);
+        return;
+    }
+    mFile = file;
+}
+
+LogUtf8File::~LogUtf8File()
+{
+    if (mFile >= 0)
+        ::close(mFile);
 }
 
 void LogUtf8File::Write(const std::wstring& text)
 {
-    if (!mFile)
+    if (mFile < 0)
         return;
+    WriteAllBytes(mFile, LogFileBytes(text));
+}
+
+int LogUtf8File::DuplicateDescriptor() const
+{
+    return mFile >= 0 ? ::fcntl(mFile, F_DUPFD_CLOEXEC, 0) : -1;
+}
+
+std::string LogFileBytes(const std::wstring& text)
+{
     const std::string utf8 = ToNarrow(text, 1);
     std::string bytes;
     bytes.reserve(utf8.size() + 16);
@@ -23,7 +71,20 @@ void LogUtf8File::Write(const std::wstring& text)
             bytes.push_back('\r');
         bytes.push_back(c);
     }
-    mFile.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    mFile.flush();
+    return bytes;
+}
+
+void WriteAllBytes(int descriptor, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t written = ::write(descriptor, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        done += size_t(written);
+    }
 }
 } // namespace base

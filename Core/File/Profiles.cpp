@@ -3,6 +3,7 @@
 #include "Core/App/Win32/ApplicationWin32.h"
 #include "Core/Base/LogMessage.h"
 #include "Core/Base/TextEncoding.h"
+#include "Core/File/DataXml.h"
 #include "Core/File/UserDataFileContainer.h"
 #include "Platform/Win32/Directories.h"
 #include "Platform/Win32/FileReplace.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -53,16 +55,28 @@ size_t LastCharacterBytes(const std::string& text)
     return bytes < text.size() ? bytes + 1 : text.size();
 }
 
+// The numbered names of one fitted name so far: the stem as short as the
+// last number needed, and the next number to try. The names only grow more
+// taken, so the next profile of the same fitted name goes on from there, and
+// a file of many profiles of one name is renamed in linear time.
+struct Numbering
+{
+    std::string stem;
+    size_t next = 1;
+};
+
 // A name the rule keeps and no other profile has: the fitted name, shortened
 // by as much as a number after it needs. An empty name always takes a number,
 // since the game reads an empty name as "no player".
-std::string UniqueName(const std::string& fitted, const std::set<std::string>& taken, Profiles::NameRule rule)
+std::string UniqueName(const std::string& fitted, const std::set<std::string>& taken, Profiles::NameRule rule,
+                       Numbering& numbering)
 {
     if (!fitted.empty() && taken.count(fitted) == 0)
         return fitted;
-    std::string stem = fitted;
-    for (size_t number = 1;; ++number)
+    std::string& stem = numbering.stem;
+    for (;;)
     {
+        const size_t number = numbering.next++;
         std::string candidate = stem + std::to_string(number);
         while (!stem.empty() && rule(candidate) != candidate)
         {
@@ -221,7 +235,7 @@ void Profiles::Load()
         StartDamaged();
         return;
     }
-    if (m_document->Parse(text.c_str()) != tinyxml2::XML_SUCCESS)
+    if (!ParseDataXml(*m_document, text, userData->GetRootPath() + kFileName))
     {
         StartDamaged();
         return;
@@ -266,10 +280,12 @@ void Profiles::FitNames()
         else
             renamed.emplace_back(e, std::move(fitted));
     }
+    std::map<std::string, Numbering> numberings;
     for (auto& [profile, fitted] : renamed)
     {
         const size_t storedBytes = std::strlen(profile->Attribute(kName));
-        const std::string name = UniqueName(fitted, taken, m_nameRule);
+        Numbering& numbering = numberings.try_emplace(fitted, Numbering{fitted}).first->second;
+        const std::string name = UniqueName(fitted, taken, m_nameRule, numbering);
         taken.insert(name);
         HV_LOG(L"profiles: a stored name of %d bytes is not one a player can type; it is now \"%s\"\n") %
             static_cast<int32_t>(std::min<size_t>(storedBytes, INT32_MAX)) % base::ToWide(name, 1);

@@ -4,7 +4,8 @@
 #include "Core/Base/LookupMiss.h"
 #include "Core/Base/MemoryStream.h"
 #include "Core/Base/Paths.h"
-#include "Core/Base/TextEncoding.h"
+#include "Core/Base/Stream.h"
+#include "Core/Base/StreamFile.h"
 #include "Core/File/DataFile.h"
 #include "Core/File/FileContainer.h"
 #include "Core/File/ImageFileInfo.h"
@@ -16,15 +17,17 @@ namespace file
 PsdFile::PsdFile(const std::wstring& path, FileContainer* owner)
     : ImageContainer(path, owner)
 {
-    // The decoder reads loose files by itself: a path inside a pack could name an
-    // unrelated loose file, so packed documents stay without layers.
+    // A document inside a pack stays without layers, as it always has.
     if (!owner || owner->IsPacked())
         return;
-    // The decoder is handed only a regular file of a sane size.
-    if (!OpenDataFileIn(*owner, path, DataKind::LayeredImage))
+    // The decoder is handed only a regular file of a sane size, and reads the
+    // very stream that was checked. The preview picture is never shown: it is
+    // left undecoded, whatever it would cost.
+    const std::unique_ptr<base::Stream> stream = OpenDataFileIn(*owner, path, DataKind::LayeredImage);
+    if (!stream)
         return;
-    const std::string narrow = base::ToNarrow(owner->GetRootPath() + path, 2);
-    if (psdr_load(&m_document, narrow.c_str()) != PSDR_OK)
+    FILE* file = base::OpenStreamAsFile(*stream);
+    if (!file || psdr_load_opened(file, &m_document, PSDR_LOAD_WITHOUT_PREVIEW) != PSDR_OK)
         m_document = nullptr;
     ReadLayers();
 }

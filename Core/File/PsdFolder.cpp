@@ -12,6 +12,7 @@
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageFileInfo.h"
 #include "Core/File/DataFile.h"
+#include "Core/File/DataXml.h"
 #include "Core/Math/MathFunctions.h"
 
 #include <memory>
@@ -84,7 +85,7 @@ void PsdFolder::ReadLayers()
     if (!stream || !ReadDataStream(*stream, m_owner->CallerPath(path), DataKind::Description, text))
         return;
     tinyxml2::XMLDocument doc(true);
-    if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS)
+    if (!ParseDataXml(doc, text, m_owner->CallerPath(path)))
         return;
     const tinyxml2::XMLElement* root = doc.FirstChildElement("Layers");
     if (!root)

@@ -13,6 +13,7 @@
 #include "Core/Render/Render.h"
 #include "Core/Render/Shaders/ShaderTextured.h"
 #include "Core/Resource/ResourceManager.h"
+#include "Xml/BoundedParse.h"
 
 #include <tinyxml2.h>
 
@@ -127,7 +128,7 @@ HVResultEnum BMFont::ParseDescription(const char* xml)
     if (!xml || !MarkupWithinBound(xml))
         return HV_FAIL;
     tinyxml2::XMLDocument doc;
-    if (doc.Parse(xml) != tinyxml2::XML_SUCCESS)
+    if (!xml::ParseBounded(doc, xml, std::strlen(xml)))
         return HV_FAIL;
     const tinyxml2::XMLElement* font = doc.FirstChildElement("font");
     if (!font)

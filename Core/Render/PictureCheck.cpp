@@ -199,6 +199,7 @@ bool CheckGif(const unsigned char* data, size_t size)
     constexpr unsigned kMinCodeSize = 2, kMaxCodeSize = 8;
     size_t pos = size_t(13 + table);
     uint64_t framePixels = 0;
+    uint32_t frames = 0;
     while (pos < size)
     {
         const unsigned block = data[pos];
@@ -234,7 +235,7 @@ bool CheckGif(const unsigned char* data, size_t size)
         if (frameWidth == 0 || frameHeight == 0 || left + frameWidth > width || top + frameHeight > height)
             return false;
         framePixels += uint64_t(width) * height;
-        if (framePixels > kMaxPicturePixels)
+        if (framePixels > kMaxPicturePixels || ++frames > kMaxGifFrames)
             return false;
         const uint64_t localTable = GifTableBytes(data[pos + 9]);
         pos += kDescriptorBytes;
@@ -261,17 +262,19 @@ bool IsStandaloneMarker(unsigned marker) { return marker == 0x01 || (marker >= 0
 // The library's reader loops without end on a segment that runs past the end
 // of the file, so every segment must lie inside it; the frame's sides size
 // the library's allocations, so a file without a frame header (its size
-// unknown) is refused. Bytes between segments (the scan data, or stray
+// unknown) is refused; every scan is a pass over the whole picture, so the
+// scans are counted. Bytes between segments (the scan data, or stray
 // ones) are passed over as the decoder passes over them, and a file cut in
 // its scan data is left to the decoder, which ends such a scan cleanly.
 bool CheckJpg(const unsigned char* data, size_t size)
 {
     if (size < 2 || data[0] != 0xFF || data[1] != 0xD8)
         return false;
-    constexpr unsigned kStuffedZero = 0x00, kFill = 0xFF, kEndOfImage = 0xD9;
+    constexpr unsigned kStuffedZero = 0x00, kFill = 0xFF, kEndOfImage = 0xD9, kStartOfScan = 0xDA;
     constexpr size_t kFrameHeaderLength = 7; // length, precision, height, width
     size_t pos = 2;
     bool measured = false;
+    uint32_t scans = 0;
     while (pos < size)
     {
         if (data[pos] != 0xFF)
@@ -305,6 +308,8 @@ bool CheckJpg(const unsigned char* data, size_t size)
                 return false;
             measured = true;
         }
+        if (marker == kStartOfScan && ++scans > kMaxJpegScans)
+            return false;
         pos += 2 + length;
     }
     return measured;

@@ -18,6 +18,13 @@ constexpr uint64_t kMaxPicturePixels = uint64_t(4096) * 4096;
 // A picture file's bytes are read whole before decoding: the data files' cap of its kind.
 constexpr uint32_t kMaxPictureFileBytes = uint32_t(file::kMaxPictureBytes);
 
+// Decoding time grows with the passes over the whole picture, which a small
+// file can multiply: a progressive JPEG is decoded once per scan (the shipped
+// ones have one; an encoder's progressive picture has about ten), an animated
+// GIF once per frame (the game shows the first).
+constexpr uint32_t kMaxJpegScans = 32;
+constexpr uint32_t kMaxGifFrames = 64;
+
 // The game keeps 4 bytes a pixel; a decoder's own picture may be deeper (16
 // bits a channel), and then it holds fewer pixels.
 constexpr uint64_t kKeptBytesPerPixel = 4;

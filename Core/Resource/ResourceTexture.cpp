@@ -124,9 +124,10 @@ HVResultEnum ResourceTexture::LoadPicture()
     }
     if (!picture)
     {
-        HV_LOG(L"Picture '%s' not loaded: it is damaged, of a kind the game does not read, or larger than "
-               L"%u pixels or %u bytes.\n") %
-            file % uint32_t(render::kMaxPicturePixels) % render::kMaxPictureFileBytes;
+        HV_LOG(L"Picture '%s' not loaded: it is damaged, of a kind the game does not read, larger than "
+               L"%u pixels or %u bytes, or of more than %u scans or %u frames.\n") %
+            file % uint32_t(render::kMaxPicturePixels) % render::kMaxPictureFileBytes % render::kMaxJpegScans %
+            render::kMaxGifFrames;
         return HV_FAIL;
     }
     if (!mContainer)

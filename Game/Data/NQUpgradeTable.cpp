@@ -15,6 +15,7 @@
 #include "Game/Game.h"
 #include "Game/Level/NQMap.h"
 #include "Game/Units/NQTower.h"
+#include "Xml/BoundedParse.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,10 +80,11 @@ void NQUpgradeTable::Build(const std::string& text)
 {
     tinyxml2::XMLDocument doc;
     // A damaged file offers nothing, like a missing one, but is said to be.
-    if (doc.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS)
+    std::string why;
+    if (!xml::ParseBounded(doc, text, &why))
     {
         if (!IsBlank(text))
-            mDamage = L"not XML: " + base::Utf8ToWide(doc.ErrorStr());
+            mDamage = doc.Error() ? L"not XML: " + base::Utf8ToWide(doc.ErrorStr()) : base::Utf8ToWide(why);
         return;
     }
     const tinyxml2::XMLElement* root = doc.RootElement();

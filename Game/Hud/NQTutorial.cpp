@@ -25,6 +25,7 @@
 #include "Game/Hud/TutorialButton.h"
 #include "Game/Level/NQLevelEconomy.h"
 #include "Game/Level/NQMap.h"
+#include "Xml/BoundedParse.h"
 
 #include <tinyxml2.h>
 
@@ -112,7 +113,7 @@ void NQTutorial::LoadSteps()
     // file was named when it was read.
     if (text.empty())
         return;
-    const tinyxml2::XMLElement* root = document.Parse(text.c_str(), text.size()) == tinyxml2::XML_SUCCESS
+    const tinyxml2::XMLElement* root = xml::ParseBounded(document, text)
                                            ? document.FirstChildElement("tutorial")
                                            : nullptr;
     if (!root)

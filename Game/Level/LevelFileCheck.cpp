@@ -9,6 +9,7 @@
 #include "Game/Roads/NQLink.h"
 #include "Game/Roads/NQPoint.h"
 #include "Game/Roads/RoadCheck.h"
+#include "Xml/BoundedParse.h"
 
 #include <cstdlib>
 #include <iterator>
@@ -170,7 +171,7 @@ std::wstring CheckLevelFile(const std::string& text, const std::set<int32_t>& en
     if (text.size() > kMaxLevelFileBytes)
         return TooMany(L"bytes", text.size(), kMaxLevelFileBytes);
     tinyxml2::XMLDocument document;
-    if (text.empty() || document.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS)
+    if (text.empty() || !xml::ParseBounded(document, text))
         return L"not a readable level file";
     const tinyxml2::XMLElement* root = document.FirstChildElement("map");
     if (!root)

@@ -40,6 +40,7 @@
 #include "Game/Level/NQWaveHintStrip.h"
 #include "Game/Level/NQWaveManager.h"
 #include "Game/Level/NQWaveProto.h"
+#include "Xml/BoundedParse.h"
 
 #include <tinyxml2.h>
 
@@ -200,7 +201,7 @@ void NQMap::ClearRoads()
 bool NQMap::ReadLevelText(const std::string& text, std::string& picturePath)
 {
     tinyxml2::XMLDocument document;
-    if (document.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS)
+    if (!xml::ParseBounded(document, text))
     {
         ClearRoads();
         mBudget = 0;

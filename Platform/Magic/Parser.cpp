@@ -1,6 +1,7 @@
 #include "Platform/Magic/Parser.h"
 
 #include "Platform/Magic/Limits.h"
+#include "Xml/BoundedParse.h"
 
 #include <tinyxml2.h>
 
@@ -338,8 +339,9 @@ ParseResult ParseLibrary(const char* text) {
         return std::move(r.result);
     }
     tinyxml2::XMLDocument doc;
-    if (doc.Parse(text) != tinyxml2::XML_SUCCESS) {
-        r.Fail(doc.ErrorLineNum(), std::string("not well-formed XML: ") + doc.ErrorName());
+    std::string why;
+    if (!xml::ParseBounded(doc, text, std::strlen(text), &why)) {
+        r.Fail(doc.ErrorLineNum(), why);
         return std::move(r.result);
     }
     const XMLElement* root = doc.RootElement();

@@ -1,7 +1,10 @@
 // The end watchdog: a signal it sees ends the process after the grace period
 // unless the process ended first, and the handler that was there before still
 // gets every signal.
+#include "Core/Base/Log.h"
+#include "Core/Base/LogUtf8File.h"
 #include "Framework/EndWatchdog.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <unistd.h>
 #include <mutex>
 
 namespace
@@ -104,5 +108,28 @@ TEST_F(EndWatchdogTest, TheEarlierHandlersComeBack)
     std::raise(SIGINT);
     EXPECT_EQ(sEarlierHandlerCalls, 2);
     EXPECT_EQ(end.calls, 0);
+}
+// The watchdog's own end writes its line through descriptors of its own on
+// the log's file, never through the log: the log is the main thread's, and by
+// the time the grace has passed its shutdown may have freed its outputs.
+TEST_F(EndWatchdogTest, TheEndLineReachesTheLogFileAfterTheLogIsGone)
+{
+    hvtest::TempDir dir;
+    const std::string path = dir / "log.html";
+    EXPECT_EXIT(
+        {
+            base::MainLog::Instance()->AddHtmlOutput(new base::LogUtf8File(std::wstring(path.begin(), path.end())));
+            framework::EndWatchdog watchdog(50ms);
+            base::MainLog::Instance()->Shutdown();
+            std::raise(SIGTERM);
+            for (;;)
+                ::pause();
+        },
+        ::testing::ExitedWithCode(0), "Signal 15: the game did not end within");
+    const std::string log = hvtest::TempDir::ReadFile(path);
+    EXPECT_NE(log.find("</body></html><div class=\"\">Signal 15: the game did not end within 3000 ms, ending now\r\n"
+                       "</div>"),
+              std::string::npos)
+        << log;
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "ApplicationFixture.h"
+#include "Core/Base/HtmlEscape.h"
 #include "Core/Base/ImageInfo.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/File/FileManager.h"
@@ -101,7 +102,9 @@ TEST_F(ApplicationTest, DataPathWithoutOneUsableFolderStopsTheStartAndSaysWhy)
         EXPECT_EQ(hvtest::CountLogLinesWith(L"Command line refused: " + reason + L"\n"), 1);
         EXPECT_NE(errors.find("Cannot start: " + base::WideToUtf8(reason) + "\n"), std::string::npos) << errors;
         const std::string file = user.Read("Framework Test Publisher/Framework Test/log.html");
-        EXPECT_NE(file.find("<div class=\"\">Command line refused: " + base::WideToUtf8(reason) + "\r\n</div>"),
+        // The page holds the reason as text: its quotes escaped.
+        EXPECT_NE(file.find("<div class=\"\">Command line refused: " + base::WideToUtf8(base::EscapeHtml(reason)) +
+                            "\r\n</div>"),
                   std::string::npos)
             << file;
         TearDown();
@@ -187,6 +190,8 @@ TEST_F(ApplicationTest, GameXmlIsOptionalAndAValidOneIsKept)
         {"missing", "", false, false},
         {"unparsable", "<Game><DialogEffects>", false, true},
         {"nested 100000 deep", "<Game>" + Repeat("<a>", 100000), false, true},
+        {"an element of 200,000 attributes", "<Game><DialogEffects" + Repeat(" a=\"1\"", 200000) + "/></Game>", false,
+         true},
         {"other root", "<Other><DialogEffects/></Other>", false, false},
         {"no effects", "<Game><Sounds/></Game>", false, false},
         {"valid", "<Game><DialogEffects><Effect name=\"&lt;a&gt;\"/></DialogEffects></Game>", true, false},

@@ -7,6 +7,7 @@
 #include "Game/Data/ConvertSheetToXml.h"
 #include "Game/Data/LocalStrings.h"
 #include "Game/Level/LevelFileCheck.h"
+#include "PsdWriter.h"
 #include "support/ChildProcess.h"
 #include "support/ScopedEnv.h"
 #include "support/TempFolder.h"
@@ -58,6 +59,17 @@ std::string ReadText(const fs::path& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Each attribute read is checked against those before it: minutes of parsing.
+constexpr size_t kAttributes = 200000;
+
+std::string OneElementOfAttributes(size_t count)
+{
+    std::string text = "<Game";
+    for (size_t i = 0; i < count; ++i)
+        text += " a" + std::to_string(i) + "=\"1\"";
+    return text + "/>";
 }
 
 // A copy of the built data root made of hard links: its content folders only.
@@ -272,18 +284,22 @@ TEST(DamagedDataProgram, DamagedRequiredDataIsNamed)
     }
 }
 
-// A profiles file that is not a file: the game goes on to its menu with a new
-// store, the hostile one kept aside, and no temporary file left.
+// A profiles file that is not a file, or one whose parse would take minutes:
+// the game goes on to its menu with a new store, the hostile one kept aside,
+// and no temporary file left.
 TEST(DamagedDataProgram, ProfilesThatAreNotAFileAreKeptAside)
 {
     struct Case
     {
         const char* name;
         std::function<void(const fs::path&)> make;
+        bool aFile = false; // the hostile one, kept aside
     };
     const std::vector<Case> cases = {
         {"profiles a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
         {"profiles a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"profiles of 200,000 attributes",
+         [](const fs::path& p) { std::ofstream(p, std::ios::binary) << OneElementOfAttributes(kAttributes); }, true},
     };
     for (const Case& c : cases)
     {
@@ -307,9 +323,38 @@ TEST(DamagedDataProgram, ProfilesThatAreNotAFileAreKeptAside)
         EXPECT_NE(outcome.exitCode, kDamagedDataExitCode);
         ExpectSoundPeak(outcome);
         EXPECT_FALSE(fs::exists(folder / "profiles.xml.tmp"));
-        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(folder / "profiles.xml.corrupt")));
+        EXPECT_EQ(fs::is_regular_file(fs::symlink_status(folder / "profiles.xml.corrupt")), c.aFile);
     }
 }
+// A log file that is a FIFO nobody reads would hold the game at its start for
+// good: the game plays without its log file, and leaves the FIFO as it was.
+TEST(DamagedDataProgram, ALogFileThatIsAFifoIsLeftAlone)
+{
+    hvtest::TempFolder user;
+    const hvtest::ScopedEnv userEnv("XDG_DATA_HOME", user.Folder().string());
+    const fs::path folder = user.Folder() / "Brenik/BramblecoatWars";
+    fs::create_directories(folder);
+    ASSERT_EQ(::mkfifo((folder / "log.html").c_str(), 0600), 0);
+    DamagedRoot root;
+
+    // Playing: game.xml, read once the window is made, is being read.
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(inotify_add_watch(watch, (root.Root() / "data/game.xml").c_str(), IN_OPEN), 0);
+    const auto playing = [watch] {
+        alignas(inotify_event) char events[4096];
+        return read(watch, events, sizeof events) > 0;
+    };
+    const Outcome outcome = RunProgram(root, playing);
+    close(watch);
+    Report("log.html a FIFO", outcome);
+    EXPECT_TRUE(outcome.answered) << "no answer";
+    EXPECT_FALSE(outcome.signalled);
+    EXPECT_NE(outcome.exitCode, kDamagedDataExitCode);
+    EXPECT_LE(outcome.seconds, 10.0);
+    ExpectSoundPeak(outcome);
+    EXPECT_TRUE(fs::is_fifo(folder / "log.html"));
+}
+
 // Every kind of file the game reads, damaged in one of several ways, in a run
 // as a new player makes it: on a display of its own, tapping through the logos
 // and the intro video. The program answers within the stated time, the
@@ -326,6 +371,8 @@ enum class Damage
     Folder,  // a folder in its place
     Inside,  // the middle of the file overwritten
     Unended, // a shader whose last statement the file cuts short
+    Scans,   // a flat progressive JPEG of 4096 x 4096 in 60,000 scans
+    Attributes, // XML of one element with 200,000 attributes
 };
 
 const char* DamageName(Damage damage)
@@ -341,6 +388,8 @@ const char* DamageName(Damage damage)
     case Damage::Folder: return "folder";
     case Damage::Inside: return "garbage inside";
     case Damage::Unended: return "cut in a statement";
+    case Damage::Scans: return "60,000 scans";
+    case Damage::Attributes: return "200,000 attributes";
     }
     return "?";
 }
@@ -358,6 +407,9 @@ std::string Noise(size_t bytes)
     return noise;
 }
 
+// Each scan a pass over 16 million pixels in a few bytes: minutes of decoding.
+constexpr int kScansSide = 4096;
+constexpr int kScans = 60000;
 constexpr uintmax_t kHugeBytes = uintmax_t(1) << 30;
 constexpr size_t kInsideBytes = 4096;
 // Garbage for a file the game looks for beside the shipped one.
@@ -397,6 +449,13 @@ void Apply(const DamagedRoot& root, const std::string& relative, Damage damage)
         fs::create_directories(path / "inside");
         return;
     case Damage::Unended: root.Write(relative, "float4 pixel_shader() : COLOR0 { return f--"); return;
+    case Damage::Scans:
+    {
+        const psdtest::Bytes jpeg = psdtest::MakeJpegOfScans(kScansSide, kScansSide, kScans);
+        root.Write(relative, std::string(jpeg.begin(), jpeg.end()));
+        return;
+    }
+    case Damage::Attributes: root.Write(relative, OneElementOfAttributes(kAttributes)); return;
     }
 }
 
@@ -606,12 +665,12 @@ TEST(DamagedDataProgram, EveryKindOfFileDamagedGetsAnAnswerInTime)
         {"setup sheet", "nq/setup_sheet.csv", {D::Cut, D::Huge}},
         {"unlocks sheet", "nq/unlocks.csv", {D::Garbage, D::Fifo}},
         {"strings", "nq/strings_en.csv", {D::Inside, D::Huge}},
-        {"layers.xml", "nq/ui/layers.xml", {D::Cut, D::Zeroes}},
+        {"layers.xml", "nq/ui/layers.xml", {D::Cut, D::Zeroes, D::Attributes}},
         {"layers.xml of the main menu", "nq/main_menu/layers.xml", {D::Garbage, D::Empty}},
         {"layered-image document", "nq/main_menu.psd", {D::Garbage, D::Huge}, true, false, nullptr, "nq/main_menu"},
         {"PNG picture", "logo/studio.png", {D::Inside, D::Huge}},
         {"PNG picture of a screen", "nq/ui/panel_top.png", {D::Cut, D::Folder}},
-        {"JPEG picture", "nq/main_menu/back.jpg", {D::Garbage, D::Zeroes}},
+        {"JPEG picture", "nq/main_menu/back.jpg", {D::Garbage, D::Zeroes, D::Scans}},
         {"DDS picture", "nq/ui/panel_top.dds", {D::Garbage, D::Huge}, true, false, "panel_top"},
         {"font", "nq/data/fonts/main_42_1.fnt", {D::Cut, D::Huge}, true, false, "main_42_1"},
         {"font page", "nq/data/fonts/main_42_1_0.png", {D::Garbage, D::Fifo}, true, false, "main_42_1"},
@@ -624,7 +683,7 @@ TEST(DamagedDataProgram, EveryKindOfFileDamagedGetsAnAnswerInTime)
         {"sound sheet", "nq/sounds_sheet.csv", {D::Garbage, D::Huge}},
         {"pixel shader", "nq/Shaders/MobShader/DX/PS.hlsl", {D::Garbage, D::Huge, D::Unended}},
         {"vertex shader", "nq/Shaders/MobShader/DX/VS.hlsl", {D::Cut, D::Fifo}},
-        {"game.xml", "data/game.xml", {D::Cut, D::Huge}},
+        {"game.xml", "data/game.xml", {D::Cut, D::Huge, D::Attributes}},
         {"dialog animation", "nq/data/anim/dlg_show.anim", {D::Garbage, D::Zeroes}, false},
         {"logo list", "logo/logo.ini", {D::Garbage, D::Huge, D::Fifo}},
         {"tutorial", "nq/tutorial.xml", {D::Cut, D::Huge}},

@@ -1,6 +1,8 @@
 // The built program on a fixture data root: it opens its window, keeps
 // running, and a termination request closes it as the window would; on a
 // damaged data root it says which file is damaged and stops.
+#include "Core/Base/HtmlEscape.h"
+#include "Core/Base/TextEncoding.h"
 #include "GameFixture.h"
 
 #include "support/ChildProcess.h"
@@ -166,7 +168,9 @@ TEST(GameProgram, DataPathWithoutAUsableFolderIsRefused)
         const std::string errors = scratch.Read("stderr.txt");
         EXPECT_NE(errors.find("Cannot start: " + reason + "\n"), std::string::npos) << errors;
         const std::string log = ReadText(user.Folder() / "Brenik/BramblecoatWars/log.html");
-        EXPECT_NE(log.find("<div class=\"\">Command line refused: " + reason + "\r\n</div>"), std::string::npos) << log;
+        // The page holds the reason as text: its quotes escaped.
+        const std::string escaped = base::WideToUtf8(base::EscapeHtml(base::Utf8ToWide(reason)));
+        EXPECT_NE(log.find("<div class=\"\">Command line refused: " + escaped + "\r\n</div>"), std::string::npos) << log;
         EXPECT_EQ(log.find("damaged"), std::string::npos) << "the game did not start";
         EXPECT_EQ(log.rfind("</body></html>"), log.size() - 14) << "the log is closed";
     }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include <jpeglib.h>
 #include <zlib.h>
@@ -367,8 +368,11 @@ void DescEnum(Writer& w, const std::string& key, const std::string& type, const 
     w.desc_key(value);
 }
 
-Bytes MakeJpeg(int width, int height, int components, bool progressive, bool adobe_marker,
-               unsigned seed) {
+namespace {
+// libjpeg's compressor over the pixels, `components` bytes each; `configure`
+// changes its defaults before it starts.
+template <class Configure>
+Bytes Compress(int width, int height, int components, Bytes pixels, Configure configure) {
     jpeg_compress_struct c;
     jpeg_error_mgr err;
     c.err = jpeg_std_error(&err);
@@ -381,15 +385,8 @@ Bytes MakeJpeg(int width, int height, int components, bool progressive, bool ado
     c.input_components = components;
     c.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 90, TRUE);
-    for (int i = 0; i < c.num_components; ++i) {
-        c.comp_info[i].h_samp_factor = 1;
-        c.comp_info[i].v_samp_factor = 1;
-    }
-    if (components == 4) c.write_Adobe_marker = adobe_marker ? TRUE : FALSE;
-    if (progressive) jpeg_simple_progression(&c);
+    configure(c);
     jpeg_start_compress(&c, TRUE);
-    Bytes pixels = Ramp(size_t(width) * size_t(height) * size_t(components), seed);
     while (c.next_scanline < c.image_height) {
         JSAMPROW row = pixels.data() + size_t(c.next_scanline) * size_t(width) * size_t(components);
         jpeg_write_scanlines(&c, &row, 1);
@@ -398,6 +395,42 @@ Bytes MakeJpeg(int width, int height, int components, bool progressive, bool ado
     Bytes out(mem, mem + size);
     jpeg_destroy_compress(&c);
     free(mem);
+    return out;
+}
+}  // namespace
+
+Bytes MakeJpeg(int width, int height, int components, bool progressive, bool adobe_marker,
+               unsigned seed) {
+    Bytes pixels = Ramp(size_t(width) * size_t(height) * size_t(components), seed);
+    return Compress(width, height, components, std::move(pixels), [&](jpeg_compress_struct& c) {
+        jpeg_set_quality(&c, 90, TRUE);
+        for (int i = 0; i < c.num_components; ++i) {
+            c.comp_info[i].h_samp_factor = 1;
+            c.comp_info[i].v_samp_factor = 1;
+        }
+        if (components == 4) c.write_Adobe_marker = adobe_marker ? TRUE : FALSE;
+        if (progressive) jpeg_simple_progression(&c);
+    });
+}
+
+Bytes MakeJpegOfScans(int width, int height, int scans) {
+    // Component, spectral start and end, successive approximation high and low.
+    static const jpeg_scan_info kScript[2] = {{1, {0}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 0}};
+    const Bytes written =
+        Compress(width, height, 1, Bytes(size_t(width) * size_t(height), 128), [](jpeg_compress_struct& c) {
+            c.scan_info = kScript;
+            c.num_scans = 2;
+        });
+    // Entropy-coded data never holds FF DA: the second one starts the AC scan,
+    // which runs to the end-of-image marker.
+    size_t ac = 0;
+    for (size_t i = 0, seen = 0; i + 1 < written.size() && !ac; ++i)
+        if (written[i] == 0xFF && written[i + 1] == 0xDA && ++seen == 2) ac = i;
+    const Bytes scan(written.begin() + long(ac), written.end() - 2);
+    Bytes out(written.begin(), written.begin() + long(ac));
+    for (int i = 1; i < scans; ++i) out.insert(out.end(), scan.begin(), scan.end());
+    out.push_back(0xFF);
+    out.push_back(0xD9);
     return out;
 }
 

@@ -156,6 +156,10 @@ void DescEnum(Writer& w, const std::string& key, const std::string& type, const 
 // A JPEG made with libjpeg's compressor; components 1, 3 or 4.
 Bytes MakeJpeg(int width, int height, int components, bool progressive, bool adobe_marker,
                unsigned seed);
+// A flat grey progressive JPEG of `scans` scans (at least 2): its DC scan, then
+// its AC scan again and again. Each scan is a pass over the whole picture,
+// of a few bytes when the picture is flat.
+Bytes MakeJpegOfScans(int width, int height, int scans);
 // Thumbnail resource data for a JPEG.
 Bytes ThumbnailResource(const Bytes& jpeg, int width, int height, uint32_t declared_size);
 

@@ -6,6 +6,13 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <utility>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -95,9 +102,15 @@ TEST_F(LogTest, EntriesTable)
         {"default style", L"RenderDX9::ResetDevice()\n", {}, base::LogBlockStyle(),
          L"<div class=\"\">RenderDX9::ResetDevice()\n</div>", L"RenderDX9::ResetDevice()\n"},
         {"block style", L"Trying to Load already loaded resource '%s'.\n", {std::wstring(L"a<b&c")},
-         base::LogBlockStyle::Block(), L"<div class=\"block\">Trying to Load already loaded resource 'a<b&c'.\n</div>",
+         base::LogBlockStyle::Block(),
+         L"<div class=\"block\">Trying to Load already loaded resource 'a&lt;b&amp;c'.\n</div>",
          L"Trying to Load already loaded resource 'a<b&c'.\n"},
         {"named style", L"x", {}, base::LogBlockStyle(L"error"), L"<div class=\"error\">x</div>", L"x"},
+        // A name read from a file never becomes markup of the page.
+        {"markup in a value", L"profile %s\n", {std::wstring(L"<img src=x onerror=alert(2)>")}, base::LogBlockStyle(),
+         L"<div class=\"\">profile &lt;img src=x onerror=alert(2)&gt;\n</div>", L"profile <img src=x onerror=alert(2)>\n"},
+        {"markup in the format", L"\"<script>\" & %s", {std::wstring(L"\"</div>\"")}, std::nullopt,
+         L"&quot;&lt;script&gt;&quot; &amp; &quot;&lt;/div&gt;&quot;", L"\"<script>\" & \"</div>\""},
         {"no style", L"n=%d", {int32_t(-4)}, std::nullopt, L"n=-4", L"n=-4"},
         {"fewer arguments", L"%d,%d,%d;", {int32_t(1)}, std::nullopt, L"1,,%d;", L"1,,%d;"},
         {"extra arguments", L"%d.", {int32_t(1), int32_t(2), std::wstring(L"x")}, std::nullopt, L"1.", L"1."},
@@ -231,6 +244,49 @@ TEST_F(LogTest, UnopenableFileWritesNothing)
     base::LogUtf8File file(std::wstring(path.begin(), path.end()));
     file.Write(L"text\n");
     EXPECT_FALSE(hvtest::TempDir::Exists(path));
+}
+
+// Only a regular file becomes the log file: a FIFO nobody reads would hold the
+// game at its start for good, one somebody reads would take the log away, a
+// device or a folder is no log. The log then has no file, and the debugger
+// output says so. Each case runs in a child that a hang would end.
+TEST_F(LogTest, OnlyARegularFileBecomesTheLogFile)
+{
+    constexpr unsigned kSecondsAllowed = 5;
+    hvtest::TempDir dir;
+    const std::string path = dir / "log.html";
+    int reader = -1;
+    const struct
+    {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a FIFO nobody reads", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"a FIFO being read",
+         [&] {
+             ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+             reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+             ASSERT_GE(reader, 0);
+         }},
+        {"a link to a device", [&] { std::filesystem::create_symlink("/dev/null", path); }},
+        {"a folder", [&] { std::filesystem::create_directory(path); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(path);
+        c.make();
+        EXPECT_EXIT(
+            {
+                ::alarm(kSecondsAllowed);
+                base::LogUtf8File file(std::wstring(path.begin(), path.end()));
+                file.Write(L"text\n");
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(0), "log.html is not a regular file: the log goes to the debugger output only");
+        if (reader >= 0)
+            ::close(std::exchange(reader, -1));
+    }
 }
 
 TEST_F(LogTest, InitLogFileNamesTheFileOnlyOnThePlainOutput)

@@ -4,9 +4,11 @@
 #include "Core/File/UserDataFileContainer.h"
 #include "FileTestSupport.h"
 #include "Platform/Win32/Files.h"
+#include "Xml/BoundedParse.h"
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <tinyxml2.h>
@@ -468,3 +470,60 @@ TEST_F(ProfilesTest, WhatIsNotAProfilesFileIsKeptAsideUnread)
     }
 }
 } // namespace
+
+namespace
+{
+size_t sRuleCalls = 0;
+// Spaces dropped and at most 16 bytes, counting its calls.
+std::string CountedRule(std::string_view name)
+{
+    ++sRuleCalls;
+    std::string kept;
+    for (char c : name)
+        if (c != ' ')
+            kept.push_back(c);
+    return kept.substr(0, 16);
+}
+} // namespace
+
+// Profiles of one name that the rule changes are numbered in turn: each
+// number is looked for from where the last one was found, so 20,000 of them
+// cost the rule a few calls each, not a walk over every number already taken.
+TEST_F(ProfilesTest, ManyProfilesOfOneNameAreNumberedInOnePass)
+{
+    constexpr size_t kProfiles = 20000;
+    std::string text = "<Profiles>";
+    for (size_t i = 0; i < kProfiles; ++i)
+        text += "<Profile name=\"Ann Lee Smith-Brown\"/>";
+    Store()->SetNameRule(&CountedRule);
+    sRuleCalls = 0;
+    LoadWith(text + "</Profiles>");
+    Store()->SetNameRule(nullptr);
+    const std::vector<std::wstring> names = Store()->GetProfileNames();
+    ASSERT_EQ(names.size(), kProfiles);
+    // Shortened by as much as each number needs.
+    EXPECT_EQ(names[0], L"AnnLeeSmith-Brow");
+    EXPECT_EQ(names[1], L"AnnLeeSmith-Bro1");
+    EXPECT_EQ(names[10], L"AnnLeeSmith-Br10");
+    EXPECT_EQ(names.back(), L"AnnLeeSmith19999");
+    EXPECT_EQ(std::set<std::wstring>(names.begin(), names.end()).size(), kProfiles);
+    EXPECT_LT(sRuleCalls, 4 * kProfiles);
+}
+
+// tinyxml2 looks an attribute up by walking the element's list: an element of
+// more attributes than any profile needs makes the file damaged before any
+// is looked up.
+TEST_F(ProfilesTest, AnElementOfTooManyAttributesIsDamage)
+{
+    const auto withAttributes = [](size_t count) {
+        std::string profile = "<Profiles currentProfile=\"Bob\"><Profile name=\"Bob\"";
+        for (size_t i = 1; i < count; ++i)
+            profile += " x" + std::to_string(i) + "=\"1\"";
+        return profile + "/></Profiles>";
+    };
+    EXPECT_EQ(LoadWith(withAttributes(xml::kMaxAttributes))->GetCurrentProfileName(), L"Bob");
+    EXPECT_FALSE(file::Profiles::sProfilesReset);
+    EXPECT_EQ(LoadWith(withAttributes(150000))->GetCurrentProfileName(), kDefault);
+    EXPECT_TRUE(file::Profiles::sProfilesReset);
+}
+

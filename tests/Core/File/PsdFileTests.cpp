@@ -9,6 +9,7 @@
 #include "support/LogCapture.h"
 #include "support/PackBuilder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -205,6 +206,35 @@ TEST_F(PsdFileTest, LooseDocumentThroughTheFileManager)
     EXPECT_EQ(la->h, 2.0f);
     EXPECT_EQ(hvtest::Drain(image->OpenStream(L"grp/a")), PixelBytes(a));
     EXPECT_EQ(hvtest::Drain(image->OpenStream(L"grp/b")), PixelBytes(b));
+}
+
+// The preview picture of a document is never shown: the game does not decode
+// it, whatever it costs (a JPEG of thousands of scans) or holds (a JPEG that
+// does not decode, which would cost the document its layers).
+TEST_F(PsdFileTest, ThePreviewPictureIsNeverDecoded)
+{
+    psdtest::Bytes broken = psdtest::MakeJpeg(64, 48, 3, false, false, 3);
+    std::fill(broken.begin() + long(broken.size() / 2), broken.end(), uint8_t(0xFF));
+    const struct
+    {
+        const char* what;
+        psdtest::Bytes jpeg;
+    } cases[] = {
+        {"a preview of 20,000 scans", psdtest::MakeJpegOfScans(160, 120, 20000)},
+        {"a preview that does not decode", broken},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        psdtest::Document doc;
+        doc.width = doc.height = 4;
+        doc.resources.push_back({1036, psdtest::ThumbnailResource(c.jpeg, 160, 120, uint32_t(c.jpeg.size()))});
+        doc.layers = {Picture(0, 0, 1, 1, "bottom", 1), Picture(0, 0, 2, 2, "a", 2)};
+        WriteFile(dir.Folder() / "preview.psd", doc.Bytes_());
+        std::unique_ptr<file::ImageContainer> image(Files()->OpenImageContainer(L"preview"));
+        ASSERT_TRUE(dynamic_cast<file::PsdFile*>(image.get()));
+        EXPECT_EQ(Names(*image), (std::vector<std::wstring>{L"a"}));
+    }
 }
 
 TEST_F(PsdFileTest, DamagedDocumentHasNoLayers)

@@ -5,6 +5,7 @@
 #include "FileTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/PackBuilder.h"
+#include "Xml/BoundedParse.h"
 
 #include <cstdint>
 #include <functional>
@@ -149,8 +150,13 @@ TEST_F(PsdFolderTest, AtlasCornersBecomeTextureCoordinates)
 
 TEST_F(PsdFolderTest, UnusableDescriptionsGiveNoLayers)
 {
-    for (const char* xml : {"", "<Layers><Layer name=\"a\">", "<Other><Layer name=\"a\"/></Other>",
-                            "\x01\x02garbage", "<Layers/>"})
+    std::string crowded = "<Layers><Layer name=\"a\"";
+    for (size_t i = 0; i < xml::kMaxAttributes; ++i)
+        crowded += " x" + std::to_string(i) + "=\"1\"";
+    crowded += "/></Layers>";
+    for (const std::string& xml : {std::string(), std::string("<Layers><Layer name=\"a\">"),
+                                   std::string("<Other><Layer name=\"a\"/></Other>"), std::string("\x01\x02garbage"),
+                                   std::string("<Layers/>"), crowded})
     {
         std::unique_ptr<file::ImageContainer> image = OpenWith(xml);
         ASSERT_TRUE(image);

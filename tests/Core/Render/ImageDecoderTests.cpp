@@ -1,4 +1,5 @@
 #include "PictureFixtures.h"
+#include "PsdWriter.h"
 
 #include "Core/Base/ImageInfo.h"
 #include "Core/Base/MemoryStream.h"
@@ -621,6 +622,48 @@ TEST(PictureCheck, JpegSegmentsLieInsideTheFile)
         }
     }
     EXPECT_TRUE(Decode(jpg, L".jpg"));
+}
+
+// Each scan of a progressive JPEG, and each frame of a GIF, is a pass over
+// the whole picture, and may take a few bytes: a small file would hold the
+// decoder for minutes. They are counted before it starts.
+TEST(PictureCheck, PassesOverThePictureAreCountedBeforeDecoding)
+{
+    const uint32_t palette[4] = {0, 0xFF0000, 0x00FF00, 0x0000FF};
+    const Bytes oneFrame = fixtures::MakeGif(3, 2, palette, {0, 1, 2, 3, 1, 0});
+    // Header 13 and global table 12; then a graphic control and its frame, and the trailer.
+    constexpr long kFirstFrame = 25;
+    const auto gifOf = [&](uint32_t frames) {
+        Bytes gif(oneFrame.begin(), oneFrame.end() - 1);
+        for (uint32_t i = 1; i < frames; ++i)
+            gif.insert(gif.end(), oneFrame.begin() + kFirstFrame, oneFrame.end() - 1);
+        gif.push_back(0x3B);
+        return gif;
+    };
+    const auto jpegOf = [](uint32_t scans) {
+        const psdtest::Bytes jpeg = psdtest::MakeJpegOfScans(64, 48, int(scans));
+        return Bytes(jpeg.begin(), jpeg.end());
+    };
+    struct Case
+    {
+        const char* what;
+        Bytes bytes;
+        const wchar_t* extension;
+        bool ok;
+    } cases[] = {
+        {"jpeg of 2 scans", jpegOf(2), L".jpg", true},
+        {"jpeg at the scan limit", jpegOf(render::kMaxJpegScans), L".jpg", true},
+        {"jpeg above the scan limit", jpegOf(render::kMaxJpegScans + 1), L".jpg", false},
+        {"jpeg of 60,000 scans", jpegOf(60000), L".jpg", false},
+        {"gif at the frame limit", gifOf(render::kMaxGifFrames), L".gif", true},
+        {"gif above the frame limit", gifOf(render::kMaxGifFrames + 1), L".gif", false},
+    };
+    for (const Case& c : cases)
+    {
+        const render::PictureKind kind = c.extension[1] == L'j' ? render::PictureKind::Jpg : render::PictureKind::Gif;
+        EXPECT_EQ(render::CheckPictureStructure(kind, c.bytes.data(), c.bytes.size()), c.ok) << c.what;
+        EXPECT_EQ(Decode(c.bytes, c.extension).has_value(), c.ok) << c.what;
+    }
 }
 
 TEST(ImageDecoders, DevilStateSurvivesFailuresAndUndecodedPictures)

@@ -2,6 +2,7 @@
 
 #include "Platform/Magic/Limits.h"
 #include "Platform/Magic/Parser.h"
+#include "Xml/BoundedParse.h"
 
 #include <functional>
 
@@ -75,6 +76,11 @@ const std::string kCases[] = {
     Doc("<atlas file=\"\"/>"),
     "<particles version=\"1\"/>\n<particles version=\"1\"/>",
     Doc("<sprite name=\"a\"/>"),
+    Doc("<emitter name=\"a\"><type" + [] {
+        std::string many;
+        for (size_t i = 0; i <= xml::kMaxAttributes; ++i) many += " u" + std::to_string(i) + "=\"0\"";
+        return many;
+    }() + "/></emitter>"),
 };
 
 const Refusal kRefusals[] = {
@@ -121,6 +127,7 @@ const Refusal kRefusals[] = {
     {"AtlasEmptyFile", kCases[40].c_str(), 3, "<atlas> has no file"},
     {"TwoRoots", kCases[41].c_str(), 2, "more than one root element"},
     {"UnknownElement", kCases[42].c_str(), 3, "unknown element <sprite> in <particles>"},
+    {"AttributesBeyondAnyElement", kCases[43].c_str(), 0, "on line 3 has more than 64 attributes"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ParserRefusal, ::testing::ValuesIn(kRefusals),

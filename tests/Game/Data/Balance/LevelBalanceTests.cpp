@@ -644,6 +644,12 @@ TEST_F(BalanceLevelTest, ANumberOutsideItsKindOrAnIdNoSheetHasIsNamed)
                "\"/></targets><steps>" + step + "</steps></upgrade></upgrades>";
     };
     const std::string radius10 = "<attributes><param name=\"radius\" value=\"10\"/></attributes>";
+    const auto unknownAttributes = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += " extra" + std::to_string(i) + "=\"0\"";
+        return text;
+    };
     struct Case
     {
         const char* what;
@@ -699,6 +705,9 @@ TEST_F(BalanceLevelTest, ANumberOutsideItsKindOrAnIdNoSheetHasIsNamed)
         {"unlocks of random bytes", "nq/unlocks.csv", kRandomBytes, L"is not text"},
         {"upgrades of random bytes", "nq/upgrades.xml", kRandomBytes, L"not XML"},
         {"upgrades under another root", "nq/upgrades.xml", "<towers/>", L"its root is not"},
+        {"an upgrade of 65 attributes", "nq/upgrades.xml",
+         upgrade("10000", "<step cost_g=\"0\" cost_r=\"2\"" + unknownAttributes(63) + ">" + radius10 + "</step>"),
+         L"has more than 64 attributes"},
         {"an upgrade of 500 % less cooldown", "nq/upgrades.xml",
          upgrade("10000", "<step cost_g=\"0\" cost_r=\"2\"><attributes><param name=\"cooldown\" value=\"500\"/>"
                           "</attributes></step>"),
