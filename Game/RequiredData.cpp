@@ -1,5 +1,6 @@
 #include "Game/RequiredData.h"
 
+#include "Core/File/DataFile.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Render/BMFont.h"
 #include "Core/Render/ParticleSystem.h"
@@ -70,6 +71,11 @@ std::wstring FindDamagedGameData(const GameWindow& board)
         const std::unique_ptr<file::ImageContainer> layout(OpenScreenLayout(path));
         if (!layout)
             return ScreenLayoutFileName(path);
+        if (const std::wstring why = FindMissingScreenLayer(*layout, path); !why.empty())
+        {
+            file::LogDamagedDataFile(ScreenLayoutFileName(path), why);
+            return ScreenLayoutFileName(path);
+        }
     }
     return std::wstring();
 }
