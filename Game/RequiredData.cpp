@@ -5,6 +5,7 @@
 #include "Core/Render/BMFont.h"
 #include "Core/Render/ParticleSystem.h"
 #include "Game/Data/LocalStrings.h"
+#include "Game/Data/SpriteAtlasCheck.h"
 #include "Game/GameWindow.h"
 #include "Game/Hud/HUD.h"
 #include "Game/Hud/HUDBuyGemScreen.h"
@@ -77,7 +78,7 @@ std::wstring FindDamagedGameData(const GameWindow& board)
             return ScreenLayoutFileName(path);
         }
     }
-    return std::wstring();
+    return FindDamagedSpriteSet();
 }
 
 std::vector<std::wstring> ScreenLayouts()

@@ -277,6 +277,15 @@ TEST(DamagedDataProgram, DamagedRequiredDataIsNamed)
         {"setup sheet with an episode of no levels",
          [](const DamagedRoot& r) { r.Write("nq/setup_sheet.csv", "0;6;3;0;0\n1;0;3;12;0\n2;6;3;28;0\n"); },
          "nq/setup_sheet.csv"},
+        {"enemy atlas part beyond its picture",
+         [](const DamagedRoot& r) {
+             const std::string list = r.Read("nq/units/t1units/layers.xml");
+             r.Write("nq/units/t1units/layers.xml", std::regex_replace(list, std::regex("tu2=\"[0-9.]+\""), "tu2=\"1.5\"",
+                                                                       std::regex_constants::format_first_only));
+         },
+         "nq/units/t1units/layers.xml"},
+        {"enemy atlas missing", [](const DamagedRoot& r) { fs::remove(r.Root() / "nq/units/t1units/atlas0.png"); },
+         "nq/units/t1units/layers.xml"},
         {"pack holding a level's name twice",
          [](const DamagedRoot& r) {
              const auto units = [](const std::string& text) {

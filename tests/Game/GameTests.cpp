@@ -456,6 +456,25 @@ TEST_F(GameAppTest, DamagedRequiredDataStopsTheStartAndNamesTheFile)
     };
     for (const auto& [what, layers] : menuDamage)
         cases.push_back({what, menuLayers(layers), menuList});
+    // An enemy's frames from a part of an atlas: invisible, or drawn from what is not there.
+    const auto atlasPart = [](const std::string& part, bool atlas) {
+        return [part, atlas](const gametest::DataRoot& data) {
+            if (atlas)
+                data.Write("nq/units/set/atlas0.png", "a picture");
+            data.Write("nq/units/set/layers.xml", "<?xml version=\"1.0\"?><Layers><Layer name=\"imp/walk/00\" x=\"0\""
+                                                  " y=\"0\" width=\"72\" height=\"72\" atlas=\"atlas0.png\" " +
+                                                      part + "/></Layers>");
+        };
+    };
+    const std::wstring setList = L"nq/units/set/layers.xml";
+    const std::pair<const char*, std::function<void(const gametest::DataRoot&)>> atlasDamage[] = {
+        {"a missing atlas", atlasPart("tu1=\"0\" tv1=\"0\" tu2=\"0.5\" tv2=\"0.5\"", false)},
+        {"an atlas part at nan", atlasPart("tu1=\"nan\" tv1=\"0\" tu2=\"0.5\" tv2=\"0.5\"", true)},
+        {"an atlas part beyond its atlas", atlasPart("tu1=\"0.5\" tv1=\"0\" tu2=\"1.5\" tv2=\"0.5\"", true)},
+        {"an atlas part of no width", atlasPart("tu1=\"0.5\" tv1=\"0\" tu2=\"0.5\" tv2=\"0.5\"", true)},
+    };
+    for (const auto& [what, damage] : atlasDamage)
+        cases.push_back({what, damage, setList});
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
