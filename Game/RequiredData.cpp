@@ -1,9 +1,11 @@
 #include "Game/RequiredData.h"
 
+#include "Core/File/DataFile.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Render/BMFont.h"
 #include "Core/Render/ParticleSystem.h"
 #include "Game/Data/LocalStrings.h"
+#include "Game/Data/SpriteAtlasCheck.h"
 #include "Game/GameWindow.h"
 #include "Game/Hud/HUD.h"
 #include "Game/Hud/HUDBuyGemScreen.h"
@@ -70,8 +72,13 @@ std::wstring FindDamagedGameData(const GameWindow& board)
         const std::unique_ptr<file::ImageContainer> layout(OpenScreenLayout(path));
         if (!layout)
             return ScreenLayoutFileName(path);
+        if (const std::wstring why = FindMissingScreenLayer(*layout, path); !why.empty())
+        {
+            file::LogDamagedDataFile(ScreenLayoutFileName(path), why);
+            return ScreenLayoutFileName(path);
+        }
     }
-    return std::wstring();
+    return FindDamagedSpriteSet();
 }
 
 std::vector<std::wstring> ScreenLayouts()

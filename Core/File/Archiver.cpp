@@ -33,6 +33,12 @@ Archiver::Archiver(const std::wstring& prefix, const std::wstring& packPath, Fil
         return;
     }
     m_directory.Read(stream); // damage keeps what was read before it
+    // Of two files under one name the pack cannot say which is meant: nothing in it is used.
+    if (!m_directory.repeatedName.empty())
+    {
+        LogDamagedDataFile(m_packPath, L"it holds " + m_directory.repeatedName + L" twice");
+        m_directory.entries.clear();
+    }
 }
 
 std::wstring Archiver::PackFilePath() const

@@ -41,6 +41,13 @@ HVResultEnum PackDirectory::Read(base::Stream& stream)
             result = HV_FAIL;
             continue;
         }
+        if (entries.count(name) != 0)
+        {
+            if (repeatedName.empty())
+                repeatedName = name;
+            result = HV_FAIL;
+            continue;
+        }
         entries.emplace(std::move(name), entry);
     }
     return result;

@@ -7,6 +7,7 @@
 
 #include <IL/il.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -33,6 +34,26 @@ std::mutex& DevilLock()
     return lock;
 }
 
+// Every picture the library builds starts zeroed: a reader that skips pixels
+// (the delta escapes of a run-length bitmap) leaves them black, never what
+// the memory held before.
+void* ILAPIENTRY ZeroedBlock(const ILsizei size)
+{
+    return std::calloc(1, size);
+}
+
+void ILAPIENTRY FreeZeroedBlock(const void* block)
+{
+    std::free(const_cast<void*>(block));
+}
+
+// Before the library's first allocation, so every block comes from the pair above.
+void StartDevil()
+{
+    ilSetMemory(ZeroedBlock, FreeZeroedBlock);
+    ilInit(); // nothing once started
+}
+
 bool KindOf(const wchar_t* extension, ILenum& type, PictureKind& kind)
 {
     if (ImageLoader::ExtensionIs(extension, "bmp"))
@@ -54,7 +75,7 @@ bool KindOf(const wchar_t* extension, ILenum& type, PictureKind& kind)
 void ImageDataDevil::StartLibrary()
 {
     std::lock_guard<std::mutex> held(DevilLock());
-    ilInit();
+    StartDevil();
 }
 
 ImageDataDevil::~ImageDataDevil() { ReleaseImage(); }
@@ -92,7 +113,7 @@ HVResultEnum ImageDataDevil::Load(base::Stream* stream, const wchar_t* extension
         return HV_FAIL;
 
     std::lock_guard<std::mutex> held(DevilLock());
-    ilInit(); // nothing once started
+    StartDevil();
     ilGenImages(1, &mImage);
     ilBindImage(mImage);
     ilLoadL(type, block.data(), ILuint(block.size()));

@@ -48,7 +48,7 @@ constexpr const char* kRequiredOfEnemies[] = {"health", "speed"};
 std::wstring InRow(const tinyxml2::XMLElement* row, const std::wstring& why)
 {
     const char* id = row->Attribute("id");
-    return L"row " + base::Utf8ToWide(id ? id : "?") + L": " + why;
+    return L"row " + base::Utf8ToWide(id && *id ? id : "?") + L": " + why;
 }
 
 std::wstring CheckRow(const tinyxml2::XMLElement* row, SheetRows rows)
@@ -73,9 +73,15 @@ std::wstring CheckRow(const tinyxml2::XMLElement* row, SheetRows rows)
 
 std::wstring CheckSheetRows(const tinyxml2::XMLElement* section, SheetRows rows)
 {
+    // Prototypes are found by id: of two rows with one, the first would win silently.
+    std::set<int32_t> ids;
     for (const tinyxml2::XMLElement* row : AllSheetRows(section))
+    {
         if (std::wstring why = CheckRow(row, rows); !why.empty())
             return why;
+        if (!ids.insert(row->IntAttribute("id")).second)
+            return InRow(row, L"its id twice");
+    }
     return std::wstring();
 }
 

@@ -3,6 +3,7 @@
 #include "Core/Base/TextEncoding.h"
 #include "Core/File/Profiles.h"
 #include "Game/Data/NQProgressXml.h"
+#include "Game/Data/WalletCount.h"
 #include "Game/Data/ProfileName.h"
 #include "Game/NQGameServices.h"
 
@@ -442,9 +443,9 @@ void NQProgress::AddGems(int gems)
 {
     tinyxml2::XMLElement* element = FindChild(kGems);
     if (element)
-        element->SetAttribute(kAmount, IntOf(element, kAmount) + gems);
+        element->SetAttribute(kAmount, AddToWallet(IntOf(element, kAmount), gems));
     else
-        FindOrAppendChild(kGems)->SetAttribute(kAmount, gems);
+        FindOrAppendChild(kGems)->SetAttribute(kAmount, AddToWallet(0, gems));
     Save();
 }
 

@@ -1,23 +1,104 @@
 #include "Game/Hud/ScreenLayout.h"
 
+#include "Core/Base/ImageInfo.h"
 #include "Core/Base/LogMessage.h"
+#include "Core/File/DataFile.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Framework/GameApplication.h"
+#include "Game/Hud/HUD.h"
+#include "Game/Hud/HUDMainMenu.h"
 
+#include <cmath>
 #include <memory>
+#include <set>
+#include <vector>
 
 namespace
 {
 constexpr const wchar_t* kLayerListName = L"/layers.xml";
 constexpr const wchar_t* kLayeredDocumentExtension = L".psd";
+
+// The layers a screen's code draws or answers by name: without them it would
+// be black, or show no way on.
+struct NeededLayers
+{
+    const wchar_t* layout;
+    std::vector<const wchar_t*> layers;
+};
+const NeededLayers kNeededLayers[] = {
+    {HUDMainMenu::kLayout, {L"back", L"button/b2_play/pos"}},
+    {HUD::kLayout, {L"panel_top", L"text/coins", L"text/crystals", L"text/mana", L"text/waves"}},
+};
+
+// Why a layer cannot be drawn where the screen puts it: every layer has an
+// area, and some of it lies on the screen (in the layout's own units).
+std::wstring CheckLayerPlace(const base::ImageInfo& layer)
+{
+    const float scale = layer.scale * file::FileManager::Instance()->imageScale;
+    const float width = kScreenLayoutWidth * scale;
+    const float height = kScreenLayoutHeight * scale;
+    const bool finite = std::isfinite(layer.x) && std::isfinite(layer.y) && std::isfinite(layer.w) &&
+                        std::isfinite(layer.h);
+    if (!finite || !(layer.w > 0.0f) || !(layer.h > 0.0f))
+        return L"layer " + layer.name + L" has no area";
+    if (layer.x >= width || layer.y >= height || layer.x + layer.w <= 0.0f || layer.y + layer.h <= 0.0f)
+        return L"layer " + layer.name + L" lies off the screen";
+    return std::wstring();
+}
 } // namespace
+
+std::wstring CheckScreenLayout(file::ImageContainer& layout)
+{
+    const int count = layout.GetLayerCount();
+    if (count <= 0)
+        return L"it lists no layer";
+    std::set<std::wstring> names;
+    for (int i = 0; i < count; ++i)
+    {
+        const base::ImageInfo* layer = layout.GetLayer(i);
+        if (!layer)
+            continue;
+        // Found by name, the second of two would never be drawn or pressed.
+        if (!names.insert(layer->name).second)
+            return L"layer " + layer->name + L" twice";
+        if (std::wstring why = CheckLayerPlace(*layer); !why.empty())
+            return why;
+    }
+    return std::wstring();
+}
+
+std::wstring FindMissingScreenLayer(file::ImageContainer& layout, const std::wstring& path)
+{
+    for (const NeededLayers& needed : kNeededLayers)
+    {
+        if (path != needed.layout)
+            continue;
+        for (const wchar_t* name : needed.layers)
+            if (!layout.HasLayer(name))
+                return L"no layer " + std::wstring(name);
+    }
+    return std::wstring();
+}
+
+std::vector<std::wstring> NeededScreenLayers(const std::wstring& path)
+{
+    for (const NeededLayers& needed : kNeededLayers)
+        if (path == needed.layout)
+            return std::vector<std::wstring>(needed.layers.begin(), needed.layers.end());
+    return {};
+}
 
 file::ImageContainer* OpenScreenLayout(const std::wstring& path)
 {
     std::unique_ptr<file::ImageContainer> layout(file::FileManager::Instance()->OpenImageContainer(path));
-    if (!layout || layout->GetLayerCount() <= 0)
+    if (!layout)
         return nullptr;
+    if (const std::wstring why = CheckScreenLayout(*layout); !why.empty())
+    {
+        file::LogDamagedDataFile(ScreenLayoutFileName(path), why);
+        return nullptr;
+    }
     return layout.release();
 }
 
@@ -39,7 +120,7 @@ file::ImageContainer* OpenScreenLayoutOrReport(const std::wstring& path)
     if (layout)
         return layout;
     const std::wstring file = ScreenLayoutFileName(path);
-    HV_LOG(L"screen layout %s cannot be opened or lists no layer\n") % file;
+    HV_LOG(L"screen layout %s cannot be opened or cannot make its screen\n") % file;
     if (framework::GameApplication* application = framework::GameApplication::Current())
         application->ReportDamagedData(file);
     return nullptr;

@@ -4,14 +4,28 @@
 // place: a screen without its layout would show black, so a layout that
 // cannot be used is named to the player by the running game.
 #include <string>
+#include <vector>
 
 namespace file
 {
 class ImageContainer;
 }
 
-// The layout, or null when it cannot be opened or lists no layer (a damaged
-// layer list reads as an empty one). Owned by the caller.
+// Every screen is laid out on a 1024 x 768 area.
+constexpr float kScreenLayoutWidth = 1024.0f;
+constexpr float kScreenLayoutHeight = 768.0f;
+
+// Why the opened layout cannot make a screen; empty when it can. It lists
+// layers (a damaged layer list reads as an empty one), each named once, with
+// an area and not wholly off the screen.
+std::wstring CheckScreenLayout(file::ImageContainer& layout);
+// The first layer the code of the screen at path names that the layout lacks
+// ("no layer back"); empty when none is missing. Checked once at the start.
+std::wstring FindMissingScreenLayer(file::ImageContainer& layout, const std::wstring& path);
+// Those layers, for the screen at path.
+std::vector<std::wstring> NeededScreenLayers(const std::wstring& path);
+// The layout, or null when it cannot be opened or CheckScreenLayout refuses it
+// (logged, naming its file). Owned by the caller.
 file::ImageContainer* OpenScreenLayout(const std::wstring& path);
 // The file of the layout the player has: the layer list of a folder layout,
 // the document of a layered-image one, the bare path when neither is there.

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -132,7 +133,19 @@ std::wstring TooMany(const wchar_t* what, uint64_t count, uint64_t limit)
     return std::wstring(what) + L" " + std::to_wstring(count) + L" above the limit " + std::to_wstring(limit);
 }
 
-// The roads as the level would read them, checked against the waves' spawn points.
+// Any float at all: how far off the map a road may lie the road check says.
+constexpr PlayValueRange kAnyFloat = {-std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+constexpr Number kPointPlace[] = {
+    {"x", kAnyFloat},
+    {"y", kAnyFloat},
+};
+constexpr Number kLinkBend[] = {
+    {"anchor_x", kAnyFloat},
+    {"anchor_y", kAnyFloat},
+};
+
+// The roads as the level would read them, checked against the waves' spawn
+// points. A place written as nan would be read as 0, a road across the grass.
 std::wstring CheckLevelRoads(const tinyxml2::XMLElement* points, const tinyxml2::XMLElement* links,
                              const std::vector<int32_t>& waveSpawns)
 {
@@ -141,6 +154,8 @@ std::wstring CheckLevelRoads(const tinyxml2::XMLElement* points, const tinyxml2:
     for (const tinyxml2::XMLElement* e = points ? points->FirstChildElement() : nullptr; e;
          e = e->NextSiblingElement())
     {
+        if (std::wstring why = CheckNumbers(e, kPointPlace, std::size(kPointPlace)); !why.empty())
+            return L"point " + base::Utf8ToWide(e->Attribute("id") ? e->Attribute("id") : "?") + L": " + why;
         ownedPoints.push_back(std::make_unique<NQPoint>(e));
         pointList.push_back(ownedPoints.back().get());
     }
@@ -149,6 +164,8 @@ std::wstring CheckLevelRoads(const tinyxml2::XMLElement* points, const tinyxml2:
     for (const tinyxml2::XMLElement* e = links ? links->FirstChildElement() : nullptr; e;
          e = e->NextSiblingElement())
     {
+        if (std::wstring why = CheckNumbers(e, kLinkBend, std::size(kLinkBend)); !why.empty())
+            return L"a link's bend: " + why;
         ownedLinks.push_back(std::make_unique<NQLink>(e));
         linkList.push_back(ownedLinks.back().get());
     }

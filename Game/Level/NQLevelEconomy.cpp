@@ -6,6 +6,7 @@
 #include "Game/Data/NQLevelRecord.h"
 #include "Game/Level/NQMap.h"
 #include "Game/Data/NQProgress.h"
+#include "Game/Data/WalletCount.h"
 
 namespace
 {
@@ -36,14 +37,14 @@ void NQLevelEconomy::StoreGems()
 
 void NQLevelEconomy::AddGems(int32_t n)
 {
-    mGems += n;
-    mGemsGained += n;
+    mGems = AddToWallet(mGems, n);
+    mGemsGained = AddToWallet(mGemsGained, n);
     StoreGems();
 }
 
 void NQLevelEconomy::AddGold(int32_t n)
 {
-    mGold += n;
+    mGold = AddToWallet(mGold, n);
     RefreshGold();
 }
 
@@ -73,15 +74,15 @@ NQLevelRecord& NQLevelEconomy::MakeLevelRecord(NQLevelRecord& record) const
 
 void NQLevelEconomy::SpendGold(int32_t n)
 {
-    mSpentGold += n;
-    mGold -= n;
+    mSpentGold = AddToWallet(mSpentGold, n);
+    mGold = AddToWallet(mGold, -int64_t(n));
     RefreshGold();
 }
 
 void NQLevelEconomy::SpendGems(int32_t n)
 {
     if (mGems >= n)
-        mGems -= n;
+        mGems = AddToWallet(mGems, -int64_t(n));
     StoreGems();
 }
 
@@ -92,8 +93,8 @@ void NQLevelEconomy::SettleCombo()
         // Single precision throughout: a count of 5 gives 7, not 6.
         const float scaled = float(mComboCount) * kComboFactor;
         const int32_t bonus = math::TruncateToInt32(scaled + kRounding);
-        mComboBonus += bonus;
-        mGold += bonus;
+        mComboBonus = AddToWallet(mComboBonus, bonus);
+        mGold = AddToWallet(mGold, bonus);
     }
     mComboCount = 0;
 }
@@ -104,8 +105,8 @@ void NQLevelEconomy::OnKill(int32_t reward, float, float)
         ++mComboCount;
     else
         SettleCombo();
-    mKillScore += reward;
-    mGold += reward;
+    mKillScore = AddToWallet(mKillScore, reward);
+    mGold = AddToWallet(mGold, reward);
     mTimeSinceLastKill = 0.0f;
     RefreshGold();
 }

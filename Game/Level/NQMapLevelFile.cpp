@@ -13,7 +13,6 @@
 #include "Core/Render/Image.h"
 #include "Framework/GameApplication.h"
 #include "Game/Data/CreateUpgradedProto.h"
-#include "Game/Units/GameMath.h"
 #include "Game/Hud/LevelHud.h"
 #include "Game/Level/LevelFileCheck.h"
 #include "Game/Level/NQContextMenu.h"
@@ -37,6 +36,7 @@
 #include "Game/Units/NQTower.h"
 #include "Game/Data/NQUnitDatabase.h"
 #include "Game/Data/NQUnitProto.h"
+#include "Game/Data/WalletCount.h"
 #include "Game/Level/NQWaveHintStrip.h"
 #include "Game/Level/NQWaveManager.h"
 #include "Game/Level/NQWaveProto.h"
@@ -143,8 +143,7 @@ void NQMap::LoadLevelXml(const std::wstring& path)
 
     // Start gold: the budget with the bought start-gold bonus.
     const int32_t bonus = math::TruncateToInt32(float(mBudget) * mStartGoldFactor);
-    const int32_t startGold = AddSaturated(mBudget, bonus);
-    mEconomy->mGold = AddSaturated(mEconomy->mGold, startGold);
+    mEconomy->mGold = AddToWallet(mEconomy->mGold, int64_t(mBudget) + bonus);
     mEconomy->mShownGold = mEconomy->mGold;
 
     delete mDecorationSet;
@@ -369,7 +368,7 @@ void NQMap::BuildStartTower(NQSpot* spot, NQFrameEntry* frame)
     NQUnitProto* upgraded = CreateUpgradedProto(id);
     const int32_t price = upgraded ? math::TruncateToInt32(upgraded->cost) : 0;
     delete upgraded;
-    mEconomy->mGold = AddSaturated(mEconomy->mGold, price);
+    mEconomy->mGold = AddToWallet(mEconomy->mGold, price);
     if (mHud)
         mHud->UpdateGoldText();
     BuildTower(proto, frame);

@@ -1,5 +1,6 @@
 #include "Game/Level/NQMapServices.h"
 
+#include "Game/Data/WalletCount.h"
 #include "Game/Game.h"
 #include "Game/Hud/LevelHud.h"
 #include "Game/Units/NQEnemy.h"
@@ -31,7 +32,7 @@ int NQMapServices::GetDefaultGems()
 void NQMapServices::SetEconomyGems(int gems)
 {
     if (mMap->mEconomy)
-        mMap->mEconomy->mGems = gems;
+        mMap->mEconomy->mGems = AddToWallet(0, gems);
 }
 
 int NQMapServices::GetEpisodeCount()

@@ -46,8 +46,9 @@ int32_t Clamp(int64_t value)
 
 // Reads the setup sheet into the map, replacing the records it names and
 // keeping the others; why it was refused, empty when it was read. A row of
-// the wrong cell count is left out and the first one described in shortRow.
-std::wstring ReadSetupSheet(std::map<int32_t, NQEpisodeSetup>& setup, std::wstring& shortRow)
+// the wrong cell count is left out and the first one described in shortRow;
+// the first episode named twice or without levels is described in badRow.
+std::wstring ReadSetupSheet(std::map<int32_t, NQEpisodeSetup>& setup, std::wstring& shortRow, std::wstring& badRow)
 {
     const uint64_t size = DataFileSize(kSetupSheet);
     if (size > kMaxSheetBytes)
@@ -58,6 +59,7 @@ std::wstring ReadSetupSheet(std::map<int32_t, NQEpisodeSetup>& setup, std::wstri
     base::StringTokenizer lines(text, '\n', true);
     std::string line;
     size_t rows = 0;
+    std::set<int32_t> episodes;
     while (lines.Next(line))
     {
         if (++rows > kMaxSheetRows)
@@ -85,6 +87,11 @@ std::wstring ReadSetupSheet(std::map<int32_t, NQEpisodeSetup>& setup, std::wstri
                 return L"episode " + std::to_wstring(episode) + L" has " + std::to_wstring(levels) +
                        L" levels, outside 0 to " + std::to_wstring(NQEpisodeSetup::kMaxLevels);
         }
+        // The later row would win silently; an episode without levels locks the campaign from there on.
+        if (badRow.empty() && !episodes.insert(episode).second)
+            badRow = L"episode " + std::to_wstring(episode) + L" twice";
+        if (badRow.empty() && record.levels == 0)
+            badRow = L"episode " + std::to_wstring(episode) + L" has no levels";
         setup[episode] = record;
     }
     return std::wstring();
@@ -224,11 +231,14 @@ void NQMap::LoadSheets()
     }
 
     std::wstring shortRow;
-    const std::wstring why = ReadSetupSheet(mEpisodeSetup, shortRow);
+    std::wstring badRow;
+    const std::wstring why = ReadSetupSheet(mEpisodeSetup, shortRow, badRow);
     if (!why.empty())
         NoteDamagedSheet(kSetupSheet, why);
     else if (mEpisodeSetup.empty()) // nothing to choose on the episode select
         NoteDamagedSheet(kSetupSheet, L"no episode");
+    else if (!badRow.empty())
+        NoteDamagedSheet(kSetupSheet, badRow);
     else if (!shortRow.empty()) // a sheet cut short plays its whole rows, but says so
         file::LogDamagedDataFile(kSetupSheet, shortRow);
     mSellFactor = kSellFactor;

@@ -61,9 +61,15 @@ std::wstring Point(int32_t id)
 std::wstring CheckRoads(const std::vector<NQPoint*>& points, const std::vector<NQLink*>& links,
                         const std::vector<int32_t>& waveSpawns)
 {
+    // A link or a wave names a point by its id: of two, one road would never be walked.
+    std::set<int32_t> ids;
     for (const NQPoint* point : points)
+    {
+        if (!ids.insert(point->mId).second)
+            return Point(point->mId) + L" twice";
         if (!OnTheMap(point->mX, point->mY))
             return Point(point->mId) + L" off the map";
+    }
     for (const NQLink* link : links)
     {
         if (!FindById(points, link->mSid) || !FindById(points, link->mEid))

@@ -216,6 +216,7 @@ TEST(DamagedDataProgram, DamagedRequiredDataIsNamed)
         const char* name;
         std::function<void(const DamagedRoot&)> damage;
         const char* file;
+        bool packed = false; // on the packed root
     };
     const std::vector<Case> cases = {
         {"units sheet grown to 50 MB",
@@ -263,13 +264,61 @@ TEST(DamagedDataProgram, DamagedRequiredDataIsNamed)
         {"setup sheet of 100,000 levels",
          [](const DamagedRoot& r) { r.Write("nq/setup_sheet.csv", "0;100000;3;0;0\n1;6;3;10;0\n"); },
          "nq/setup_sheet.csv"},
+        // Files that read well but mean what the game cannot play.
+        {"main menu layer of negative width",
+         [](const DamagedRoot& r) {
+             const std::string list = r.Read("nq/main_menu/layers.xml");
+             r.Write("nq/main_menu/layers.xml",
+                     std::regex_replace(list, std::regex("(name=\"title\"[^>]*width=\")([0-9]+)"), "$1-$2"));
+         },
+         "nq/main_menu/layers.xml"},
+        {"main menu of one 1x1 layer",
+         [](const DamagedRoot& r) {
+             r.Write("nq/main_menu/layers.xml",
+                     "<?xml version=\"1.0\"?><Layers><Layer name=\"x\" x=\"0\" y=\"0\" width=\"1\" height=\"1\"/></Layers>");
+         },
+         "nq/main_menu/layers.xml"},
+        {"towers sheet with a row twice",
+         [](const DamagedRoot& r) {
+             const std::string sheet = r.Read("nq/towers_sheet.csv");
+             const size_t headerEnd = sheet.find('\n') + 1;
+             const std::string row = sheet.substr(headerEnd, sheet.find('\n', headerEnd) + 1 - headerEnd);
+             r.Write("nq/towers_sheet.csv", sheet + std::regex_replace(row, std::regex(";70;"), ";0;"));
+         },
+         "nq/towers_sheet.csv"},
+        {"setup sheet with an episode of no levels",
+         [](const DamagedRoot& r) { r.Write("nq/setup_sheet.csv", "0;6;3;0;0\n1;0;3;12;0\n2;6;3;28;0\n"); },
+         "nq/setup_sheet.csv"},
+        {"enemy atlas part beyond its picture",
+         [](const DamagedRoot& r) {
+             const std::string list = r.Read("nq/units/t1units/layers.xml");
+             r.Write("nq/units/t1units/layers.xml", std::regex_replace(list, std::regex("tu2=\"[0-9.]+\""), "tu2=\"1.5\"",
+                                                                       std::regex_constants::format_first_only));
+         },
+         "nq/units/t1units/layers.xml"},
+        {"enemy atlas missing", [](const DamagedRoot& r) { fs::remove(r.Root() / "nq/units/t1units/atlas0.png"); },
+         "nq/units/t1units/layers.xml"},
+        {"pack holding a level's name twice",
+         [](const DamagedRoot& r) {
+             const auto units = [](const std::string& text) {
+                 std::string bytes;
+                 for (char c : text)
+                     bytes += {c, '\0'};
+                 return bytes;
+             };
+             std::string pack = r.Read("data.dat");
+             const std::string second = units("levels_normal/level_01_02.xml");
+             pack.replace(pack.find(second), second.size(), units("levels_normal/level_01_01.xml"));
+             r.Write("data.dat", pack);
+         },
+         "data.dat (nq/strings_en.csv)", true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         hvtest::TempFolder user;
         const hvtest::ScopedEnv userEnv("XDG_DATA_HOME", user.Folder().string());
-        DamagedRoot root;
+        DamagedRoot root(c.packed);
         c.damage(root);
 
         const Outcome outcome = RunProgram(root, nullptr);

@@ -431,6 +431,50 @@ TEST_F(GameAppTest, DamagedRequiredDataStopsTheStartAndNamesTheFile)
                          },
                          named});
     }
+    // Layer lists that read well but cannot make their screen: black, or no way on.
+    const auto menuLayers = [](const std::string& layers) {
+        return [layers](const gametest::DataRoot& data) {
+            data.Write("nq/main_menu/layers.xml", "<?xml version=\"1.0\"?><Layers>" + layers + "</Layers>");
+        };
+    };
+    const std::string back = "<Layer name=\"back\" x=\"0\" y=\"0\" width=\"1024\" height=\"768\"/>";
+    const std::string play = "<Layer name=\"button/b2_play/pos\" x=\"650\" y=\"250\" width=\"280\" height=\"96\"/>";
+    const auto layer = [](const char* name, const char* x, const char* y, const char* w, const char* h) {
+        return std::string("<Layer name=\"") + name + "\" x=\"" + x + "\" y=\"" + y + "\" width=\"" + w +
+               "\" height=\"" + h + "\"/>";
+    };
+    const std::wstring menuList = L"nq/main_menu/layers.xml";
+    const std::pair<const char*, std::string> menuDamage[] = {
+        {"a menu layer of negative size", back + play + layer("title", "560", "30", "-440", "150")},
+        {"a menu layer of no height", back + play + layer("title", "560", "30", "440", "0")},
+        {"a menu layer pushed off the screen", back + play + layer("title", "5600", "30", "440", "150")},
+        {"a menu layer above the screen", back + play + layer("title", "0", "-300", "440", "150")},
+        {"a menu layer 2^31 wide", back + play + layer("title", "0", "0", "2147483648", "150")},
+        {"a menu layer named twice", back + play + layer("back", "0", "0", "10", "10")},
+        {"a menu of one 1x1 layer", layer("x", "0", "0", "1", "1")},
+        {"a menu without its play button", back + layer("title", "560", "30", "440", "150")},
+    };
+    for (const auto& [what, layers] : menuDamage)
+        cases.push_back({what, menuLayers(layers), menuList});
+    // An enemy's frames from a part of an atlas: invisible, or drawn from what is not there.
+    const auto atlasPart = [](const std::string& part, bool atlas) {
+        return [part, atlas](const gametest::DataRoot& data) {
+            if (atlas)
+                data.Write("nq/units/set/atlas0.png", "a picture");
+            data.Write("nq/units/set/layers.xml", "<?xml version=\"1.0\"?><Layers><Layer name=\"imp/walk/00\" x=\"0\""
+                                                  " y=\"0\" width=\"72\" height=\"72\" atlas=\"atlas0.png\" " +
+                                                      part + "/></Layers>");
+        };
+    };
+    const std::wstring setList = L"nq/units/set/layers.xml";
+    const std::pair<const char*, std::function<void(const gametest::DataRoot&)>> atlasDamage[] = {
+        {"a missing atlas", atlasPart("tu1=\"0\" tv1=\"0\" tu2=\"0.5\" tv2=\"0.5\"", false)},
+        {"an atlas part at nan", atlasPart("tu1=\"nan\" tv1=\"0\" tu2=\"0.5\" tv2=\"0.5\"", true)},
+        {"an atlas part beyond its atlas", atlasPart("tu1=\"0.5\" tv1=\"0\" tu2=\"1.5\" tv2=\"0.5\"", true)},
+        {"an atlas part of no width", atlasPart("tu1=\"0.5\" tv1=\"0\" tu2=\"0.5\" tv2=\"0.5\"", true)},
+    };
+    for (const auto& [what, damage] : atlasDamage)
+        cases.push_back({what, damage, setList});
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);

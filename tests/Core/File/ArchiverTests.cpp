@@ -2,8 +2,10 @@
 #include "Core/Base/StreamCreator.h"
 #include "Core/File/Archiver.h"
 #include "FileTestSupport.h"
+#include "support/LogCapture.h"
 #include "support/PackBuilder.h"
 
+#include <fstream>
 #include <memory>
 
 namespace
@@ -117,5 +119,53 @@ TEST_F(ArchiverTest, LookupsAreExact)
         EXPECT_FALSE(pack->DoFileExists(name, nullptr, 0, nullptr));
     }
     EXPECT_EQ(pack->GetRootPath(), L"nq/");
+}
+
+// The pack's bytes with one entry name written over another of its length.
+std::string WithNameTwice(std::string pack, const std::wstring& name, const std::wstring& other)
+{
+    const auto units = [](const std::wstring& text) {
+        std::string bytes;
+        for (wchar_t c : text)
+            bytes += {char(c & 0xFF), char(c >> 8)};
+        return bytes;
+    };
+    pack.replace(pack.find(units(other)), other.size() * 2, units(name));
+    return pack;
+}
+
+// A pack holding one name twice cannot say which file is meant: nothing in it
+// opens, and the log names the pack and the name. Packs without the fault open.
+TEST_F(ArchiverTest, APackHoldingANameTwiceIsRefusedWhole)
+{
+    struct Case
+    {
+        const char* what;
+        std::wstring name;  // written over other; empty: the pack as built
+        std::wstring other;
+        bool opens;
+    };
+    const std::vector<Case> cases = {
+        {"as built", L"", L"", true},
+        {"a file twice", L"data/x", L"data/y", false},
+        {"the last name twice", L"data/sub/y", L"data/sub/z", false},
+    };
+    hvtest::CaptureLog();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        base::testing::TeardownSingletonsNow();
+        hvtest::CaptureLog();
+        const std::string built =
+            hvtest::BuildPack({{L"data/x", "x"}, {L"data/y", "yy"}, {L"data/sub/y", "1"}, {L"data/sub/z", "22"}});
+        std::ofstream(dir.Folder() / "twice.dat", std::ios::binary | std::ios::trunc)
+            << (c.name.empty() ? built : WithNameTwice(built, c.name, c.other));
+        Files()->mountTable[L"tw/"] = L"twice.dat";
+        file::Archiver* pack = Pack(L"tw/");
+        ASSERT_NE(pack, nullptr);
+        EXPECT_EQ(pack->DoFileExists(L"data/x", nullptr, 0, nullptr), c.opens);
+        EXPECT_EQ(hvtest::Drain(pack->OpenStream(L"data/sub/y")), c.opens ? "1" : "<null>");
+        EXPECT_EQ(hvtest::CountLogLinesWith(L"twice.dat is damaged: it holds " + c.name + L" twice"), c.opens ? 0 : 1);
+    }
 }
 }

@@ -127,7 +127,7 @@ TEST(PackDirectoryTest, DamagedPacksKeepWhatCameBeforeTheDamage)
         {"an entry past the end", Header(3) + Record("a", 1, 0) + Record("b", 1, end) + Record("c", 2, 1) + data,
          {L"a", L"c"}},
         {"an offset near 4 GiB", Header(2) + Record("a", 0x10, 0xFFFFFFF8) + Record("b", 1, 0) + data, {L"b"}},
-        {"duplicate names", Header(2) + Record("a", 1, 0) + Record("a", 5, 0) + data, {L"a"}, HV_OK},
+        {"duplicate names", Header(2) + Record("a", 1, 0) + Record("a", 5, 0) + data, {L"a"}},
     };
     for (const Case& c : cases)
     {
@@ -139,8 +139,11 @@ TEST(PackDirectoryTest, DamagedPacksKeepWhatCameBeforeTheDamage)
         EXPECT_EQ(names, c.names) << c.what;
         EXPECT_EQ(result, c.result) << c.what;
     }
-    // The first of two records with one name wins.
-    EXPECT_EQ(ReadDirectory(Header(2) + Record("a", 1, 0) + Record("a", 5, 0) + data).entries.at(L"a").size, 1u);
+    // The first of two records with one name is kept, and the name is told.
+    const file::PackDirectory repeated =
+        ReadDirectory(Header(3) + Record("a", 1, 0) + Record("b", 1, 0) + Record("a", 5, 0) + data);
+    EXPECT_EQ(repeated.entries.at(L"a").size, 1u);
+    EXPECT_EQ(repeated.repeatedName, L"a");
 }
 
 // Reports a pack bigger than 2 GiB without holding it.

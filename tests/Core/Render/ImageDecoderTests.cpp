@@ -77,6 +77,39 @@ base::ImageInfo RawInfo(float w, float h)
 }
 } // namespace
 
+
+// A run-length bitmap of 8 bits whose delta escapes skip pixels: 64 x 64,
+// palette black and red, a jump to the top row, four red pixels, the end.
+Bytes Rle8WithDelta()
+{
+    constexpr uint32_t kSide = 64;
+    const Bytes runs = {0, 2, 0, kSide - 1, 4, 1, 0, 1};
+    Bytes b{'B', 'M'};
+    const auto put = [&b](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            b.push_back(uint8_t(value >> (8 * i)));
+    };
+    const uint32_t offset = 14 + 40 + 2 * 4;
+    put(offset + uint32_t(runs.size()), 4);
+    put(0, 4);
+    put(offset, 4);
+    put(40, 4);
+    put(kSide, 4);
+    put(kSide, 4);
+    put(1, 2);
+    put(8, 2);
+    put(1, 4); // run-length, 8 bits
+    put(uint32_t(runs.size()), 4);
+    put(2835, 4);
+    put(2835, 4);
+    put(2, 4);
+    put(0, 4);
+    put(0x00000000u, 4);
+    put(0x00FF0000u, 4);
+    b.insert(b.end(), runs.begin(), runs.end());
+    return b;
+}
+
 TEST(ImageLoader, ChoosesDecoderByFirstFourCharactersOrRawFlag)
 {
     const base::ImageInfo raw = RawInfo(2, 1);
@@ -684,5 +717,37 @@ TEST(ImageDecoders, DevilStateSurvivesFailuresAndUndecodedPictures)
         auto d = Decode(png, L".png");
         ASSERT_TRUE(d);
         EXPECT_EQ(d->pixels[1], 0xFF405060u);
+    }
+}
+
+// Pixels a picture's runs skip are black, whatever the memory held before:
+// freed blocks full of a pattern lie where the library allocates.
+TEST(ImageDecoders, PixelsARunLengthBitmapSkipsAreBlack)
+{
+    const Bytes bmp = Rle8WithDelta();
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        for (size_t size : {size_t(64 * 64), size_t(64 * 64 * 4), size_t(64 * 64 * 3)})
+        {
+            std::vector<std::unique_ptr<unsigned char[]>> blocks;
+            for (int i = 0; i < 8; ++i)
+            {
+                blocks.emplace_back(new unsigned char[size]);
+                std::memset(blocks.back().get(), 0xAB, size);
+            }
+        }
+        const auto decoded = Decode(bmp, L".bmp");
+        ASSERT_TRUE(decoded);
+        ASSERT_EQ(decoded->width, 64);
+        size_t red = 0;
+        size_t black = 0;
+        for (const uint32_t pixel : decoded->pixels)
+        {
+            red += (pixel & 0xFFFFFFu) == 0xFF0000u;
+            black += (pixel & 0xFFFFFFu) == 0;
+        }
+        EXPECT_EQ(red, 4u);
+        EXPECT_EQ(black, decoded->pixels.size() - 4);
     }
 }

@@ -5,6 +5,7 @@
 #include "support/LogCapture.h"
 #include "Game/Data/FindById.h"
 #include "Game/Data/NQParamSet.h"
+#include "Game/Data/WalletCount.h"
 #include "Game/Level/NQDecorationSet.h"
 #include "Game/Level/NQLevelEconomy.h"
 #include "Game/Level/NQWaveEntry.h"
@@ -252,7 +253,7 @@ TEST_F(LevelFileTest, StartGoldWithTheBoughtBonus)
         {"300", 0.0f, 0, 300},
         {"300", 0.5f, 0, 450},
         {"301", 0.5f, 7, 458}, // 301 + trunc(150.5) on top of the gold there was
-        {"2147483647", 1.0f, 0, INT32_MAX},
+        {"2147483647", 1.0f, 0, kMaxWalletCount},
         {"-5", 0.0f, 0, -5},
     };
     for (const auto& c : cases)

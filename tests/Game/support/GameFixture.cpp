@@ -8,6 +8,7 @@
 #include "Game/Game.h"
 #include "Game/GameWindow.h"
 #include "Game/Hud/HUD.h"
+#include "Game/Hud/ScreenLayout.h"
 #include "Game/Level/NQMap.h"
 #include "Game/RequiredData.h"
 #include "LevelFixture.h"
@@ -61,12 +62,16 @@ void WriteRequiredData(const DataRoot& data)
         if (!data.Has(font + ".fnt"))
             data.WriteFixtureFont(font);
     }
-    // Every screen's layout, one text place each: a layout without layers is damaged.
+    // Every screen's layout, one text place and the layers its screen names: a
+    // layout without them is damaged.
     for (const std::wstring& path : ScreenLayouts())
     {
         const std::string layout = base::WideToUtf8(path);
+        std::vector<FixtureLayer> layers = {{.name = "text/fixture", .picture = false}};
+        for (const std::wstring& name : NeededScreenLayers(path))
+            layers.push_back({.name = base::WideToUtf8(name), .picture = false});
         if (!data.Has(layout + "/layers.xml"))
-            data.WriteLayeredImage(layout, {{.name = "text/fixture", .picture = false}});
+            data.WriteLayeredImage(layout, layers);
     }
     // One tower, one enemy and one episode: the sheets the game needs rows of.
     const std::pair<const char*, const char*> sheets[] = {

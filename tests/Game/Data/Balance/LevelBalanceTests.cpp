@@ -679,6 +679,17 @@ TEST_F(BalanceLevelTest, ANumberOutsideItsKindOrAnIdNoSheetHasIsNamed)
         {"a tower of nan damage", "nq/towers_sheet.csv", tower("70;nan;1;400;180;2001"), L"row 10000: strength nan"},
         {"a tower whose ammo is missing", "nq/towers_sheet.csv", tower("70;10;1;400;180;2999"),
          L"tower 10000: ammo 2999, which the ammo sheet lacks"},
+        // Found by id, the first of two rows would win silently: a hut for 0 gold beside the 70-gold one.
+        {"a tower row twice", "nq/towers_sheet.csv", tower("70;10;1;400;180;2001") + "10000;-1;1;0;10;1;400;180;2001\n",
+         L"row 10000: its id twice"},
+        {"an elite tier of its parent's id", "nq/units_sheet.csv", unit("30;40;1;5;10") + "50;50;30;40;1;5;10\n",
+         L"row 50: its id twice"},
+        {"ammo rows without ids", "nq/ammo_sheet.csv", ammoHeader + ";-1;400;10;60\n;-1;400;12;60\n",
+         L"row ?: its id twice"},
+        {"an episode twice", "nq/setup_sheet.csv", "0;10;5;0;0\n1;10;5;12;0\n0;4;2;1;0\n", L"episode 0 twice"},
+        // The episode select would lock it and every episode after it, saying nothing.
+        {"an episode without levels", "nq/setup_sheet.csv", "0;10;5;0;0\n1;0;3;12;0\n",
+         L"episode 1 has no levels"},
         {"a teleporting tower (speed -1)", "nq/towers_sheet.csv", tower("70;10;1;-1;180;2001"), L""},
         {"ammo of nan damage", "nq/ammo_sheet.csv", ammoHeader + "2001;-1;400;nan;60\n", L"row 2001: strength nan"},
         {"ammo of a blast 1e30 wide", "nq/ammo_sheet.csv", ammoHeader + "2001;-1;400;10;1e30\n", L"row 2001: r 1e+30"},

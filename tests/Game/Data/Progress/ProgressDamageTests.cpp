@@ -8,6 +8,7 @@
 #include "Core/File/Profiles.h"
 #include "Core/File/UserDataFileContainer.h"
 #include "Game/Data/ProfileName.h"
+#include "Game/Data/WalletCount.h"
 #include "Game/Hud/HUDModalInput.h"
 #include "support/LogCapture.h"
 
@@ -270,6 +271,18 @@ TEST_F(ProgressDamageTest, AProfilePlayCouldHaveMadeIsLeftByteForByte)
     ASSERT_NE(ann, nullptr);
     EXPECT_EQ(LevelCount(ann, 0, 2), 1);
     EXPECT_EQ(LevelCount(ann, 0, 3), 1);
+}
+
+// Gems bought or won in large packs stop at the ceiling the counters show,
+// in the stored profile as in the level.
+TEST_F(ProgressDamageTest, StoredGemsStopAtTheCeiling)
+{
+    Progress().SetGems(kMaxWalletCount - 3);
+    Progress().AddGems(2'000'000'000);
+    Progress().AddGems(2'000'000'000);
+    EXPECT_EQ(Progress().GetGems(), kMaxWalletCount);
+    Progress().AddGems(-5);
+    EXPECT_EQ(Progress().GetGems(), kMaxWalletCount - 5);
 }
 
 TEST_F(ProgressDamageTest, AFailedSaveIsNoticedOnceAndTriedAgain)

@@ -20,7 +20,8 @@ std::vector<FixtureLayer> LevelResultLayers();
 std::vector<FixtureLayer> GemShopLayers();
 constexpr int kPackWidth = 300;
 constexpr int kPackHeight = 200;
-inline int PackX(int i) { return 40 + 320 * i; }
+// The last pack reaches past the screen's right edge, but not wholly.
+inline int PackX(int i) { return 40 + 190 * i; }
 constexpr int kPackY = 200;
 // Where the gem shop's "back_in" lies: over pack 0's margin.
 constexpr int kBackInX = 50;

@@ -291,6 +291,17 @@ TEST_F(DispatcherTest, ADamagedLevelFileIsRefusedOverTheLevelSelect)
          L"point 2 off the map"},
         {"a link bent off the map", std::regex_replace(whole, std::regex("anchor_y=\"400\""), "anchor_y=\"-1e30\""),
          L"bent off the map"},
+        // Read as 0: the enemies would cut across the grass.
+        {"a point at nan", std::regex_replace(whole, std::regex("x=\"400\""), "x=\"nan\""), L"point 2: x nan, outside"},
+        {"a point at -inf", std::regex_replace(whole, std::regex("y=\"400\""), "y=\"-inf\""), L"point 1: y -inf, outside"},
+        {"a link bent to nan", std::regex_replace(whole, std::regex("anchor_x=\"250\""), "anchor_x=\"nan\""),
+         L"a link's bend: anchor_x nan, outside"},
+        // Either road of the id would never be walked: wave 1 never arrives.
+        {"two points of one id", std::regex_replace(whole, std::regex("id=\"2\""), "id=\"1\""), L"point 1 twice"},
+        {"two points whose ids do not read",
+         std::regex_replace(whole, std::regex("<p id=\"1\""),
+                            "<p id=\"a\" x=\"0\" y=\"0\"/><p id=\"b\" x=\"0\" y=\"0\"/><p id=\"1\""),
+         L"point 0 twice"},
         {"a link to a missing point", std::regex_replace(whole, std::regex("sid=\"2\" eid=\"3\""), "sid=\"2\" eid=\"7\""),
          L"point 7 that does not exist"},
         {"a wave from a missing point", withWaves(gametest::WaveXml("spawn=\"5\"", entry)),
