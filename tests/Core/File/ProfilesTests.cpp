@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <tinyxml2.h>
@@ -282,6 +283,65 @@ TEST_F(ProfilesTest, AUserDataFolderGoneBeforeTheExitSaveIsNotReplacedByTheCurre
     EXPECT_EQ(userFolder.Read("profiles.xml"), kSample);
     EXPECT_FALSE(dir.Has("profiles.xml"));
     EXPECT_FALSE(dir.Has("profiles.xml.tmp"));
+}
+
+// The folder removed while the game runs (by the player, a cleaner): the
+// next save makes it again with its parents and writes what is held.
+TEST_F(ProfilesTest, ASaveThatFindsTheFolderGoneMakesItAgain)
+{
+    file::UserDataFileContainer::Instance()->SetRootPath(userFolder.Wide() + L"Maker/Title/");
+    LoadWith(kSample);
+    Store()->SelectProfile(L"First");
+    ASSERT_EQ(Store()->Save(), tinyxml2::XML_SUCCESS);
+    for (const char* removed : {"Maker/Title", "Maker"})
+    {
+        SCOPED_TRACE(removed);
+        std::filesystem::remove_all(userFolder.Folder() / removed);
+        Store()->SelectProfile(base::Utf8ToWide(removed));
+        EXPECT_EQ(Store()->Save(), tinyxml2::XML_SUCCESS);
+        const std::string saved = userFolder.Read("Maker/Title/profiles.xml");
+        EXPECT_NE(saved.find("First"), std::string::npos);
+        EXPECT_NE(saved.find(removed), std::string::npos);
+    }
+    // And so does the save at exit.
+    std::filesystem::remove_all(userFolder.Folder() / "Maker");
+    Store()->SelectProfile(L"AtExit");
+    base::testing::TeardownSingletonsNow();
+    EXPECT_NE(userFolder.Read("Maker/Title/profiles.xml").find("AtExit"), std::string::npos);
+}
+
+// Once the rename has put the new file in place the save is done, even when
+// the folder cannot be synced after it: here no descriptor is left to open
+// the folder with.
+TEST_F(ProfilesTest, AFolderSyncThatFailsAfterTheRenameIsNoFailedSave)
+{
+    LoadWith(kSample);
+    Store()->SelectProfile(L"Renamed");
+    static rlimit saved;
+    static int step;
+    step = 0;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    // Steps: the temporary file made, written, flushed, closed; then the rename.
+    constexpr int kClosed = 4;
+    file::Profiles::sAfterSaveStep = [] {
+        if (++step == kClosed)
+        {
+            const int lowestFree = ::dup(0);
+            ::close(lowestFree);
+            rlimit tight = saved;
+            tight.rlim_cur = rlim_t(lowestFree);
+            setrlimit(RLIMIT_NOFILE, &tight);
+        }
+        else if (step == kClosed + 1)
+            setrlimit(RLIMIT_NOFILE, &saved);
+    };
+    const int result = Store()->Save();
+    file::Profiles::sAfterSaveStep = nullptr;
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(step, kClosed + 1);
+    EXPECT_EQ(result, tinyxml2::XML_SUCCESS);
+    EXPECT_NE(userFolder.Read("profiles.xml").find("Renamed"), std::string::npos);
+    EXPECT_FALSE(userFolder.Has("profiles.xml.tmp"));
 }
 
 TEST_F(ProfilesTest, AFailedSaveLeavesTheFileAlone)
