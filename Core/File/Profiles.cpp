@@ -3,6 +3,7 @@
 #include "Core/App/Win32/ApplicationWin32.h"
 #include "Core/Base/FileFunctions.h"
 #include "Core/Base/LogMessage.h"
+#include "Core/Base/Paths.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/UserDataFileContainer.h"
@@ -353,7 +354,7 @@ int Profiles::WriteDocument()
         return tinyxml2::XML_ERROR_FILE_COULD_NOT_BE_OPENED;
     // The folder may have been removed while the game runs: made again, with
     // its parents, as at the start.
-    if (!FileManager::Instance()->DoDirectoryExists(root))
+    if (!FileManager::Instance()->DoDirectoryExists(base::StripTrailingSeparators(root)))
     {
         HV_LOG(L"profiles: the user data folder \"%s\" was gone; it is made again\n") % root;
         base::CreateDirectories(root);

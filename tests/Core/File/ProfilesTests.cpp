@@ -3,6 +3,7 @@
 #include "Core/File/Profiles.h"
 #include "Core/File/UserDataFileContainer.h"
 #include "FileTestSupport.h"
+#include "support/LogCapture.h"
 #include "Platform/Win32/Files.h"
 
 #include <filesystem>
@@ -291,14 +292,19 @@ TEST_F(ProfilesTest, ASaveThatFindsTheFolderGoneMakesItAgain)
 {
     file::UserDataFileContainer::Instance()->SetRootPath(userFolder.Wide() + L"Maker/Title/");
     LoadWith(kSample);
+    hvtest::CaptureLog();
     Store()->SelectProfile(L"First");
     ASSERT_EQ(Store()->Save(), tinyxml2::XML_SUCCESS);
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"made again"), 0); // said only when it was gone
     for (const char* removed : {"Maker/Title", "Maker"})
     {
         SCOPED_TRACE(removed);
         std::filesystem::remove_all(userFolder.Folder() / removed);
         Store()->SelectProfile(base::Utf8ToWide(removed));
+        hvtest::LogLines().clear();
         EXPECT_EQ(Store()->Save(), tinyxml2::XML_SUCCESS);
+        EXPECT_EQ(Store()->Save(), tinyxml2::XML_SUCCESS);
+        EXPECT_EQ(hvtest::CountLogLinesWith(L"was gone; it is made again"), 1);
         const std::string saved = userFolder.Read("Maker/Title/profiles.xml");
         EXPECT_NE(saved.find("First"), std::string::npos);
         EXPECT_NE(saved.find(removed), std::string::npos);
