@@ -24,6 +24,17 @@ FileContainer::FileContainer(bool packed)
 
 FileContainer::~FileContainer() = default;
 
+bool FileContainer::StaysInRoot(const std::wstring& path)
+{
+    const std::wstring why = WhyNameLeavesRoot(path);
+    if (why.empty())
+        return true;
+    // A layout asks for one atlas once per layer: said once.
+    if (m_refusedNames.insert(path).second)
+        LogNameLeavingRoot(path, why);
+    return false;
+}
+
 Archiver* FileContainer::ResolveMount(const std::wstring& path, std::wstring& rest)
 {
     for (const auto& [prefix, packPath] : FileManager::Instance()->mountTable)
@@ -44,7 +55,7 @@ Archiver* FileContainer::ResolveMount(const std::wstring& path, std::wstring& re
 FileInfo* FileContainer::Open(const std::wstring& path, const wchar_t* const* extensions, int count,
                               int* foundIndex)
 {
-    if (!NameStaysInRoot(path))
+    if (!StaysInRoot(path))
         return nullptr;
     std::wstring rest;
     if (Archiver* pack = ResolveMount(path, rest))
@@ -64,18 +75,18 @@ FileInfo* FileContainer::Open(const std::wstring& path, const wchar_t* const* ex
 
 base::Stream* FileContainer::OpenStream(const std::wstring& path)
 {
-    return NameStaysInRoot(path) ? DoOpenStream(path) : nullptr;
+    return StaysInRoot(path) ? DoOpenStream(path) : nullptr;
 }
 
 base::StreamCreator* FileContainer::OpenStreamCreator(const std::wstring& path)
 {
-    return NameStaysInRoot(path) ? DoOpenStreamCreator(path) : nullptr;
+    return StaysInRoot(path) ? DoOpenStreamCreator(path) : nullptr;
 }
 
 bool FileContainer::FileExists(const std::wstring& path, const wchar_t* const* extensions, int count,
                                int* foundIndex)
 {
-    if (!NameStaysInRoot(path))
+    if (!StaysInRoot(path))
         return false;
     std::wstring rest;
     if (Archiver* pack = ResolveMount(path, rest))
@@ -85,7 +96,7 @@ bool FileContainer::FileExists(const std::wstring& path, const wchar_t* const* e
 
 bool FileContainer::DirectoryExists(const std::wstring& path)
 {
-    if (!NameStaysInRoot(path))
+    if (!StaysInRoot(path))
         return false;
     std::wstring rest;
     if (Archiver* pack = ResolveMount(path, rest))
@@ -96,7 +107,7 @@ bool FileContainer::DirectoryExists(const std::wstring& path)
 HVResultEnum FileContainer::ListFiles(const std::wstring& folder, bool recursive, std::vector<std::wstring>& out,
                                       bool relative)
 {
-    if (!NameStaysInRoot(folder))
+    if (!StaysInRoot(folder))
         return HV_OK; // listed as a missing folder is: nothing
     const std::wstring normal = base::NormalizePath(folder);
     return ListFilesFrom(normal, normal, recursive, out, relative);
@@ -105,7 +116,7 @@ HVResultEnum FileContainer::ListFiles(const std::wstring& folder, bool recursive
 HVResultEnum FileContainer::ListDirectories(const std::wstring& folder, std::vector<std::wstring>& out,
                                             bool relative)
 {
-    if (!NameStaysInRoot(folder))
+    if (!StaysInRoot(folder))
         return HV_OK; // listed as a missing folder is: nothing
     const std::wstring normal = base::NormalizePath(folder);
     return ListDirectoriesFrom(normal, normal, out, relative);
@@ -131,7 +142,7 @@ HVResultEnum FileContainer::ListDirectoriesFrom(const std::wstring& full, const 
 
 ImageContainer* FileContainer::OpenImageContainer(const std::wstring& path)
 {
-    if (!NameStaysInRoot(path))
+    if (!StaysInRoot(path))
         return nullptr;
     std::wstring rest;
     if (Archiver* pack = ResolveMount(path, rest))

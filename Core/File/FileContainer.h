@@ -4,6 +4,7 @@
 #include "Core/File/ArchiveCache.h"
 #include "Core/File/Container.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,8 +71,13 @@ protected:
                                      std::vector<std::wstring>& out, bool relative);
 
 private:
+    // Whether the name stays below the root; a name that leaves it is logged
+    // the first time it is asked for.
+    bool StaysInRoot(const std::wstring& path);
+
     bool m_packed;
     ArchiveCache m_archives;
+    std::set<std::wstring> m_refusedNames;
 };
 
 // Whether a list of extensions is given at all.

@@ -30,12 +30,8 @@ std::wstring WhyNameLeavesRoot(const std::wstring& name)
     return std::wstring();
 }
 
-bool NameStaysInRoot(const std::wstring& name)
+void LogNameLeavingRoot(const std::wstring& name, const std::wstring& why)
 {
-    const std::wstring why = WhyNameLeavesRoot(name);
-    if (why.empty())
-        return true;
     HV_LOG(L"%s is refused: %s leads outside the data\n").SetStyle(base::LogBlockStyle()) % name % why;
-    return false;
 }
 } // namespace file

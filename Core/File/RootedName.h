@@ -11,6 +11,6 @@ namespace file
 // stays inside.
 std::wstring WhyNameLeavesRoot(const std::wstring& name);
 
-// True when the name stays inside; otherwise false and a log line naming it.
-bool NameStaysInRoot(const std::wstring& name);
+// The log line of a refused name; containers say it once per name.
+void LogNameLeavingRoot(const std::wstring& name, const std::wstring& why);
 } // namespace file

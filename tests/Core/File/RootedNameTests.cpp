@@ -212,7 +212,9 @@ TEST_F(NameLeavingRootTest, ALayoutsLayersAndAtlasesStayInside)
         EXPECT_EQ(std::unique_ptr<file::FileInfo>(layout->OpenChild(names[i], kPictures, 6, nullptr)), nullptr);
         EXPECT_EQ(std::unique_ptr<base::Stream>(layout->OpenStream(names[i] + L".png")), nullptr);
         EXPECT_FALSE(layout->LayerFileExists(names[i]));
-        EXPECT_EQ(hvtest::CountLogLinesWith(L" is refused"), 4);
+        // Each name once: the layer's name is asked for twice, and its file
+        // with ".png" is the atlas's name.
+        EXPECT_EQ(hvtest::CountLogLinesWith(L" is refused"), 2);
     }
 }
 } // namespace
