@@ -9,35 +9,33 @@ namespace base
 {
 namespace
 {
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr size_t kByteOrderMarkBytes = 3;
+}
+
 std::string UpToFirstZero(const std::string& bytes)
 {
     return std::string(bytes.c_str());
 }
 
-constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
-constexpr size_t kByteOrderMarkBytes = 3;
+std::string WithoutByteOrderMark(std::string bytes, bool* hadByteOrderMark)
+{
+    const bool had = bytes.compare(0, kByteOrderMarkBytes, kByteOrderMark) == 0;
+    if (hadByteOrderMark)
+        *hadByteOrderMark = had;
+    if (had)
+        bytes.erase(0, kByteOrderMarkBytes);
+    return bytes;
 }
 
 std::string ReadTextFile(const std::wstring& path, file::DataKind kind, bool* hadByteOrderMark)
 {
-    if (hadByteOrderMark)
-        *hadByteOrderMark = false;
-    std::string bytes;
-    if (!file::ReadDataFile(path, kind, bytes))
-        return {};
-    if (bytes.compare(0, kByteOrderMarkBytes, kByteOrderMark) == 0)
-    {
-        if (hadByteOrderMark)
-            *hadByteOrderMark = true;
-        bytes.erase(0, kByteOrderMarkBytes);
-    }
-    return bytes;
+    return WithoutByteOrderMark(file::ReadDataFile(path, kind).bytes, hadByteOrderMark);
 }
 
 std::string ReadWholeFile(const std::wstring& path, file::DataKind kind)
 {
-    std::string bytes;
-    return file::ReadDataFile(path, kind, bytes) ? UpToFirstZero(bytes) : std::string();
+    return UpToFirstZero(file::ReadDataFile(path, kind).bytes);
 }
 
 HVResultEnum CreateDirectories(const std::wstring& path)
@@ -47,8 +45,10 @@ HVResultEnum CreateDirectories(const std::wstring& path)
 
 HVResultEnum CreateDirectoryTree(const std::wstring& path)
 {
+    // A folder of the program's own (the user-data folder), not a data name:
+    // asked of the disk itself.
     file::FileManager* files = file::FileManager::Instance();
-    if (files->DirectoryExists(path))
+    if (files->DoDirectoryExists(path))
         return HV_OK;
     const std::wstring parent = StripTrailingSeparators(GetDirectory(path));
     if (!parent.empty())

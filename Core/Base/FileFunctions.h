@@ -16,6 +16,10 @@ namespace base
 std::string ReadTextFile(const std::wstring& path, file::DataKind kind, bool* hadByteOrderMark = nullptr);
 // The file's bytes up to the first zero byte, a byte-order mark kept.
 std::string ReadWholeFile(const std::wstring& path, file::DataKind kind);
+// The bytes without a leading UTF-8 byte-order mark, reported through hadByteOrderMark.
+std::string WithoutByteOrderMark(std::string bytes, bool* hadByteOrderMark = nullptr);
+// The bytes up to the first zero byte.
+std::string UpToFirstZero(const std::string& bytes);
 
 // Creates the folder and every missing parent.
 HVResultEnum CreateDirectories(const std::wstring& path);

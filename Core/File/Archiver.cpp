@@ -5,6 +5,8 @@
 #include "Core/Base/StreamCreator.h"
 #include "Core/File/DataFile.h"
 
+#include <memory>
+
 #include <set>
 
 namespace file
@@ -23,16 +25,12 @@ Archiver::Archiver(const std::wstring& prefix, const std::wstring& packPath, Fil
     , m_prefix(prefix)
     , m_packPath(packPath)
 {
-    base::FileStream stream;
-    if (stream.GetFile().Open(PackFilePath(), 0, 2) != HV_OK)
+    // Through the owner's guard: a FIFO or a device in place of the pack would
+    // never end a read.
+    const std::unique_ptr<base::Stream> stream = OpenDataFileIn(*m_owner, m_packPath, DataKind::Pack);
+    if (!stream)
         return;
-    // A FIFO or a device in place of the pack would never end a read.
-    if (const std::wstring why = RefusalOf(stream, DataKind::Pack); !why.empty())
-    {
-        LogDamagedDataFile(m_packPath, why);
-        return;
-    }
-    m_directory.Read(stream); // damage keeps what was read before it
+    m_directory.Read(*stream); // damage keeps what was read before it
     // Of two files under one name the pack cannot say which is meant: nothing in it is used.
     if (!m_directory.repeatedName.empty())
     {
@@ -51,7 +49,7 @@ std::wstring Archiver::GetRootPath()
     return m_owner->GetRootPath() + m_prefix;
 }
 
-base::Stream* Archiver::OpenStream(const std::wstring& name)
+base::Stream* Archiver::DoOpenStream(const std::wstring& name)
 {
     const auto it = m_directory.entries.find(name);
     if (it == m_directory.entries.end())
@@ -62,7 +60,7 @@ base::Stream* Archiver::OpenStream(const std::wstring& name)
     return new base::FrameStream(inner, true, it->second.offset, it->second.size);
 }
 
-base::StreamCreator* Archiver::OpenStreamCreator(const std::wstring& name)
+base::StreamCreator* Archiver::DoOpenStreamCreator(const std::wstring& name)
 {
     const auto it = m_directory.entries.find(name);
     if (it == m_directory.entries.end())

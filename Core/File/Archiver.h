@@ -16,8 +16,8 @@ public:
     Archiver(const std::wstring& prefix, const std::wstring& packPath, FileContainer* owner);
 
     // A window onto the pack over a stream of its own.
-    base::Stream* OpenStream(const std::wstring& name) override;
-    base::StreamCreator* OpenStreamCreator(const std::wstring& name) override;
+    base::Stream* DoOpenStream(const std::wstring& name) override;
+    base::StreamCreator* DoOpenStreamCreator(const std::wstring& name) override;
     // The owner's root + the prefix.
     std::wstring GetRootPath() override;
     std::wstring CallerPath(const std::wstring& path) const override { return m_prefix + path; }

@@ -7,6 +7,7 @@
 #include "Core/Base/TextEncoding.h"
 #include "Core/File/FileInfo.h"
 #include "Core/File/FileManager.h"
+#include "Core/File/RootedName.h"
 
 #include <filesystem>
 #include <system_error>
@@ -22,6 +23,9 @@ const wchar_t* const kEmpty = L"empty";
 // named: the name that stands there, with the extension it was tried with.
 std::wstring WhyNotOpened(const std::wstring& path, const wchar_t* const* extensions, int count, std::wstring& named)
 {
+    // Already refused, with its line, by the file manager.
+    if (!WhyNameLeavesRoot(path).empty())
+        return std::wstring();
     FileManager* files = FileManager::Instance();
     const int tries = HasExtensionList(extensions, count) ? count : 1;
     for (int i = 0; i < tries; ++i)
@@ -37,16 +41,80 @@ std::wstring WhyNotOpened(const std::wstring& path, const wchar_t* const* extens
     return std::wstring();
 }
 
-std::unique_ptr<base::Stream> Accepted(base::Stream* opened, const std::wstring& path, DataKind kind)
+// The opened stream when it may be read as the kind, else null with why.
+// How a refusal is told: in the log, or only to the reader, which reports it.
+enum class Told
+{
+    kLogged,
+    kToReader,
+};
+
+std::unique_ptr<base::Stream> Checked(base::Stream* opened, const std::wstring& path, DataKind kind, std::wstring& why,
+                                      Told told = Told::kLogged)
 {
     std::unique_ptr<base::Stream> stream(opened);
     if (!stream)
         return nullptr;
-    const std::wstring why = RefusalOf(*stream, kind);
+    why = RefusalOf(*stream, kind);
     if (why.empty())
         return stream;
-    LogDamagedDataFile(path, why);
+    if (told == Told::kLogged || why == kEmpty)
+        LogDamagedDataFile(path, why);
     return nullptr;
+}
+
+// The file through the file manager's mounts, its name with the extension
+// that found it in named; null with why (logged) unless it is simply missing.
+std::unique_ptr<base::Stream> OpenFound(const std::wstring& path, DataKind kind, const wchar_t* const* extensions,
+                                        int count, int* foundIndex, std::wstring& named, std::wstring& why,
+                                        Told told = Told::kLogged)
+{
+    int found = 0;
+    const std::unique_ptr<FileInfo> info(FileManager::Instance()->Open(path, extensions, count, &found));
+    if (!info)
+    {
+        why = WhyNotOpened(path, extensions, count, named);
+        if (!why.empty() && told == Told::kLogged)
+            LogDamagedDataFile(named, why);
+        return nullptr;
+    }
+    if (foundIndex)
+        *foundIndex = found;
+    named = HasExtensionList(extensions, count) ? path + extensions[found] : path;
+    return Checked(info->OpenStream(), named, kind, why, told);
+}
+
+// The whole of a stream, false and a log line when a read falls short.
+bool ReadWhole(base::Stream& stream, const std::wstring& path, std::string& bytes, Told told)
+{
+    const uint64_t size = stream.Size();
+    bytes.assign(size, '\0');
+    stream.Seek(0, 0);
+    const uint32_t got = size ? stream.Read(bytes.data(), uint32_t(size)) : 0;
+    if (got == size)
+        return true;
+    // The file shrank since it was opened, or its pack was cut.
+    if (told == Told::kLogged)
+        LogDamagedDataFile(path, L"cut short: " + std::to_wstring(got) + L" of " + std::to_wstring(size) +
+                                     L" bytes read");
+    bytes.clear();
+    return false;
+}
+
+// The whole of an opened, checked stream; an empty one is read as empty.
+DataFileRead ReadChecked(std::unique_ptr<base::Stream> stream, const std::wstring& path, std::wstring why,
+                         Told told = Told::kLogged)
+{
+    DataFileRead result;
+    if (why == kEmpty)
+        result.read = true; // logged as empty; its reader decides
+    else if (!why.empty())
+        result.refusal = std::move(why);
+    else if (stream)
+        result.read = ReadWhole(*stream, path, result.bytes, told);
+    if (stream && !result.read)
+        result.refusal = L"cut short";
+    return result;
 }
 } // namespace
 
@@ -90,53 +158,60 @@ void LogDamagedDataFile(const std::wstring& path, const std::wstring& why)
 std::unique_ptr<base::Stream> OpenDataFile(const std::wstring& path, DataKind kind, const wchar_t* const* extensions,
                                            int count, int* foundIndex)
 {
-    int found = 0;
-    const std::unique_ptr<FileInfo> info(FileManager::Instance()->Open(path, extensions, count, &found));
-    if (!info)
-    {
-        std::wstring named;
-        const std::wstring why = WhyNotOpened(path, extensions, count, named);
-        if (!why.empty())
-            LogDamagedDataFile(named, why);
-        return nullptr;
-    }
-    if (foundIndex)
-        *foundIndex = found;
-    return Accepted(info->OpenStream(), HasExtensionList(extensions, count) ? path + extensions[found] : path, kind);
+    std::wstring named;
+    std::wstring why;
+    return OpenFound(path, kind, extensions, count, foundIndex, named, why);
 }
 
 std::unique_ptr<base::Stream> OpenDataFileIn(FileContainer& container, const std::wstring& path, DataKind kind)
 {
     const std::unique_ptr<FileInfo> info(container.Open(path));
+    std::wstring why;
+    return info ? Checked(info->OpenStream(), container.CallerPath(path), kind, why) : nullptr;
+}
+
+std::unique_ptr<base::Stream> OpenLooseDataFile(const std::wstring& path, DataKind kind)
+{
+    std::wstring why;
+    return Checked(FileManager::Instance()->OpenStream(path), path, kind, why);
+}
+
+std::unique_ptr<base::Stream> AcceptDataStream(base::Stream* opened, const std::wstring& path, DataKind kind)
+{
+    std::wstring why;
+    return Checked(opened, path, kind, why);
+}
+
+bool ReadDataStream(base::Stream& stream, const std::wstring& path, std::string& bytes)
+{
+    return ReadWhole(stream, path, bytes, Told::kLogged);
+}
+
+DataFileRead ReadDataFile(const std::wstring& path, DataKind kind, const wchar_t* const* extensions, int count,
+                          int* foundIndex)
+{
+    std::wstring named;
+    std::wstring why;
+    std::unique_ptr<base::Stream> stream = OpenFound(path, kind, extensions, count, foundIndex, named, why);
+    return ReadChecked(std::move(stream), named, std::move(why));
+}
+
+DataFileRead ReadDataFileForItsReader(const std::wstring& path, DataKind kind)
+{
+    std::wstring named;
+    std::wstring why;
+    std::unique_ptr<base::Stream> stream = OpenFound(path, kind, nullptr, 0, nullptr, named, why, Told::kToReader);
+    return ReadChecked(std::move(stream), named, std::move(why), Told::kToReader);
+}
+
+DataFileRead ReadDataFileIn(FileContainer& container, const std::wstring& path, DataKind kind)
+{
+    const std::unique_ptr<FileInfo> info(container.Open(path));
     if (!info)
-        return nullptr;
-    return Accepted(info->OpenStream(), container.CallerPath(path), kind);
-}
-
-bool ReadDataStream(base::Stream& stream, const std::wstring& path, DataKind kind, std::string& bytes)
-{
-    bytes.clear();
-    const std::wstring why = RefusalOf(stream, kind);
-    if (!why.empty())
-    {
-        LogDamagedDataFile(path, why);
-        return false;
-    }
-    const uint32_t size = stream.Size();
-    bytes.assign(size, '\0');
-    stream.Seek(0, 0);
-    if (stream.Read(bytes.data(), size) != size)
-    {
-        bytes.clear();
-        return false;
-    }
-    return true;
-}
-
-bool ReadDataFile(const std::wstring& path, DataKind kind, std::string& bytes)
-{
-    bytes.clear();
-    const std::unique_ptr<base::Stream> stream = OpenDataFile(path, kind);
-    return stream && ReadDataStream(*stream, path, kind, bytes);
+        return DataFileRead();
+    const std::wstring named = container.CallerPath(path);
+    std::wstring why;
+    std::unique_ptr<base::Stream> stream = Checked(info->OpenStream(), named, kind, why);
+    return ReadChecked(std::move(stream), named, std::move(why));
 }
 } // namespace file

@@ -111,11 +111,34 @@ std::unique_ptr<base::Stream> OpenDataFile(const std::wstring& path, DataKind ki
                                            int* foundIndex = nullptr);
 // The same through another container (a pack, the user-data folder).
 std::unique_ptr<base::Stream> OpenDataFileIn(FileContainer& container, const std::wstring& path, DataKind kind);
+// The same for a loose file of the data root, even under a mounted prefix.
+std::unique_ptr<base::Stream> OpenLooseDataFile(const std::wstring& path, DataKind kind);
+// The same for a stream opened otherwise (a layer of a layered image), named path.
+std::unique_ptr<base::Stream> AcceptDataStream(base::Stream* opened, const std::wstring& path, DataKind kind);
 
-// The whole stream from its start when it may be read as the kind; false
-// (bytes empty, with a log line naming the path) otherwise or when a read
-// falls short.
-bool ReadDataStream(base::Stream& stream, const std::wstring& path, DataKind kind, std::string& bytes);
-// The whole file; false when it is missing, refused or a read falls short.
-bool ReadDataFile(const std::wstring& path, DataKind kind, std::string& bytes);
+// The whole of a stream one of the above gave: false, bytes empty and a log
+// line naming the path when a read falls short.
+bool ReadDataStream(base::Stream& stream, const std::wstring& path, std::string& bytes);
+
+// A data file read whole, or why it was not.
+struct DataFileRead
+{
+    // The file's bytes; empty unless it was read (an empty file is read).
+    std::string bytes;
+    // Why the file was refused or not read whole, as logged; empty when it
+    // was read or is missing.
+    std::wstring refusal;
+    // Whether the bytes are the whole file.
+    bool read = false;
+};
+
+// The file, opened and checked once. An empty file is read (with a log line):
+// its reader says whether that is damage.
+DataFileRead ReadDataFile(const std::wstring& path, DataKind kind, const wchar_t* const* extensions = nullptr,
+                          int count = 0, int* foundIndex = nullptr);
+// The same through another container (a pack, the user-data folder).
+DataFileRead ReadDataFileIn(FileContainer& container, const std::wstring& path, DataKind kind);
+// The same, but a refusal is only handed back: its reader reports it, with
+// whatever else it finds wrong in the file, in one line.
+DataFileRead ReadDataFileForItsReader(const std::wstring& path, DataKind kind);
 } // namespace file

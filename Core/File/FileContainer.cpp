@@ -8,6 +8,7 @@
 #include "Core/File/FileManager.h"
 #include "Core/File/PsdFile.h"
 #include "Core/File/PsdFolder.h"
+#include "Core/File/RootedName.h"
 
 namespace file
 {
@@ -22,6 +23,17 @@ FileContainer::FileContainer(bool packed)
 }
 
 FileContainer::~FileContainer() = default;
+
+bool FileContainer::StaysInRoot(const std::wstring& path)
+{
+    const std::wstring why = WhyNameLeavesRoot(path);
+    if (why.empty())
+        return true;
+    // A layout asks for one atlas once per layer: said once.
+    if (m_refusedNames.insert(path).second)
+        LogNameLeavingRoot(path, why);
+    return false;
+}
 
 Archiver* FileContainer::ResolveMount(const std::wstring& path, std::wstring& rest)
 {
@@ -43,6 +55,8 @@ Archiver* FileContainer::ResolveMount(const std::wstring& path, std::wstring& re
 FileInfo* FileContainer::Open(const std::wstring& path, const wchar_t* const* extensions, int count,
                               int* foundIndex)
 {
+    if (!StaysInRoot(path))
+        return nullptr;
     std::wstring rest;
     if (Archiver* pack = ResolveMount(path, rest))
         return pack->Open(rest, extensions, count, foundIndex);
@@ -59,9 +73,21 @@ FileInfo* FileContainer::Open(const std::wstring& path, const wchar_t* const* ex
     return new FileInfo(base::GetFileName(path), fullPath, this, m_packed);
 }
 
+base::Stream* FileContainer::OpenStream(const std::wstring& path)
+{
+    return StaysInRoot(path) ? DoOpenStream(path) : nullptr;
+}
+
+base::StreamCreator* FileContainer::OpenStreamCreator(const std::wstring& path)
+{
+    return StaysInRoot(path) ? DoOpenStreamCreator(path) : nullptr;
+}
+
 bool FileContainer::FileExists(const std::wstring& path, const wchar_t* const* extensions, int count,
                                int* foundIndex)
 {
+    if (!StaysInRoot(path))
+        return false;
     std::wstring rest;
     if (Archiver* pack = ResolveMount(path, rest))
         return pack->FileExists(rest, extensions, count, foundIndex);
@@ -70,6 +96,8 @@ bool FileContainer::FileExists(const std::wstring& path, const wchar_t* const* e
 
 bool FileContainer::DirectoryExists(const std::wstring& path)
 {
+    if (!StaysInRoot(path))
+        return false;
     std::wstring rest;
     if (Archiver* pack = ResolveMount(path, rest))
         return pack->DirectoryExists(rest);
@@ -79,6 +107,8 @@ bool FileContainer::DirectoryExists(const std::wstring& path)
 HVResultEnum FileContainer::ListFiles(const std::wstring& folder, bool recursive, std::vector<std::wstring>& out,
                                       bool relative)
 {
+    if (!StaysInRoot(folder))
+        return HV_OK; // listed as a missing folder is: nothing
     const std::wstring normal = base::NormalizePath(folder);
     return ListFilesFrom(normal, normal, recursive, out, relative);
 }
@@ -86,6 +116,8 @@ HVResultEnum FileContainer::ListFiles(const std::wstring& folder, bool recursive
 HVResultEnum FileContainer::ListDirectories(const std::wstring& folder, std::vector<std::wstring>& out,
                                             bool relative)
 {
+    if (!StaysInRoot(folder))
+        return HV_OK; // listed as a missing folder is: nothing
     const std::wstring normal = base::NormalizePath(folder);
     return ListDirectoriesFrom(normal, normal, out, relative);
 }
@@ -110,6 +142,8 @@ HVResultEnum FileContainer::ListDirectoriesFrom(const std::wstring& full, const 
 
 ImageContainer* FileContainer::OpenImageContainer(const std::wstring& path)
 {
+    if (!StaysInRoot(path))
+        return nullptr;
     std::wstring rest;
     if (Archiver* pack = ResolveMount(path, rest))
         return pack->OpenImageContainer(rest);

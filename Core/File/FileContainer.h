@@ -4,6 +4,7 @@
 #include "Core/File/ArchiveCache.h"
 #include "Core/File/Container.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,9 @@ class Archiver;
 class ImageContainer;
 
 // A container with listings and existence tests. Every shared operation first
-// resolves the file manager's mounts: a mounted prefix whose pack exists in
-// this container is answered by the pack, with no fallback to loose files.
+// refuses a name that leads outside the root (an absolute path, a ".." part),
+// then resolves the file manager's mounts: a mounted prefix whose pack exists
+// in this container is answered by the pack, with no fallback to loose files.
 class FileContainer : public Container
 {
 public:
@@ -23,6 +25,9 @@ public:
 
     FileInfo* Open(const std::wstring& path, const wchar_t* const* extensions = nullptr, int count = 0,
                    int* foundIndex = nullptr) override;
+    // The name checked, then the container's own opening.
+    base::Stream* OpenStream(const std::wstring& path) final;
+    base::StreamCreator* OpenStreamCreator(const std::wstring& path) final;
 
     // The folder is normalised first; results are appended to out.
     virtual HVResultEnum ListFiles(const std::wstring& folder, bool recursive, std::vector<std::wstring>& out,
@@ -36,7 +41,9 @@ public:
     // mount prefix back): what a lookup miss reports.
     virtual std::wstring CallerPath(const std::wstring& path) const { return path; }
 
-    // This container's own answers, without mounts.
+    // This container's own answers, without mounts or name checks.
+    virtual base::Stream* DoOpenStream(const std::wstring& path) = 0;
+    virtual base::StreamCreator* DoOpenStreamCreator(const std::wstring& path) = 0;
     virtual HVResultEnum DoListFiles(const std::wstring& full, const std::wstring& folder, const std::wstring& sub,
                                      bool recursive, std::vector<std::wstring>& out, bool relative) = 0;
     virtual HVResultEnum DoListDirectories(const std::wstring& full, const std::wstring& folder,
@@ -64,8 +71,13 @@ protected:
                                      std::vector<std::wstring>& out, bool relative);
 
 private:
+    // Whether the name stays below the root; a name that leaves it is logged
+    // the first time it is asked for.
+    bool StaysInRoot(const std::wstring& path);
+
     bool m_packed;
     ArchiveCache m_archives;
+    std::set<std::wstring> m_refusedNames;
 };
 
 // Whether a list of extensions is given at all.

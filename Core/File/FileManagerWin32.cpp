@@ -45,7 +45,7 @@ void Enumerate(const std::wstring& folder, Visit visit)
 }
 }
 
-base::Stream* FileManagerWin32::OpenStream(const std::wstring& path)
+base::Stream* FileManagerWin32::DoOpenStream(const std::wstring& path)
 {
     auto* stream = new base::FileStream;
     if (stream->GetFile().Open(path, 0, 2) != HV_OK)
@@ -56,7 +56,7 @@ base::Stream* FileManagerWin32::OpenStream(const std::wstring& path)
     return stream;
 }
 
-base::StreamCreator* FileManagerWin32::OpenStreamCreator(const std::wstring& path)
+base::StreamCreator* FileManagerWin32::DoOpenStreamCreator(const std::wstring& path)
 {
     return new base::FileStreamCreator(path, 0, 2);
 }

@@ -8,8 +8,8 @@ namespace file
 class FileManagerWin32 : public FileContainer
 {
 public:
-    base::Stream* OpenStream(const std::wstring& path) override;
-    base::StreamCreator* OpenStreamCreator(const std::wstring& path) override;
+    base::Stream* DoOpenStream(const std::wstring& path) override;
+    base::StreamCreator* DoOpenStreamCreator(const std::wstring& path) override;
     std::wstring GetRootPath() override { return L""; }
 
     HVResultEnum DoListFiles(const std::wstring& full, const std::wstring& folder, const std::wstring& sub,

@@ -1,9 +1,12 @@
 #include "Core/File/Profiles.h"
 
 #include "Core/App/Win32/ApplicationWin32.h"
+#include "Core/Base/FileFunctions.h"
 #include "Core/Base/LogMessage.h"
+#include "Core/Base/Paths.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/File/DataXml.h"
+#include "Core/File/FileManager.h"
 #include "Core/File/UserDataFileContainer.h"
 #include "Platform/Win32/Directories.h"
 #include "Platform/Win32/FileReplace.h"
@@ -37,14 +40,6 @@ std::wstring NameOf(const tinyxml2::XMLElement* profile)
     const char* name = profile->Attribute(kName);
     return name ? base::ToWide(name, 1) : std::wstring();
 }
-
-enum class StoredFile
-{
-    kRead,
-    kUnreadable,
-    kNotAFile,
-    kTooLarge,
-};
 
 // The byte length of the last UTF-8 character of a text that is valid UTF-8.
 size_t LastCharacterBytes(const std::string& text)
@@ -123,46 +118,6 @@ bool WriteWholeFile(const std::wstring& path, const char* bytes, size_t size)
     SaveStepDone();
     return ok;
 }
-
-// The bytes of a regular file of at most Profiles::kMaxFileBytes. A device, a
-// FIFO or a larger file is never read: one would not end, the other would
-// only be refused after filling the memory.
-StoredFile ReadStoredFile(const std::wstring& path, std::string& bytes)
-{
-    bytes.clear();
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return StoredFile::kUnreadable;
-    StoredFile result = StoredFile::kRead;
-    DWORD high = 0;
-    const DWORD low = GetFileSize(file, &high);
-    const uint64_t size = (uint64_t(high) << 32) | low;
-    if (GetFileType(file) != FILE_TYPE_DISK)
-        result = StoredFile::kNotAFile;
-    else if (size > Profiles::kMaxFileBytes)
-        result = StoredFile::kTooLarge;
-    else
-    {
-        bytes.resize(size_t(size));
-        DWORD read = 0;
-        if (!::ReadFile(file, bytes.data(), DWORD(size), &read, nullptr))
-            result = StoredFile::kUnreadable;
-        // A file that shrank meanwhile gives what it still has.
-        bytes.resize(read);
-    }
-    CloseHandle(file);
-    return result;
-}
-
-const wchar_t* Why(StoredFile what)
-{
-    switch (what)
-    {
-    case StoredFile::kNotAFile: return L"is not a regular file";
-    case StoredFile::kTooLarge: return L"is larger than any profiles file";
-    default: return L"cannot be read";
-    }
-}
 }
 
 Profiles::Profiles() = default;
@@ -216,15 +171,18 @@ void Profiles::Load()
         return;
     }
 
-    std::string text;
-    const StoredFile read = ReadStoredFile(userData->GetRootPath() + kFileName, text);
-    if (read != StoredFile::kRead)
+    // A device, a FIFO or a larger file is never read: one would not end, the
+    // other would only be refused after filling the memory.
+    const DataFileRead read = ReadDataFileIn(*userData, kFileName, DataKind::Profiles);
+    if (!read.read)
     {
-        HV_LOG(L"profiles: \"%s\" %s; it is kept aside and a new one begins\n").SetStyle(base::LogBlockStyle()) %
-            kFileName % Why(read);
+        HV_LOG(L"profiles: \"%s\" cannot be read (%s); it is kept aside and a new one begins\n")
+                .SetStyle(base::LogBlockStyle()) %
+            kFileName % (read.refusal.empty() ? std::wstring(L"gone") : read.refusal);
         StartDamaged();
         return;
     }
+    const std::string& text = read.bytes;
     // Each tag is a node of the document: counted before it is parsed.
     const size_t tags = size_t(std::count(text.begin(), text.end(), '<'));
     if (tags > kMaxTags)
@@ -410,6 +368,13 @@ int Profiles::WriteDocument()
     // name would land in the current folder.
     if (root.empty())
         return tinyxml2::XML_ERROR_FILE_COULD_NOT_BE_OPENED;
+    // The folder may have been removed while the game runs: made again, with
+    // its parents, as at the start.
+    if (!FileManager::Instance()->DoDirectoryExists(base::StripTrailingSeparators(root)))
+    {
+        HV_LOG(L"profiles: the user data folder \"%s\" was gone; it is made again\n") % root;
+        base::CreateDirectories(root);
+    }
     const std::wstring target = root + kFileName;
     const std::wstring temporary = target + L".tmp";
     const std::wstring damaged = target + L".corrupt";
@@ -432,9 +397,8 @@ int Profiles::WriteDocument()
             ShiftDamagedFiles(damaged);
             m_damagedFilesShifted = true;
         }
-        std::string bytes;
-        const bool copied = ReadStoredFile(target, bytes) == StoredFile::kRead &&
-                            WriteWholeFile(damaged, bytes.data(), bytes.size());
+        const DataFileRead stored = ReadDataFileIn(*UserDataFileContainer::Instance(), kFileName, DataKind::Profiles);
+        const bool copied = stored.read && WriteWholeFile(damaged, stored.bytes.data(), stored.bytes.size());
         if (!copied && !MoveFileExW(target.c_str(), damaged.c_str(), replace))
             HV_LOG(L"Could not keep the damaged profiles file.\n").SetStyle(base::LogBlockStyle());
         SaveStepDone();

@@ -80,9 +80,9 @@ PsdFolder::PsdFolder(const std::wstring& path, FileContainer* owner)
 void PsdFolder::ReadLayers()
 {
     const std::wstring path = m_path + L"/layers.xml";
-    const std::unique_ptr<base::Stream> stream = OpenDataFileIn(*m_owner, path, DataKind::Description);
-    std::string text;
-    if (!stream || !ReadDataStream(*stream, m_owner->CallerPath(path), DataKind::Description, text))
+    const DataFileRead read = ReadDataFileIn(*m_owner, path, DataKind::Description);
+    const std::string& text = read.bytes;
+    if (!read.read || text.empty())
         return;
     tinyxml2::XMLDocument doc(true);
     if (!ParseDataXml(doc, text, m_owner->CallerPath(path)))

@@ -14,7 +14,7 @@ HVResultEnum UserDataFileContainerWin32::SetRootPath(const std::wstring& folder)
     return HV_OK;
 }
 
-base::Stream* UserDataFileContainerWin32::OpenStream(const std::wstring& path)
+base::Stream* UserDataFileContainerWin32::DoOpenStream(const std::wstring& path)
 {
     auto* stream = new base::FileStream;
     if (stream->GetFile().Open(m_root + path, 0, 2) != HV_OK)
@@ -25,33 +25,37 @@ base::Stream* UserDataFileContainerWin32::OpenStream(const std::wstring& path)
     return stream;
 }
 
-base::StreamCreator* UserDataFileContainerWin32::OpenStreamCreator(const std::wstring& path)
+base::StreamCreator* UserDataFileContainerWin32::DoOpenStreamCreator(const std::wstring& path)
 {
     return new base::FileStreamCreator(m_root + path, 0, 2);
 }
 
+// The name was checked by the shared operation; the root in front of it is
+// the program's own, so the disk answers without a second check.
 HVResultEnum UserDataFileContainerWin32::DoListFiles(const std::wstring& full, const std::wstring&,
                                                      const std::wstring&, bool recursive,
                                                      std::vector<std::wstring>& out, bool relative)
 {
-    return FileManager::Instance()->ListFiles(m_root + full, recursive, out, relative);
+    const std::wstring folder = m_root + full;
+    return FileManager::Instance()->DoListFiles(folder, folder, L"", recursive, out, relative);
 }
 
 HVResultEnum UserDataFileContainerWin32::DoListDirectories(const std::wstring& full, const std::wstring&,
                                                            const std::wstring&, std::vector<std::wstring>& out,
                                                            bool relative)
 {
-    return FileManager::Instance()->ListDirectories(m_root + full, out, relative);
+    const std::wstring folder = m_root + full;
+    return FileManager::Instance()->DoListDirectories(folder, folder, L"", out, relative);
 }
 
 bool UserDataFileContainerWin32::DoFileExists(const std::wstring& path, const wchar_t* const* extensions,
                                               int count, int* foundIndex)
 {
-    return FileManager::Instance()->FileExists(m_root + path, extensions, count, foundIndex);
+    return FileManager::Instance()->DoFileExists(m_root + path, extensions, count, foundIndex);
 }
 
 bool UserDataFileContainerWin32::DoDirectoryExists(const std::wstring& path)
 {
-    return FileManager::Instance()->DirectoryExists(m_root + path);
+    return FileManager::Instance()->DoDirectoryExists(m_root + path);
 }
 }

@@ -13,8 +13,8 @@ public:
     // missing parents. Always 0: a failure shows later as failing opens.
     HVResultEnum SetRootPath(const std::wstring& folder);
 
-    base::Stream* OpenStream(const std::wstring& path) override;
-    base::StreamCreator* OpenStreamCreator(const std::wstring& path) override;
+    base::Stream* DoOpenStream(const std::wstring& path) override;
+    base::StreamCreator* DoOpenStreamCreator(const std::wstring& path) override;
     std::wstring GetRootPath() override { return m_root; }
 
     HVResultEnum DoListFiles(const std::wstring& full, const std::wstring& folder, const std::wstring& sub,

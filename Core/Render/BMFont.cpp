@@ -74,9 +74,10 @@ bool BMFont::HasGlyph(uint16_t code) { return mGlyphs.count(code) != 0; }
 
 HVResultEnum BMFont::DoLoad()
 {
-    std::string text;
-    if (!file::ReadDataFile(GetName() + L".fnt", file::DataKind::Font, text))
+    const file::DataFileRead read = file::ReadDataFile(GetName() + L".fnt", file::DataKind::Font);
+    if (!read.read || read.bytes.empty())
         return HV_FAIL;
+    const std::string& text = read.bytes;
     mTextureScale = file::FileManager::Instance()->fontScale;
     const HVResultEnum result = ParseDescription(text.c_str());
     if (result != HV_OK)

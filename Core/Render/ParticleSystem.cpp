@@ -26,18 +26,16 @@ void ParticleSystem::Load(const std::string& file, Render* render)
 {
     static const wchar_t* const kExtensions[] = {L"", L".ptc"};
     const std::wstring path = base::Utf8ToWide(mFolder + file);
-    int found = 0;
-    std::unique_ptr<base::Stream> stream = file::OpenDataFile(path, file::DataKind::ParticleLibrary, kExtensions, 2, &found);
-    // The library reads zero-terminated text: the appended zero keeps every
-    // read inside the buffer.
-    std::string bytes;
-    if (!stream || !file::ReadDataStream(*stream, path + kExtensions[found], file::DataKind::ParticleLibrary, bytes))
+    file::DataFileRead read = file::ReadDataFile(path, file::DataKind::ParticleLibrary, kExtensions, 2);
+    if (!read.read || read.bytes.empty())
     {
         HV_LOG(L"Particle file '%s' could not be read\n") % file::PlayerFileName(path);
         return;
     }
+    // The library reads zero-terminated text: the appended zero keeps every
+    // read inside the buffer.
+    std::string bytes = std::move(read.bytes);
     bytes.push_back('\0');
-    stream.reset();
 
     const int handle = Magic_OpenFileInMemory(bytes.data());
     if (handle <= 0)

@@ -4,6 +4,7 @@
 #include "Core/Base/LookupMiss.h"
 #include "Core/Base/Paths.h"
 #include "Core/Base/Stream.h"
+#include "Core/File/DataFile.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/File/ImageFileInfo.h"
@@ -120,6 +121,14 @@ HVResultEnum ResourceTexture::LoadPicture()
             HV_LOG(L"Picture '%s' not loaded: it could not be opened.\n") % file;
             return HV_FAIL;
         }
+        // Checked as any data file of its kind before a byte is decoded; a
+        // document's layer is pixels in memory, no file.
+        if (const std::wstring why = documentLayer ? std::wstring() : file::RefusalOf(*stream, file::DataKind::Picture);
+            !why.empty())
+        {
+            HV_LOG(L"Picture '%s' not loaded: %s.\n") % file % why;
+            return HV_FAIL;
+        }
         picture.reset(render::ImageLoader::Instance()->CreateImageData(stream.get(), extension.c_str(), this));
     }
     if (!picture)
@@ -185,9 +194,10 @@ void ResourceTexture::QueuePicture(const std::wstring& name, file::ImageContaine
     std::unique_ptr<base::Stream> stream(entry ? entry->OpenStream() : nullptr);
     if (!stream)
         return; // left to the load, which reports it
-    // A layer's pixels are no file; a file larger than any picture is never read.
+    // A layer's pixels are no file; a file the guard refuses (not a regular
+    // file, larger than any picture) is never read.
     const bool documentLayer = layer && layer->documentLayer;
-    if (!documentLayer && stream->Size() > render::kMaxPictureFileBytes)
+    if (!documentLayer && !file::RefusalOf(*stream, file::DataKind::Picture).empty())
         return; // left to the load, which refuses and reports it
     render::PictureDecodePool::Bytes bytes(stream->Size());
     if (!bytes.empty() && stream->Read(bytes.data(), uint32_t(bytes.size())) != bytes.size())

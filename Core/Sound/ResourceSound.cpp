@@ -30,7 +30,7 @@ HVResultEnum ResourceSound::DoLoad()
     // A missing or refused file leaves the sample 0: the sound plays nothing.
     std::string block;
     const std::wstring file = GetName() + kSoundExtensions[found];
-    if (!stream || !file::ReadDataStream(*stream, file, file::DataKind::Sound, block))
+    if (!stream || !file::ReadDataStream(*stream, file, block))
         return HV_OK;
     m_sample = BASS_SampleLoad(TRUE, block.data(), 0, static_cast<DWORD>(block.size()), 65535, 0);
     // Without a sound device nothing was decoded: the file is not to blame.

@@ -4,6 +4,7 @@
 #include "Core/Base/Log.h"
 #include "Core/Base/LogMessage.h"
 #include "Core/Base/NormalizePath.h"
+#include "Core/File/DataFile.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/PackDirectory.h"
 #include "Platform/Win32/Files.h"
@@ -21,8 +22,8 @@ std::function<void(const std::wstring&)>& CopyHook()
     return hook;
 }
 
-// Stream sizes and pack fields are 32-bit.
-constexpr uint64_t kLargest = 0xFFFFFFFFull;
+// The reader's cap: a pack it would refuse is never built.
+constexpr uint64_t kLargest = file::kMaxPackBytes;
 
 uint64_t FileSize(file::FileHandleWin32& file)
 {
@@ -76,14 +77,14 @@ private:
                 return Fail(path, L"cannot be opened");
             const uint64_t size = FileSize(source);
             if (size > kLargest)
-                return Fail(path, L"is 4 GiB or larger");
+                return Fail(path, L"is larger than a pack may be (" + std::to_wstring(kLargest) + L" bytes)");
             mDirectory.entries[name].size = uint32_t(size);
         }
         uint64_t offset = mDirectory.GetSize();
         for (auto& [name, entry] : mDirectory.entries)
         {
             if (offset + entry.size > kLargest)
-                return Fail(mFolder + name, L"ends past 4 GiB in the pack");
+                return Fail(mFolder + name, L"ends past the largest pack (" + std::to_wstring(kLargest) + L" bytes)");
             entry.offset = uint32_t(offset);
             offset += entry.size;
         }

@@ -5,7 +5,6 @@
 #include "Core/Base/StringTokenizer.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/File/DataFile.h"
-#include "Game/Data/BoundedDataFile.h"
 
 #include <algorithm>
 #include <vector>
@@ -66,10 +65,10 @@ std::wstring TooMany(const wchar_t* what, uint64_t count, uint64_t limit)
 std::wstring ConvertSheetToXml(const std::string& path, tinyxml2::XMLElement* section, tinyxml2::XMLDocument* doc)
 {
     const std::wstring file = base::ToWide(path, kUtf8);
-    const uint64_t size = DataFileSize(file);
-    if (size > kMaxSheetBytes)
-        return TooMany(L"bytes", size, kMaxSheetBytes);
-    const std::string text = base::ReadTextFile(file, file::DataKind::Sheet);
+    file::DataFileRead read = file::ReadDataFileForItsReader(file, file::DataKind::Sheet);
+    if (!read.refusal.empty())
+        return read.refusal;
+    const std::string text = base::WithoutByteOrderMark(std::move(read.bytes));
     const std::wstring why = BuildSheetXml(text, section, doc);
     // A sheet cut short still plays its whole rows, but says so.
     if (why.empty())

@@ -5,7 +5,7 @@
 #include "Core/Base/StringTokenizer.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/File/FileHandleWin32.h"
-#include "Game/Data/BoundedDataFile.h"
+#include "Core/File/DataFile.h"
 #include "Platform/Win32/Files.h"
 
 const std::wstring LocalStrings::kFileName = L"nq/strings_en.csv";
@@ -51,13 +51,14 @@ LocalStrings::LocalStrings() { Load(kFileName); }
 
 void LocalStrings::Load(const std::wstring& path)
 {
-    if (!DataFileWithin(path, kMaxFileBytes))
+    file::DataFileRead read = file::ReadDataFile(path, file::DataKind::Strings);
+    if (!read.refusal.empty())
     {
         mDamaged = true;
         return;
     }
     const size_t before = mTable.size();
-    if (!Parse(base::ReadTextFile(path, file::DataKind::Strings), mTable))
+    if (!Parse(base::WithoutByteOrderMark(std::move(read.bytes)), mTable))
     {
         file::LogDamagedDataFile(path, L"a line with a zero byte, or a text above the limit of " + std::to_wstring(kMaxTextBytes) + L" bytes");
         mDamaged = true;

@@ -2,7 +2,7 @@
 
 #include "Core/Base/FileFunctions.h"
 #include "Core/Base/TextEncoding.h"
-#include "Game/Data/BoundedDataFile.h"
+#include "Core/File/DataFile.h"
 #include "Game/Data/LevelAttributes.h"
 #include "Game/Data/NQParamSet.h"
 #include "Game/Data/PlayValueRanges.h"
@@ -175,12 +175,9 @@ std::wstring CheckLevelRoads(const tinyxml2::XMLElement* points, const tinyxml2:
 
 std::wstring ReadLevelFile(const std::wstring& path, std::string& text)
 {
-    text.clear();
-    const uint64_t size = DataFileSize(path);
-    if (size > kMaxLevelFileBytes)
-        return TooMany(L"bytes", size, kMaxLevelFileBytes);
-    text = base::ReadWholeFile(path, file::DataKind::Level);
-    return std::wstring();
+    file::DataFileRead read = file::ReadDataFileForItsReader(path, file::DataKind::Level);
+    text = base::UpToFirstZero(read.bytes);
+    return read.refusal;
 }
 
 std::wstring CheckLevelFile(const std::string& text, const std::set<int32_t>& enemyIds)

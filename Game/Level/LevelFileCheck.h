@@ -19,8 +19,9 @@ constexpr size_t kMaxLevelSpots = 120;
 constexpr size_t kMaxLevelWaves = 120;
 constexpr size_t kMaxWaveUnits = 200;
 
-// The level file's text into text when it is at most kMaxLevelFileBytes; why
-// not otherwise (text is then empty). The size is asked before anything is read.
+// The level file's text into text, up to its first zero byte; why it was
+// refused otherwise (above kMaxLevelFileBytes, not a regular file, cut short;
+// text is then empty). A missing file gives empty text and no reason.
 std::wstring ReadLevelFile(const std::wstring& path, std::string& text);
 
 // Why the level cannot be played; empty when it can. Its waves may name only

@@ -1,10 +1,10 @@
 // The level's path cache: the lane-path table read from a file beside the
 // level file.
 #include "Core/Base/DeleteAll.h"
-#include "Core/Base/FileStream.h"
 #include "Core/Base/Format.h"
 #include "Core/Base/Log.h"
 #include "Core/Base/LogMessage.h"
+#include "Core/Base/Stream.h"
 #include "Core/File/DataFile.h"
 #include "Game/Level/NQMap.h"
 #include "Game/Roads/NQLinkLanes.h"
@@ -14,9 +14,6 @@
 namespace
 {
 constexpr int32_t kHardcoreMode = 3;
-// FileHandleWin32::Open: read access, existing file only.
-constexpr int kReadAccess = 0;
-constexpr int kOpenExisting = 2;
 } // namespace
 
 std::wstring NQMap::GetPathCacheName() const
@@ -30,16 +27,11 @@ HVResultEnum NQMap::LoadPathCache(std::vector<NQLinkLanes*>& table)
 {
     // A loose file on the disk, never from a pack: a cache ships beside "data.dat".
     const std::wstring name = GetPathCacheName();
-    base::FileStream stream;
-    if (stream.GetFile().Open(name, kReadAccess, kOpenExisting) != HV_OK)
+    const std::unique_ptr<base::Stream> stream = file::OpenLooseDataFile(name, file::DataKind::PathCache);
+    if (!stream)
         return HV_FAIL;
-    if (const std::wstring why = file::RefusalOf(stream, file::DataKind::PathCache); !why.empty())
-    {
-        file::LogDamagedDataFile(name, why);
-        return HV_FAIL;
-    }
     std::vector<NQLinkLanes*> read;
-    if (ReadPathCache(stream, *mLinks, read) != HV_OK)
+    if (ReadPathCache(*stream, *mLinks, read) != HV_OK)
     {
         HV_LOG(L"path cache %s is damaged: the routes are computed\n") % name;
         return HV_FAIL;

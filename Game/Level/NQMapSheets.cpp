@@ -5,8 +5,8 @@
 #include "Core/Base/PlainText.h"
 #include "Core/Base/StringTokenizer.h"
 #include "Core/Base/TextEncoding.h"
+#include "Core/File/DataFile.h"
 #include "Game/Data/BalanceSheetCheck.h"
-#include "Game/Data/BoundedDataFile.h"
 #include "Game/Data/ConvertSheetToXml.h"
 #include "Game/Data/NQProgress.h"
 #include "Game/Data/NQSpellEntry.h"
@@ -50,10 +50,10 @@ int32_t Clamp(int64_t value)
 // the first episode named twice or without levels is described in badRow.
 std::wstring ReadSetupSheet(std::map<int32_t, NQEpisodeSetup>& setup, std::wstring& shortRow, std::wstring& badRow)
 {
-    const uint64_t size = DataFileSize(kSetupSheet);
-    if (size > kMaxSheetBytes)
-        return std::to_wstring(size) + L" bytes, above the limit " + std::to_wstring(kMaxSheetBytes);
-    const std::string text = base::ReadTextFile(kSetupSheet, file::DataKind::Sheet);
+    file::DataFileRead read = file::ReadDataFileForItsReader(kSetupSheet, file::DataKind::Sheet);
+    if (!read.refusal.empty())
+        return read.refusal;
+    const std::string text = base::WithoutByteOrderMark(std::move(read.bytes));
     if (std::wstring why = base::FindNonTextByte(text); !why.empty())
         return why;
     base::StringTokenizer lines(text, '\n', true);

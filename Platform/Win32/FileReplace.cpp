@@ -1,5 +1,6 @@
 #include "Platform/Win32/FileReplace.h"
 
+#include "Platform/Win32/DebugOutput.h"
 #include "Platform/Win32/Utf8.h"
 
 #include <cstdio>
@@ -31,7 +32,9 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags)
     const unsigned mode = (flags & MOVEFILE_REPLACE_EXISTING) ? 0u : RENAME_NOREPLACE;
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), mode) != 0)
         return FALSE;
+    // The rename stands whatever the sync gives: the new file is in place,
+    // only its durability across a power loss is unsure.
     if ((flags & MOVEFILE_WRITE_THROUGH) && !SyncFolderOf(to))
-        return FALSE;
+        OutputDebugStringW((L"The folder of " + std::wstring(newFileName) + L" could not be synced after a rename\n").c_str());
     return TRUE;
 }

@@ -8,5 +8,6 @@
 #define MOVEFILE_WRITE_THROUGH 0x00000008
 
 // Without MOVEFILE_REPLACE_EXISTING an existing target makes the move fail.
-// MOVEFILE_WRITE_THROUGH syncs the target's folder once the rename is done.
+// MOVEFILE_WRITE_THROUGH syncs the target's folder once the rename is done; a
+// failed sync is told on the debugger output, and the move still succeeded.
 BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags);

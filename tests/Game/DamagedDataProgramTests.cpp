@@ -375,6 +375,7 @@ TEST(DamagedDataProgram, ProfilesThatAreNotAFileAreKeptAside)
         EXPECT_EQ(fs::is_regular_file(fs::symlink_status(folder / "profiles.xml.corrupt")), c.aFile);
     }
 }
+
 // A log file that is a FIFO nobody reads would hold the game at its start for
 // good: the game plays without its log file, and leaves the FIFO as it was.
 TEST(DamagedDataProgram, ALogFileThatIsAFifoIsLeftAlone)
@@ -404,6 +405,31 @@ TEST(DamagedDataProgram, ALogFileThatIsAFifoIsLeftAlone)
     EXPECT_TRUE(fs::is_fifo(folder / "log.html"));
 }
 
+// The user-data folder removed while the game runs (by the player, by a
+// cleaner): the save at the close makes it again and writes what is held.
+TEST(DamagedDataProgram, AUserDataFolderRemovedWhileItRunsIsMadeAgainAtTheClose)
+{
+    hvtest::TempFolder user;
+    const hvtest::ScopedEnv userEnv("XDG_DATA_HOME", user.Folder().string());
+    const fs::path folder = user.Folder() / "Brenik/BramblecoatWars";
+    DamagedRoot root;
+    // Playing: its first save is on the disk. Then the folder goes, and the
+    // program is asked to close.
+    const auto playing = [&] {
+        if (!fs::exists(folder / "profiles.xml"))
+            return false;
+        fs::remove_all(user.Folder() / "Brenik");
+        return true;
+    };
+    const Outcome outcome = RunProgram(root, playing);
+    Report("user data folder removed", outcome);
+    EXPECT_TRUE(outcome.answered) << "no answer";
+    EXPECT_FALSE(outcome.signalled);
+    ExpectSoundPeak(outcome);
+    EXPECT_NE(ReadText(folder / "profiles.xml").find("<Profiles"), std::string::npos);
+    EXPECT_FALSE(fs::exists(folder / "profiles.xml.tmp"));
+}
+
 // Every kind of file the game reads, damaged in one of several ways, in a run
 // as a new player makes it: on a display of its own, tapping through the logos
 // and the intro video. The program answers within the stated time, the
@@ -422,6 +448,9 @@ enum class Damage
     Unended, // a shader whose last statement the file cuts short
     Scans,   // a flat progressive JPEG of 4096 x 4096 in 60,000 scans
     Attributes, // XML of one element with 200,000 attributes
+    // Every name the file gives leads out of the data root with '..' parts, to
+    // the same file of the built root: read through them, nothing would show.
+    LeavesRoot,
 };
 
 const char* DamageName(Damage damage)
@@ -439,6 +468,7 @@ const char* DamageName(Damage damage)
     case Damage::Unended: return "cut in a statement";
     case Damage::Scans: return "60,000 scans";
     case Damage::Attributes: return "200,000 attributes";
+    case Damage::LeavesRoot: return "names leaving the root";
     }
     return "?";
 }
@@ -459,6 +489,20 @@ std::string Noise(size_t bytes)
 // Each scan a pass over 16 million pixels in a few bytes: minutes of decoding.
 constexpr int kScansSide = 4096;
 constexpr int kScans = 60000;
+// More steps up than any data root is deep: the rest stay at "/".
+constexpr int kStepsToTheTop = 32;
+
+// The name of the file's folder in the built root, reached from the file's
+// folder in the damaged root by going up to "/" first.
+std::string UpAndOver(const std::string& relative)
+{
+    std::string name;
+    for (int i = 0; i < kStepsToTheTop; ++i)
+        name += "../";
+    const fs::path built = fs::path(GAME_PROGRAM).parent_path();
+    return name + (built / fs::path(relative).parent_path()).relative_path().string() + "/";
+}
+
 constexpr uintmax_t kHugeBytes = uintmax_t(1) << 30;
 constexpr size_t kInsideBytes = 4096;
 // Garbage for a file the game looks for beside the shipped one.
@@ -505,6 +549,15 @@ void Apply(const DamagedRoot& root, const std::string& relative, Damage damage)
         return;
     }
     case Damage::Attributes: root.Write(relative, OneElementOfAttributes(kAttributes)); return;
+    case Damage::LeavesRoot:
+    {
+        const std::string out = UpAndOver(relative);
+        // A layout's atlases, or the items of a list ("1;studio,engine").
+        const bool list = fs::path(relative).extension() == ".ini";
+        root.Write(relative, list ? std::regex_replace(bytes, std::regex("([;,])([^,;\r\n]+)"), "$1" + out + "$2")
+                                  : std::regex_replace(bytes, std::regex("atlas=\"([^\"]*)\""), "atlas=\"" + out + "$1\""));
+        return;
+    }
     }
 }
 
@@ -735,6 +788,8 @@ TEST(DamagedDataProgram, EveryKindOfFileDamagedGetsAnAnswerInTime)
         {"game.xml", "data/game.xml", {D::Cut, D::Huge, D::Attributes}},
         {"dialog animation", "nq/data/anim/dlg_show.anim", {D::Garbage, D::Zeroes}, false},
         {"logo list", "logo/logo.ini", {D::Garbage, D::Huge, D::Fifo}},
+        {"logo list leaving the root", "logo/logo.ini", {D::LeavesRoot}, true, false, "is refused: a '..' part"},
+        {"unit sprite layout", "nq/units/t1units/layers.xml", {D::LeavesRoot}, true, false, "is refused: a '..' part"},
         {"tutorial", "nq/tutorial.xml", {D::Cut, D::Huge}},
         {"upgrades", "nq/upgrades.xml", {D::Garbage, D::Zeroes}},
         {"pack", "data.dat", {D::Cut, D::Garbage, D::Huge}, true, true},

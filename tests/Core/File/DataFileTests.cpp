@@ -140,22 +140,70 @@ TEST_F(DataFileTest, GoodFilesReadWholeLooseAndPacked)
     dir.Write("sound.wav", "RIFF");
     hvtest::WritePack(dir.Folder() / "data.dat", {{L"packed.xml", "<b/>"}, {L"empty.xml", ""}});
     Files()->mountTable[L"nq/"] = L"data.dat";
-    std::string bytes;
-    EXPECT_TRUE(file::ReadDataFile(L"loose.xml", DataKind::Description, bytes));
-    EXPECT_EQ(bytes, "<a/>");
-    EXPECT_TRUE(file::ReadDataFile(L"nq/packed.xml", DataKind::Description, bytes));
-    EXPECT_EQ(bytes, "<b/>");
+    file::DataFileRead read = file::ReadDataFile(L"loose.xml", DataKind::Description);
+    EXPECT_TRUE(read.read);
+    EXPECT_EQ(read.bytes, "<a/>");
+    read = file::ReadDataFile(L"nq/packed.xml", DataKind::Description);
+    EXPECT_TRUE(read.read);
+    EXPECT_EQ(read.bytes, "<b/>");
     static const wchar_t* const kExtensions[] = {L".ogg", L".wav"};
     int found = -1;
     EXPECT_NE(file::OpenDataFile(L"sound", DataKind::Sound, kExtensions, 2, &found), nullptr);
     EXPECT_EQ(found, 1);
 
     hvtest::LogLines().clear();
-    EXPECT_FALSE(file::ReadDataFile(L"missing.xml", DataKind::Description, bytes));
+    read = file::ReadDataFile(L"missing.xml", DataKind::Description);
+    EXPECT_FALSE(read.read);
+    EXPECT_EQ(read.refusal, L"");
     EXPECT_EQ(hvtest::CountLogLinesWith(L"is damaged"), 0);
     // A packed file is named as the player has it: the pack, then the entry.
-    EXPECT_FALSE(file::ReadDataFile(L"nq/empty.xml", DataKind::Description, bytes));
+    // An empty file is read as empty, and said to be: its reader decides.
+    read = file::ReadDataFile(L"nq/empty.xml", DataKind::Description);
+    EXPECT_TRUE(read.read);
+    EXPECT_EQ(read.bytes, "");
     EXPECT_EQ(hvtest::CountLogLinesWith(L"data.dat (nq/empty.xml) is empty"), 1);
+}
+
+// A pack cut after it was mounted: its entries still promise their sizes, the
+// reads fall short. Nothing of such a file is taken, and the log says so.
+TEST_F(DataFileTest, AReadThatFallsShortIsLoggedAndGivesNothing)
+{
+    const std::string whole(1000, 'x');
+    const std::string pack = hvtest::BuildPack({{L"packed.xml", whole}});
+    const uint64_t entryStart = pack.size() - whole.size();
+    struct Case
+    {
+        uint64_t cutTo;
+        std::wstring logged;
+    };
+    const std::vector<Case> cases = {
+        {entryStart + 100, L"data.dat (nq/packed.xml) is damaged: cut short: 100 of 1000 bytes read"},
+        {entryStart, L"data.dat (nq/packed.xml) is damaged: cut short: 0 of 1000 bytes read"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.cutTo);
+        base::testing::TeardownSingletonsNow();
+        hvtest::CaptureLog();
+        hvtest::WritePack(dir.Folder() / "data.dat", {{L"packed.xml", whole}});
+        Files()->mountTable[L"nq/"] = L"data.dat";
+        std::unique_ptr<base::Stream> stream = file::OpenDataFile(L"nq/packed.xml", DataKind::Description);
+        ASSERT_NE(stream, nullptr);
+        fs::resize_file(dir.Folder() / "data.dat", c.cutTo);
+        hvtest::LogLines().clear();
+        std::string bytes = "stale";
+        EXPECT_FALSE(file::ReadDataStream(*stream, L"nq/packed.xml", bytes));
+        EXPECT_EQ(bytes, "");
+        EXPECT_EQ(hvtest::CountLogLinesWith(c.logged), 1);
+
+        // Read whole in one call, the same shows in its result.
+        hvtest::LogLines().clear();
+        const file::DataFileRead read = file::ReadDataFile(L"nq/packed.xml", DataKind::Description);
+        EXPECT_FALSE(read.read);
+        EXPECT_EQ(read.bytes, "");
+        EXPECT_EQ(read.refusal, L"cut short");
+        EXPECT_EQ(hvtest::CountLogLinesWith(c.logged), 1);
+    }
 }
 
 // A pack that is a FIFO or a device is never read: its files are missing and

@@ -3,12 +3,14 @@
 #include "Core/File/Profiles.h"
 #include "Core/File/UserDataFileContainer.h"
 #include "FileTestSupport.h"
+#include "support/LogCapture.h"
 #include "Platform/Win32/Files.h"
 #include "Xml/BoundedParse.h"
 
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <tinyxml2.h>
@@ -284,6 +286,70 @@ TEST_F(ProfilesTest, AUserDataFolderGoneBeforeTheExitSaveIsNotReplacedByTheCurre
     EXPECT_EQ(userFolder.Read("profiles.xml"), kSample);
     EXPECT_FALSE(dir.Has("profiles.xml"));
     EXPECT_FALSE(dir.Has("profiles.xml.tmp"));
+}
+
+// The folder removed while the game runs (by the player, a cleaner): the
+// next save makes it again with its parents and writes what is held.
+TEST_F(ProfilesTest, ASaveThatFindsTheFolderGoneMakesItAgain)
+{
+    file::UserDataFileContainer::Instance()->SetRootPath(userFolder.Wide() + L"Maker/Title/");
+    LoadWith(kSample);
+    hvtest::CaptureLog();
+    Store()->SelectProfile(L"First");
+    ASSERT_EQ(Store()->Save(), tinyxml2::XML_SUCCESS);
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"made again"), 0); // said only when it was gone
+    for (const char* removed : {"Maker/Title", "Maker"})
+    {
+        SCOPED_TRACE(removed);
+        std::filesystem::remove_all(userFolder.Folder() / removed);
+        Store()->SelectProfile(base::Utf8ToWide(removed));
+        hvtest::LogLines().clear();
+        EXPECT_EQ(Store()->Save(), tinyxml2::XML_SUCCESS);
+        EXPECT_EQ(Store()->Save(), tinyxml2::XML_SUCCESS);
+        EXPECT_EQ(hvtest::CountLogLinesWith(L"was gone; it is made again"), 1);
+        const std::string saved = userFolder.Read("Maker/Title/profiles.xml");
+        EXPECT_NE(saved.find("First"), std::string::npos);
+        EXPECT_NE(saved.find(removed), std::string::npos);
+    }
+    // And so does the save at exit.
+    std::filesystem::remove_all(userFolder.Folder() / "Maker");
+    Store()->SelectProfile(L"AtExit");
+    base::testing::TeardownSingletonsNow();
+    EXPECT_NE(userFolder.Read("Maker/Title/profiles.xml").find("AtExit"), std::string::npos);
+}
+
+// Once the rename has put the new file in place the save is done, even when
+// the folder cannot be synced after it: here no descriptor is left to open
+// the folder with.
+TEST_F(ProfilesTest, AFolderSyncThatFailsAfterTheRenameIsNoFailedSave)
+{
+    LoadWith(kSample);
+    Store()->SelectProfile(L"Renamed");
+    static rlimit saved;
+    static int step;
+    step = 0;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    // Steps: the temporary file made, written, flushed, closed; then the rename.
+    constexpr int kClosed = 4;
+    file::Profiles::sAfterSaveStep = [] {
+        if (++step == kClosed)
+        {
+            const int lowestFree = ::dup(0);
+            ::close(lowestFree);
+            rlimit tight = saved;
+            tight.rlim_cur = rlim_t(lowestFree);
+            setrlimit(RLIMIT_NOFILE, &tight);
+        }
+        else if (step == kClosed + 1)
+            setrlimit(RLIMIT_NOFILE, &saved);
+    };
+    const int result = Store()->Save();
+    file::Profiles::sAfterSaveStep = nullptr;
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(step, kClosed + 1);
+    EXPECT_EQ(result, tinyxml2::XML_SUCCESS);
+    EXPECT_NE(userFolder.Read("profiles.xml").find("Renamed"), std::string::npos);
+    EXPECT_FALSE(userFolder.Has("profiles.xml.tmp"));
 }
 
 TEST_F(ProfilesTest, AFailedSaveLeavesTheFileAlone)

@@ -20,6 +20,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 #include <string>
 
 namespace
@@ -270,6 +271,55 @@ TEST(TextureResource, APictureThatDoesNotLoadIsNamedInTheLog)
     render::Image* image = nullptr;
     EXPECT_EQ(render.LoadTexture(L"good", nullptr, &image, nullptr), HV_FAIL);
     EXPECT_EQ(hvtest::CountLogLinesWith(L"Picture 'good.png' not loaded: no texture of 2 x 2 pixels"), 1);
+    EXPECT_EQ(ResourceCount(), 0u);
+}
+
+// A picture file goes through the data-file guard before any decoder sees
+// it, whether it is loaded at once or decoded ahead: what is not a regular
+// file, or is larger than any picture, is refused with the guard's reason.
+TEST(TextureResource, APictureFileIsCheckedAsItsKindBeforeItIsDecoded)
+{
+    hvtest::TempFolder folder;
+    hvtest::CurrentDirectory cwd(folder.Folder());
+    ASSERT_EQ(::mkfifo((folder.Folder() / "fifo.png").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", folder.Folder() / "zeroes.png");
+    folder.Write("sparse.png", "");
+    std::filesystem::resize_file(folder.Folder() / "sparse.png", uint64_t(1) << 30);
+    folder.Write("empty.png", "");
+    struct Row
+    {
+        const wchar_t* name;
+        const wchar_t* logged;
+    };
+    const Row rows[] = {
+        {L"fifo", L"Picture 'fifo.png' not loaded: not a regular file."},
+        {L"zeroes", L"Picture 'zeroes.png' not loaded: not a regular file."},
+        {L"sparse", L"Picture 'sparse.png' not loaded: 1073741824 bytes, above the limit 33554432."},
+        {L"empty", L"Picture 'empty.png' not loaded: empty."},
+    };
+    hvtest::CaptureLog();
+    for (const bool ahead : {false, true})
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(std::string(ahead ? "decoded ahead: " : "") + base::WideToUtf8(row.name));
+            TextureRender render;
+            render::PictureDecodePool pool(2);
+            if (ahead)
+            {
+                resource::ResourceTexture::QueuePicture(row.name, nullptr, pool);
+                render.SetDecodePool(&pool);
+            }
+            hvtest::LogLines().clear();
+            render::Image* image = nullptr;
+            EXPECT_EQ(render.LoadTexture(row.name, nullptr, &image, nullptr), HV_FAIL);
+            EXPECT_EQ(hvtest::LogLines().size(), 1u);
+            EXPECT_EQ(hvtest::CountLogLinesWith(row.logged), 1);
+            if (image)
+            {
+                image->Release();
+                delete image;
+            }
+        }
     EXPECT_EQ(ResourceCount(), 0u);
 }
 

@@ -1,4 +1,5 @@
 #include "Core/File/Archiver.h"
+#include "Core/File/DataFile.h"
 #include "Core/File/FileInfo.h"
 #include "Framework/Gui/PackBuilder.h"
 #include "Framework/Gui/PackScreen.h"
@@ -103,6 +104,13 @@ TEST_F(PackBuilderTest, PackInsideThePrefixIsLeftOut)
     EXPECT_FALSE(dir.Has("nq/data.dat.tmp"));
 }
 
+// A file of the size that holds no blocks.
+void WriteSparse(hvtest::TempFolder& d, const std::string& relative, uint64_t size)
+{
+    d.Write(relative, "");
+    std::filesystem::resize_file(d.File(relative), size);
+}
+
 struct FailureRow
 {
     const char* name;
@@ -145,6 +153,24 @@ INSTANTIATE_TEST_SUITE_P(
                        close(fd);
                    },
                    L"data.dat", "nq/huge.bin"},
+        // The reader takes packs of at most 2 GiB - 1 bytes: none larger is built.
+        // (Were it built, the hook takes the files away before they are copied.)
+        FailureRow{"SparseFileAboveTheReadersCap",
+                   [](hvtest::TempFolder& d) {
+                       WriteSparse(d, "nq/huge.bin", file::kMaxPackBytes + 1);
+                       gui::testing::SetPackCopyHook([&d](const std::wstring&) { std::remove(d.File("nq/huge.bin").c_str()); });
+                   },
+                   L"data.dat", "nq/huge.bin: is larger than a pack may be"},
+        FailureRow{"FilesEndingPastTheReadersCap",
+                   [](hvtest::TempFolder& d) {
+                       WriteSparse(d, "nq/a.bin", file::kMaxPackBytes / 4 * 3);
+                       WriteSparse(d, "nq/b.bin", file::kMaxPackBytes / 2);
+                       gui::testing::SetPackCopyHook([&d](const std::wstring&) {
+                           std::remove(d.File("nq/a.bin").c_str());
+                           std::remove(d.File("nq/b.bin").c_str());
+                       });
+                   },
+                   L"data.dat", "nq/b.bin: ends past the largest pack"},
         FailureRow{"FileChangesSizeBeforeItsCopy",
                    [](hvtest::TempFolder& d) {
                        d.Write("nq/moving.txt", "12345");

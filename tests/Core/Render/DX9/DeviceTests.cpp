@@ -7,6 +7,7 @@
 #include "Platform/D3D9/TestSupport.h"
 #include "support/HlslSamples.h"
 #include "support/TempDir.h"
+#include "support/TempFolder.h"
 
 namespace rendertest
 {
@@ -136,16 +137,22 @@ TEST_F(DeviceTest, BlendModesSetExactlyTheirStates)
 class ShaderLoadTest : public RenderDX9Test
 {
 protected:
-    void Write(const std::string& name, const std::string& text) { hvtest::TempDir::WriteFile(dir / name, text); }
+    void Write(const std::string& name, const std::string& text)
+    {
+        std::filesystem::create_directories(dir.Path() / "shaders");
+        hvtest::TempDir::WriteFile(dir / ("shaders/" + name), text);
+    }
     HVResultEnum Load(resource::ResourceHandle<render::ShaderTextured>& handle)
     {
-        handle = resource::ResourceManager::Instance()->Get<render::ShaderTextured>(dir.WFile(""));
+        // Data names are relative to the data root, which the folder is.
+        handle = resource::ResourceManager::Instance()->Get<render::ShaderTextured>(L"shaders/");
         if (!handle)
             return HV_FAIL;
         EXPECT_EQ(handle->SetRender(render.get()), HV_OK);
         return handle->Load();
     }
     hvtest::TempDir dir;
+    hvtest::CurrentDirectory root{dir.Path()};
 };
 
 TEST_F(ShaderLoadTest, MissingOrBrokenSourcesFailToLoad)
@@ -168,8 +175,8 @@ TEST_F(ShaderLoadTest, MissingOrBrokenSourcesFailToLoad)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        std::filesystem::remove(dir / "VS.hlsl");
-        std::filesystem::remove(dir / "PS.hlsl");
+        std::filesystem::remove(dir / "shaders/VS.hlsl");
+        std::filesystem::remove(dir / "shaders/PS.hlsl");
         if (row.vs)
             Write("VS.hlsl", row.vs);
         if (row.ps)
@@ -178,8 +185,8 @@ TEST_F(ShaderLoadTest, MissingOrBrokenSourcesFailToLoad)
         LogLines().clear();
         EXPECT_EQ(Load(handle), HV_FAIL);
         EXPECT_FALSE(handle->IsLoaded());
-        EXPECT_GE(hvtest::CountLogLinesWith(dir.WFile("VS.hlsl")), 1);
-        EXPECT_GE(hvtest::CountLogLinesWith(dir.WFile("PS.hlsl")), 1);
+        EXPECT_GE(hvtest::CountLogLinesWith(L"shaders/VS.hlsl"), 1);
+        EXPECT_GE(hvtest::CountLogLinesWith(L"shaders/PS.hlsl"), 1);
         EXPECT_GE(hvtest::CountLogLinesWith(row.logged), 1);
     }
 }

@@ -1,0 +1,16 @@
+#pragma once
+
+// Names a container is asked for come from data files (layouts, lists,
+// sheets): none may lead outside the container's root.
+#include <string>
+
+namespace file
+{
+// Why the name would reach outside the root it is asked of: an absolute path
+// or a ".." part ('\\' counts as '/', as it does on the disk). Empty when it
+// stays inside.
+std::wstring WhyNameLeavesRoot(const std::wstring& name);
+
+// The log line of a refused name; containers say it once per name.
+void LogNameLeavingRoot(const std::wstring& name, const std::wstring& why);
+} // namespace file
