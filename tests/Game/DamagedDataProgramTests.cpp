@@ -789,7 +789,8 @@ TEST(DamagedDataProgram, EveryKindOfFileDamagedGetsAnAnswerInTime)
         {"dialog animation", "nq/data/anim/dlg_show.anim", {D::Garbage, D::Zeroes}, false},
         {"logo list", "logo/logo.ini", {D::Garbage, D::Huge, D::Fifo}},
         {"logo list leaving the root", "logo/logo.ini", {D::LeavesRoot}, true, false, "is refused: a '..' part"},
-        {"unit sprite layout", "nq/units/t1units/layers.xml", {D::LeavesRoot}, true, false, "is refused: a '..' part"},
+        // Its atlases refused, the set has none: damage named by its layout.
+        {"unit sprite layout", "nq/units/t1units/layers.xml", {D::LeavesRoot}, true, false, "nq/units/t1units/layers.xml"},
         {"tutorial", "nq/tutorial.xml", {D::Cut, D::Huge}},
         {"upgrades", "nq/upgrades.xml", {D::Garbage, D::Zeroes}},
         {"pack", "data.dat", {D::Cut, D::Garbage, D::Huge}, true, true},
