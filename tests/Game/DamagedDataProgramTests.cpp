@@ -326,6 +326,8 @@ enum class Damage
     Folder,  // a folder in its place
     Inside,  // the middle of the file overwritten
     Unended, // a shader whose last statement the file cuts short
+    Crashing, // a shader text the compiler's front end crashes on
+    Hanging,  // a shader text the compiler's front end never ends on
 };
 
 const char* DamageName(Damage damage)
@@ -341,6 +343,8 @@ const char* DamageName(Damage damage)
     case Damage::Folder: return "folder";
     case Damage::Inside: return "garbage inside";
     case Damage::Unended: return "cut in a statement";
+    case Damage::Crashing: return "crashes the compiler";
+    case Damage::Hanging: return "hangs the compiler";
     }
     return "?";
 }
@@ -397,6 +401,13 @@ void Apply(const DamagedRoot& root, const std::string& relative, Damage damage)
         fs::create_directories(path / "inside");
         return;
     case Damage::Unended: root.Write(relative, "float4 pixel_shader() : COLOR0 { return f--"); return;
+    case Damage::Crashing:
+        root.Write(relative, "float f;\nfloat4 pixel_shader() : COLOR0 { return f--; }\n");
+        return;
+    case Damage::Hanging:
+        root.Write(relative, "float4 pixel_shader() : COLOR0 { float a[1] = " + std::string(24, '{') + "1" +
+                                 std::string(24, '}') + "; return a[0]; }\n");
+        return;
     }
 }
 
@@ -622,7 +633,7 @@ TEST(DamagedDataProgram, EveryKindOfFileDamagedGetsAnAnswerInTime)
         {"sound", "nq/data/sound/click.wav", {D::Cut, D::Zeroes}},
         {"sound (Ogg)", "nq/data/sound/build.ogg", {D::Garbage, D::Folder}},
         {"sound sheet", "nq/sounds_sheet.csv", {D::Garbage, D::Huge}},
-        {"pixel shader", "nq/Shaders/MobShader/DX/PS.hlsl", {D::Garbage, D::Huge, D::Unended}},
+        {"pixel shader", "nq/Shaders/MobShader/DX/PS.hlsl", {D::Garbage, D::Huge, D::Unended, D::Crashing, D::Hanging}},
         {"vertex shader", "nq/Shaders/MobShader/DX/VS.hlsl", {D::Cut, D::Fifo}},
         {"game.xml", "data/game.xml", {D::Cut, D::Huge}},
         {"dialog animation", "nq/data/anim/dlg_show.anim", {D::Garbage, D::Zeroes}, false},
