@@ -153,7 +153,8 @@ CompiledShader CompilerProcess::Compile(const std::string& source, const std::st
         {
             // The reply is whole; the process has still to end.
             const pid_t done = waitpid(pid, &status, WNOHANG);
-            if (done == pid)
+            // ECHILD: the game ignores SIGCHLD, so the system reaped it.
+            if (done == pid || (done < 0 && errno == ECHILD))
             {
                 ended = true;
                 break;

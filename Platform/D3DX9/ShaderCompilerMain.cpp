@@ -26,8 +26,9 @@
 
 #ifdef HV_ADDRESS_SANITIZER
 // The sanitizer reserves terabytes of address space, so no address-space
-// limit can hold; its own bound on resident memory stands in.
-extern "C" const char* __asan_default_options() { return "hard_rss_limit_mb=1536"; }
+// limit can hold; its own bound on resident memory stands in. A finding ends
+// the process by a signal, as a crash without the sanitizer does.
+extern "C" const char* __asan_default_options() { return "hard_rss_limit_mb=1536:abort_on_error=1"; }
 #endif
 
 namespace {
