@@ -1,8 +1,10 @@
 #include "Platform/D3D9/FailureInjection.h"
 #include "Platform/D3DX9/Buffer.h"
+#include "Platform/D3DX9/CompileCache.h"
+#include "Platform/D3DX9/CompilerProcess.h"
 #include "Platform/D3DX9/ConstantTable.h"
 #include "Platform/D3DX9/D3DX9.h"
-#include "Platform/D3DX9/HlslCompiler.h"
+#include "Platform/D3DX9/SourceLimits.h"
 
 #include <cstdio>
 #include <cstring>
@@ -23,6 +25,18 @@ HRESULT Fail(const std::string& messages, LPD3DXBUFFER* out)
     if (out)
         *out = TextBuffer(messages);
     return E_FAIL;
+}
+
+// Every compile of the process goes through one cache into the compiler
+// program beside this one.
+d3dx9::CompileCache& Compiler()
+{
+    static d3dx9::CompileCache cache(
+        [process = d3dx9::CompilerProcess(d3dx9::CompilerProgramBesideThisOne(), d3dx9::CompilerLimits{})](
+            const std::string& source, const std::string& entryPoint, d3d9::ShaderStage stage) {
+            return process.Compile(source, entryPoint, stage);
+        });
+    return cache;
 }
 
 } // namespace
@@ -57,7 +71,12 @@ HRESULT D3DXCompileShader(LPCSTR source, UINT length, const D3DXMACRO* defines,
     if (text.find_first_not_of(" \t\r\n") == std::string::npos)
         return Fail("error: empty shader text\n", messages);
 
-    d3dx9::CompiledShader compiled = d3dx9::CompileHlsl(text, function, stage);
+    // Refused before a process is started for it.
+    const std::string outOfBounds = d3dx9::CheckSourceLimits(text);
+    if (!outOfBounds.empty())
+        return Fail(outOfBounds, messages);
+
+    d3dx9::CompiledShader compiled = Compiler().Compile(text, function, stage);
     if (!compiled.ok)
         return Fail(compiled.messages.empty() ? "error: compile failed\n" : compiled.messages,
                     messages);

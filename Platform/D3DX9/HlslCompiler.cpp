@@ -1,8 +1,6 @@
 #include "Platform/D3DX9/HlslCompiler.h"
 
 #include "Platform/D3DX9/LargeStackCall.h"
-#include "Platform/D3DX9/PostfixOperands.h"
-#include "Platform/D3DX9/SourceLimits.h"
 #include "Platform/D3DX9/SourceRewrite.h"
 
 #include <glslang/MachineIndependent/localintermediate.h>
@@ -246,9 +244,9 @@ CrossResult CrossCompile(std::vector<uint32_t> spirv, d3d9::ShaderStage stage,
     return result;
 }
 
-// Within kMaxSourceBytes the deepest recursion measured (a chain of
-// assignments, nested calls or brackets) used under 64 MiB of stack; the
-// pages are only taken as they are touched.
+// Within the text bounds (SourceLimits.h) the deepest recursion measured (a
+// chain of assignments, nested calls or brackets) used under 64 MiB of stack;
+// the pages are only taken as they are touched.
 constexpr size_t kCompileStackBytes = size_t(256) << 20;
 // One float4 constant register.
 constexpr size_t kRegisterBytes = 16;
@@ -343,13 +341,9 @@ CompiledShader CompileHlsl(const std::string& source, const std::string& entryPo
 {
     InitialiseGlslang();
     CompiledShader out;
-    out.messages = CheckSourceLimits(source);
-    if (out.messages.empty())
-        out.messages = CheckPostfixOperands(source);
-    if (!out.messages.empty())
-        return out;
     const auto compile = [&] { out = CompileOnThisThread(source, entryPoint, stage); };
-    // Without a thread of its own the bounds above still hold the depth.
+    // Without a thread of its own a deep text overflows the stack: the
+    // process ends, which its caller reports as a failed compile.
     if (!RunOnLargeStack(compile, kCompileStackBytes))
         compile();
     return out;

@@ -5,21 +5,13 @@
 // varyings named by semantic, one constant block per stage, samplers named
 // by register, and a main that writes gl_Position with the half-pixel and
 // top-row-first fix-ups.
-#include "Platform/D3D9/ShaderBlob.h"
-#include "Platform/D3DX9/ShaderConstant.h"
+// It runs in the compiler process only (ShaderCompilerMain.cpp): the front end
+// has crashed, hung and taken gigabytes on texts of a few hundred bytes.
+#include "Platform/D3DX9/CompiledShader.h"
 
 #include <string>
-#include <vector>
 
 namespace d3dx9 {
-
-struct CompiledShader
-{
-    bool ok = false;
-    std::string messages; // empty when the compiler said nothing
-    d3d9::ShaderBlob blob;
-    std::vector<ShaderConstant> constants;
-};
 
 CompiledShader CompileHlsl(const std::string& source, const std::string& entryPoint,
                            d3d9::ShaderStage stage);

@@ -24,11 +24,14 @@ using hvtest::Spawn;
 using hvtest::Wait;
 namespace fs = std::filesystem;
 
-// A copy of the test program in the folder: its executable folder is the data root.
+// A copy of the test program in the folder: its executable folder is the data
+// root. The shader compiler it starts goes beside it, as in any installation.
 std::string InstallProgram(const hvtest::TempFolder& folder)
 {
     const fs::path copy = folder.Folder() / "framework_test_program";
     fs::copy_file(TEST_PROGRAM, copy);
+    const fs::path compiler = fs::path(TEST_PROGRAM).parent_path() / "hv_shader_compiler";
+    fs::create_symlink(compiler, folder.Folder() / compiler.filename());
     return copy.string();
 }
 

@@ -451,6 +451,8 @@ enum class Damage
     // Every name the file gives leads out of the data root with '..' parts, to
     // the same file of the built root: read through them, nothing would show.
     LeavesRoot,
+    Crashing, // a shader text the compiler's front end crashes on
+    Hanging,  // a shader text the compiler's front end never ends on
 };
 
 const char* DamageName(Damage damage)
@@ -469,6 +471,8 @@ const char* DamageName(Damage damage)
     case Damage::Scans: return "60,000 scans";
     case Damage::Attributes: return "200,000 attributes";
     case Damage::LeavesRoot: return "names leaving the root";
+    case Damage::Crashing: return "crashes the compiler";
+    case Damage::Hanging: return "hangs the compiler";
     }
     return "?";
 }
@@ -558,6 +562,13 @@ void Apply(const DamagedRoot& root, const std::string& relative, Damage damage)
                                   : std::regex_replace(bytes, std::regex("atlas=\"([^\"]*)\""), "atlas=\"" + out + "$1\""));
         return;
     }
+    case Damage::Crashing:
+        root.Write(relative, "float f;\nfloat4 pixel_shader() : COLOR0 { return f--; }\n");
+        return;
+    case Damage::Hanging:
+        root.Write(relative, "float4 pixel_shader() : COLOR0 { float a[1] = " + std::string(24, '{') + "1" +
+                                 std::string(24, '}') + "; return a[0]; }\n");
+        return;
     }
 }
 
@@ -783,7 +794,7 @@ TEST(DamagedDataProgram, EveryKindOfFileDamagedGetsAnAnswerInTime)
         {"sound", "nq/data/sound/click.wav", {D::Cut, D::Zeroes}},
         {"sound (Ogg)", "nq/data/sound/build.ogg", {D::Garbage, D::Folder}},
         {"sound sheet", "nq/sounds_sheet.csv", {D::Garbage, D::Huge}},
-        {"pixel shader", "nq/Shaders/MobShader/DX/PS.hlsl", {D::Garbage, D::Huge, D::Unended}},
+        {"pixel shader", "nq/Shaders/MobShader/DX/PS.hlsl", {D::Garbage, D::Huge, D::Unended, D::Crashing, D::Hanging}},
         {"vertex shader", "nq/Shaders/MobShader/DX/VS.hlsl", {D::Cut, D::Fifo}},
         {"game.xml", "data/game.xml", {D::Cut, D::Huge, D::Attributes}},
         {"dialog animation", "nq/data/anim/dlg_show.anim", {D::Garbage, D::Zeroes}, false},

@@ -17,6 +17,8 @@ PACK_FOLDER_ARG = "nq"
 APPEAR_TIMEOUT_S = 120.0   # a sanitized program starts slowly on a busy machine
 EXIT_TIMEOUT_S = 15.0
 POLL_S = 0.05
+# Programs the game starts, which it finds beside itself.
+COMPANION_PROGRAMS = ["hv_shader_compiler"]
 
 
 def link_or_copy(src, dst):
@@ -82,6 +84,10 @@ def run(args):
     fresh(staging)
     link_tree(root, staging, paths.CONTENT_FOLDERS)
     link_or_copy(os.path.abspath(args.program), os.path.join(staging, os.path.basename(args.program)))
+    for companion in COMPANION_PROGRAMS:
+        beside = os.path.join(os.path.dirname(os.path.abspath(args.program)), companion)
+        if os.path.isfile(beside):
+            link_or_copy(beside, os.path.join(staging, companion))
     problem = build_pack(os.path.join(staging, os.path.basename(args.program)), staging)
     if problem:
         print("content pack: %s" % problem, file=sys.stderr)

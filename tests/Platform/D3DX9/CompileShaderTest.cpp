@@ -1,3 +1,4 @@
+#include "HostileShaders.h"
 #include "support/HlslSamples.h"
 #include "Platform/D3D9/ShaderBlob.h"
 #include "Platform/D3D9/TestSupport.h"
@@ -89,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct FailureCase
 {
-    const char* name;
+    std::string name;
     std::string source;
     const char* entry;
     const char* profile;
@@ -138,9 +139,16 @@ std::string Repeat(const std::string& text, int times)
     return out;
 }
 
+std::vector<FailureCase> FailureCases();
+
 INSTANTIATE_TEST_SUITE_P(
-    Table, CompileFails,
-    testing::Values(FailureCase{"ParenthesesNestedTooDeep", PixelShaderAround(Repeat("(", 5000), Repeat(")", 5000)),
+    Table, CompileFails, testing::ValuesIn(FailureCases()),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+std::vector<FailureCase> FailureCases()
+{
+    std::vector<FailureCase> cases = {
+                    FailureCase{"ParenthesesNestedTooDeep", PixelShaderAround(Repeat("(", 5000), Repeat(")", 5000)),
                                 "pixel_shader", "ps_2_0", "nested"},
                     FailureCase{"BracesNestedTooDeep",
                                 "float4 pixel_shader() : COLOR0\n" + Repeat("{", 20000) + Repeat("}", 20000),
@@ -153,12 +161,13 @@ FailureCase{"SyntaxErrorNamesItsLine", kErrorOnLine7, "pixel_shader",
                     FailureCase{"UnknownProfile", hlsl::kGeomPs, "pixel_shader", "gs_4_0",
                                 "gs_4_0"},
                     FailureCase{"EmptyText", "", "pixel_shader", "ps_2_0", "empty"},
-                    // Balanced texts the front end itself dies on.
+                    // Balanced texts the front end itself dies on: the compile
+                    // fails and the caller goes on.
                     FailureCase{"DecrementOfANumberReturned",
                                 "float4 pixel_shader() : COLOR0 { return 1--; }", "pixel_shader", "ps_2_0",
-                                "'--' of the number 1"},
+                                "the shader compiler crashed on this text"},
                     FailureCase{"DecrementOfNoVariableReturned", std::string("float r() { return f--; }\n") + hlsl::kGeomPs,
-                                "pixel_shader", "ps_2_0", "'--' of 'f'"},
+                                "pixel_shader", "ps_2_0", "the shader compiler crashed on this text"},
                     FailureCase{"MoreConstantsThanRegisters",
                                 "float4 big[1000000000];\nfloat4 pixel_shader(float2 uv : TEXCOORD0) : COLOR0 "
                                 "{ return big[999999999] * uv.x; }\n",
@@ -176,17 +185,23 @@ FailureCase{"SyntaxErrorNamesItsLine", kErrorOnLine7, "pixel_shader",
                                 "line 4: ']' closes '(' of line 4"},
                     FailureCase{"CutInAComment", std::string(hlsl::kGeomPs) + "/* a note\n", "pixel_shader",
                                 "ps_2_0", "comment never closed"},
-                    // The front end crashed on these: a postfix of a name never declared.
+                    // The front end crashes on these: a postfix of a name never declared.
                     FailureCase{"PostfixOfAnUndeclaredName", "float r(){return f--}", "r", "ps_2_0",
-                                "line 1: '--' of 'f', which is not declared before"},
+                                "the shader compiler crashed on this text"},
                     FailureCase{"PostfixOfAnUndeclaredNameInACall", "float r()\n{ return g(f++) + 1; }", "r",
-                                "ps_2_0", "line 2: '++' of 'f'"},
+                                "ps_2_0", "the shader compiler crashed on this text"},
                     FailureCase{"CutAtTheTopLevel", "float4 x = f--", "x", "ps_2_0", "error"},
                     FailureCase{"CutInAnOperator", "float4 pixel_shader() : COLOR0 { return 1 + }", "pixel_shader",
                                 "ps_2_0", "error"},
                     FailureCase{"CutInAString", std::string(hlsl::kGeomPs) + "\n#include \"a.h", "pixel_shader",
-                                "ps_2_0", "string never closed"}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+                                "ps_2_0", "string never closed"}};
+    // Texts the front end crashes or hangs on: a failed compile, and the caller goes on.
+    for (const auto& [name, source] : hostile::kCrashing)
+        cases.push_back({std::string("Crashes") + name, source, "pixel_shader", "ps_2_0",
+                         "the shader compiler crashed on this text"});
+    cases.push_back({"HangsTheFrontEnd", hostile::DoublingCalls(), "pixel_shader", "ps_2_0", "took more than"});
+    return cases;
+}
 
 struct DeepCase
 {

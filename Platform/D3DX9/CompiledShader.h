@@ -1,0 +1,21 @@
+#pragma once
+
+// What a compile of one stage gives: the device's code and the constant table,
+// or the compiler's messages.
+#include "Platform/D3D9/ShaderBlob.h"
+#include "Platform/D3DX9/ShaderConstant.h"
+
+#include <string>
+#include <vector>
+
+namespace d3dx9 {
+
+struct CompiledShader
+{
+    bool ok = false;
+    std::string messages; // empty when the compiler said nothing
+    d3d9::ShaderBlob blob;
+    std::vector<ShaderConstant> constants;
+};
+
+} // namespace d3dx9

@@ -1,0 +1,29 @@
+#pragma once
+
+// What one compile in the compiler process may take. A compile of the
+// engine's shaders takes milliseconds (a few hundred under the sanitizers);
+// texts of a few hundred bytes have made the front end run for minutes and
+// take gigabytes.
+#include <chrono>
+#include <cstddef>
+
+namespace d3dx9 {
+
+struct CompilerLimits
+{
+    std::chrono::milliseconds wallTime{3000};
+    size_t residentBytes = size_t(512) << 20;
+};
+
+// The compiler process's own bounds, for when its parent cannot end it: its
+// processor time, and its address space (the compile's 256 MiB stack included).
+constexpr unsigned kCompilerCpuSeconds = 4;
+constexpr size_t kCompilerAddressSpaceBytes = size_t(1536) << 20;
+
+// The compiler's exit status when an allocation was refused.
+constexpr int kCompilerOutOfMemoryExit = 3;
+
+// The compiler program, found beside the running program.
+constexpr const char* kCompilerProgramName = "hv_shader_compiler";
+
+} // namespace d3dx9
