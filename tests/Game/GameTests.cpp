@@ -193,7 +193,7 @@ TEST_F(GameAppTest, SideImagesSitAgainstThePlayArea)
     ASSERT_EQ(run->Start(), HV_OK);
     ASSERT_EQ(run->game->mWindow->mWindowWidth, 1366);
     Game* game = run->game;
-    run->Board()->SetBannerOverlay(new DrawingWindow([game](render::Graphics* g) { game->DrawSideImages(g); }));
+    run->Board()->SetConfirmOverlay(new DrawingWindow([game](render::Graphics* g) { game->DrawSideImages(g); }));
     ASSERT_EQ(run->Frame(), HV_OK);
     ASSERT_TRUE(run->ReadBackBuffer());
     ASSERT_EQ(run->width, 1366u);
@@ -297,7 +297,7 @@ TEST_F(GameAppTest, TheMobShaderTintsByColor2)
     ASSERT_NE(shader->GetColor2Variable(), nullptr);
     render::Image* white = run->game->LoadImage(L"white", nullptr);
     ASSERT_NE(white, nullptr);
-    run->Board()->SetBannerOverlay(new DrawingWindow([shader, white](render::Graphics* g) {
+    run->Board()->SetConfirmOverlay(new DrawingWindow([shader, white](render::Graphics* g) {
         shader->SetColor2({1.0f, 0.0f, 0.0f, 1.0f});
         g->SetShader(shader);
         g->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
@@ -308,7 +308,7 @@ TEST_F(GameAppTest, TheMobShaderTintsByColor2)
     ASSERT_TRUE(run->ReadBackBuffer());
     EXPECT_EQ(run->Pixel(130, 130), kRed);
     EXPECT_EQ(run->Pixel(90, 90), kBlack);
-    run->Board()->SetBannerOverlay(nullptr);
+    run->Board()->SetConfirmOverlay(nullptr);
     white->Release();
     delete white;
 }
@@ -660,7 +660,9 @@ TEST_F(GameAppTest, ALevelStartShowsTheBannerAndARestartReplacesIt)
     run->Map()->ResetLevel();
     HUDWindow* second = board->GetOverlay(GameWindow::kBannerSlot);
     ASSERT_NE(dynamic_cast<HUDLevelName*>(second), nullptr);
-    EXPECT_NE(second, banner);
+    // The first one was holding; the new one fades in from the start.
+    EXPECT_EQ(static_cast<HUDLevelName*>(second)->mPhase, HUDLevelName::kFadeIn);
+    EXPECT_EQ(static_cast<HUDLevelName*>(second)->mTimer, 0.5f);
     // The banner lets go of itself after its fade in, hold and fade out.
     board->Update(0.6f);
     board->Update(2.1f);
