@@ -40,7 +40,9 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <utility>
 
 namespace
@@ -54,8 +56,6 @@ constexpr float kRightSideEdge = 1023.0f;
 constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 constexpr int kClearColour = 1;
 // Anchors of the draw records.
-constexpr int kAnchorStart = 0;
-constexpr int kAnchorEnd = 1;
 constexpr int kAnchorCentre = 2;
 // The strings may be what is damaged, so the box's caption is fixed.
 constexpr const wchar_t* kDamagedDataCaption = L"Bramblecoat Wars";
@@ -72,21 +72,21 @@ double CounterSeconds()
     return double(counter.QuadPart) / double(frequency.QuadPart);
 }
 
-// The menu screens whose pillarbox bars show the side pictures.
-bool ShowsSidePictures(NQScreenState state)
+// Draws the part of the picture that lies between clipLeft and clipRight,
+// the picture scaled by (scaleX, scaleY) with its top-left corner at (left, top).
+void DrawClipped(render::Graphics* graphics, const render::Image& picture, float left, float top, float scaleX,
+                 float scaleY, float clipLeft, float clipRight)
 {
-    return state == screen::kEpisodeSelect || state == screen::kLevelSelect || state == screen::kShop ||
-           state == screen::kModalMessage;
-}
-
-// Draws the picture scaled by s with the anchor at (x, y).
-void DrawAnchored(render::Graphics* graphics, const render::Image& picture, int anchorX, float s, float x, float y)
-{
+    const float from = std::max(left, clipLeft);
+    const float to = std::min(left + float(picture.GetWidth()) * scaleX, clipRight);
+    if (to <= from)
+        return; // nothing of it lies there
+    const float source[4] = {(from - left) / scaleX, 0.0f, (to - from) / scaleX, float(picture.GetHeight())};
     math::Transform2D placement;
-    placement.Scale(s, s);
-    placement.Translate(x, y);
+    placement.Scale(scaleX, scaleY);
+    placement.Translate(from, top);
     auto record = graphics->DrawImage(picture);
-    record->SetAnchor(anchorX, kAnchorStart);
+    record->SetSource(source);
     auto placed = record.Transform(placement);
 }
 } // namespace
@@ -292,30 +292,49 @@ HVResultEnum Game::DrawBars(render::Graphics* graphics)
         return GameApplication::DrawBars(graphics);
     const NQMap* map = GetMap();
     // A message over the battlefield keeps the battlefield's plain bars.
-    if (!map || !ShowsSidePictures(map->mScreenState) || map->ShowsBattlefield())
+    if (!map || !map->ShowsSidePictures())
         return HV_OK;
     if (!mBarsVertical)
         return GameApplication::DrawBars(graphics);
-
-    const Rect& left = mBars[0];
-    const Rect& right = mBars[1];
-    const float s = left.height / float(mLeftSide->GetHeight());
-    DrawAnchored(graphics, *mLeftSide, kAnchorEnd, s, left.x + left.width, left.y);
-    if (mRightSide)
-        DrawAnchored(graphics, *mRightSide, kAnchorStart, s, right.x, right.y);
+    // Without a target the screen pass drew across the bars already.
+    if (!mTarget)
+        return HV_OK;
+    // The pictures go on past the target into the bars: the same placement
+    // on the screen, each bar showing only its own part of it.
+    SideView onScreen;
+    onScreen.scaleX = mTargetDrawScaleX;
+    onScreen.scaleY = mTargetDrawScaleY;
+    onScreen.offsetX = mTargetDrawX - (mViewportX + mViewportWidth * 0.5f) * mTargetDrawScaleX;
+    onScreen.offsetY = mTargetDrawY - (mViewportY + mViewportHeight * 0.5f) * mTargetDrawScaleY;
+    for (const Rect& bar : mBars)
+        DrawSidePictures(graphics, onScreen, bar.x, bar.x + bar.width);
     return HV_OK;
 }
 
 void Game::DrawSideImages(render::Graphics* graphics)
 {
+    DrawSidePictures(graphics, SideView(), std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max());
+}
+
+void Game::DrawSidePictures(render::Graphics* graphics, const SideView& view, float clipLeft, float clipRight)
+{
     render::Image* scaleFrom = mLeftSide ? mLeftSide : mRightSide;
     if (!scaleFrom)
         return;
+    // As tall as the logical screen, against the play area's edges.
     const float s = float(kLogicalHeight) / float(scaleFrom->GetHeight());
+    const float scaleX = s * view.scaleX;
+    const float scaleY = s * view.scaleY;
     if (mLeftSide)
-        DrawAnchored(graphics, *mLeftSide, kAnchorEnd, s, kLeftSideEdge, 0.0f);
+    {
+        const float left = (kLeftSideEdge - float(mLeftSide->GetWidth()) * s) * view.scaleX + view.offsetX;
+        DrawClipped(graphics, *mLeftSide, left, view.offsetY, scaleX, scaleY, clipLeft, clipRight);
+    }
     if (mRightSide)
-        DrawAnchored(graphics, *mRightSide, kAnchorStart, s, kRightSideEdge, 0.0f);
+    {
+        const float left = kRightSideEdge * view.scaleX + view.offsetX;
+        DrawClipped(graphics, *mRightSide, left, view.offsetY, scaleX, scaleY, clipLeft, clipRight);
+    }
 }
 
 HVResultEnum Game::ShowLoadingScreen()

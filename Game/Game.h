@@ -63,6 +63,14 @@ public:
 
     // The side pictures beside the 1024-wide play area.
     void DrawSideImages(render::Graphics* graphics);
+    // How the logical screen stands on a draw context: screen = logical * scale + offset.
+    struct SideView
+    {
+        float scaleX = 1.0f;
+        float scaleY = 1.0f;
+        float offsetX = 0.0f;
+        float offsetY = 0.0f;
+    };
     // Draws and presents the loading picture at once, as a whole frame.
     HVResultEnum ShowLoadingScreen();
     // The logos shown while the start-up loaded, for the HUD to go on with; null once taken.
@@ -86,6 +94,9 @@ public:
     LevelTutorialFactory mMakeTutorial;
 
 private:
+    // One placement for both sides, wherever on the screen they are drawn;
+    // only what lies between clipLeft and clipRight (the view's units).
+    void DrawSidePictures(render::Graphics* graphics, const SideView& view, float clipLeft, float clipRight);
     // What InitGame loads, the logos kept going meanwhile.
     HVResultEnum LoadGame();
     // Tells the player which data file is damaged (the log, and a message box

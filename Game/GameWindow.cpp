@@ -148,11 +148,9 @@ HVResultEnum GameWindow::PreDraw(render::Graphics* graphics, layer::Layer*)
 
 HVResultEnum GameWindow::PostDraw(render::Graphics* graphics, layer::Layer*)
 {
-    for (HUDWindow* overlay : mOverlays)
-    {
-        if (overlay)
-            overlay->Draw(graphics);
-    }
+    // The banner belongs to the battle: the level draws it, under its windows.
+    if (HUDWindow* confirm = mOverlays[kConfirmSlot])
+        confirm->Draw(graphics);
     return HV_OK;
 }
 

@@ -30,7 +30,7 @@ public:
 
     // Modal confirmations; takes the pointer while it holds a window.
     static constexpr int kConfirmSlot = 0;
-    // The level-name banner; takes no input.
+    // The level-name banner; takes no input. The level draws it with the battle.
     static constexpr int kBannerSlot = 1;
     static constexpr int kOverlayCount = 2;
 

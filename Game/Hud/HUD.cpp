@@ -57,25 +57,6 @@ void SetScreenState(NQScreenState state)
         map->mScreenState = state;
 }
 
-bool ShowsSideImages(NQScreenState state)
-{
-    switch (state)
-    {
-    case screen::kEpisodeSelect:
-    case screen::kLevelSelect:
-    case screen::kShop:
-    case screen::kProfiles:
-    case screen::kNewProfileName:
-    case screen::kRenameProfileName:
-    case screen::kModalMessage:
-    case screen::kGemShop:
-    case screen::kResetUpgrades:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The counter's number as the formatter writes it with no format text.
 template <class T>
 std::wstring FormatNumber(T value)
@@ -147,7 +128,6 @@ void HUD::Draw(render::Graphics* graphics)
     if (!graphics)
         return;
     const NQMap* map = Game::GetMap();
-    const NQScreenState state = map ? map->mScreenState : screen::kNone;
     // The panel belongs to the battlefield: a screen without it shows no stale counters.
     const bool battlefield = map && map->ShowsBattlefield();
     if (battlefield)
@@ -162,11 +142,9 @@ void HUD::Draw(render::Graphics* graphics)
         HUDWindow::Draw(graphics);
     }
     // A battlefield fills the screen: no menu's side pictures beside it.
-    if (ShowsSideImages(state) && !battlefield)
-    {
-        if (Game* game = Game::Get())
-            game->DrawSideImages(graphics);
-    }
+    Game* game = Game::Get();
+    if (game && map && map->ShowsSidePictures())
+        game->DrawSideImages(graphics);
     graphics->SetBlendMode(kBlendNormal);
     graphics->SetColor(kWhite);
 }

@@ -349,6 +349,8 @@ public:
     // Whether the battlefield is on screen: a message stands over the
     // screen it returns to, which stays drawn under it.
     bool ShowsBattlefield() const;
+    // Whether a menu with the side pictures beside it is on screen.
+    bool ShowsSidePictures() const;
     // 1 after a lost level, 2 after a won one, -1 once taken.
     int32_t mPendingResult = 0;
     // An enemy of the running level was given up for what the data lacks.

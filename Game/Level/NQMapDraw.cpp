@@ -18,6 +18,7 @@
 #include "Game/Data/NQUnitProto.h"
 #include "Game/Game.h"
 #include "Game/GameWindow.h"
+#include "Game/Hud/HUDWindow.h"
 #include "Game/Hud/LevelHud.h"
 #include "Game/Level/NQContextMenu.h"
 #include "Game/Level/NQDecorationSet.h"
@@ -80,7 +81,6 @@ constexpr float kScheduleLineHeight = 20.0f;
 constexpr float kScheduleEntryUnits = 45.0f;
 constexpr int32_t kSplashHitKind = 101;
 constexpr float kAreaAlpha = 0.5f;
-constexpr NQScreenState kGemShopState = screen::kGemShop;
 
 render::BMFont* RootBoardFont(int index)
 {
@@ -314,14 +314,20 @@ void DrawLevelParticles(NQMap& map, DrawFrame& frame)
         particle->Draw(frame.graphics);
 }
 
+// The HUD's own picture: the battle's panel, or a menu's side pictures.
+void DrawHudFace(NQMap& map, DrawFrame& frame)
+{
+    frame.graphics->SetBlendMode(render::kBlendAlpha);
+    if (map.mHud)
+        map.mHud->Draw(frame.graphics);
+    frame.graphics->SetBlendMode(render::kBlendAlpha);
+}
+
 void DrawHudScreens(NQMap& map, DrawFrame& frame)
 {
     frame.graphics->SetBlendMode(render::kBlendAlpha);
     if (map.mHud)
-    {
-        map.mHud->Draw(frame.graphics);
         map.mHud->DrawWindows(frame.graphics, LevelHud::kScreenLayer);
-    }
     // The layers put back everything but the blend mode.
     frame.graphics->SetBlendMode(render::kBlendAlpha);
 }
@@ -341,17 +347,16 @@ void DrawContextRing(NQMap& map, DrawFrame& frame)
     map.DrawContextMenu(frame.graphics);
 }
 
-// The loose emitters, then the effects above the world (none over the gem shop).
+// The loose emitters, then the effects above the world.
 void DrawFrontEffects(NQMap& map, DrawFrame& frame)
 {
     render::Graphics* graphics = frame.graphics;
     graphics->mWorldTransform = frame.mapSpace;
     for (render::ParticleEmitter* emitter : map.mLooseEmitters)
         graphics->DrawParticles(emitter);
-    if (map.mScreenState != kGemShopState)
-        for (NQEffect* effect : map.mEffects)
-            if (effect->mEmitter)
-                graphics->DrawParticles(effect->mEmitter);
+    for (NQEffect* effect : map.mEffects)
+        if (effect->mEmitter)
+            graphics->DrawParticles(effect->mEmitter);
 }
 
 void DrawSpellEmitters(NQMap& map, DrawFrame& frame)
@@ -360,8 +365,20 @@ void DrawSpellEmitters(NQMap& map, DrawFrame& frame)
     graphics->mWorldTransform = frame.screenSpace;
     if (map.mArmedSpell && map.mSpellEmitter)
         graphics->DrawParticles(map.mSpellEmitter);
-    if (frame.world && map.mButtonEmitter)
+    if (map.mButtonEmitter)
         graphics->DrawParticles(map.mButtonEmitter);
+}
+
+// The level's title fades over the battle it names, under every window.
+void DrawLevelName(NQMap&, DrawFrame& frame)
+{
+    Game* game = Game::Get();
+    GameWindow* board = game ? game->GetRootBoard() : nullptr;
+    HUDWindow* banner = board ? board->GetOverlay(GameWindow::kBannerSlot) : nullptr;
+    if (!banner)
+        return;
+    banner->Draw(frame.graphics);
+    frame.graphics->SetColor(kWhite);
 }
 
 void DrawHudModals(NQMap& map, DrawFrame& frame)
@@ -394,17 +411,24 @@ constexpr DrawPass kWorldPasses[] = {
     DrawDebugAreas,
     EmptyDrawQueues,
     DrawBullets,
-};
-
-// Every state: popups, the front end, the ring and the effects above all.
-constexpr DrawPass kClosingPasses[] = {
     DrawPopupsAndSprites,
     DrawDrops,
     DrawLevelParticles,
-    DrawHudScreens,
+};
+
+// The battle's own, above its panel: the ring, its effects, its title. A
+// screen that hides the battle hides them too, so nothing of a battle left
+// stays on the menus.
+constexpr DrawPass kAbovePanelPasses[] = {
     DrawContextRing,
     DrawFrontEffects,
     DrawSpellEmitters,
+    DrawLevelName,
+};
+
+// Every state: the screens, then the messages and dialogs over all of it.
+constexpr DrawPass kWindowPasses[] = {
+    DrawHudScreens,
     DrawHudModals,
     DrawDebugSchedule,
 };
@@ -420,6 +444,11 @@ bool NQMap::ShowsBattlefield() const
     if (mScreenState == screen::kModalMessage)
         return screen::ShowsBattlefield(mPendingDialog);
     return screen::ShowsBattlefield(mScreenState);
+}
+
+bool NQMap::ShowsSidePictures() const
+{
+    return screen::ShowsSidePictures(mScreenState) && !ShowsBattlefield();
 }
 
 void NQMap::Draw(render::Graphics* graphics)
@@ -438,7 +467,11 @@ void NQMap::Draw(render::Graphics* graphics)
     if (frame.world)
         for (DrawPass pass : kWorldPasses)
             pass(*this, frame);
-    for (DrawPass pass : kClosingPasses)
+    DrawHudFace(*this, frame);
+    if (frame.world)
+        for (DrawPass pass : kAbovePanelPasses)
+            pass(*this, frame);
+    for (DrawPass pass : kWindowPasses)
         pass(*this, frame);
     graphics->mWorldTransform = frame.screenSpace;
 }

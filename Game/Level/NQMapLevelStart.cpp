@@ -8,6 +8,7 @@
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Sound/SoundTags.h"
 #include "Game/Game.h"
+#include "Game/GameWindow.h"
 #include "Game/Hud/LevelHud.h"
 #include "Game/Level/LevelFileCheck.h"
 #include "Game/Data/LocalStrings.h"
@@ -46,7 +47,7 @@ constexpr int kTutorialSpotStep = 5;
 constexpr int kStepDone = 2;
 
 // What the last level left on screen and the level file's reading does not
-// clear: the popups, the build and upgrade effects, and an open ring.
+// clear: the popups, the build and upgrade effects, an open ring and the title.
 void ClearLeftovers(NQMap& map)
 {
     // A tower ring points at a tower about to go.
@@ -55,6 +56,10 @@ void ClearLeftovers(NQMap& map)
     if (map.mFloatingIcons)
         map.mFloatingIcons->Clear();
     base::DeleteAll(map.mLooseEmitters);
+    // The last level's title would name this one wrongly, under its intro.
+    Game* game = Game::Get();
+    if (game && game->GetRootBoard())
+        game->GetRootBoard()->SetBannerOverlay(nullptr);
 }
 } // namespace
 

@@ -57,4 +57,25 @@ constexpr bool ShowsBattlefield(NQScreenState state)
         return false;
     }
 }
+
+// The screens beside which the side pictures stand (in the bars of a wide
+// screen too): the menus and every dialog over them.
+constexpr bool ShowsSidePictures(NQScreenState state)
+{
+    switch (state)
+    {
+    case kEpisodeSelect:
+    case kLevelSelect:
+    case kShop:
+    case kProfiles:
+    case kNewProfileName:
+    case kRenameProfileName:
+    case kModalMessage:
+    case kGemShop:
+    case kResetUpgrades:
+        return true;
+    default:
+        return false;
+    }
+}
 } // namespace screen

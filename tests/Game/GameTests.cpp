@@ -1,6 +1,7 @@
 // The real game through the framework's start: configuration, screen-mode
 // switches, pictures read back, the mob shader, the root board and its
 // routing, the developer keys, the level intro, pack mode and teardown.
+#include "DeviceGame.h"
 #include "GameFixture.h"
 #include "LevelFixture.h"
 #include "RecordingWindow.h"
@@ -171,6 +172,78 @@ TEST_F(GameAppTest, SidePicturesFillThePillarboxOnMenuScreensOnly)
     EXPECT_EQ(run->Pixel(2550, 540), kBlack);
 }
 
+// A side picture is one picture from the play area outwards, through the
+// bars as well, on every menu and under every dialog over it. The left one
+// here: its outer half green, its inner half red.
+TEST_F(GameAppTest, TheSidePictureRunsOnceFromThePlayAreaThroughTheBar)
+{
+    constexpr int kWidth = 100;
+    constexpr int kHeight = 200;
+    constexpr uint32_t kOuter = 0x00FF00u;
+    constexpr uint32_t kInner = 0xFF0000u;
+    constexpr int kMargin = 8;
+    std::vector<uint32_t> halves(kWidth * kHeight);
+    for (int i = 0; i < kWidth * kHeight; ++i)
+        halves[i] = 0xFF000000u | (i % kWidth < kWidth / 2 ? kOuter : kInner);
+    struct Screen
+    {
+        int width, height;
+        // Where the play area begins and the picture's halves meet, on the screen.
+        float edge, seam;
+    };
+    // Both as tall as the logical screen and taller (drawn through a target).
+    const Screen screens[] = {{2560, 1080, 561.2f, 291.2f}, {1792, 768, 384.8f, 192.8f}};
+    struct Shown
+    {
+        NQScreenState state;
+        NQScreenState under;
+    };
+    const Shown states[] = {{screen::kLevelSelect, 0},
+                            {screen::kNewProfileName, 0},
+                            {screen::kResetUpgrades, 0},
+                            {screen::kGemShop, 0},
+                            {screen::kModalMessage, screen::kEpisodeSelect}};
+    for (const Screen& s : screens)
+    {
+        SCOPED_TRACE(testing::Message() << s.width << "x" << s.height);
+        run.reset();
+        run = std::make_unique<gametest::GameRun>();
+        gametest::WriteGameContent(*run->data);
+        run->data->WriteLayeredImage("nq/data/sides", {{"l", 0, 0, kWidth, kHeight, 0},
+                                                       {"r", 0, 0, kWidth, kHeight, gametest::kSideRightColour}});
+        ASSERT_TRUE(gametest::WritePng((run->data->Folder().Folder() / "nq/data/sides/l.png").string(), kWidth,
+                                       kHeight, halves));
+        gametest::GameRun::SupplyMonitor(s.width, s.height, s.height);
+        ASSERT_EQ(run->Start(), HV_OK);
+        ASSERT_TRUE(run->game->mBarsVertical);
+        ASSERT_EQ(run->Frame(), HV_OK);
+        // The run's HUD is a recording one: the game's own pass draws them here.
+        Game* game = run->game;
+        run->Board()->SetConfirmOverlay(new DrawingWindow([game](render::Graphics* g) { game->DrawSideImages(g); }));
+        const float outerEnd = s.edge - 2.0f * (s.edge - s.seam);
+        for (const Shown& shown : states)
+        {
+            SCOPED_TRACE(shown.state);
+            run->Map()->mScreenState = shown.state;
+            run->Map()->mPendingDialog = shown.under;
+            ASSERT_EQ(run->Frame(), HV_OK);
+            ASSERT_TRUE(run->ReadBackBuffer());
+            for (int y : {2, s.height / 2, s.height - 3})
+            {
+                // Away from where the scaled picture blends its halves.
+                EXPECT_EQ(run->Pixel(int(s.edge) - kMargin, y), kInner) << y;
+                EXPECT_EQ(run->Pixel(int(s.seam) + kMargin, y), kInner) << y;
+                EXPECT_EQ(run->Pixel(int(s.seam) - kMargin, y), kOuter) << y;
+                EXPECT_EQ(run->Pixel(int(outerEnd) + kMargin, y), kOuter) << y;
+                if (outerEnd > float(kMargin))
+                {
+                    EXPECT_EQ(run->Pixel(int(outerEnd) - kMargin, y), kBlack) << y;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(GameAppTest, LetterboxBarsStayBlack)
 {
     gametest::WriteGameContent(*run->data);
@@ -193,7 +266,7 @@ TEST_F(GameAppTest, SideImagesSitAgainstThePlayArea)
     ASSERT_EQ(run->Start(), HV_OK);
     ASSERT_EQ(run->game->mWindow->mWindowWidth, 1366);
     Game* game = run->game;
-    run->Board()->SetBannerOverlay(new DrawingWindow([game](render::Graphics* g) { game->DrawSideImages(g); }));
+    run->Board()->SetConfirmOverlay(new DrawingWindow([game](render::Graphics* g) { game->DrawSideImages(g); }));
     ASSERT_EQ(run->Frame(), HV_OK);
     ASSERT_TRUE(run->ReadBackBuffer());
     ASSERT_EQ(run->width, 1366u);
@@ -297,7 +370,7 @@ TEST_F(GameAppTest, TheMobShaderTintsByColor2)
     ASSERT_NE(shader->GetColor2Variable(), nullptr);
     render::Image* white = run->game->LoadImage(L"white", nullptr);
     ASSERT_NE(white, nullptr);
-    run->Board()->SetBannerOverlay(new DrawingWindow([shader, white](render::Graphics* g) {
+    run->Board()->SetConfirmOverlay(new DrawingWindow([shader, white](render::Graphics* g) {
         shader->SetColor2({1.0f, 0.0f, 0.0f, 1.0f});
         g->SetShader(shader);
         g->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
@@ -308,7 +381,7 @@ TEST_F(GameAppTest, TheMobShaderTintsByColor2)
     ASSERT_TRUE(run->ReadBackBuffer());
     EXPECT_EQ(run->Pixel(130, 130), kRed);
     EXPECT_EQ(run->Pixel(90, 90), kBlack);
-    run->Board()->SetBannerOverlay(nullptr);
+    run->Board()->SetConfirmOverlay(nullptr);
     white->Release();
     delete white;
 }
@@ -704,7 +777,9 @@ TEST_F(GameAppTest, ALevelStartShowsTheBannerAndARestartReplacesIt)
     run->Map()->ResetLevel();
     HUDWindow* second = board->GetOverlay(GameWindow::kBannerSlot);
     ASSERT_NE(dynamic_cast<HUDLevelName*>(second), nullptr);
-    EXPECT_NE(second, banner);
+    // The first one was holding; the new one fades in from the start.
+    EXPECT_EQ(static_cast<HUDLevelName*>(second)->mPhase, HUDLevelName::kFadeIn);
+    EXPECT_EQ(static_cast<HUDLevelName*>(second)->mTimer, 0.5f);
     // The banner lets go of itself after its fade in, hold and fade out.
     board->Update(0.6f);
     board->Update(2.1f);

@@ -394,15 +394,21 @@ def r_sliderbar(w, h, p, rng):
     return c.result()
 
 
+SIDE_LEAVES_PER_UNIT = 90 / 172
+SIDE_BERRIES_PER_UNIT = 24 / 172
+
+
 def r_side(w, h, p, rng):
-    """The strips beside the 4:3 play area on wide screens: a bramble hedge."""
+    """The strips beside the 4:3 play area on wide screens: a bramble hedge,
+    wide enough to run on into the bars of screens wider than 16:9."""
     c = draw.Canvas(w, h, 2)
     c.gradient(0, 0, w, h, (40, 60, 30, 255), (24, 36, 20, 255))
-    for _ in range(90):
+    # As thick as it was on the 172-wide strip, whatever the width.
+    for _ in range(round(SIDE_LEAVES_PER_UNIT * w)):
         x, y = rng.uniform(0, w), rng.uniform(0, h)
         r = rng.uniform(10, 26)
         c.ellipse(x - r, y - r, x + r, y + r, draw.shade(draw.MOSS, rng.uniform(0.5, 1.1)) + (255,))
-    for _ in range(24):
+    for _ in range(round(SIDE_BERRIES_PER_UNIT * w)):
         x, y = rng.uniform(0, w), rng.uniform(0, h)
         c.ellipse(x - 4, y - 4, x + 4, y + 4, draw.BERRY + (255,))
     inner = w - 1 if p["side"] == "l" else 0

@@ -4,11 +4,17 @@
 #include "Core/Render/Graphics.h"
 #include "Game/GameWindow.h"
 #include "Game/Hud/HUDLevelName.h"
+#include "Game/Data/NQFrameEntry.h"
+#include "Game/Hud/HUD.h"
 #include "Game/Level/NQMap.h"
+#include "Game/Level/NQScreenState.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <set>
 
 namespace gametest
 {
@@ -135,6 +141,77 @@ TEST_F(LevelNameTest, TitleAndLevelLineAreCentredAboveAndBelowTheViewCentre)
 
     banner.mTimer = -0.01f;
     EXPECT_TRUE(Record([&](render::Graphics* g) { banner.Draw(g); }).empty());
+}
+// The title belongs to the battle: it lies under the windows over the battle
+// and is not drawn once the battle is left.
+TEST_F(LevelNameTest, TheTitleLiesUnderTheWindowsOverTheBattleAndGoesWithIt)
+{
+    WriteLayout("nq/data/ingame", {{"bg", 0, 0, 1024, 768, 0xFF101010u, 0},
+                                   {"button/b1_resume/pos", 400, 300, 200, 40, 0, 1, false},
+                                   {"button/b1_normal", 0, 0, 200, 40, 0xFF00FF00u, 2},
+                                   {"button/b1_over", 0, 0, 200, 40, 0xFFFF0000u, 3},
+                                   {"text/caption", 50, 10, 300, 50, 0, 4, false}});
+    WriteLayout("nq/data/mm", {{"back", 0, 0, 1024, 768, 0xFF202020u, 0},
+                               {"button/b1_normal", 0, 0, 100, 40, 0xFF00FF00u, 1},
+                               {"button/b1_over", 0, 0, 100, 40, 0xFFFF0000u, 2},
+                               {"button/b1_ok/pos", 340, 515, 100, 40, 0, 3, false},
+                               {"text/caption", 300, 200, 400, 40, 0, 4, false},
+                               {"text/message", 300, 300, 400, 80, 0, 5, false}});
+    HUD* hud = HUD::Of(Map());
+    ASSERT_NE(hud, nullptr);
+    Map()->mResourcesLoaded = true;
+    struct Case
+    {
+        const char* over;
+        std::function<void()> open;
+        bool titleShown;
+    };
+    const Case cases[] = {
+        {"pause menu", [&] { Map()->OpenIngameMenu(); }, true},
+        {"save notice", [&] { hud->ShowModalMessage(L"", L"Not saved", screen::kPlaying); }, true},
+        // The screen's own window is left out: it would hide nothing here.
+        {"main menu", [&] { Map()->mScreenState = screen::kMainMenu; }, false},
+        {"level select", [&] { Map()->mScreenState = screen::kLevelSelect; }, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.over);
+        hud->CloseAllWindows();
+        Map()->mScreenState = screen::kPlaying;
+        auto* title = new HUDLevelName;
+        title->mTimer = 0.25f; // half faded in
+        Board()->SetBannerOverlay(title);
+        c.open();
+        hud->Update(0.0f);
+        std::set<const render::Texture*> window;
+        if (const HUDWindow* top = hud->GetTopWindow())
+            for (const NQFrameEntry* image : top->mImages)
+                if (image->mPicture)
+                    window.insert(TextureOf(image->mPicture));
+
+        const std::vector<RecordedQuad> quads = Record([&](render::Graphics* g) {
+            Board()->PreDraw(g, nullptr);
+            Board()->PostDraw(g, nullptr);
+        });
+        int lastTitle = -1;
+        int firstWindow = -1;
+        for (size_t i = 0; i < quads.size(); ++i)
+        {
+            const RecordedQuad& q = quads[i];
+            if (q.texture == FontPage(GameWindow::kFontLarge) && std::fabs(q.Alpha() - 0.5f) < 0.01f)
+                lastTitle = int(i);
+            if (firstWindow < 0 && window.count(q.texture))
+                firstWindow = int(i);
+        }
+        EXPECT_EQ(lastTitle >= 0, c.titleShown);
+        if (!c.titleShown)
+            continue;
+        ASSERT_GE(firstWindow, 0);
+        EXPECT_LT(lastTitle, firstWindow);
+    }
+    hud->CloseAllWindows();
+    Board()->SetBannerOverlay(nullptr);
+    Map()->mResourcesLoaded = false;
 }
 } // namespace
 } // namespace gametest

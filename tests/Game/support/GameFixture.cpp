@@ -21,7 +21,8 @@ namespace gametest
 {
 namespace
 {
-constexpr int kSideWidth = 100;
+// As wide as tall: from the play area it reaches past the bars of 21:9.
+constexpr int kSideWidth = 200;
 constexpr int kSideHeight = 200;
 constexpr int kLoadingWidth = 1024;
 constexpr int kLoadingHeight = 768;

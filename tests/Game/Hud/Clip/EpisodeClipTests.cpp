@@ -58,7 +58,7 @@ TEST_F(GameAppTest, AnEpisodePageIsClippedAtLogicalFortyOnAWideDisplay)
     ASSERT_EQ(screen->mPager->PageCount(), 1);
     // The page's centre on logical x 40: half of it lies left of the clip.
     screen->mPager->mOffset = HUDPager::kCentreX - 40.0f;
-    run->Board()->SetBannerOverlay(screen);
+    run->Board()->SetConfirmOverlay(screen);
     ASSERT_EQ(run->Frame(), HV_OK);
     ASSERT_TRUE(run->ReadBackBuffer());
 

@@ -5,6 +5,9 @@
 
 #include "Game/Game.h"
 #include "Game/Level/NQScreenState.h"
+#include "Game/Level/NQWaveHintStrip.h"
+#include "Game/Level/NQWaveManager.h"
+#include "Game/Roads/NQPoint.h"
 #include "Game/Units/EffectList.h"
 #include "Game/Units/NQEnemy.h"
 #include "Game/Units/NQParticle.h"
@@ -20,6 +23,7 @@
 #include <algorithm>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -291,8 +295,8 @@ TEST_F(LevelDrawTest, BeamLinksAlongTheTarget)
     }
 }
 
-// The gem shop hides the anchor effects; the bare emitters still show.
-TEST_F(LevelDrawTest, TheGemShopHidesAnchorEffectsButNotBareEmitters)
+// The gem shop hides the battle: its anchor effects and its bare emitters.
+TEST_F(LevelDrawTest, TheGemShopHidesAnchorEffectsAndBareEmitters)
 {
     LoadDotLibrary();
     constexpr float kAnchorX = 500.0f;
@@ -311,7 +315,7 @@ TEST_F(LevelDrawTest, TheGemShopHidesAnchorEffectsButNotBareEmitters)
         int anchors;
         int bares;
     };
-    for (const Case& c : {Case{screen::kPlaying, 1, 1}, Case{screen::kGemShop, 0, 1}})
+    for (const Case& c : {Case{screen::kPlaying, 1, 1}, Case{screen::kGemShop, 0, 0}})
     {
         SCOPED_TRACE(c.state);
         map->mScreenState = c.state;
@@ -370,6 +374,93 @@ TEST_F(LevelDrawTest, EnemyShaderColourOnlyWhenItChanges)
     EXPECT_NEAR(uploads[0], ScreenX(100.0f), 0.5f);
     EXPECT_NEAR(uploads[1], ScreenX(200.0f), 0.5f);
     shader.Reset();
+}
+
+// Whatever a battle has playing is gone from the screen once the battle is
+// left, whichever way: a menu does not show it, a new start clears it.
+TEST_F(LevelDrawTest, NothingOfABattleLeftIsDrawn)
+{
+    LoadDotLibrary();
+    WriteLevel(gametest::WithSpots(QuietLevelXml(), gametest::InputSpots()), 1, 0, 1);
+    struct Case
+    {
+        const char* way;
+        std::function<void(NQMap&)> leave;
+    };
+    const Case cases[] = {
+        {"menu", [](NQMap& m) { m.OnResultCommand(L"mmenu"); }},
+        {"battles", [](NQMap& m) { m.OnResultCommand(L"levels"); }},
+        {"restart", [](NQMap& m) { m.OnResultCommand(L"restart"); }},
+        {"next", [](NQMap& m) {
+             m.mLevel = 1;
+             m.StartLevel();
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.way);
+        map->mLevel = 0;
+        map->StartLevel();
+        // One of each kind the battle draws: anchor and hit effects, a loose
+        // emitter and a level particle, each a still dot in its own row.
+        ASSERT_NE(PlaceEffect(map->mEffects, "beam_dot", 100.0f, 300.0f, kKeepLoopMode), nullptr);
+        ASSERT_NE(PlaceEffect(map->mDepthEffects, "beam_dot", 100.0f, 340.0f, kKeepLoopMode), nullptr);
+        map->StartLooseEmitter("beam_dot", 100.0f, 380.0f);
+        map->mParticles.push_back(new NQBeamParticle(100.0f, 420.0f, nullptr, "beam_dot"));
+        map->Update(kFrameTime);
+        const render::Texture* dot = nullptr;
+        int dots = 0;
+        for (const RecordedQuad& quad : DrawLevel())
+            if (std::fabs(quad.CentreX() - ScreenX(100.0f)) < 0.5f)
+            {
+                dot = quad.texture;
+                ++dots;
+            }
+        ASSERT_EQ(dots, 4) << "every kind shows in the battle";
+
+        c.leave(*map);
+        map->Update(kFrameTime);
+        int left = 0;
+        for (const RecordedQuad& quad : DrawLevel())
+            left += quad.texture == dot;
+        EXPECT_EQ(left, 0);
+    }
+}
+
+// A marker that comes while the ring is open lies under the ring's items.
+TEST_F(LevelDrawTest, TheRingStaysAboveAMarkerThatCameAfterIt)
+{
+    LoadRingPictures();
+    ReleaseOnSpot(kOpenSpot);
+    ASSERT_NE(Ring(), nullptr);
+    OpenFully();
+    const int key = Ring()->mItems.front()->mKey;
+    int x = 0;
+    int y = 0;
+    ItemPoint(key, x, y);
+    render::Image* marker = Picture(L"ui/spot.png");
+    map->mWaveHints->mPicture = marker;
+    NQPoint at;
+    at.mX = float(x) - 30.0f;
+    at.mY = float(y) - 20.0f;
+    map->mWaveHints->AddHint(at);
+    map->mWaveHints->mNextWaveTime = Waves().mClock + 4.0f;
+
+    const std::vector<RecordedQuad> quads = DrawLevel();
+    int lastMarker = -1;
+    int firstItem = -1;
+    for (size_t i = 0; i < quads.size(); ++i)
+    {
+        const RecordedQuad& quad = quads[i];
+        const bool onItem = std::fabs(quad.CentreX() - float(x)) < 12.0f && std::fabs(quad.CentreY() - float(y)) < 12.0f;
+        if (quad.texture == gametest::TextureOf(marker))
+            lastMarker = int(i);
+        else if (onItem && quad.Width() == 20.0f && firstItem < 0 && quad.texture != gametest::TextureOf(marker))
+            firstItem = int(i);
+    }
+    ASSERT_GE(lastMarker, 0);
+    ASSERT_GE(firstItem, 0);
+    EXPECT_LT(lastMarker, firstItem);
 }
 
 } // namespace
