@@ -430,6 +430,18 @@ TEST_F(GameAppTest, DamagedRequiredDataStopsTheStartAndNamesTheFile)
                              data.Write(layout + "/layers.xml", "<?xml version=\"1.0\"?><Layers></Layers>");
                          },
                          named});
+        // Each layer the screen's code names, the last of them left out.
+        std::vector<gametest::FixtureLayer> layers =
+            gametest::WithNeededLayers(layout, {{.name = "text/fixture", .picture = false}});
+        if (layers.size() > 1)
+        {
+            layers.pop_back();
+            cases.push_back({"layout without a layer its screen names",
+                             [layout, layers](const gametest::DataRoot& data) {
+                                 data.WriteLayeredImage(layout, layers);
+                             },
+                             named});
+        }
     }
     // Layer lists that read well but cannot make their screen: black, or no way on.
     const auto menuLayers = [](const std::string& layers) {
