@@ -819,6 +819,6 @@ TEST(DamagedDataProgram, TheShippedDataIsWithinTheLimits)
     EXPECT_GT(levels, 0u);
     LocalStrings::Table table;
     EXPECT_LE(fs::file_size(built / "nq/strings_en.csv"), LocalStrings::kMaxFileBytes);
-    EXPECT_TRUE(LocalStrings::Parse(ReadText(built / "nq/strings_en.csv"), table));
+    EXPECT_EQ(LocalStrings::Parse(ReadText(built / "nq/strings_en.csv"), table), L"");
 }
 } // namespace
