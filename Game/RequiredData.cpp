@@ -24,30 +24,38 @@
 #include "Game/Hud/TMessageBox.h"
 #include "Game/Level/NQMap.h"
 
-#include <iterator>
+#include <algorithm>
 #include <memory>
+#include <span>
 
 namespace
 {
 constexpr const wchar_t* kParticleLibrary = L"nq/fx/fx2.ptc";
 // The layout of every screen and window the front end opens, the battlefield
-// panel first: each is drawn from its layout and nothing else.
-const wchar_t* const kScreenLayouts[] = {
-    HUD::kLayout,
-    HUDMainMenu::kLayout,
-    HUDProfiles::kLayout,
-    HUDModalMessage::kLayout,
-    HUDIngameMenu::kLayout,
-    HUDEpisodeSelectIOS::kLayout,
-    HUDLevelSelect::kLayout,
-    HUDShopWindow::kLayout,
-    HUDBuyGemScreen::kLayout,
-    HUDUnlockMessage::kLayout,
-    HUDLevelResultWindow::kLayout,
-    OptionsDialog::kLayout,
-    TMessageBox::kLayout,
-    NQTutorial::kHintLayout,
-    NQTutorial::kSkipLayout,
+// panel first, with the layers its code names: each is drawn from its layout
+// and nothing else.
+struct ScreenLayoutNeeds
+{
+    const wchar_t* layout;
+    std::span<const wchar_t* const> layers;
+};
+const ScreenLayoutNeeds kScreenLayouts[] = {
+    {HUD::kLayout, HUD::kNeededLayers},
+    {HUDMainMenu::kLayout, HUDMainMenu::kNeededLayers},
+    {HUDProfiles::kLayout, HUDProfiles::kNeededLayers},
+    {HUDModalMessage::kLayout, HUDModalMessage::kNeededLayers},
+    {HUDIngameMenu::kLayout, HUDIngameMenu::kNeededLayers},
+    {HUDEpisodeSelectIOS::kLayout, HUDEpisodeSelectIOS::kNeededLayers},
+    {HUDLevelSelect::kLayout, HUDLevelSelect::kNeededLayers},
+    {HUDShopWindow::kLayout, HUDShopWindow::kNeededLayers},
+    {HUDBuyGemScreen::kLayout, HUDBuyGemScreen::kNeededLayers},
+    {HUDUnlockMessage::kLayout, HUDUnlockMessage::kNeededLayers},
+    {HUDLevelResultWindow::kLayout, HUDLevelResultWindow::kNeededLayers},
+    {OptionsDialog::kLayout, OptionsDialog::kNeededLayers},
+    {TMessageBox::kLayout, TMessageBox::kNeededLayers},
+    // The hints are named by the tutorial's script, not by code.
+    {NQTutorial::kHintLayout, {}},
+    {NQTutorial::kSkipLayout, NQTutorial::kSkipNeededLayers},
 };
 } // namespace
 
@@ -67,12 +75,12 @@ std::wstring FindDamagedGameData(const GameWindow& board)
     // Refused or empty balance sheets: no tower to build, no enemy, no episode.
     if (const NQMap* level = board.GetLevel(); level && !level->GetDamagedData().empty())
         return level->GetDamagedData();
-    for (const wchar_t* path : kScreenLayouts)
+    for (const auto& [path, needed] : kScreenLayouts)
     {
         const std::unique_ptr<file::ImageContainer> layout(OpenScreenLayout(path));
         if (!layout)
             return ScreenLayoutFileName(path);
-        if (const std::wstring why = FindMissingScreenLayer(*layout, path); !why.empty())
+        if (const std::wstring why = FindMissingScreenLayer(*layout, needed); !why.empty())
         {
             file::LogDamagedDataFile(ScreenLayoutFileName(path), why);
             return ScreenLayoutFileName(path);
@@ -83,7 +91,25 @@ std::wstring FindDamagedGameData(const GameWindow& board)
 
 std::vector<std::wstring> ScreenLayouts()
 {
-    return std::vector<std::wstring>(std::begin(kScreenLayouts), std::end(kScreenLayouts));
+    std::vector<std::wstring> layouts;
+    for (const ScreenLayoutNeeds& screen : kScreenLayouts)
+        layouts.emplace_back(screen.layout);
+    return layouts;
+}
+
+std::vector<std::wstring> NeededScreenLayers(const std::wstring& path)
+{
+    std::vector<std::wstring> layers;
+    for (const ScreenLayoutNeeds& screen : kScreenLayouts)
+    {
+        if (path != screen.layout)
+            continue;
+        // Two windows drawn from one layout may name a layer each.
+        for (const wchar_t* name : screen.layers)
+            if (std::find(layers.begin(), layers.end(), name) == layers.end())
+                layers.emplace_back(name);
+    }
+    return layers;
 }
 
 std::wstring DamagedDataMessage(const std::wstring& name, const std::wstring& dataFolder)

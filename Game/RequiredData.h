@@ -13,6 +13,9 @@ class GameWindow;
 std::wstring FindDamagedGameData(const GameWindow& board);
 // The screens' layouts that FindDamagedGameData checks, in its order.
 std::vector<std::wstring> ScreenLayouts();
+// The layers the code of the screens drawn from the layout at path names,
+// each once.
+std::vector<std::wstring> NeededScreenLayers(const std::wstring& path);
 
 // What the player is told: the damaged file, then the data folder.
 std::wstring DamagedDataMessage(const std::wstring& name, const std::wstring& dataFolder);

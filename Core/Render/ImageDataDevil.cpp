@@ -56,18 +56,26 @@ void StartDevil()
 
 bool KindOf(const wchar_t* extension, ILenum& type, PictureKind& kind)
 {
-    if (ImageLoader::ExtensionIs(extension, "bmp"))
-        type = IL_BMP, kind = PictureKind::Bmp;
-    else if (ImageLoader::ExtensionIs(extension, "gif"))
-        type = IL_GIF, kind = PictureKind::Gif;
-    else if (ImageLoader::ExtensionIs(extension, "jpg"))
-        type = IL_JPG, kind = PictureKind::Jpg;
-    else if (ImageLoader::ExtensionIs(extension, "png"))
-        type = IL_PNG, kind = PictureKind::Png;
-    else if (ImageLoader::ExtensionIs(extension, "tga"))
-        type = IL_TGA, kind = PictureKind::Tga;
-    else
+    if (!PictureKindOf(extension, kind))
         return false; // no structural check exists for guessed types
+    switch (kind)
+    {
+    case PictureKind::Bmp:
+        type = IL_BMP;
+        break;
+    case PictureKind::Gif:
+        type = IL_GIF;
+        break;
+    case PictureKind::Jpg:
+        type = IL_JPG;
+        break;
+    case PictureKind::Png:
+        type = IL_PNG;
+        break;
+    case PictureKind::Tga:
+        type = IL_TGA;
+        break;
+    }
     return true;
 }
 } // namespace

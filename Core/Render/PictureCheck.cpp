@@ -1,5 +1,7 @@
 #include "Core/Render/PictureCheck.h"
 
+#include "Core/Render/ImageLoader.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -32,7 +34,7 @@ uint64_t PngLibraryBytesPerPixel(const unsigned char* data)
     return (data[kPngColourTypeAt] & kColourBit) ? 8 : 4;
 }
 
-bool CheckPng(const unsigned char* data, size_t size)
+bool CheckPng(const unsigned char* data, size_t size, PictureSize& measured)
 {
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (size < 8 || std::memcmp(data, kSignature, 8) != 0)
@@ -49,6 +51,8 @@ bool CheckPng(const unsigned char* data, size_t size)
                       !PictureSizeAllowed(BE32(data + kPngWidthAt), BE32(data + kPngWidthAt + 4),
                                           PngLibraryBytesPerPixel(data))))
             return false;
+        if (first)
+            measured = {BE32(data + kPngWidthAt), BE32(data + kPngWidthAt + 4)};
         first = false;
         if (std::memcmp(type, "IEND", 4) == 0)
             return true;
@@ -57,7 +61,7 @@ bool CheckPng(const unsigned char* data, size_t size)
     return false;
 }
 
-bool CheckBmp(const unsigned char* data, size_t size)
+bool CheckBmp(const unsigned char* data, size_t size, PictureSize& measured)
 {
     if (size < 18 || data[0] != 'B' || data[1] != 'M')
         return false;
@@ -88,6 +92,7 @@ bool CheckBmp(const unsigned char* data, size_t size)
         height = -height;
     if (width <= 0 || !PictureSizeAllowed(uint64_t(width), uint64_t(height)))
         return false;
+    measured = {uint32_t(width), uint32_t(height)};
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         return false;
     // Run-length pictures are 8 or 4 bits deep by definition; the library
@@ -113,7 +118,7 @@ bool CheckBmp(const unsigned char* data, size_t size)
     return pixelBytes > 0 && offset + pixelBytes <= size;
 }
 
-bool CheckTga(const unsigned char* data, size_t size)
+bool CheckTga(const unsigned char* data, size_t size, PictureSize& measured)
 {
     if (size < 18)
         return false;
@@ -127,6 +132,7 @@ bool CheckTga(const unsigned char* data, size_t size)
     const unsigned bits = data[16];
     if (mapType > 1 || !PictureSizeAllowed(width, height))
         return false;
+    measured = {uint32_t(width), uint32_t(height)};
     if (bits != 8 && bits != 15 && bits != 16 && bits != 24 && bits != 32)
         return false;
     // The library reads a colour table for colour-mapped types whatever the
@@ -181,7 +187,7 @@ uint64_t GifTableBytes(unsigned flags) { return (flags & 0x80) ? 3u * (2u << (fl
 // The library writes every frame into the logical screen without clipping it:
 // a frame must lie inside the screen, and every block inside the file. It
 // makes a whole screen for every frame, so the frames share the pixel cap.
-bool CheckGif(const unsigned char* data, size_t size)
+bool CheckGif(const unsigned char* data, size_t size, PictureSize& measured)
 {
     if (size < 13 || (std::memcmp(data, "GIF87a", 6) != 0 && std::memcmp(data, "GIF89a", 6) != 0))
         return false;
@@ -189,6 +195,7 @@ bool CheckGif(const unsigned char* data, size_t size)
     const uint32_t height = LE16(data + 8);
     if (!PictureSizeAllowed(width, height))
         return false;
+    measured = {width, height};
     const uint64_t table = GifTableBytes(data[10]);
     if (13 + table > size)
         return false;
@@ -266,14 +273,14 @@ bool IsStandaloneMarker(unsigned marker) { return marker == 0x01 || (marker >= 0
 // scans are counted. Bytes between segments (the scan data, or stray
 // ones) are passed over as the decoder passes over them, and a file cut in
 // its scan data is left to the decoder, which ends such a scan cleanly.
-bool CheckJpg(const unsigned char* data, size_t size)
+bool CheckJpg(const unsigned char* data, size_t size, PictureSize& measured)
 {
     if (size < 2 || data[0] != 0xFF || data[1] != 0xD8)
         return false;
     constexpr unsigned kStuffedZero = 0x00, kFill = 0xFF, kEndOfImage = 0xD9, kStartOfScan = 0xDA;
     constexpr size_t kFrameHeaderLength = 7; // length, precision, height, width
     size_t pos = 2;
-    bool measured = false;
+    bool framed = false;
     uint32_t scans = 0;
     while (pos < size)
     {
@@ -283,7 +290,7 @@ bool CheckJpg(const unsigned char* data, size_t size)
             continue;
         }
         if (size - pos < 2)
-            return measured;
+            return framed;
         const unsigned marker = data[pos + 1];
         if (marker == kFill)
         {
@@ -291,7 +298,7 @@ bool CheckJpg(const unsigned char* data, size_t size)
             continue;
         }
         if (marker == kEndOfImage)
-            return measured;
+            return framed;
         if (marker == kStuffedZero || IsStandaloneMarker(marker))
         {
             pos += 2;
@@ -306,32 +313,69 @@ bool CheckJpg(const unsigned char* data, size_t size)
         {
             if (length < kFrameHeaderLength || !PictureSizeAllowed(BE16(data + pos + 7), BE16(data + pos + 5)))
                 return false;
-            measured = true;
+            measured = {BE16(data + pos + 7), BE16(data + pos + 5)};
+            framed = true;
         }
         if (marker == kStartOfScan && ++scans > kMaxJpegScans)
             return false;
         pos += 2 + length;
     }
-    return measured;
+    return framed;
 }
 } // namespace
 
-bool CheckPictureStructure(PictureKind kind, const unsigned char* data, size_t size)
+std::optional<PictureSize> MeasurePicture(PictureKind kind, const unsigned char* data, size_t size)
 {
     if (!data)
-        return false;
+        return std::nullopt;
+    PictureSize measured;
+    bool sound = false;
     switch (kind)
     {
     case PictureKind::Bmp:
-        return CheckBmp(data, size);
+        sound = CheckBmp(data, size, measured);
+        break;
     case PictureKind::Gif:
-        return CheckGif(data, size);
+        sound = CheckGif(data, size, measured);
+        break;
     case PictureKind::Jpg:
-        return CheckJpg(data, size);
+        sound = CheckJpg(data, size, measured);
+        break;
     case PictureKind::Png:
-        return CheckPng(data, size);
+        sound = CheckPng(data, size, measured);
+        break;
     case PictureKind::Tga:
-        return CheckTga(data, size);
+        sound = CheckTga(data, size, measured);
+        break;
+    }
+    if (!sound)
+        return std::nullopt;
+    return measured;
+}
+
+bool CheckPictureStructure(PictureKind kind, const unsigned char* data, size_t size)
+{
+    return MeasurePicture(kind, data, size).has_value();
+}
+
+bool PictureKindOf(const wchar_t* extension, PictureKind& kind)
+{
+    static const struct
+    {
+        const char* letters;
+        PictureKind kind;
+    } kKinds[] = {{"bmp", PictureKind::Bmp},
+                  {"gif", PictureKind::Gif},
+                  {"jpg", PictureKind::Jpg},
+                  {"png", PictureKind::Png},
+                  {"tga", PictureKind::Tga}};
+    for (const auto& entry : kKinds)
+    {
+        if (ImageLoader::ExtensionIs(extension, entry.letters))
+        {
+            kind = entry.kind;
+            return true;
+        }
     }
     return false;
 }

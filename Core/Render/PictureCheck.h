@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace render
 {
@@ -20,5 +21,17 @@ enum class PictureKind
     Tga,
 };
 
+// A picture's size in pixels as its header gives it.
+struct PictureSize
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
 bool CheckPictureStructure(PictureKind kind, const unsigned char* data, size_t size);
+// The header's size of bytes CheckPictureStructure accepts; nothing otherwise.
+std::optional<PictureSize> MeasurePicture(PictureKind kind, const unsigned char* data, size_t size);
+// The kind of a file extension (".png"), as the picture loader tells them;
+// false for one no structural check exists for.
+bool PictureKindOf(const wchar_t* extension, PictureKind& kind);
 } // namespace render

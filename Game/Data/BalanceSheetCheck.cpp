@@ -1,5 +1,6 @@
 #include "Game/Data/BalanceSheetCheck.h"
 
+#include "Core/Base/RepeatedKeys.h"
 #include "Core/Base/TextEncoding.h"
 #include "Game/Data/PlayValueRanges.h"
 
@@ -74,12 +75,12 @@ std::wstring CheckRow(const tinyxml2::XMLElement* row, SheetRows rows)
 std::wstring CheckSheetRows(const tinyxml2::XMLElement* section, SheetRows rows)
 {
     // Prototypes are found by id: of two rows with one, the first would win silently.
-    std::set<int32_t> ids;
+    base::RepeatedKeys ids;
     for (const tinyxml2::XMLElement* row : AllSheetRows(section))
     {
         if (std::wstring why = CheckRow(row, rows); !why.empty())
             return why;
-        if (!ids.insert(row->IntAttribute("id")).second)
+        if (!ids.Add(std::to_string(row->IntAttribute("id"))).empty())
             return InRow(row, L"its id twice");
     }
     return std::wstring();

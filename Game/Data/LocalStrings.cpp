@@ -2,6 +2,7 @@
 
 #include "Core/Base/FileFunctions.h"
 #include "Core/Base/LookupMiss.h"
+#include "Core/Base/RepeatedKeys.h"
 #include "Core/Base/StringTokenizer.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/File/FileHandleWin32.h"
@@ -58,17 +59,22 @@ void LocalStrings::Load(const std::wstring& path)
         return;
     }
     const size_t before = mTable.size();
-    if (!Parse(base::WithoutByteOrderMark(std::move(read.bytes)), mTable))
+    if (const std::wstring why = Parse(base::WithoutByteOrderMark(std::move(read.bytes)), mTable); !why.empty())
     {
-        file::LogDamagedDataFile(path, L"a line with a zero byte, or a text above the limit of " + std::to_wstring(kMaxTextBytes) + L" bytes");
+        file::LogDamagedDataFile(path, why);
         mDamaged = true;
     }
     mLoaded = mLoaded || mTable.size() > before;
 }
 
-bool LocalStrings::Parse(const std::string& text, Table& table)
+std::wstring LocalStrings::Parse(const std::string& text, Table& table)
 {
-    bool sound = true;
+    std::wstring damage;
+    const auto note = [&damage](const std::wstring& why) {
+        if (damage.empty())
+            damage = why;
+    };
+    base::RepeatedKeys keys;
     base::StringTokenizer lines(text, '\n', true);
     std::string line;
     while (lines.Next(line))
@@ -80,7 +86,7 @@ bool LocalStrings::Parse(const std::string& text, Table& table)
         // No text holds a zero byte: the line is damaged, the ones after it are read.
         if (line.find('\0') != std::string::npos)
         {
-            sound = false;
+            note(L"a line with a zero byte");
             continue;
         }
         base::StringTokenizer cells(line, ';', false);
@@ -91,12 +97,15 @@ bool LocalStrings::Parse(const std::string& text, Table& table)
         DropCarriageReturn(value);
         if (key.size() > kMaxTextBytes || value.size() > kMaxTextBytes)
         {
-            sound = false;
+            note(L"a text above the limit of " + std::to_wstring(kMaxTextBytes) + L" bytes");
             continue;
         }
+        // No label asks for the empty key.
+        if (!key.empty())
+            note(keys.Add(key));
         table[base::Utf8ToWide(key)] = base::Utf8ToWide(value);
     }
-    return sound;
+    return damage;
 }
 
 std::wstring LocalStrings::Get(const std::wstring& key)

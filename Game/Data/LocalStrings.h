@@ -29,10 +29,11 @@ public:
 
     const Table& GetTable() const { return mTable; }
 
-    // Enters every line of a strings file's text into the table; false when
-    // a key or text is longer than kMaxTextBytes or a line holds a zero byte
-    // (that line is left out).
-    static bool Parse(const std::string& text, Table& table);
+    // Enters every line of a strings file's text into the table; why the
+    // text is damaged when a key or text is longer than kMaxTextBytes or a
+    // line holds a zero byte (that line is left out), or a key is held twice
+    // (the last line wins); empty when it is sound.
+    static std::wstring Parse(const std::string& text, Table& table);
     // Appends "key;???" CR LF to the existing loose file at path; creates nothing.
     static void AppendPlaceholder(const std::wstring& path, const std::wstring& key);
 

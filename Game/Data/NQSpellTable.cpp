@@ -3,6 +3,7 @@
 #include "Core/Base/DeleteAll.h"
 #include "Core/Base/FileFunctions.h"
 #include "Core/Base/PlainText.h"
+#include "Core/Base/RepeatedKeys.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/Render/Image.h"
 #include "Game/Data/ContainerImages.h"
@@ -13,6 +14,7 @@
 #include "Game/Data/ReleasePicture.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace
 {
@@ -122,6 +124,8 @@ void NQSpellTable::Read(const std::string& text)
         mDamage = why;
         return;
     }
+    base::RepeatedKeys ids(L"id");
+    base::RepeatedKeys slots(L"slot");
     for (const std::string& rawLine : Split(Trim(text), '\n'))
     {
         const std::string line = Trim(rawLine);
@@ -134,6 +138,15 @@ void NQSpellTable::Read(const std::string& text)
             continue;
         if (std::wstring why = CheckRow(cells); !why.empty() && mDamage.empty())
             mDamage = why;
+        // Spells are found by id and by slot: the first of two would win silently.
+        for (auto& [keys, column] : {std::pair{&ids, kProto}, std::pair{&slots, kSlot}})
+        {
+            // A row cut short before the cell names no key.
+            if (Cell(cells, column).empty())
+                continue;
+            if (std::wstring why = keys->Add(std::to_string(CellInt(cells, column))); !why.empty() && mDamage.empty())
+                mDamage = L"spell " + base::Utf8ToWide(Cell(cells, kName)) + L": " + why;
+        }
         auto* entry = new NQSpellEntry;
         entry->firstPicturePath = Cell(cells, kFirstPicture);
         entry->secondPicturePath = Cell(cells, kSecondPicture);

@@ -2,6 +2,7 @@
 
 #include "Core/Base/FileFunctions.h"
 #include "Core/Base/PlainText.h"
+#include "Core/Base/RepeatedKeys.h"
 #include "Core/Base/StringTokenizer.h"
 #include "Core/Base/TextEncoding.h"
 #include "Game/Data/ConvertSheetToXml.h"
@@ -31,6 +32,20 @@ std::wstring CheckId(const std::string& text)
         return L"id \"" + base::Utf8ToWide(text) + L"\", not a whole number";
     return playvalues::CheckNumber("id", double(id), playvalues::kId);
 }
+
+// "episode;level" of a line that names both (spaces removed), empty for a
+// line that carries either over from the row before.
+std::string RowKey(const std::string& packed)
+{
+    base::StringTokenizer cells(packed, ';', false);
+    std::string episode;
+    std::string level;
+    cells.Next(episode);
+    cells.Next(level);
+    if (IsBlank(episode) || IsBlank(level))
+        return std::string();
+    return std::to_string(std::atoi(episode.c_str())) + ";" + std::to_string(std::atoi(level.c_str()));
+}
 } // namespace
 
 NQUnlockTable::NQUnlockTable()
@@ -46,6 +61,7 @@ void NQUnlockTable::Build(const std::string& text)
         mDamage = why;
         return;
     }
+    base::RepeatedKeys keys(L"level");
     IdList running;
     int episode = 0;
     int level = 0;
@@ -55,6 +71,10 @@ void NQUnlockTable::Build(const std::string& text)
     {
         std::string packed;
         base::RemoveChar(line, ' ', packed);
+        // A second row of one level would replace the first's unlocks.
+        if (const std::string key = RowKey(packed); !key.empty())
+            if (std::wstring why = keys.Add(key); !why.empty() && mDamage.empty())
+                mDamage = why;
         base::StringTokenizer cells(packed, ';', false);
         // A missing cell keeps the value of the row before.
         cells.NextInt(episode).NextInt(level);

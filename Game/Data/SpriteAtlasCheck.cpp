@@ -4,15 +4,48 @@
 #include "Core/File/DataFile.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
+#include "Core/Render/PictureCheck.h"
 
 #include <cmath>
+#include <map>
 #include <memory>
-#include <set>
+#include <optional>
 #include <vector>
 
 namespace
 {
 constexpr const wchar_t* kLayerListName = L"/layers.xml";
+
+// Rounding in the part's fractions: shipped parts are exact to a millionth of a pixel.
+constexpr float kPartPixelSlack = 1.0f;
+
+// Why the atlas picture cannot be measured from its header; empty when it
+// can, or when its kind has no header check (it is then left to the loader).
+std::wstring MeasureAtlas(const std::wstring& atlas, std::optional<render::PictureSize>& size)
+{
+    size.reset();
+    render::PictureKind kind;
+    const size_t dot = atlas.rfind(L'.');
+    if (dot == std::wstring::npos || !render::PictureKindOf(atlas.c_str() + dot, kind))
+        return std::wstring();
+    std::string bytes;
+    if (!file::ReadDataFile(atlas, file::DataKind::Picture, bytes))
+        return L"its atlas " + atlas + L" cannot be read";
+    size = render::MeasurePicture(kind, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    if (!size)
+        return L"its atlas " + atlas + L" is not a picture";
+    return std::wstring();
+}
+
+// The part holds the layer's pixels: a smaller one (a 1x1 atlas) is drawn
+// stretched out of nothing.
+bool PartHoldsLayer(const base::ImageInfo& layer, const render::PictureSize& atlas)
+{
+    // The layer's sides as its list gives them, before the window's scale.
+    const float scale = layer.scale > 0.0f ? layer.scale : 1.0f;
+    return layer.du * float(atlas.width) + kPartPixelSlack >= layer.w / scale &&
+           layer.dv * float(atlas.height) + kPartPixelSlack >= layer.h / scale;
+}
 
 // A part lies inside the atlas (0..1 both ways) and has an area.
 bool PartInside(const base::ImageInfo& layer)
@@ -27,7 +60,8 @@ bool PartInside(const base::ImageInfo& layer)
 std::wstring CheckSpriteAtlases(file::ImageContainer& set)
 {
     file::FileManager* files = file::FileManager::Instance();
-    std::set<std::wstring> found;
+    // Each atlas measured once, by its header; nothing when its kind has no header check.
+    std::map<std::wstring, std::optional<render::PictureSize>> found;
     for (int i = 0; i < set.GetLayerCount(); ++i)
     {
         const base::ImageInfo* layer = set.GetLayer(i);
@@ -35,12 +69,20 @@ std::wstring CheckSpriteAtlases(file::ImageContainer& set)
             continue;
         if (!PartInside(*layer))
             return L"layer " + layer->name + L" lies outside its atlas";
-        if (found.count(layer->atlasName) == 0)
+        auto atlas = found.find(layer->atlasName);
+        if (atlas == found.end())
         {
             if (!files->FileExists(layer->atlasName))
                 return L"layer " + layer->name + L": its atlas " + layer->atlasName + L" is missing";
-            found.insert(layer->atlasName);
+            std::optional<render::PictureSize> size;
+            if (const std::wstring why = MeasureAtlas(layer->atlasName, size); !why.empty())
+                return L"layer " + layer->name + L": " + why;
+            atlas = found.emplace(layer->atlasName, size).first;
         }
+        if (atlas->second && !PartHoldsLayer(*layer, *atlas->second))
+            return L"layer " + layer->name + L" is larger than its part of atlas " + layer->atlasName + L" (" +
+                   std::to_wstring(atlas->second->width) + L" x " + std::to_wstring(atlas->second->height) +
+                   L" pixels)";
     }
     return std::wstring();
 }

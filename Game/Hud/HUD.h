@@ -34,6 +34,15 @@ public:
 
     // The level panel's layout and the armed-spell cursor's sprite set.
     static constexpr const wchar_t* kLayout = L"nq/ui";
+    // The layers this screen's code draws or answers by name; the start
+    // refuses a layout without one.
+    static constexpr const wchar_t* kNeededLayers[] = {
+        L"panel_top",
+        L"text/coins",
+        L"text/crystals",
+        L"text/mana",
+        L"text/waves"
+    };
     static constexpr const wchar_t* kSpellCursorSet = L"nq/spell_cast";
     // HitTest's answer for a spell button under the point that cannot be used now.
     static constexpr int kSpellNotReady = -2;

@@ -12,6 +12,9 @@ class HUDBuyGemScreen : public HUDWindow
 {
 public:
     static constexpr const wchar_t* kLayout = L"nq/gem_shop";
+    // The layers this screen's code draws or answers by name; the start
+    // refuses a layout without one.
+    static constexpr const wchar_t* kNeededLayers[] = {L"back", L"button/back_in"};
 
     HUDBuyGemScreen();
     ~HUDBuyGemScreen() override;

@@ -11,6 +11,9 @@ class HUDEpisodeSelectIOS : public HUDWindow
 {
 public:
     static constexpr const wchar_t* kLayout = L"nq/episode_select";
+    // The layers this screen's code draws or answers by name; the start
+    // refuses a layout without one.
+    static constexpr const wchar_t* kNeededLayers[] = {L"back", L"button/play", L"button/back"};
     enum PlayFade
     {
         kPlayShown = 0,

@@ -14,6 +14,9 @@ class HUDIngameMenu : public HUDWindow
 {
 public:
     static constexpr const wchar_t* kLayout = L"nq/data/ingame";
+    // The layers this screen's code draws or answers by name; the start
+    // refuses a layout without one.
+    static constexpr const wchar_t* kNeededLayers[] = {L"back", L"button/b1_resume/pos"};
 
     HUDIngameMenu();
     // The layout container, then the buttons.

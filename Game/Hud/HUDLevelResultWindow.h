@@ -11,6 +11,9 @@ class HUDLevelResultWindow : public HUDWindow
 {
 public:
     static constexpr const wchar_t* kLayout = L"nq/ui_levelresult";
+    // The layers this screen's code draws or answers by name; the start
+    // refuses a layout without one.
+    static constexpr const wchar_t* kNeededLayers[] = {L"back_win", L"back_lose", L"button/done"};
     // Paid once per episode when every normal-mode level has a star.
     static constexpr int32_t kEpisodeBonus = 100;
 

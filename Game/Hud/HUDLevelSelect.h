@@ -19,6 +19,9 @@ class HUDLevelSelect : public HUDWindow
 {
 public:
     static constexpr const wchar_t* kLayout = L"nq/level_select";
+    // The layers this screen's code draws or answers by name; the start
+    // refuses a layout without one.
+    static constexpr const wchar_t* kNeededLayers[] = {L"back", L"button/back", L"plate/incomplete", L"plate/locked"};
     static constexpr const wchar_t* kMenuName = L"levels";
     static constexpr int kHardcoreMode = 3;
     // Where the two hardcore buttons go (their rectangle origin).

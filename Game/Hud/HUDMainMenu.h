@@ -19,6 +19,9 @@ class HUDMainMenu : public HUDWindow
 {
 public:
     static constexpr const wchar_t* kLayout = L"nq/main_menu";
+    // The layers this screen's code draws or answers by name; the start
+    // refuses a layout without one.
+    static constexpr const wchar_t* kNeededLayers[] = {L"back", L"button/b2_play/pos"};
     static constexpr const wchar_t* kMusic = L"nq/data/music/main_menu.ogg";
     static constexpr const wchar_t* kMenuName = L"mmenu";
     // The text slot of the greeting.

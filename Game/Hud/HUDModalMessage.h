@@ -15,6 +15,9 @@ class HUDModalMessage : public HUDWindow
 {
 public:
     static constexpr const wchar_t* kLayout = L"nq/data/mm";
+    // The layers this screen's code draws or answers by name; the start
+    // refuses a layout without one.
+    static constexpr const wchar_t* kNeededLayers[] = {L"back", L"text/message", L"button/b1_ok/pos"};
     // The layout's field picture, which only the name input shows.
     static constexpr const wchar_t* kInputPicture = L"input";
     static constexpr const wchar_t* kMessageSlot = L"message";

@@ -13,6 +13,9 @@ class HUDProfiles : public HUDWindow
 {
 public:
     static constexpr const wchar_t* kLayout = L"nq/data/profiles";
+    // The layers this screen's code draws or answers by name; the start
+    // refuses a layout without one.
+    static constexpr const wchar_t* kNeededLayers[] = {L"back", L"button/b1_create/pos", L"button/b1_back/pos"};
     static constexpr int kMaxProfiles = 5;
     // The counter of the first text slot in name order; the layout puts two
     // slots before the rows.

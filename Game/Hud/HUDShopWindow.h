@@ -28,6 +28,14 @@ class HUDShopWindow : public HUDWindow
 {
 public:
     static constexpr const wchar_t* kLayout = L"nq/shop";
+    // The layers this screen's code draws or answers by name; the start
+    // refuses a layout without one.
+    static constexpr const wchar_t* kNeededLayers[] = {
+        L"back",
+        L"button/back_ac",
+        L"button/return_ac",
+        L"item_plate/buy_in"
+    };
     static constexpr int kTabCount = 3;
     // Plates lie this far apart; a full scroll brings the last plate's
     // bottom to the list's.

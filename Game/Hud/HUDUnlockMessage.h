@@ -12,6 +12,9 @@ class HUDUnlockMessage : public HUDWindow
 {
 public:
     static constexpr const wchar_t* kLayout = L"nq/data/message";
+    // The layers this screen's code draws or answers by name; the start
+    // refuses a layout without one.
+    static constexpr const wchar_t* kNeededLayers[] = {L"back", L"button/ok"};
     static constexpr const wchar_t* kIconGroup = L"icons";
     static constexpr const wchar_t* kIconPrefix = L"icons/id";
     static constexpr const wchar_t* kOkButton = L"ok";

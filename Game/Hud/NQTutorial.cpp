@@ -31,8 +31,6 @@
 
 namespace
 {
-constexpr const wchar_t* kSkipLower = L"button/b4_over";
-constexpr const wchar_t* kSkipUpper = L"button/b4_normal";
 constexpr const wchar_t* kSkipLabel = L"tutorial_skip_label";
 constexpr const wchar_t* kDropChanceOverride = L"dropChanceOverride";
 constexpr const wchar_t* kGiftPrefix = L"gift_";

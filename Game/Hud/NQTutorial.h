@@ -32,6 +32,10 @@ class NQTutorial : public base::Singletone<NQTutorial>, public LevelTutorial
 public:
     static constexpr const wchar_t* kHintLayout = L"nq/data/tutorial";
     static constexpr const wchar_t* kSkipLayout = L"nq/data/tutorial/skip";
+    // The skip button's two pictures, drawn lower then upper.
+    static constexpr const wchar_t* kSkipLower = L"button/b4_over";
+    static constexpr const wchar_t* kSkipUpper = L"button/b4_normal";
+    static constexpr const wchar_t* kSkipNeededLayers[] = {kSkipLower, kSkipUpper};
     static constexpr const wchar_t* kScriptFile = L"nq/tutorial.xml";
 
     NQTutorial();

@@ -16,6 +16,15 @@ class OptionsDialog : public VessikDialog, public widget::ButtonListener, public
 public:
     static constexpr const char* kDialogName = "Options";
     static constexpr const wchar_t* kLayout = L"nq/options";
+    // The layers this screen's code draws or answers by name; the start
+    // refuses a layout without one.
+    static constexpr const wchar_t* kNeededLayers[] = {
+        L"buttons/menu/menu_in",
+        L"buttons/menu/menu_ac",
+        L"buttons/menu/menu_sh",
+        L"buttons/close/ok_in",
+        L"buttons/close/ok_ac"
+    };
     // A step button moves a volume by this much.
     static constexpr float kVolumeStep = 0.25f;
 

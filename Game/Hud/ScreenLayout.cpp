@@ -6,30 +6,15 @@
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Framework/GameApplication.h"
-#include "Game/Hud/HUD.h"
-#include "Game/Hud/HUDMainMenu.h"
 
 #include <cmath>
 #include <memory>
 #include <set>
-#include <vector>
 
 namespace
 {
 constexpr const wchar_t* kLayerListName = L"/layers.xml";
 constexpr const wchar_t* kLayeredDocumentExtension = L".psd";
-
-// The layers a screen's code draws or answers by name: without them it would
-// be black, or show no way on.
-struct NeededLayers
-{
-    const wchar_t* layout;
-    std::vector<const wchar_t*> layers;
-};
-const NeededLayers kNeededLayers[] = {
-    {HUDMainMenu::kLayout, {L"back", L"button/b2_play/pos"}},
-    {HUD::kLayout, {L"panel_top", L"text/coins", L"text/crystals", L"text/mana", L"text/waves"}},
-};
 
 // Why a layer cannot be drawn where the screen puts it: every layer has an
 // area, and some of it lies on the screen (in the layout's own units).
@@ -68,25 +53,12 @@ std::wstring CheckScreenLayout(file::ImageContainer& layout)
     return std::wstring();
 }
 
-std::wstring FindMissingScreenLayer(file::ImageContainer& layout, const std::wstring& path)
+std::wstring FindMissingScreenLayer(file::ImageContainer& layout, std::span<const wchar_t* const> needed)
 {
-    for (const NeededLayers& needed : kNeededLayers)
-    {
-        if (path != needed.layout)
-            continue;
-        for (const wchar_t* name : needed.layers)
-            if (!layout.HasLayer(name))
-                return L"no layer " + std::wstring(name);
-    }
+    for (const wchar_t* name : needed)
+        if (!layout.HasLayer(name))
+            return L"no layer " + std::wstring(name);
     return std::wstring();
-}
-
-std::vector<std::wstring> NeededScreenLayers(const std::wstring& path)
-{
-    for (const NeededLayers& needed : kNeededLayers)
-        if (path == needed.layout)
-            return std::vector<std::wstring>(needed.layers.begin(), needed.layers.end());
-    return {};
 }
 
 file::ImageContainer* OpenScreenLayout(const std::wstring& path)

@@ -3,8 +3,8 @@
 // The layered images the screens are drawn from, opened and checked in one
 // place: a screen without its layout would show black, so a layout that
 // cannot be used is named to the player by the running game.
+#include <span>
 #include <string>
-#include <vector>
 
 namespace file
 {
@@ -19,11 +19,9 @@ constexpr float kScreenLayoutHeight = 768.0f;
 // layers (a damaged layer list reads as an empty one), each named once, with
 // an area and not wholly off the screen.
 std::wstring CheckScreenLayout(file::ImageContainer& layout);
-// The first layer the code of the screen at path names that the layout lacks
-// ("no layer back"); empty when none is missing. Checked once at the start.
-std::wstring FindMissingScreenLayer(file::ImageContainer& layout, const std::wstring& path);
-// Those layers, for the screen at path.
-std::vector<std::wstring> NeededScreenLayers(const std::wstring& path);
+// The first of the needed layers, those a screen's code names, that the
+// layout lacks ("no layer back"); empty when none is missing.
+std::wstring FindMissingScreenLayer(file::ImageContainer& layout, std::span<const wchar_t* const> needed);
 // The layout, or null when it cannot be opened or CheckScreenLayout refuses it
 // (logged, naming its file). Owned by the caller.
 file::ImageContainer* OpenScreenLayout(const std::wstring& path);

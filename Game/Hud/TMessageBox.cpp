@@ -10,14 +10,6 @@
 namespace
 {
 const wchar_t* const kClickSound = L"simple";
-const wchar_t* const kBackPicture = L"back";
-const wchar_t* const kMessageLayer = L"text/message";
-const wchar_t* const kNormalPicture = L"button/b1_normal";
-const wchar_t* const kActivePicture = L"button/b1_over";
-// Both the shadow of every button and the confirm label's rectangle.
-const wchar_t* const kShadowPicture = L"button/b1_ok/label";
-const wchar_t* const kCancelLabel = L"button/b1_cancel/label";
-const wchar_t* const kOkLabel = L"button/b1_ok/label";
 
 resource::ResourceHandle<render::BMFont> RootBoardFont(int index)
 {

@@ -14,6 +14,19 @@ class TMessageBox : public VessikDialog, public widget::ButtonListener
 {
 public:
     static constexpr const wchar_t* kLayout = L"nq/data/mm";
+    // The layers this screen's code draws or answers by name; the start
+    // refuses a layout without one.
+    static constexpr const wchar_t* kBackPicture = L"back";
+    static constexpr const wchar_t* kMessageLayer = L"text/message";
+    static constexpr const wchar_t* kNormalPicture = L"button/b1_normal";
+    static constexpr const wchar_t* kActivePicture = L"button/b1_over";
+    // Both the shadow of every button and the confirm label's rectangle.
+    static constexpr const wchar_t* kShadowPicture = L"button/b1_ok/label";
+    static constexpr const wchar_t* kCancelLabel = L"button/b1_cancel/label";
+    static constexpr const wchar_t* kOkLabel = L"button/b1_ok/label";
+    // The layers the box is made of; the start refuses a layout without one.
+    static constexpr const wchar_t* kNeededLayers[] = {kBackPicture, kMessageLayer, kNormalPicture,
+                                                       kActivePicture, kOkLabel,    kCancelLabel};
     // The message that the framed window does not fit the desktop.
     static constexpr const wchar_t* kWindowTooLarge = L"IllegalResolutionMessage";
     // The buttons' centres.

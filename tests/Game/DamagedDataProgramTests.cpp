@@ -7,6 +7,7 @@
 #include "Game/Data/ConvertSheetToXml.h"
 #include "Game/Data/LocalStrings.h"
 #include "Game/Level/LevelFileCheck.h"
+#include "DataRootFixture.h"
 #include "PsdWriter.h"
 #include "support/ChildProcess.h"
 #include "support/ScopedEnv.h"
@@ -298,6 +299,26 @@ TEST(DamagedDataProgram, DamagedRequiredDataIsNamed)
          "nq/units/t1units/layers.xml"},
         {"enemy atlas missing", [](const DamagedRoot& r) { fs::remove(r.Root() / "nq/units/t1units/atlas0.png"); },
          "nq/units/t1units/layers.xml"},
+        // Frames cut from half a pixel: magenta squares where the enemies walk.
+        {"enemy atlas of 1x1 pixels",
+         [](const DamagedRoot& r) {
+             r.Write("nq/units/t1units/atlas0.png", gametest::SolidPng(1, 1, 0xFFFF00FFu));
+         },
+         "nq/units/t1units/layers.xml"},
+        {"options layout without its close button",
+         [](const DamagedRoot& r) {
+             const std::string list = r.Read("nq/options/layers.xml");
+             r.Write("nq/options/layers.xml", std::regex_replace(list, std::regex("name=\"buttons/close/ok_in\""),
+                                                                 "name=\"buttons/close/gone\""));
+         },
+         "nq/options/layers.xml"},
+        {"level select layout without its way back",
+         [](const DamagedRoot& r) {
+             const std::string list = r.Read("nq/level_select/layers.xml");
+             r.Write("nq/level_select/layers.xml",
+                     std::regex_replace(list, std::regex("name=\"button/back\""), "name=\"button/gone\""));
+         },
+         "nq/level_select/layers.xml"},
         {"pack holding a level's name twice",
          [](const DamagedRoot& r) {
              const auto units = [](const std::string& text) {
@@ -886,6 +907,6 @@ TEST(DamagedDataProgram, TheShippedDataIsWithinTheLimits)
     EXPECT_GT(levels, 0u);
     LocalStrings::Table table;
     EXPECT_LE(fs::file_size(built / "nq/strings_en.csv"), LocalStrings::kMaxFileBytes);
-    EXPECT_TRUE(LocalStrings::Parse(ReadText(built / "nq/strings_en.csv"), table));
+    EXPECT_EQ(LocalStrings::Parse(ReadText(built / "nq/strings_en.csv"), table), L"");
 }
 } // namespace

@@ -503,6 +503,18 @@ TEST_F(GameAppTest, DamagedRequiredDataStopsTheStartAndNamesTheFile)
                              data.Write(layout + "/layers.xml", "<?xml version=\"1.0\"?><Layers></Layers>");
                          },
                          named});
+        // Each layer the screen's code names, the last of them left out.
+        std::vector<gametest::FixtureLayer> layers =
+            gametest::WithNeededLayers(layout, {{.name = "text/fixture", .picture = false}});
+        if (layers.size() > 1)
+        {
+            layers.pop_back();
+            cases.push_back({"layout without a layer its screen names",
+                             [layout, layers](const gametest::DataRoot& data) {
+                                 data.WriteLayeredImage(layout, layers);
+                             },
+                             named});
+        }
     }
     // Layer lists that read well but cannot make their screen: black, or no way on.
     const auto menuLayers = [](const std::string& layers) {
@@ -530,10 +542,11 @@ TEST_F(GameAppTest, DamagedRequiredDataStopsTheStartAndNamesTheFile)
     for (const auto& [what, layers] : menuDamage)
         cases.push_back({what, menuLayers(layers), menuList});
     // An enemy's frames from a part of an atlas: invisible, or drawn from what is not there.
-    const auto atlasPart = [](const std::string& part, bool atlas) {
+    // The atlas: none (empty), or a picture of its bytes.
+    const auto atlasPart = [](const std::string& part, std::string atlas) {
         return [part, atlas](const gametest::DataRoot& data) {
-            if (atlas)
-                data.Write("nq/units/set/atlas0.png", "a picture");
+            if (!atlas.empty())
+                data.Write("nq/units/set/atlas0.png", atlas);
             data.Write("nq/units/set/layers.xml", "<?xml version=\"1.0\"?><Layers><Layer name=\"imp/walk/00\" x=\"0\""
                                                   " y=\"0\" width=\"72\" height=\"72\" atlas=\"atlas0.png\" " +
                                                       part + "/></Layers>");
@@ -541,10 +554,16 @@ TEST_F(GameAppTest, DamagedRequiredDataStopsTheStartAndNamesTheFile)
     };
     const std::wstring setList = L"nq/units/set/layers.xml";
     const std::pair<const char*, std::function<void(const gametest::DataRoot&)>> atlasDamage[] = {
-        {"a missing atlas", atlasPart("tu1=\"0\" tv1=\"0\" tu2=\"0.5\" tv2=\"0.5\"", false)},
-        {"an atlas part at nan", atlasPart("tu1=\"nan\" tv1=\"0\" tu2=\"0.5\" tv2=\"0.5\"", true)},
-        {"an atlas part beyond its atlas", atlasPart("tu1=\"0.5\" tv1=\"0\" tu2=\"1.5\" tv2=\"0.5\"", true)},
-        {"an atlas part of no width", atlasPart("tu1=\"0.5\" tv1=\"0\" tu2=\"0.5\" tv2=\"0.5\"", true)},
+        {"a missing atlas", atlasPart("tu1=\"0\" tv1=\"0\" tu2=\"0.5\" tv2=\"0.5\"", "")},
+        {"an atlas part at nan", atlasPart("tu1=\"nan\" tv1=\"0\" tu2=\"0.5\" tv2=\"0.5\"", "a picture")},
+        {"an atlas part beyond its atlas", atlasPart("tu1=\"0.5\" tv1=\"0\" tu2=\"1.5\" tv2=\"0.5\"", "a picture")},
+        {"an atlas part of no width", atlasPart("tu1=\"0.5\" tv1=\"0\" tu2=\"0.5\" tv2=\"0.5\"", "a picture")},
+        {"an atlas that is not a picture", atlasPart("tu1=\"0\" tv1=\"0\" tu2=\"0.5\" tv2=\"0.5\"", "a picture")},
+        // The 72-pixel frame drawn from half a pixel: magenta squares.
+        {"a 1x1 atlas",
+         atlasPart("tu1=\"0\" tv1=\"0\" tu2=\"0.5\" tv2=\"0.5\"", gametest::SolidPng(1, 1, 0xFFFF00FFu))},
+        {"an atlas part smaller than its frame",
+         atlasPart("tu1=\"0\" tv1=\"0\" tu2=\"0.5\" tv2=\"0.5\"", gametest::SolidPng(100, 144, 0xFFFF00FFu))},
     };
     for (const auto& [what, damage] : atlasDamage)
         cases.push_back({what, damage, setList});

@@ -387,6 +387,47 @@ TEST(PictureCheck, RefusesCutAndLyingFilesPromptly)
         EXPECT_EQ(render::CheckPictureStructure(c.kind, c.bytes.data(), c.bytes.size()), c.ok);
 }
 
+// The size a header gives, read without decoding, for every kind: width and
+// height apart (3 x 2), and nothing for bytes the check refuses.
+TEST(PictureCheck, MeasuresThePictureFromItsHeader)
+{
+    const std::vector<uint32_t> pixels(6, 0xFF336699u);
+    const uint32_t palette[4] = {0, 0xFFFFFF, 0xFF0000, 0x00FF00};
+    const Bytes png = fixtures::MakePng(3, 2, pixels);
+    struct Case
+    {
+        const wchar_t* extension;
+        Bytes bytes;
+        uint32_t width; // 0: not measured
+        uint32_t height;
+    } cases[] = {
+        {L".png", png, 3, 2},
+        {L".jpg", fixtures::MakeJpeg(3, 2, pixels), 3, 2},
+        {L".bmp", fixtures::MakeBmp(3, 2, pixels), 3, 2},
+        {L".tga", fixtures::MakeTga(3, 2, pixels), 3, 2},
+        {L".gif", fixtures::MakeGif(3, 2, palette, {0, 1, 2, 3, 0, 1}), 3, 2},
+        {L".png", fixtures::PngClaiming(4096, 1), 4096, 1},
+        {L".png", Bytes(png.begin(), png.end() - 1), 0, 0},
+        {L".jpg", Bytes{0xFF, 0xD8}, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.extension)));
+        render::PictureKind kind;
+        ASSERT_TRUE(render::PictureKindOf(c.extension, kind));
+        const std::optional<render::PictureSize> size = render::MeasurePicture(kind, c.bytes.data(), c.bytes.size());
+        ASSERT_EQ(size.has_value(), c.width != 0);
+        if (size)
+        {
+            EXPECT_EQ(size->width, c.width);
+            EXPECT_EQ(size->height, c.height);
+        }
+    }
+    render::PictureKind kind;
+    EXPECT_FALSE(render::PictureKindOf(L".dds", kind));
+    EXPECT_FALSE(render::PictureKindOf(L"png", kind));
+}
+
 // The picture library reads a colour table by its stated count for any depth
 // a run-length header claims: the count and the depth must agree.
 TEST(PictureCheck, BmpRunLengthNeedsItsOwnDepthAndTableSize)

@@ -68,11 +68,8 @@ void WriteRequiredData(const DataRoot& data)
     for (const std::wstring& path : ScreenLayouts())
     {
         const std::string layout = base::WideToUtf8(path);
-        std::vector<FixtureLayer> layers = {{.name = "text/fixture", .picture = false}};
-        for (const std::wstring& name : NeededScreenLayers(path))
-            layers.push_back({.name = base::WideToUtf8(name), .picture = false});
         if (!data.Has(layout + "/layers.xml"))
-            data.WriteLayeredImage(layout, layers);
+            data.WriteLayeredImage(layout, WithNeededLayers(layout, {{.name = "text/fixture", .picture = false}}));
     }
     // One tower, one enemy and one episode: the sheets the game needs rows of.
     const std::pair<const char*, const char*> sheets[] = {
@@ -83,6 +80,13 @@ void WriteRequiredData(const DataRoot& data)
     for (const auto& [path, rows] : sheets)
         if (!data.Has(path))
             data.Write(path, rows);
+}
+
+std::vector<FixtureLayer> WithNeededLayers(const std::string& layout, std::vector<FixtureLayer> layers)
+{
+    for (const std::wstring& name : NeededScreenLayers(base::Utf8ToWide(layout)))
+        layers.push_back({.name = base::WideToUtf8(name), .picture = false});
+    return layers;
 }
 
 GameRun::GameRun()

@@ -49,6 +49,9 @@ void WriteGameContent(const DataRoot& data, const GameContent& content = GameCon
 // place and one-row towers, units and setup sheets, each only where the data
 // root has none yet.
 void WriteRequiredData(const DataRoot& data);
+// The layers followed by every layer the code of the screens drawn from the
+// layout names (without pictures): what a fixture's own layout needs to start.
+std::vector<FixtureLayer> WithNeededLayers(const std::string& layout, std::vector<FixtureLayer> layers);
 
 // One game run; usable outside gtest (the benchmark).
 class GameRun

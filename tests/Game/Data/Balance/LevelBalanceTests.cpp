@@ -609,7 +609,7 @@ TEST_F(BalanceLevelTest, ASheetCutShortPlaysOnAndNamesTheFile)
          L"nq/setup_sheet.csv is damaged: row 2 has 2 cells, not 5"},
         {"units whole", "nq/units_sheet.csv", balancetest::kUnitsSheet, L""},
         {"setup whole", "nq/setup_sheet.csv", "0;10;5;0;0\n", L""},
-        {"spells cut in a row", "nq/spells_sheet.csv", "#;id;picture;picture_off;slot;n\nfire;2001;a;b;0;0\nice;2001;a",
+        {"spells cut in a row", "nq/spells_sheet.csv", "#;id;picture;picture_off;slot;n\nfire;2001;a;b;0;0\nice;3001;a",
          L"nq/spells_sheet.csv is damaged: its last row has 3 of the header's 6 cells"},
     };
     for (const Case& c : cases)
@@ -698,12 +698,20 @@ TEST_F(BalanceLevelTest, ANumberOutsideItsKindOrAnIdNoSheetHasIsNamed)
         {"a spell in slot 9", "nq/spells_sheet.csv", "fire;2001;a;b;9;0\n", L"spell fire: slot 9, outside"},
         {"a spell slot in words", "nq/spells_sheet.csv", "fire;2001;a;b;one;0\n", L"slot \"one\", not a whole number"},
         {"spells of random bytes", "nq/spells_sheet.csv", kRandomBytes, L"is not text"},
+        // Found by id or by slot, the first of two spells would win silently.
+        {"a spell id twice", "nq/spells_sheet.csv", "fire;2001;a;b;0;0\nice;2001;a;b;1;0\n",
+         L"spell ice: id 2001 twice"},
+        {"two spells in one slot", "nq/spells_sheet.csv", "fire;2001;a;b;0;0\nice;3001;a;b;00;0\n",
+         L"spell ice: slot 0 twice"},
         {"a spell of a known prototype", "nq/spells_sheet.csv", "#;id;picture;picture_off;slot;n\nfire;2001;a;b;0;0\n",
          L""},
         {"an unlock of a missing tower", "nq/unlocks.csv", "0;0;10000\n0;1;77777\n",
          L"an unlock names 77777, which no sheet has"},
         {"an unlock in words", "nq/unlocks.csv", "0;0;10000,tower\n", L"id \"tower\", not a whole number"},
         {"an unlock of every id", "nq/unlocks.csv", "0;0;-1\n0;1;10001,2001\n", L""},
+        // Found by level, the first of two rows would win silently.
+        {"an unlock level twice", "nq/unlocks.csv", "0;0;10000\n0;1;10001\n 0 ; 0 ;2001\n", L"level 0;0 twice"},
+        {"unlock rows in CR LF lines, one without ids", "nq/unlocks.csv", "0;0;10000\r\n0;1;\r\n0;2;10001\r\n", L""},
         {"an upgrade of a missing tower", "nq/upgrades.xml",
          upgrade("55555", "<step cost_g=\"0\" cost_r=\"2\">" + radius10 + "</step>"),
          L"upgrade 7 names 55555, which no sheet has"},

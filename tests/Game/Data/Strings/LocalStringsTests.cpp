@@ -3,6 +3,7 @@
 #include "Core/Base/SingletoneRegistry.h"
 #include "Core/File/FileManager.h"
 #include "Game/Data/LocalStrings.h"
+#include "support/LogCapture.h"
 #include "support/LookupMissRecorder.h"
 #include "support/PackBuilder.h"
 
@@ -64,6 +65,34 @@ TEST(LocalStringsParse, LinesAndCells)
         const LocalStrings::Table expected(c.expected.begin(), c.expected.end());
         EXPECT_EQ(table, expected) << c.name;
     }
+}
+
+// A label finds its text by key: of two lines with one key, one is never
+// shown, so the file is damaged, as is a line the table cannot hold.
+TEST(LocalStringsParse, DamageIsNamed)
+{
+    const std::pair<std::string, const wchar_t*> cases[] = {
+        {"a;1\nb;2\na;3\n", L"key a twice"},
+        {"a;1\n a \t;2\n", L"key a twice"},
+        {"\xD0\xBF;1\n\xD0\xBF;2\n", L"key \u043F twice"},
+        {";title\n;\n", L""},
+        {"a;1\nA;2\nab;3\n", L""},
+        {std::string("a;1\nb\0;2\n", 9), L"a line with a zero byte"},
+        {"a;" + std::string(LocalStrings::kMaxTextBytes + 1, 'x'), L"a text above the limit of 4096 bytes"},
+    };
+    for (const auto& [text, why] : cases)
+    {
+        LocalStrings::Table table;
+        EXPECT_EQ(LocalStrings::Parse(text, table), why) << text.substr(0, 40);
+    }
+}
+
+TEST_F(LocalStringsTest, AKeyTwiceIsDamageNamedByTheFile)
+{
+    hvtest::CaptureLog();
+    data->Write(kStrings, "play;Play\nquit;Quit\nplay;Quit\n");
+    EXPECT_FALSE(LocalStrings::Instance()->IsLoaded());
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"nq/strings_en.csv is damaged: key play twice"), 1);
 }
 
 TEST_F(LocalStringsTest, InstanceLoadsTheStringsFileAndSkipsItsByteOrderMark)

@@ -43,9 +43,11 @@ TEST_F(GameAppTest, AnEpisodePageIsClippedAtLogicalFortyOnAWideDisplay)
     content.sides = false;
     gametest::WriteGameContent(*run->data, content);
     run->data->WriteLayeredImage("nq/episode_select",
-                                 {{"marker_a", kMarkerA, kMarkerY, 10, 10, 0xFF000000u | kMarker},
-                                  {"marker_b", kMarkerB, kMarkerY, 10, 10, 0xFF000000u | kMarker},
-                                  {"plates/chapter_01", 0, 0, 300, 300, 0xFF000000u | kPlate}});
+                                 gametest::WithNeededLayers(
+                                     "nq/episode_select",
+                                     {{"marker_a", kMarkerA, kMarkerY, 10, 10, 0xFF000000u | kMarker},
+                                      {"marker_b", kMarkerB, kMarkerY, 10, 10, 0xFF000000u | kMarker},
+                                      {"plates/chapter_01", 0, 0, 300, 300, 0xFF000000u | kPlate}}));
     gametest::GameRun::SupplyMonitor(1366, 768, 768);
     run->WriteProfiles(gametest::ProfilesXml(1, 0));
     ASSERT_EQ(run->Start(), HV_OK);
