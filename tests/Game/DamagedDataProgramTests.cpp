@@ -6,8 +6,11 @@
 #include "Game/Data/BalanceSheetCheck.h"
 #include "Game/Data/ConvertSheetToXml.h"
 #include "Game/Data/LocalStrings.h"
+#include "Game/Hud/HUDLevelPlate.h"
 #include "Game/Level/LevelFileCheck.h"
 #include "DataRootFixture.h"
+#include "Layouts.h"
+#include "Mapping.h"
 #include "PsdWriter.h"
 #include "support/ChildProcess.h"
 #include "support/ScopedEnv.h"
@@ -455,7 +458,8 @@ TEST(DamagedDataProgram, AUserDataFolderRemovedWhileItRunsIsMadeAgainAtTheClose)
 // as a new player makes it: on a display of its own, tapping through the logos
 // and the intro video. The program answers within the stated time, the
 // damaged-data message naming the file or the main menu with a log line naming
-// it, never by a signal and within the peak bound.
+// it, never by a signal and within the peak bound. A level file read at the
+// level's start ends in the level's "Damaged" dialog from the level select.
 enum class Damage
 {
     Cut,     // the first half of the file
@@ -474,6 +478,8 @@ enum class Damage
     LeavesRoot,
     Crashing, // a shader text the compiler's front end crashes on
     Hanging,  // a shader text the compiler's front end never ends on
+    RoadNotANumber, // a level whose first road point lies at x="nan"
+    RoadIdTwice,    // a level whose second road point takes the first one's id
 };
 
 const char* DamageName(Damage damage)
@@ -494,6 +500,8 @@ const char* DamageName(Damage damage)
     case Damage::LeavesRoot: return "names leaving the root";
     case Damage::Crashing: return "crashes the compiler";
     case Damage::Hanging: return "hangs the compiler";
+    case Damage::RoadNotANumber: return "a road point at x=nan";
+    case Damage::RoadIdTwice: return "two road points of one id";
     }
     return "?";
 }
@@ -590,6 +598,20 @@ void Apply(const DamagedRoot& root, const std::string& relative, Damage damage)
         root.Write(relative, "float4 pixel_shader() : COLOR0 { float a[1] = " + std::string(24, '{') + "1" +
                                  std::string(24, '}') + "; return a[0]; }\n");
         return;
+    case Damage::RoadNotANumber:
+        root.Write(relative, std::regex_replace(bytes, std::regex("(<point [^>]*x=\")[^\"]*"), "$1nan",
+                                                std::regex_constants::format_first_only));
+        return;
+    case Damage::RoadIdTwice:
+    {
+        const std::regex pointId("<point id=\"([^\"]*)\"");
+        std::smatch first;
+        ASSERT_TRUE(std::regex_search(bytes, first, pointId));
+        const std::string rest = first.suffix().str();
+        root.Write(relative, bytes.substr(0, size_t(first.position() + first.length())) +
+                                 std::regex_replace(rest, pointId, first.str(), std::regex_constants::format_first_only));
+        return;
+    }
     }
 }
 
@@ -605,6 +627,9 @@ struct KindCase
     // A folder taken away first, so that the file is read in its place (a
     // folder wins over a document of the same name).
     const char* replaces = nullptr;
+    // Read when level 1 of the first campaign starts: the run goes on through
+    // the menus as a new player and taps the level's plate.
+    bool startsLevel = false;
 };
 
 constexpr auto kAnswerTime = std::chrono::seconds(10);
@@ -626,6 +651,8 @@ struct KindOutcome
     Outcome outcome;
     bool menu = false;
     bool message = false;
+    bool startsLevel = false;
+    bool levelRefused = false; // the level's "Damaged" dialog
     std::string log;
 };
 
@@ -662,12 +689,71 @@ private:
     std::string mName;
 };
 
-// One tap in a corner where the main menu has no button: it skips a logo or the video.
-void Tap(const std::string& display)
+// A corner where the main menu has no button: a tap there skips a logo or the video.
+constexpr playthrough::Point kCorner = {20.0f, 20.0f};
+
+void Tap(const std::string& display, playthrough::Point at = kCorner)
 {
-    const pid_t tap = hvtest::Spawn("/usr/bin/env", {"DISPLAY=" + display, "xdotool", "mousemove", "20", "20", "click", "1"});
+    const pid_t tap = hvtest::Spawn("/usr/bin/env", {"DISPLAY=" + display, "xdotool", "mousemove", std::to_string(int(at.x)),
+                                                     std::to_string(int(at.y)), "click", "1"});
     if (tap > 0)
         waitpid(tap, nullptr, 0);
+}
+
+// The way to level 1 of the first campaign, as a new player takes it. On the
+// display's 1024 x 768 the game's logical screen is the window itself.
+constexpr auto kScreenOpens = std::chrono::seconds(10);
+constexpr auto kStepTapInterval = std::chrono::milliseconds(700);
+constexpr const char* kLevelRefusedLine = " cannot be opened: ";
+
+// The centre of a layer of the built root's layout, in window pixels.
+playthrough::Point LayerCentre(const std::string& image, const std::string& layer)
+{
+    const std::string built = fs::path(GAME_PROGRAM).parent_path().string();
+    const std::optional<playthrough::Rect> rect = playthrough::FindLayerRect(playthrough::ReadLayout(built, image), layer);
+    return rect ? playthrough::ToWindow(playthrough::DisplayMapping{}, playthrough::Centre(*rect)) : kCorner;
+}
+
+// Level 1's plate: the first of the row, its picture that of an open level.
+playthrough::Point FirstPlateCentre()
+{
+    const std::string built = fs::path(GAME_PROGRAM).parent_path().string();
+    const std::optional<playthrough::Rect> picture =
+        playthrough::FindLayerRect(playthrough::ReadLayout(built, "nq/level_select"), "plate/incomplete");
+    const playthrough::Rect plate = {float(HUDLevelPlate::kFirstX), float(HUDLevelPlate::kFirstY),
+                                     picture ? picture->width : 0.0f, picture ? picture->height : 0.0f};
+    return playthrough::ToWindow(playthrough::DisplayMapping{}, playthrough::Centre(plate));
+}
+
+// Taps `at` until a file of `folder` is opened: the next screen is being built.
+bool TapUntilOpened(const std::string& display, playthrough::Point at, const fs::path& folder)
+{
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    inotify_add_watch(watch, folder.c_str(), IN_OPEN);
+    const auto start = Clock::now();
+    bool opened = false;
+    for (auto lastTap = start - kStepTapInterval; !opened && Clock::now() - start < kScreenOpens;)
+    {
+        if (Clock::now() - lastTap >= kStepTapInterval)
+        {
+            Tap(display, at);
+            lastTap = Clock::now();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        alignas(inotify_event) char events[4096];
+        opened = read(watch, events, sizeof events) > 0;
+    }
+    close(watch);
+    return opened;
+}
+
+// From the main menu to the first campaign's level select: Play, the proposed
+// name taken, the first campaign. False when a screen on the way did not open.
+bool GoToFirstLevelSelect(const std::string& display, const fs::path& root)
+{
+    return TapUntilOpened(display, LayerCentre("nq/main_menu", "button/b2_play/pos"), root / "nq/data/mm") &&
+           TapUntilOpened(display, LayerCentre("nq/data/mm", "button/b1_ok/pos"), root / "nq/episode_select") &&
+           TapUntilOpened(display, LayerCentre("nq/episode_select", "plates/chapter_01"), root / "nq/level_select");
 }
 
 // Asks the program to stop, then ends it and the processes it started (the
@@ -700,6 +786,7 @@ KindOutcome RunKindCase(const KindCase& c, Damage damage)
     result.name = std::string(c.kind) + ", " + DamageName(damage);
     result.file = c.named ? c.named : fs::path(c.file).filename().string();
     result.beforeMenu = c.beforeMenu;
+    result.startsLevel = c.startsLevel;
     hvtest::TempFolder user;
     DamagedRoot root(c.packed);
     if (c.replaces)
@@ -726,13 +813,15 @@ KindOutcome RunKindCase(const KindCase& c, Damage damage)
     int status = 0;
     rusage usage{};
     std::optional<Clock::time_point> menuOpened;
+    // The first tap on level 1's plate: its answer's time counts from there.
+    std::optional<Clock::time_point> plateTapped;
     auto lastTap = start;
     // The answer while it runs: the message stays up until the player closes it.
-    const auto stopAnswered = [&](bool menu) {
+    const auto stopAnswered = [&](bool& answer) {
         outcome.answered = true;
         outcome.peakKiB = PeakKiB(child);
         Stop(child, status, usage);
-        (menu ? result.menu : result.message) = true;
+        answer = true;
     };
     for (;;)
     {
@@ -754,19 +843,43 @@ KindOutcome RunKindCase(const KindCase& c, Damage damage)
             at += ssize_t(sizeof(inotify_event) + event->len);
         }
         const auto now = Clock::now();
-        outcome.seconds = std::chrono::duration<double>(now - start).count();
-        if (ReadText(logFile).find(kDamagedDataLine) != std::string::npos)
+        outcome.seconds = std::chrono::duration<double>(now - (plateTapped ? *plateTapped : start)).count();
+        const std::string log = ReadText(logFile);
+        if (plateTapped && log.find(kLevelRefusedLine) != std::string::npos)
         {
-            stopAnswered(false);
+            stopAnswered(result.levelRefused);
             break;
         }
-        if (menuOpened && now - *menuOpened > kMenuSettles)
+        if (log.find(kDamagedDataLine) != std::string::npos)
+        {
+            stopAnswered(result.message);
+            break;
+        }
+        if (menuOpened && now - *menuOpened > kMenuSettles && !c.startsLevel)
         {
             outcome.seconds = std::chrono::duration<double>(*menuOpened - start).count();
-            stopAnswered(true);
+            stopAnswered(result.menu);
             break;
         }
-        if (now - start > kNoAnswerAfter)
+        if (menuOpened && now - *menuOpened > kMenuSettles && !plateTapped)
+        {
+            // The level select stands once its show effects have played.
+            if (!GoToFirstLevelSelect(display.Name(), root.Root()))
+            {
+                outcome.peakKiB = PeakKiB(child);
+                Stop(child, status, usage);
+                break;
+            }
+            std::this_thread::sleep_for(kMenuSettles);
+            plateTapped = lastTap = Clock::now();
+            Tap(display.Name(), FirstPlateCentre());
+        }
+        if (plateTapped && now - lastTap > kStepTapInterval)
+        {
+            Tap(display.Name(), FirstPlateCentre());
+            lastTap = now;
+        }
+        if (now - (plateTapped ? *plateTapped : start) > kNoAnswerAfter)
         {
             outcome.peakKiB = PeakKiB(child);
             Stop(child, status, usage);
@@ -786,11 +899,30 @@ KindOutcome RunKindCase(const KindCase& c, Damage damage)
     return result;
 }
 
+// The whole line of the log that holds `marker`; empty without one.
+std::string LogLineWith(const std::string& log, const std::string& marker)
+{
+    const size_t at = log.find(marker);
+    if (at == std::string::npos)
+        return "";
+    const size_t begin = log.rfind('\n', at);
+    const size_t from = begin == std::string::npos ? 0 : begin + 1;
+    return log.substr(from, log.find('\n', at) - from);
+}
+
 TEST(DamagedDataProgram, EveryKindOfFileDamagedGetsAnAnswerInTime)
 {
     using D = Damage;
     const std::vector<KindCase> kinds = {
         {"level file", "nq/levels_normal/level_01_01.xml", {D::Garbage, D::Huge}, false},
+        {"level file started",
+         "nq/levels_normal/level_01_01.xml",
+         {D::RoadNotANumber, D::RoadIdTwice, D::Cut, D::Garbage, D::Zeroes},
+         false,
+         false,
+         nullptr,
+         nullptr,
+         true},
         {"path cache", "nq/levels_normal/level_01_01.cache", {D::Cut, D::Zeroes}, false},
         {"towers sheet", "nq/towers_sheet.csv", {D::Garbage, D::Fifo}},
         {"units sheet", "nq/units_sheet.csv", {D::Cut, D::Huge}},
@@ -853,16 +985,29 @@ TEST(DamagedDataProgram, EveryKindOfFileDamagedGetsAnAnswerInTime)
         SCOPED_TRACE(r.name);
         const Outcome& o = r.outcome;
         std::printf("[ damaged  ] %-44s %s after %.1f s, peak %ld MiB\n", r.name.c_str(),
-                    r.menu ? "menu" : r.message ? "message" : o.signalled ? "SIGNAL" : o.answered ? "exit" : "NO ANSWER",
+                    r.levelRefused ? "level refused"
+                    : r.menu       ? "menu"
+                    : r.message    ? "message"
+                    : o.signalled  ? "SIGNAL"
+                    : o.answered   ? "exit"
+                                   : "NO ANSWER",
                     o.seconds, o.peakKiB / 1024);
-        EXPECT_TRUE(r.menu || r.message) << "no answer";
         EXPECT_FALSE(o.signalled);
-        EXPECT_LE(o.seconds, std::chrono::duration<double>(kAnswerTime).count());
         ExpectSoundPeak(o);
+        if (r.startsLevel)
+        {
+            // Counted from the tap on the plate; the level's own dialog, the file named in the log.
+            EXPECT_TRUE(r.levelRefused) << "no \"Damaged\" dialog";
+            EXPECT_LE(o.seconds, std::chrono::duration<double>(kNoAnswerAfter).count());
+            const std::string line = LogLineWith(r.log, kLevelRefusedLine);
+            EXPECT_NE(line.find(r.file), std::string::npos) << "the log does not name " << r.file << ": " << line;
+            continue;
+        }
+        EXPECT_TRUE(r.menu || r.message) << "no answer";
+        EXPECT_LE(o.seconds, std::chrono::duration<double>(kAnswerTime).count());
         if (r.message)
         {
-            const size_t at = r.log.find(kDamagedDataLine);
-            const std::string line = at == std::string::npos ? "" : r.log.substr(at, r.log.find('\n', at) - at);
+            const std::string line = LogLineWith(r.log, kDamagedDataLine);
             EXPECT_NE(line.find(r.file), std::string::npos) << "the message does not name " << r.file << ": " << line;
         }
         else if (r.menu && r.beforeMenu)
