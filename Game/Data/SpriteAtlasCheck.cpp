@@ -28,10 +28,10 @@ std::wstring MeasureAtlas(const std::wstring& atlas, std::optional<render::Pictu
     const size_t dot = atlas.rfind(L'.');
     if (dot == std::wstring::npos || !render::PictureKindOf(atlas.c_str() + dot, kind))
         return std::wstring();
-    std::string bytes;
-    if (!file::ReadDataFile(atlas, file::DataKind::Picture, bytes))
+    const file::DataFileRead read = file::ReadDataFile(atlas, file::DataKind::Picture);
+    if (!read.read)
         return L"its atlas " + atlas + L" cannot be read";
-    size = render::MeasurePicture(kind, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    size = render::MeasurePicture(kind, reinterpret_cast<const unsigned char*>(read.bytes.data()), read.bytes.size());
     if (!size)
         return L"its atlas " + atlas + L" is not a picture";
     return std::wstring();

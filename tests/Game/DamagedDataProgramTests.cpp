@@ -57,6 +57,10 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
+// The sanitized program runs a few times slower than the shipped one, and the
+// CI runs it beside other tests: its stated times are scaled.
+constexpr int kSlowdown = kSanitized ? 2 : 1;
+
 std::string ReadText(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -424,7 +428,7 @@ TEST(DamagedDataProgram, ALogFileThatIsAFifoIsLeftAlone)
     EXPECT_TRUE(outcome.answered) << "no answer";
     EXPECT_FALSE(outcome.signalled);
     EXPECT_NE(outcome.exitCode, kDamagedDataExitCode);
-    EXPECT_LE(outcome.seconds, 10.0);
+    EXPECT_LE(outcome.seconds, 10.0 * kSlowdown);
     ExpectSoundPeak(outcome);
     EXPECT_TRUE(fs::is_fifo(folder / "log.html"));
 }
@@ -632,9 +636,9 @@ struct KindCase
     bool startsLevel = false;
 };
 
-constexpr auto kAnswerTime = std::chrono::seconds(10);
+constexpr auto kAnswerTime = std::chrono::seconds(10) * kSlowdown;
 // Twice the answer time: a run without an answer by then has none.
-constexpr auto kNoAnswerAfter = std::chrono::seconds(20);
+constexpr auto kNoAnswerAfter = std::chrono::seconds(20) * kSlowdown;
 constexpr const char* kDamagedDataLine = "The game's data are damaged or incomplete: ";
 // A menu that stays up this long after its folder was opened is shown.
 constexpr auto kMenuSettles = std::chrono::milliseconds(1500);
