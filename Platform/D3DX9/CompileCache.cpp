@@ -15,6 +15,9 @@ CompiledShader CompileCache::Compile(const std::string& source, const std::strin
     }
     // Not under the lock: a compile may take the compiler's whole time limit.
     CompiledShader compiled = compiler_(source, entryPoint, stage);
+    // A run that failed for its own reasons says nothing of the text.
+    if (compiled.retry)
+        return compiled;
     std::lock_guard<std::mutex> lock(mutex_);
     if (entries_.size() < kMaxEntries)
         entries_.emplace(key, compiled);

@@ -1,8 +1,10 @@
 #pragma once
 
-// Compiles kept by their text, entry point and stage for the life of the
-// process: the same shader loaded again (each level, each device reset)
-// starts no compiler, and a text that hung the compiler costs its time once.
+// The compiler's verdicts kept by their text, entry point and stage for the
+// life of the process: the same shader loaded again (each level, each device
+// reset) starts no compiler, and a text the compiler refuses or crashes on
+// costs its run once. A run that could not start, overran its time or was
+// killed from outside is not kept: the next compile tries again.
 #include "Platform/D3DX9/CompiledShader.h"
 
 #include <functional>

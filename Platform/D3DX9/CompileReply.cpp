@@ -1,5 +1,7 @@
 #include "Platform/D3DX9/CompileReply.h"
 
+#include "Platform/D3DX9/CompilerLimits.h"
+
 #include <cstdint>
 
 namespace d3dx9 {
@@ -8,9 +10,10 @@ namespace {
 
 constexpr char kMagic[] = "HVSC1";
 constexpr size_t kMagicBytes = sizeof(kMagic) - 1;
-// Every constant takes at least one register; samplers have their own.
-constexpr size_t kMaxConstants = d3d9::kConstantRegisters + d3d9::kSamplerCount;
 constexpr uint32_t kRegisterBytes = 16; // one float4
+constexpr uint32_t kScalarBytes = 4;
+// A vector or a matrix's row or column fills at most one register.
+constexpr uint32_t kMaxVectorWidth = kRegisterBytes / kScalarBytes;
 
 void PutWord(std::string& out, uint32_t value)
 {
@@ -62,7 +65,34 @@ private:
     size_t at_ = 0;
 };
 
-bool ReadConstant(Reader& in, ShaderConstant& c)
+// Whether the constant's fields describe registers of its stage: the table
+// sizes its writes by rows and columns and places them by the offset.
+bool WithinRegisters(const ShaderConstant& c, uint32_t constantBytes)
+{
+    const bool sampler = c.registerSet == D3DXRS_SAMPLER;
+    const uint32_t registers = sampler ? d3d9::kSamplerCount : d3d9::kConstantRegisters;
+    if (c.registerIndex >= registers || c.registerCount < 1 || c.registerCount > registers - c.registerIndex)
+        return false;
+    if (c.rows < 1 || c.rows > kMaxVectorWidth || c.columns < 1 || c.columns > kMaxVectorWidth ||
+        c.elements < 1 || c.elements > registers)
+        return false;
+    // A sampler is a register of its own, with no bytes in the block.
+    if (sampler)
+        return c.byteOffset == 0 && c.bytes == 0;
+    if (c.byteOffset % kScalarBytes != 0 || c.byteOffset / kRegisterBytes != c.registerIndex ||
+        c.bytes > constantBytes || c.byteOffset > constantBytes - c.bytes)
+        return false;
+    // One element of a matrix spans a register per row (per column when
+    // column-major), each as wide as a column (a row); anything else one.
+    const bool matrix = c.parameterClass == D3DXPC_MATRIX_ROWS || c.parameterClass == D3DXPC_MATRIX_COLUMNS;
+    const bool columnMajor = c.parameterClass == D3DXPC_MATRIX_COLUMNS;
+    const uint32_t span = !matrix ? 1 : columnMajor ? c.columns : c.rows;
+    const uint32_t width = columnMajor ? c.rows : c.columns;
+    return c.byteOffset % kRegisterBytes + width * kScalarBytes <= kRegisterBytes &&
+           c.elements * span <= c.registerCount;
+}
+
+bool ReadConstant(Reader& in, ShaderConstant& c, uint32_t constantBytes)
 {
     uint32_t set = 0, parameterClass = 0, type = 0;
     if (!in.Text(c.name) || !in.Word(set) || !in.Word(parameterClass) || !in.Word(type) || !in.Word(c.rows) ||
@@ -76,8 +106,7 @@ bool ReadConstant(Reader& in, ShaderConstant& c)
     c.registerSet = D3DXREGISTER_SET(set);
     c.parameterClass = D3DXPARAMETER_CLASS(parameterClass);
     c.type = D3DXPARAMETER_TYPE(type);
-    const uint32_t registers = set == D3DXRS_SAMPLER ? d3d9::kSamplerCount : d3d9::kConstantRegisters;
-    return c.registerIndex < registers && c.registerCount <= registers - c.registerIndex;
+    return WithinRegisters(c, constantBytes);
 }
 
 } // namespace
@@ -135,11 +164,11 @@ std::optional<CompiledShader> DecodeCompileReply(const std::string& bytes, d3d9:
             return std::nullopt;
         out.blob.samplerRegisters.push_back(reg);
     }
-    if (!in.Word(constants) || constants > kMaxConstants)
+    if (!in.Word(constants) || constants > kMaxShaderConstants)
         return std::nullopt;
     out.constants.resize(constants);
     for (ShaderConstant& c : out.constants)
-        if (!ReadConstant(in, c))
+        if (!ReadConstant(in, c, out.blob.constantBytes))
             return std::nullopt;
     if (!in.AtEnd())
         return std::nullopt;

@@ -16,6 +16,10 @@ struct CompiledShader
     std::string messages; // empty when the compiler said nothing
     d3d9::ShaderBlob blob;
     std::vector<ShaderConstant> constants;
+    // A failure of this run, not the compiler's verdict on the text (it could
+    // not be started, ran out of time on a busy machine, was killed from
+    // outside): not kept, so the next compile tries again.
+    bool retry = false;
 };
 
 } // namespace d3dx9

@@ -4,6 +4,8 @@
 // engine's shaders takes milliseconds (a few hundred under the sanitizers);
 // texts of a few hundred bytes have made the front end run for minutes and
 // take gigabytes.
+#include "Platform/D3D9/ShaderBlob.h"
+
 #include <chrono>
 #include <cstddef>
 
@@ -19,6 +21,12 @@ struct CompilerLimits
 // processor time, and its address space (the compile's 256 MiB stack included).
 constexpr unsigned kCompilerCpuSeconds = 4;
 constexpr size_t kCompilerAddressSpaceBytes = size_t(1536) << 20;
+
+// Scalars pack four to a float4 register: the most constants a stage's
+// registers hold, its samplers besides. The compiler refuses more and the
+// reply reader takes no more.
+constexpr size_t kScalarsPerRegister = 4;
+constexpr size_t kMaxShaderConstants = d3d9::kConstantRegisters * kScalarsPerRegister + d3d9::kSamplerCount;
 
 // The compiler's exit status when an allocation was refused.
 constexpr int kCompilerOutOfMemoryExit = 3;

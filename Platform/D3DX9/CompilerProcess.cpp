@@ -6,16 +6,16 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
-
-extern char** environ;
 
 namespace d3dx9 {
 
@@ -26,11 +26,22 @@ using Clock = std::chrono::steady_clock;
 // How often the child's memory is looked at while it runs.
 constexpr int kWatchMilliseconds = 10;
 constexpr size_t kChunkBytes = 64 * 1024;
+constexpr const char* kExecutableLink = "/proc/self/exe";
+// The compiler reads nothing from its environment, so it is handed none.
+char* const kNoEnvironment[] = {nullptr};
 
 CompiledShader Failure(const std::string& why)
 {
     CompiledShader out;
     out.messages = "error: " + why + "\n";
+    return out;
+}
+
+// Says nothing of the text: the next compile of it tries again.
+CompiledShader RunFailure(const std::string& why)
+{
+    CompiledShader out = Failure(why);
+    out.retry = true;
     return out;
 }
 
@@ -66,6 +77,8 @@ pid_t Spawn(const std::string& program, const char* entry, const char* stage, in
     posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
     // A crash report would only repeat what the reply's status says.
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // Descriptors the game inherited without close-on-exec stay here too.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     // Whatever the game blocks or ignores, the compiler gets the defaults:
     // the processor-time limit must be able to end it.
     sigset_t none, all;
@@ -73,22 +86,86 @@ pid_t Spawn(const std::string& program, const char* entry, const char* stage, in
     sigfillset(&all);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // A group of its own, so that what it starts ends with it.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(entry), const_cast<char*>(stage), nullptr};
     pid_t pid = -1;
-    error = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+    error = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, kNoEnvironment);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     return error == 0 ? pid : -1;
 }
 
-int Reap(pid_t pid)
+// Whether the child has ended, left unreaped so that its process group
+// cannot be taken by another process yet.
+bool HasEnded(pid_t pid)
 {
+    siginfo_t info{};
+    if (waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0)
+        return info.si_pid == pid;
+    // ECHILD: the game ignores SIGCHLD, so the system reaped it.
+    return errno == ECHILD;
+}
+
+struct Ending
+{
+    bool known = false; // false when the system reaped it for a game that ignores SIGCHLD
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+    rusage usage{};
+};
+
+Ending Reap(pid_t pid)
+{
+    Ending ending;
+    pid_t done = -1;
+    while ((done = wait4(pid, &ending.status, 0, &ending.usage)) < 0 && errno == EINTR)
     {
     }
-    return status;
+    ending.known = done == pid;
+    return ending;
+}
+
+double ProcessorSeconds(const rusage& usage)
+{
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Signals the compiler raises itself on a fault in its own code.
+bool IsFault(int signal)
+{
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS})
+        if (signal == fault)
+            return true;
+    return false;
+}
+
+std::string SignalName(int signal)
+{
+    return "signal " + std::to_string(signal) + ", " + strsignal(signal);
+}
+
+// What ended it by a signal: its own fault, its own processor-time limit
+// (SIGXCPU at the soft limit, SIGKILL at the hard one), or something outside
+// it, the kernel's out-of-memory killer among them.
+CompiledShader SignalFailure(int signal, const rusage& usage)
+{
+    const std::string cpuLimit =
+        "the shader compiler took more than " + std::to_string(kCompilerCpuSeconds) + " s of processor time on this text";
+    if (signal == SIGXCPU)
+        return Failure(cpuLimit);
+    const double cpu = ProcessorSeconds(usage);
+    if (signal == SIGKILL && cpu >= double(kCompilerCpuSeconds))
+        return Failure(cpuLimit);
+    if (IsFault(signal))
+        return Failure("the shader compiler crashed on this text (" + SignalName(signal) + ")");
+    char spent[32];
+    std::snprintf(spent, sizeof spent, "%.2f", cpu);
+    // ru_maxrss is in KiB.
+    return RunFailure("the shader compiler was ended from outside (" + SignalName(signal) + ") after " + spent +
+                      " s of processor time at " + std::to_string(usage.ru_maxrss >> 10) +
+                      " MiB, within its own limits; the system may be short of memory");
 }
 
 enum class Stop
@@ -101,26 +178,36 @@ enum class Stop
 
 } // namespace
 
-std::string CompilerProgramBesideThisOne()
+std::string CompilerProgramBeside(const std::string& executableLink)
 {
     char buffer[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
-    // Without our own path, the search path is the one place left to look.
-    if (length <= 0 || size_t(length) >= sizeof buffer)
-        return kCompilerProgramName;
+    const ssize_t length = readlink(executableLink.c_str(), buffer, sizeof buffer);
+    // Without our own path there is no place to look.
+    if (length <= 0 || size_t(length) >= sizeof buffer || buffer[0] != '/')
+        return "";
     std::string path(buffer, size_t(length));
     return path.substr(0, path.rfind('/') + 1) + kCompilerProgramName;
+}
+
+std::string CompilerProgramBesideThisOne()
+{
+    return CompilerProgramBeside(kExecutableLink);
 }
 
 CompiledShader CompilerProcess::Compile(const std::string& source, const std::string& entryPoint,
                                         d3d9::ShaderStage stage) const
 {
+    // posix_spawn would look for a relative name in the current folder.
+    if (program_.empty())
+        return RunFailure("the shader compiler is not looked for: the running program's own path cannot be read");
+    if (program_.front() != '/')
+        return RunFailure("the shader compiler " + program_ + " is refused: not an absolute path");
     int input[2], output[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0)
-        return Failure(std::string("no channel to the shader compiler: ") + std::strerror(errno));
+        return RunFailure(std::string("no channel to the shader compiler: ") + std::strerror(errno));
     Descriptor toChild{input[0]}, childInput{input[1]};
     if (pipe2(output, O_CLOEXEC) != 0)
-        return Failure(std::string("no channel from the shader compiler: ") + std::strerror(errno));
+        return RunFailure(std::string("no channel from the shader compiler: ") + std::strerror(errno));
     Descriptor fromChild{output[0]}, childOutput{output[1]};
 
     int error = 0;
@@ -129,7 +216,7 @@ CompiledShader CompilerProcess::Compile(const std::string& source, const std::st
     childInput.Close();
     childOutput.Close();
     if (pid < 0)
-        return Failure("the shader compiler " + program_ + " could not be started: " + std::strerror(error));
+        return RunFailure("the shader compiler " + program_ + " could not be started: " + std::strerror(error));
     fcntl(toChild.fd, F_SETFL, O_NONBLOCK);
     fcntl(fromChild.fd, F_SETFL, O_NONBLOCK);
 
@@ -138,8 +225,16 @@ CompiledShader CompilerProcess::Compile(const std::string& source, const std::st
     size_t written = 0;
     Stop stop = Stop::None;
     bool ended = false;
-    int status = 0;
-    while (stop == Stop::None)
+    const auto readReply = [&] {
+        char buffer[kChunkBytes];
+        const ssize_t got = read(fromChild.fd, buffer, sizeof buffer);
+        if (got > 0)
+            reply.append(buffer, size_t(got));
+        else if (got == 0 || (errno != EAGAIN && errno != EINTR))
+            fromChild.Close();
+        return got > 0;
+    };
+    for (;;)
     {
         if (Clock::now() > deadline)
             stop = Stop::Time;
@@ -149,16 +244,19 @@ CompiledShader CompilerProcess::Compile(const std::string& source, const std::st
             stop = Stop::LongReply;
         if (stop != Stop::None)
             break;
+        ended = HasEnded(pid);
+        if (ended)
+        {
+            // All it wrote is in the pipe; what it started may hold the pipe
+            // open, so the end of the reply is not waited for.
+            while (fromChild.fd >= 0 && reply.size() <= kMaxReplyBytes && readReply())
+            {
+            }
+            break;
+        }
         if (fromChild.fd < 0)
         {
             // The reply is whole; the process has still to end.
-            const pid_t done = waitpid(pid, &status, WNOHANG);
-            // ECHILD: the game ignores SIGCHLD, so the system reaped it.
-            if (done == pid || (done < 0 && errno == ECHILD))
-            {
-                ended = true;
-                break;
-            }
             poll(nullptr, 0, 1);
             continue;
         }
@@ -176,44 +274,31 @@ CompiledShader CompilerProcess::Compile(const std::string& source, const std::st
                 toChild.Close();
         }
         if (fds[0].revents)
-        {
-            char buffer[kChunkBytes];
-            const ssize_t got = read(fromChild.fd, buffer, sizeof buffer);
-            if (got > 0)
-                reply.append(buffer, size_t(got));
-            else if (got == 0 || (errno != EAGAIN && errno != EINTR))
-                fromChild.Close();
-        }
+            readReply();
     }
-    if (!ended)
-    {
-        kill(pid, SIGKILL);
-        status = Reap(pid);
-    }
+    // The whole group, while the ended child still holds its id.
+    kill(-pid, SIGKILL);
+    const Ending ending = Reap(pid);
 
     const std::string tooMuchMemory =
         "the shader compiler needed more than " + std::to_string(limits_.residentBytes >> 20) + " MiB for this text";
     switch (stop)
     {
     case Stop::Time:
-        return Failure("the shader compiler took more than " + std::to_string(limits_.wallTime.count()) +
-                       " ms on this text");
+        return RunFailure("the shader compiler took more than " + std::to_string(limits_.wallTime.count()) +
+                          " ms on this text");
     case Stop::Memory: return Failure(tooMuchMemory);
     case Stop::LongReply: return Failure("the shader compiler's reply is longer than any shader");
     case Stop::None: break;
     }
+    // Left by a failed wait, not by the child: its status would be our kill's.
+    if (!ended)
+        return RunFailure("the shader compiler could not be watched");
+    const int status = ending.known ? ending.status : 0;
     if (WIFSIGNALED(status))
-    {
-        const int signal = WTERMSIG(status);
-        // Its own processor-time limit ended it.
-        if (signal == SIGXCPU || signal == SIGKILL)
-            return Failure("the shader compiler took more than " + std::to_string(kCompilerCpuSeconds) +
-                           " s of processor time on this text");
-        return Failure("the shader compiler crashed on this text (signal " + std::to_string(signal) + ", " +
-                       strsignal(signal) + ")");
-    }
+        return SignalFailure(WTERMSIG(status), ending.usage);
     if (!WIFEXITED(status))
-        return Failure("the shader compiler did not end");
+        return RunFailure("the shader compiler did not end");
     if (WEXITSTATUS(status) == kCompilerOutOfMemoryExit)
         return Failure(tooMuchMemory);
     if (WEXITSTATUS(status) != 0)

@@ -1,9 +1,11 @@
 #pragma once
 
-// One compile in a process of its own: the compiler program is started by
-// exec, handed the text on its standard input, and its reply read back
-// within the limits. A crash, a hang, too much memory or a damaged reply
-// there is a failed compile here, with a message saying which.
+// One compile in a helper process of its own: the compiler program, named by
+// an absolute path, is started in a process group of its own with its three
+// standard descriptors only and an empty environment, handed the text on its
+// standard input, and its reply read back within the limits. A crash, a hang,
+// too much memory or a damaged reply there is a failed compile here, with a
+// message saying which; the whole group is ended before the call returns.
 #include "Platform/D3DX9/CompiledShader.h"
 #include "Platform/D3DX9/CompilerLimits.h"
 
@@ -23,7 +25,11 @@ private:
     CompilerLimits limits_;
 };
 
-// kCompilerProgramName in the running program's folder.
+// kCompilerProgramName in the folder of the program the link names; empty
+// when the link cannot be read (a bare name would be looked for in the
+// current folder).
+std::string CompilerProgramBeside(const std::string& executableLink);
+// Beside the running program, from /proc/self/exe.
 std::string CompilerProgramBesideThisOne();
 
 } // namespace d3dx9

@@ -1,5 +1,6 @@
 #include "Platform/D3DX9/HlslCompiler.h"
 
+#include "Platform/D3DX9/CompilerLimits.h"
 #include "Platform/D3DX9/LargeStackCall.h"
 #include "Platform/D3DX9/SourceRewrite.h"
 
@@ -323,6 +324,13 @@ CompiledShader CompileOnThisThread(const std::string& source, const std::string&
         Append(out.messages, "error: the constants take " + std::to_string(cross.constantBytes) +
                                  " bytes, more than the stage's " + std::to_string(d3d9::kConstantRegisters) +
                                  " registers hold");
+        return out;
+    }
+    // The reply carries no more: refused here with a word, not there as damage.
+    if (cross.constants.size() > kMaxShaderConstants)
+    {
+        Append(out.messages, "error: " + std::to_string(cross.constants.size()) + " constants, more than the " +
+                                 std::to_string(kMaxShaderConstants) + " a stage holds");
         return out;
     }
     out.ok = true;

@@ -1,4 +1,5 @@
 #include "Platform/D3DX9/CompileReply.h"
+#include "Platform/D3DX9/CompilerLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ d3dx9::CompiledShader Sample()
     color.name = "color2";
     color.parameterClass = D3DXPC_VECTOR;
     color.columns = 4;
+    color.byteOffset = 16;
     color.registerIndex = 1;
     color.bytes = 16;
     d3dx9::ShaderConstant sampler;
@@ -102,8 +104,33 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"UnknownRegisterSet",
                    [](d3dx9::CompiledShader& c) { c.constants[0].registerSet = D3DXREGISTER_SET(9); }},
         DamageCase{"UnknownType", [](d3dx9::CompiledShader& c) { c.constants[0].type = D3DXPARAMETER_TYPE(7); }},
-        DamageCase{"MoreConstantsThanRegisters",
-                   [](d3dx9::CompiledShader& c) { c.constants.resize(d3d9::kConstantRegisters + 17); }}),
+        DamageCase{"MoreConstantsThanRegistersHold",
+                   [](d3dx9::CompiledShader& c) { c.constants.resize(d3dx9::kMaxShaderConstants + 1); }},
+        // Each field the table sizes or places a write by, past the registers.
+        DamageCase{"ColumnsPastARegister", [](d3dx9::CompiledShader& c) { c.constants[0].columns = 64; }},
+        DamageCase{"NoColumns", [](d3dx9::CompiledShader& c) { c.constants[0].columns = 0; }},
+        DamageCase{"MatrixRowsPastARegister",
+                   [](d3dx9::CompiledShader& c) {
+                       c.constants[0].parameterClass = D3DXPC_MATRIX_COLUMNS;
+                       c.constants[0].rows = 5;
+                   }},
+        DamageCase{"MatrixSpanningMoreRegistersThanItHas",
+                   [](d3dx9::CompiledShader& c) {
+                       c.constants[0].parameterClass = D3DXPC_MATRIX_ROWS;
+                       c.constants[0].rows = 4;
+                   }},
+        DamageCase{"NoElements", [](d3dx9::CompiledShader& c) { c.constants[0].elements = 0; }},
+        DamageCase{"MoreElementsThanRegisters", [](d3dx9::CompiledShader& c) { c.constants[0].elements = 0x10000000; }},
+        DamageCase{"NoRegisters", [](d3dx9::CompiledShader& c) { c.constants[0].registerCount = 0; }},
+        DamageCase{"OffsetFarPastTheRegisters", [](d3dx9::CompiledShader& c) { c.constants[0].byteOffset = 0xF0000000u; }},
+        DamageCase{"OffsetInAnotherRegister", [](d3dx9::CompiledShader& c) { c.constants[0].byteOffset = 0; }},
+        DamageCase{"OffsetBetweenScalars", [](d3dx9::CompiledShader& c) { c.constants[0].byteOffset = 18; }},
+        DamageCase{"VectorRunningIntoTheNextRegister",
+                   [](d3dx9::CompiledShader& c) { c.constants[0].byteOffset = 20; }},
+        DamageCase{"BytesPastTheBlock", [](d3dx9::CompiledShader& c) { c.constants[0].bytes = 32; }},
+        DamageCase{"BytesThatWrap", [](d3dx9::CompiledShader& c) { c.constants[0].bytes = 0xFFFFFFF0u; }},
+        DamageCase{"SamplerWithBytes", [](d3dx9::CompiledShader& c) { c.constants[1].bytes = 16; }},
+        DamageCase{"SamplerElementsPastTheLast", [](d3dx9::CompiledShader& c) { c.constants[1].elements = 17; }}),
     [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
 // Lengths and counts larger than the bytes that follow.

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -289,6 +290,68 @@ TEST_F(CompileShader, ConstantTableFindsNamesAndDescribesThem)
     EXPECT_EQ(vs.table->SetMatrix(nullptr, proj, &identity), D3DERR_INVALIDCALL);
     EXPECT_EQ(ps.table->SetVector(nullptr, color2, &vector), D3DERR_INVALIDCALL);
     EXPECT_EQ(ps.table->SetFloat(nullptr, color2, 1.0f), D3DERR_INVALIDCALL);
+}
+
+// A pixel shader with the given declarations, adding up the given terms.
+std::string PixelShaderSumming(const std::string& declarations, const std::vector<std::string>& terms)
+{
+    std::string text = declarations + "float4 pixel_shader() : COLOR0\n{\n    float4 sum = 0;\n";
+    for (const std::string& term : terms)
+        text += "    sum += " + term + ";\n";
+    return text + "    return sum;\n}\n";
+}
+
+// Scalars pack four to a register: as many as the registers hold compile,
+// and the compiler's own reply is never refused as damaged by the game.
+TEST_F(CompileShader, AsManyScalarConstantsAsTheRegistersHoldCompile)
+{
+    struct Case
+    {
+        size_t scalars;
+        const char* messagePart; // nullptr: compiles
+    };
+    const size_t registersHold = d3d9::kConstantRegisters * 4;
+    for (const Case c : {Case{d3d9::kConstantRegisters + d3d9::kSamplerCount + 1, nullptr}, Case{registersHold, nullptr},
+                         Case{registersHold + 1, "more than the stage's 256 registers hold"}})
+    {
+        SCOPED_TRACE(c.scalars);
+        std::string declarations;
+        std::vector<std::string> terms;
+        for (size_t i = 0; i < c.scalars; ++i)
+        {
+            declarations += "float c" + std::to_string(i) + ";\n";
+            terms.push_back("c" + std::to_string(i));
+        }
+        Compiled out;
+        Compile(out, PixelShaderSumming(declarations, terms), "pixel_shader", "ps_2_0");
+        if (c.messagePart)
+        {
+            EXPECT_EQ(out.hr, E_FAIL);
+            EXPECT_THAT(out.Messages(), HasSubstr(c.messagePart));
+            continue;
+        }
+        ASSERT_EQ(out.hr, D3D_OK) << out.Messages();
+        EXPECT_NE(out.table->GetConstantByName(nullptr, ("c" + std::to_string(c.scalars - 1)).c_str()), nullptr);
+    }
+}
+
+// Every kind of constant the compiler makes is within the bounds the game
+// holds its reply to.
+TEST_F(CompileShader, EveryKindOfConstantPassesTheReplyBounds)
+{
+    const std::string declarations = "float a; float2 b; float3 c; float4 d; float4x4 m; row_major float3x4 r;\n"
+                                     "column_major float4x3 k; float e[3]; float2x2 n[2]; bool f; int i; float g;\n"
+                                     "float3 h; float2 j; struct S { float4 x; float y; }; S s;\n"
+                                     "sampler2D t0; sampler2D t1 : register(s5);\n";
+    const std::vector<std::string> terms = {
+        "a", "float4(b, c.x, d.y)", "mul(d, m)", "float4(mul(r, d), 0)", "float4(mul(d, k), 1)", "e[2]",
+        "float4(n[1][0], n[0][1])", "f ? 1 : 0", "float(i)", "g", "float4(h, j.y)", "s.x + s.y",
+        "tex2D(t0, b) + tex2D(t1, j)"};
+    Compiled out;
+    Compile(out, PixelShaderSumming(declarations, terms), "pixel_shader", "ps_2_0");
+    ASSERT_EQ(out.hr, D3D_OK) << out.Messages();
+    for (const char* name : {"a", "b", "c", "d", "m", "r", "k", "e", "n", "f", "i", "g", "h", "j", "s", "t0", "t1"})
+        EXPECT_NE(out.table->GetConstantByName(nullptr, name), nullptr) << name;
 }
 
 struct SamplerCase

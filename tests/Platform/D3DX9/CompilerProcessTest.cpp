@@ -1,5 +1,7 @@
 #include "HostileShaders.h"
+#include "support/ChildProcess.h"
 #include "support/HlslSamples.h"
+#include "support/ScopedEnv.h"
 #include "support/TempFolder.h"
 #include "Platform/D3DX9/CompileCache.h"
 #include "Platform/D3DX9/CompilerProcess.h"
@@ -7,10 +9,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <functional>
 
 namespace {
 
@@ -49,16 +57,20 @@ class CompilerProcessClass : public testing::TestWithParam<ClassCase>
 {
 };
 
-// Every class of text ends as a result within the limits, and the second
-// compile of the same text is the cache's, as fast as nothing and the same.
-TEST_P(CompilerProcessClass, EndsWithinTheLimitsAndIsCached)
+// Every class of text ends as a result within the limits. The compiler's
+// verdict is kept: the second compile of the same text is the cache's, as
+// fast as nothing and the same. An overrun says nothing of the text (a busy
+// machine makes one): the second compile runs again.
+TEST_P(CompilerProcessClass, EndsWithinTheLimitsAndOnlyAVerdictIsKept)
 {
     const ClassCase& c = GetParam();
     d3dx9::CompilerProcess process(d3dx9::CompilerProgramBesideThisOne(), c.limits);
     int compiles = 0;
+    d3dx9::CompiledShader tryAgain;
+    tryAgain.messages = "tried again";
     d3dx9::CompileCache cache([&](const std::string& source, const std::string& entry, d3d9::ShaderStage stage) {
-        ++compiles;
-        return process.Compile(source, entry, stage);
+        // The second run, when there is one, need not take the limit's time again.
+        return ++compiles == 1 ? process.Compile(source, entry, stage) : tryAgain;
     });
 
     const auto start = Clock::now();
@@ -76,6 +88,14 @@ TEST_P(CompilerProcessClass, EndsWithinTheLimitsAndIsCached)
 
     const auto again = Clock::now();
     const d3dx9::CompiledShader second = cache.Compile(c.source, "pixel_shader", d3d9::ShaderStage::Pixel);
+    if (c.outcome == Outcome::TimedOut)
+    {
+        EXPECT_TRUE(first.retry);
+        EXPECT_EQ(compiles, 2);
+        EXPECT_EQ(second.messages, "tried again");
+        return;
+    }
+    EXPECT_FALSE(first.retry);
     EXPECT_LE(Clock::now() - again, kCacheHitTime);
     EXPECT_EQ(compiles, 1);
     EXPECT_EQ(second.ok, first.ok);
@@ -102,12 +122,26 @@ std::vector<ClassCase> ClassCases()
 INSTANTIATE_TEST_SUITE_P(Table, CompilerProcessClass, testing::ValuesIn(ClassCases()),
                          [](const testing::TestParamInfo<ClassCase>& info) { return info.param.name; });
 
+// A compiler program whose doings are a shell script, in the folder; its path.
+std::string WriteFakeCompiler(const hvtest::TempFolder& folder, const std::string& script,
+                              const std::string& name = "compiler")
+{
+    folder.Write(name, "#!/bin/sh\n" + script + "\n");
+    const std::string program = (folder.Folder() / name).string();
+    EXPECT_EQ(chmod(program.c_str(), 0755), 0);
+    return program;
+}
+
+// A whole reply: a failed compile whose message is "oops".
+constexpr const char* kOopsReply = "printf 'HVSC1\\000\\000\\000\\000\\004\\000\\000\\000oops'";
+
 // A compiler program that misbehaves: what it does is a shell script.
 struct ProgramCase
 {
     const char* name;
     const char* script; // nullptr: no program at all
     const char* messagePart;
+    bool kept; // the compiler's verdict on the text, or a run to try again
 };
 
 class CompilerProgramMisbehaves : public testing::TestWithParam<ProgramCase>
@@ -120,12 +154,8 @@ TEST_P(CompilerProgramMisbehaves, IsAFailedCompile)
 {
     const ProgramCase& c = GetParam();
     hvtest::TempFolder folder;
-    const std::string program = (folder.Folder() / "compiler").string();
-    if (c.script)
-    {
-        folder.Write("compiler", std::string("#!/bin/sh\n") + c.script + "\n");
-        ASSERT_EQ(chmod(program.c_str(), 0755), 0);
-    }
+    const std::string program =
+        c.script ? WriteFakeCompiler(folder, c.script) : (folder.Folder() / "compiler").string();
     const d3dx9::CompilerLimits limits{milliseconds(1000), size_t(256) << 20};
     d3dx9::CompilerProcess process(program, limits);
     // More than a pipe holds, so that a child that reads nothing blocks the writer.
@@ -134,22 +164,148 @@ TEST_P(CompilerProgramMisbehaves, IsAFailedCompile)
     const d3dx9::CompiledShader compiled = process.Compile(source, "pixel_shader", d3d9::ShaderStage::Pixel);
     EXPECT_FALSE(compiled.ok);
     EXPECT_THAT(compiled.messages, HasSubstr(c.messagePart));
+    EXPECT_EQ(compiled.retry, !c.kept) << compiled.messages;
     EXPECT_LE(Clock::now() - start, limits.wallTime + kKillMargin);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CompilerProgramMisbehaves,
-    testing::Values(ProgramCase{"Missing", nullptr, "could not be started"},
-                    ProgramCase{"WritesGarbage", "cat /dev/null; echo garbage", "reply is damaged"},
-                    ProgramCase{"WritesForever", "exec yes", "reply is longer than any shader"},
-                    ProgramCase{"SaysNothingAndSleeps", "exec sleep 30", "took more than 1000 ms"},
+    testing::Values(ProgramCase{"Missing", nullptr, "could not be started", false},
+                    ProgramCase{"WritesGarbage", "cat /dev/null; echo garbage", "reply is damaged", true},
+                    ProgramCase{"WritesForever", "exec yes", "reply is longer than any shader", true},
+                    ProgramCase{"SaysNothingAndSleeps", "exec sleep 30", "took more than 1000 ms", false},
                     // A whole reply, then the process never ends.
                     ProgramCase{"RepliesThenSleeps", "cat >/dev/null; printf 'HVSC1\\000\\000\\000\\000\\000\\000\\000\\000'; exec sleep 30 >&-",
-                                "took more than 1000 ms"},
-                    ProgramCase{"ReadsNothingAndEnds", "exit 0", "reply is damaged"},
-                    ProgramCase{"EndsWithAStatus", "cat >/dev/null; exit 7", "ended with status 7"},
-                    ProgramCase{"KillsItself", "kill -SEGV $$", "crashed on this text (signal 11"}),
+                                "took more than 1000 ms", false},
+                    // What it started holds the reply's pipe open: the reply is still whole.
+                    ProgramCase{"LeavesAChildHoldingThePipe", "cat >/dev/null; sleep 300 & printf 'HVSC1\\000\\000\\000\\000\\004\\000\\000\\000oops'",
+                                "oops", true},
+                    ProgramCase{"ReadsNothingAndEnds", "exit 0", "reply is damaged", true},
+                    ProgramCase{"EndsWithAStatus", "cat >/dev/null; exit 7", "ended with status 7", true},
+                    ProgramCase{"KillsItself", "kill -SEGV $$", "crashed on this text (signal 11", true},
+                    // The kernel's out-of-memory killer sends the same signal: no limit of its own was hit.
+                    ProgramCase{"KilledFromOutside", "cat >/dev/null; kill -KILL $$", "ended from outside (signal 9, Killed) after", false},
+                    ProgramCase{"TerminatedFromOutside", "cat >/dev/null; kill -TERM $$", "ended from outside (signal 15", false}),
     [](const testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
+
+// Whether the process has ended (gone, or a zombie not yet reaped).
+bool HasEnded(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return true;
+    const size_t name = line.rfind(')');
+    return name != std::string::npos && line.compare(name, 3, ") Z") == 0;
+}
+
+// What the compiler starts is ended with it: the whole process group, even
+// a child that went on with the reply's pipe open.
+TEST(CompilerProcess, EndsWhatTheCompilerStarted)
+{
+    hvtest::TempFolder folder;
+    const std::string pidFile = (folder.Folder() / "grandchild").string();
+    const std::string program =
+        WriteFakeCompiler(folder, "cat >/dev/null; sleep 300 & echo $! >" + pidFile + "; " + kOopsReply);
+    const d3dx9::CompiledShader compiled =
+        d3dx9::CompilerProcess(program, kLimits).Compile(hlsl::kGeomPs, "pixel_shader", d3d9::ShaderStage::Pixel);
+    EXPECT_EQ(compiled.messages, "oops");
+    const pid_t grandchild = pid_t(std::stol(folder.Read("grandchild")));
+    ASSERT_GT(grandchild, 0);
+    const bool ended = hvtest::Eventually([&] { return HasEnded(grandchild); });
+    if (!ended)
+        kill(grandchild, SIGKILL);
+    EXPECT_TRUE(ended) << "the compiler's child " << grandchild << " outlived the compile";
+}
+
+// The child has its three standard descriptors and nothing else, even a
+// descriptor this process holds without close-on-exec, and no environment.
+TEST(CompilerProcess, HandsTheChildOnlyItsChannels)
+{
+    hvtest::TempFolder folder;
+    constexpr int kInherited = 77;
+    const int file = open(folder.Folder().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(dup2(file, kInherited), kInherited);
+    close(file);
+    const hvtest::ScopedEnv marker("HV_COMPILER_SEES_THIS", "1");
+    // Status 10, plus 1 for the inherited descriptor, 2 for the environment.
+    const std::string program = WriteFakeCompiler(
+        folder, "cat >/dev/null; n=10; [ -e /proc/$$/fd/" + std::to_string(kInherited) +
+                    " ] && n=$((n+1)); [ -n \"$HV_COMPILER_SEES_THIS$HOME\" ] && n=$((n+2)); exit $n");
+    const d3dx9::CompiledShader compiled =
+        d3dx9::CompilerProcess(program, kLimits).Compile(hlsl::kGeomPs, "pixel_shader", d3d9::ShaderStage::Pixel);
+    close(kInherited);
+    EXPECT_THAT(compiled.messages, HasSubstr("ended with status 10 "));
+}
+
+// Without the running program's own path no compiler is looked for: a
+// relative name would be found in the current folder, whatever is there.
+TEST(CompilerProcess, RunsNoProgramByARelativeName)
+{
+    hvtest::TempFolder folder;
+    const std::string ran = (folder.Folder() / "ran").string();
+    WriteFakeCompiler(folder, "touch " + ran + "; " + kOopsReply, d3dx9::kCompilerProgramName);
+    const hvtest::CurrentDirectory inFolder(folder.Folder());
+    EXPECT_EQ(d3dx9::CompilerProgramBeside((folder.Folder() / "no-such-link").string()), "");
+    for (const std::string& program :
+         {d3dx9::CompilerProgramBeside((folder.Folder() / "no-such-link").string()), std::string(d3dx9::kCompilerProgramName),
+          "./" + std::string(d3dx9::kCompilerProgramName)})
+    {
+        SCOPED_TRACE(program);
+        const d3dx9::CompiledShader compiled =
+            d3dx9::CompilerProcess(program, kLimits).Compile(hlsl::kGeomPs, "pixel_shader", d3d9::ShaderStage::Pixel);
+        EXPECT_FALSE(compiled.ok);
+        EXPECT_THAT(compiled.messages, testing::AnyOf(HasSubstr("is refused"), HasSubstr("not looked for")));
+    }
+    EXPECT_FALSE(folder.Has("ran")) << "a program in the current folder ran";
+}
+
+// A run that failed for reasons of its own is not kept: once the cause is
+// gone, the same text compiles.
+TEST(CompilerProcess, AFailedRunIsTriedAgain)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const hvtest::TempFolder&)> before; // the first compile's conditions
+        std::function<void(const hvtest::TempFolder&)> after;  // taken back before the second
+        const char* firstMessage;
+    };
+    rlimit files{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
+    const std::vector<Case> cases = {
+        {"not yet installed", [](const hvtest::TempFolder&) {},
+         [](const hvtest::TempFolder& f) { WriteFakeCompiler(f, kOopsReply); }, "could not be started"},
+        {"no descriptor left",
+         [&](const hvtest::TempFolder& f) {
+             WriteFakeCompiler(f, kOopsReply);
+             const rlimit none{0, files.rlim_max};
+             setrlimit(RLIMIT_NOFILE, &none);
+         },
+         [&](const hvtest::TempFolder&) { setrlimit(RLIMIT_NOFILE, &files); }, "no channel to the shader compiler"},
+        {"slow the first time",
+         [](const hvtest::TempFolder& f) {
+             WriteFakeCompiler(f, "cat >/dev/null; [ -e " + (f.Folder() / "slowed").string() + " ] || { touch " +
+                                      (f.Folder() / "slowed").string() + "; exec sleep 30; }; " + kOopsReply);
+         },
+         [](const hvtest::TempFolder&) {}, "took more than 1000 ms"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        hvtest::TempFolder folder;
+        d3dx9::CompilerProcess process((folder.Folder() / "compiler").string(), {milliseconds(1000), kLimits.residentBytes});
+        d3dx9::CompileCache cache([&](const std::string& source, const std::string& entry, d3d9::ShaderStage stage) {
+            return process.Compile(source, entry, stage);
+        });
+        c.before(folder);
+        const d3dx9::CompiledShader first = cache.Compile(hlsl::kGeomPs, "pixel_shader", d3d9::ShaderStage::Pixel);
+        c.after(folder);
+        EXPECT_THAT(first.messages, HasSubstr(c.firstMessage));
+        EXPECT_EQ(cache.Compile(hlsl::kGeomPs, "pixel_shader", d3d9::ShaderStage::Pixel).messages, "oops");
+    }
+}
 
 TEST(CompileCache, KeepsEachTextEntryAndStageApart)
 {
