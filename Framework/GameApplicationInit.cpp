@@ -61,7 +61,12 @@ HVResultEnum GameApplication::Init()
         return HV_OK;
     result = mRender->InitRender(mWindow, settings.mRenderParam);
     if (result != HV_OK)
+    {
+        // Told as damaged data are, so the window does not just close.
+        if (!mRender->mDamagedInstall.empty())
+            ReportDamagedData(mRender->mDamagedInstall);
         return result;
+    }
     result = CreateRenderTarget(settings);
     if (result != HV_OK)
         return result;

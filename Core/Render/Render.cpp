@@ -31,22 +31,26 @@ Render::~Render()
 
 HVResultEnum Render::InitRender(app::Window*, const RenderInitParam& param)
 {
+    const auto shadersFailed = [this](HVResultEnum result) {
+        mDamagedInstall = ShaderCompilerName();
+        return result;
+    };
     ShaderImpl* impl = nullptr;
     HVResultEnum result = CreateGeomShaderImpl(&impl);
     if (result != HV_OK)
-        return result;
+        return shadersFailed(result);
     mGeomShader = new Shader(this, impl);
     mGeomShader->BindVariables();
 
     result = CreateTexturedMultShaderImpl(&impl);
     if (result != HV_OK)
-        return result;
+        return shadersFailed(result);
     mTexturedMultShader = new ShaderTextured(this, impl);
     mTexturedMultShader->BindVariables();
 
     result = CreateTexturedTintShaderImpl(&impl);
     if (result != HV_OK)
-        return result;
+        return shadersFailed(result);
     mTexturedTintShader = new ShaderTextured(this, impl);
     mTexturedTintShader->BindVariables();
 

@@ -84,6 +84,8 @@ public:
     virtual HVResultEnum CreateGeomShaderImpl(ShaderImpl** out) = 0;
     virtual HVResultEnum CreateTexturedMultShaderImpl(ShaderImpl** out) = 0;
     virtual HVResultEnum CreateTexturedTintShaderImpl(ShaderImpl** out) = 0;
+    // What the back end compiles shaders with, as the player's install names it.
+    virtual std::wstring ShaderCompilerName() const { return L"the shader compiler"; }
     virtual HVResultEnum CreateVertexBuffer(const VertexFormat* format, uint32_t count, bool dynamic,
                                             VertexBufferImpl** out) = 0;
     virtual HVResultEnum CreateIndexBuffer(uint32_t elementSize, uint32_t count, bool dynamic,
@@ -178,6 +180,10 @@ public:
     // Called after every LoadTexture, so a long load can keep frames coming; empty for none.
     void SetLoadTick(std::function<void()> tick) { mLoadTick = std::move(tick); }
 
+    // Set by InitRender when the engine's own shaders did not compile: they
+    // compile on any whole install, so the install lacks what compiles them
+    // (ShaderCompilerName). Empty otherwise.
+    std::wstring mDamagedInstall;
     // Counted by the back end's reset; read through GetResetCount.
     uint32_t mResetCount = 0;
     PictureDecodePool* mDecodePool = nullptr;

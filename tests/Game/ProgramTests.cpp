@@ -117,6 +117,55 @@ TEST(GameProgram, DamagedDataIsNamedAndTheProgramExitsWithOne)
     }
 }
 
+// The program beside a shader compiler that is missing or broken: its own
+// shaders do not compile, and the player is told the install is damaged,
+// the compiler named, as damaged data are told; the program exits with 1.
+TEST(GameProgram, AMissingOrBrokenShaderCompilerIsNamed)
+{
+    struct Case
+    {
+        const char* name;
+        const char* script; // nullptr: no compiler
+    };
+    for (const Case& c : {Case{"missing", nullptr}, Case{"failing", "exit 1"},
+                          Case{"writing garbage", "cat >/dev/null; echo garbage"}})
+    {
+        SCOPED_TRACE(c.name);
+        hvtest::TempFolder user, install;
+        const hvtest::ScopedEnv userEnv("XDG_DATA_HOME", user.Folder().string());
+        gametest::DataRoot data;
+        gametest::WriteGameContent(data);
+        gametest::WriteRequiredData(data);
+        // The program in a folder of its own, found there through /proc/self/exe.
+        const std::filesystem::path program = install.Folder() / "BramblecoatWars";
+        std::error_code linked;
+        std::filesystem::create_hard_link(GAME_PROGRAM, program, linked);
+        if (linked)
+            std::filesystem::copy_file(GAME_PROGRAM, program);
+        const std::filesystem::path compiler = std::filesystem::canonical(install.Folder()) / "hv_shader_compiler";
+        if (c.script)
+        {
+            install.Write("hv_shader_compiler", std::string("#!/bin/sh\n") + c.script + "\n");
+            std::filesystem::permissions(compiler, std::filesystem::perms::owner_all);
+        }
+
+        const pid_t child = hvtest::Spawn(program.string(), {"--data_path", data.Folder().Folder().string()});
+        ASSERT_GT(child, 0);
+        int status = 0;
+        if (!EndsByItself(child, status))
+        {
+            ADD_FAILURE() << "the program ran on";
+            continue;
+        }
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), kDamagedDataExitCode);
+        const std::string log = ReadText(user.Folder() / "Brenik/BramblecoatWars/log.html");
+        EXPECT_NE(log.find("The game's data are damaged or incomplete: " + compiler.string() + ". Reinstall the game."),
+                  std::string::npos)
+            << log;
+    }
+}
+
 // A "--data_path" that names no usable folder: the program says so on standard
 // error and in its log file, exits with 1, and never starts the game from the
 // folder it was started in (which holds a whole data root here).

@@ -3,12 +3,14 @@
 #include "Core/App/Application.h"
 #include "Core/App/Window.h"
 #include "Core/Base/LogMessage.h"
+#include "Core/Base/TextEncoding.h"
 #include "Core/Render/DX9/IndexBufferImplDX9.h"
 #include "Core/Render/DX9/TextureDX9.h"
 #include "Core/Render/DX9/VertexBufferImplDX9.h"
 #include "Core/Render/Shaders/DX9/BuiltinShaders.h"
 #include "Core/Render/Shaders/DX9/ShaderImplDX9.h"
 #include "Core/Render/VertexFormat.h"
+#include "Platform/D3DX9/CompilerProcess.h"
 #include "Platform/Win32/Messages.h"
 #include "Platform/Win32/Sleep.h"
 
@@ -285,6 +287,12 @@ HVResultEnum RenderDX9::CreateTexturedMultShaderImpl(ShaderImpl** out)
 HVResultEnum RenderDX9::CreateTexturedTintShaderImpl(ShaderImpl** out)
 {
     return CreateShaderImpl(shaders::kTexturedTintVertex, shaders::kTexturedTintPixel, out);
+}
+
+std::wstring RenderDX9::ShaderCompilerName() const
+{
+    const std::string beside = d3dx9::CompilerProgramBesideThisOne();
+    return base::Utf8ToWide(beside.empty() ? d3dx9::kCompilerProgramName : beside);
 }
 
 HVResultEnum RenderDX9::CreateVertexBuffer(const VertexFormat* format, uint32_t count, bool dynamic,

@@ -21,6 +21,8 @@ public:
     HVResultEnum CreateGeomShaderImpl(ShaderImpl** out) override;
     HVResultEnum CreateTexturedMultShaderImpl(ShaderImpl** out) override;
     HVResultEnum CreateTexturedTintShaderImpl(ShaderImpl** out) override;
+    // The compiler program beside the running one, by its whole path.
+    std::wstring ShaderCompilerName() const override;
     HVResultEnum CreateVertexBuffer(const VertexFormat* format, uint32_t count, bool dynamic,
                                     VertexBufferImpl** out) override;
     HVResultEnum CreateIndexBuffer(uint32_t elementSize, uint32_t count, bool dynamic, IndexBufferImpl** out) override;
