@@ -46,6 +46,28 @@ bool EndsByItself(pid_t child, int& status)
     return false;
 }
 
+// The log of a run of the program on the data root, which is to stop by
+// itself with the damaged-data code; empty, with a failure, otherwise.
+std::string LogOfADamagedDataStop(const std::string& program, const gametest::DataRoot& data,
+                                  const hvtest::TempFolder& user)
+{
+    const pid_t child = hvtest::Spawn(program, {"--data_path", data.Folder().Folder().string()});
+    int status = 0;
+    if (child <= 0 || !EndsByItself(child, status))
+    {
+        ADD_FAILURE() << "the program did not start, or ran on";
+        return "";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kDamagedDataExitCode) << "status " << status;
+    return ReadText(user.Folder() / "Brenik/BramblecoatWars/log.html");
+}
+
+// The message's line naming the damaged file.
+std::string DamagedDataLine(const std::string& name)
+{
+    return "The game's data are damaged or incomplete: " + name + ". Reinstall the game.";
+}
+
 // The data root's "nq/" files as a pack, their names relative to "nq/"; the
 // loose folder goes.
 void PackAndRemoveLooseFiles(const gametest::DataRoot& data)
@@ -98,21 +120,8 @@ TEST(GameProgram, DamagedDataIsNamedAndTheProgramExitsWithOne)
         gametest::WriteRequiredData(data);
         c.damage(data);
 
-        const pid_t child = hvtest::Spawn(GAME_PROGRAM, {"--data_path", data.Folder().Folder().string()});
-        ASSERT_GT(child, 0);
-        int status = 0;
-        if (!EndsByItself(child, status))
-        {
-            ADD_FAILURE() << "the program ran on";
-            continue;
-        }
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), kDamagedDataExitCode);
-        const std::string log = ReadText(user.Folder() / "Brenik/BramblecoatWars/log.html");
-        EXPECT_NE(log.find(std::string("The game's data are damaged or incomplete: ") + c.file +
-                           ". Reinstall the game."),
-                  std::string::npos)
-            << log;
+        const std::string log = LogOfADamagedDataStop(GAME_PROGRAM, data, user);
+        EXPECT_NE(log.find(DamagedDataLine(c.file)), std::string::npos) << log;
         EXPECT_NE(log.find("Data folder: " + std::filesystem::canonical(data.Folder().Folder()).string()), std::string::npos);
     }
 }
@@ -149,20 +158,8 @@ TEST(GameProgram, AMissingOrBrokenShaderCompilerIsNamed)
             std::filesystem::permissions(compiler, std::filesystem::perms::owner_all);
         }
 
-        const pid_t child = hvtest::Spawn(program.string(), {"--data_path", data.Folder().Folder().string()});
-        ASSERT_GT(child, 0);
-        int status = 0;
-        if (!EndsByItself(child, status))
-        {
-            ADD_FAILURE() << "the program ran on";
-            continue;
-        }
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), kDamagedDataExitCode);
-        const std::string log = ReadText(user.Folder() / "Brenik/BramblecoatWars/log.html");
-        EXPECT_NE(log.find("The game's data are damaged or incomplete: " + compiler.string() + ". Reinstall the game."),
-                  std::string::npos)
-            << log;
+        const std::string log = LogOfADamagedDataStop(program.string(), data, user);
+        EXPECT_NE(log.find(DamagedDataLine(compiler.string())), std::string::npos) << log;
     }
 }
 
