@@ -22,6 +22,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -658,6 +659,8 @@ struct KindOutcome
     bool startsLevel = false;
     bool levelRefused = false; // the level's "Damaged" dialog
     std::string log;
+    // The threads' stacks of a program that gave no answer in time.
+    std::string stacks;
 };
 
 // An X server of its own on a free display; stopped with the object.
@@ -762,6 +765,18 @@ bool GoToFirstLevelSelect(const std::string& display, const fs::path& root)
 
 // Asks the program to stop, then ends it and the processes it started (the
 // message box runs in one of its own) when it does not.
+// Every thread's stack of a running program, as the debugger reads it.
+std::string StacksOf(pid_t pid)
+{
+    hvtest::TempFolder folder;
+    const fs::path out = folder.Folder() / "stacks.txt";
+    const std::string command = "gdb -batch -nx -p " + std::to_string(pid) +
+                                " -ex 'thread apply all bt 40' >" + out.string() + " 2>&1 </dev/null";
+    if (std::system(command.c_str()) != 0)
+        return "(no stacks: gdb failed)\n" + ReadText(out);
+    return ReadText(out);
+}
+
 void Stop(pid_t child, int& status, rusage& usage)
 {
     std::vector<pid_t> started;
@@ -886,6 +901,7 @@ KindOutcome RunKindCase(const KindCase& c, Damage damage)
         if (now - (plateTapped ? *plateTapped : start) > kNoAnswerAfter)
         {
             outcome.peakKiB = PeakKiB(child);
+            result.stacks = StacksOf(child);
             Stop(child, status, usage);
             break;
         }
@@ -981,17 +997,6 @@ TEST(DamagedDataProgram, EveryKindOfFileDamagedGetsAnAnswerInTime)
             for (size_t i = next++; i < runs.size(); i = next++)
             {
                 outcomes[i] = RunKindCase(*runs[i].kind, runs[i].damage);
-                // The sanitized program on a loaded machine has once stalled
-                // at its start on a file it reads well every other time: such
-                // a run is told and tried once more. A damage that holds the
-                // game holds it again.
-                const KindOutcome& first = outcomes[i];
-                if (kSanitized && !first.menu && !first.message && !first.outcome.signalled)
-                {
-                    std::printf("[ retried  ] %s: no answer after %.1f s, peak %ld MiB\n", first.name.c_str(),
-                                first.outcome.seconds, first.outcome.peakKiB / 1024);
-                    outcomes[i] = RunKindCase(*runs[i].kind, runs[i].damage);
-                }
             }
         });
     for (std::thread& worker : workers)
@@ -1014,13 +1019,13 @@ TEST(DamagedDataProgram, EveryKindOfFileDamagedGetsAnAnswerInTime)
         if (r.startsLevel)
         {
             // Counted from the tap on the plate; the level's own dialog, the file named in the log.
-            EXPECT_TRUE(r.levelRefused) << "no \"Damaged\" dialog";
+            EXPECT_TRUE(r.levelRefused) << "no \"Damaged\" dialog\n" << r.stacks;
             EXPECT_LE(o.seconds, std::chrono::duration<double>(kNoAnswerAfter).count());
             const std::string line = LogLineWith(r.log, kLevelRefusedLine);
             EXPECT_NE(line.find(r.file), std::string::npos) << "the log does not name " << r.file << ": " << line;
             continue;
         }
-        EXPECT_TRUE(r.menu || r.message) << "no answer";
+        EXPECT_TRUE(r.menu || r.message) << "no answer\n" << r.stacks;
         EXPECT_LE(o.seconds, std::chrono::duration<double>(kAnswerTime).count());
         if (r.message)
         {
