@@ -763,20 +763,43 @@ bool GoToFirstLevelSelect(const std::string& display, const fs::path& root)
            TapUntilOpened(display, LayerCentre("nq/episode_select", "plates/chapter_01"), root / "nq/level_select");
 }
 
-// Asks the program to stop, then ends it and the processes it started (the
-// message box runs in one of its own) when it does not.
-// Every thread's stack of a running program, as the debugger reads it.
+// The processor time a running program has used so far, in seconds.
+double ProcessorSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t name = line.rfind(')');
+    if (name == std::string::npos)
+        return -1.0;
+    // After the name: state and eleven more fields, then user and system ticks.
+    std::istringstream fields(line.substr(name + 2));
+    std::string field;
+    for (int i = 0; i < 11 && fields >> field; ++i)
+    {
+    }
+    long user = 0, system = 0;
+    fields >> user >> system;
+    return double(user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Every thread's stack of a running program, as the debugger reads it, after
+// the processor time it used: a stuck program uses none, a slow one its share.
 std::string StacksOf(pid_t pid)
 {
+    char used[64];
+    std::snprintf(used, sizeof used, "%.1f s of processor time used\n", ProcessorSeconds(pid));
     hvtest::TempFolder folder;
     const fs::path out = folder.Folder() / "stacks.txt";
     const std::string command = "gdb -batch -nx -p " + std::to_string(pid) +
                                 " -ex 'thread apply all bt 40' >" + out.string() + " 2>&1 </dev/null";
     if (std::system(command.c_str()) != 0)
-        return "(no stacks: gdb failed)\n" + ReadText(out);
-    return ReadText(out);
+        return used + std::string("(no stacks: gdb failed)\n") + ReadText(out);
+    return used + ReadText(out);
 }
 
+// Asks the program to stop, then ends it and the processes it started (the
+// message box runs in one of its own) when it does not.
 void Stop(pid_t child, int& status, rusage& usage)
 {
     std::vector<pid_t> started;
