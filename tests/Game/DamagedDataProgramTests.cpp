@@ -404,6 +404,26 @@ TEST(DamagedDataProgram, ProfilesThatAreNotAFileAreKeptAside)
     }
 }
 
+// The game goes on to play (game.xml, read once the window is made, is being
+// read) within the answer time, without a signal and within the peak bound.
+void ExpectPlaysOnInTime(const char* name, const DamagedRoot& root)
+{
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(inotify_add_watch(watch, (root.Root() / "data/game.xml").c_str(), IN_OPEN), 0);
+    const auto playing = [watch] {
+        alignas(inotify_event) char events[4096];
+        return read(watch, events, sizeof events) > 0;
+    };
+    const Outcome outcome = RunProgram(root, playing);
+    close(watch);
+    Report(name, outcome);
+    EXPECT_TRUE(outcome.answered) << "no answer";
+    EXPECT_FALSE(outcome.signalled);
+    EXPECT_NE(outcome.exitCode, kDamagedDataExitCode);
+    EXPECT_LE(outcome.seconds, 10.0 * kSlowdown);
+    ExpectSoundPeak(outcome);
+}
+
 // A log file that is a FIFO nobody reads would hold the game at its start for
 // good: the game plays without its log file, and leaves the FIFO as it was.
 TEST(DamagedDataProgram, ALogFileThatIsAFifoIsLeftAlone)
@@ -415,21 +435,7 @@ TEST(DamagedDataProgram, ALogFileThatIsAFifoIsLeftAlone)
     ASSERT_EQ(::mkfifo((folder / "log.html").c_str(), 0600), 0);
     DamagedRoot root;
 
-    // Playing: game.xml, read once the window is made, is being read.
-    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ASSERT_GE(inotify_add_watch(watch, (root.Root() / "data/game.xml").c_str(), IN_OPEN), 0);
-    const auto playing = [watch] {
-        alignas(inotify_event) char events[4096];
-        return read(watch, events, sizeof events) > 0;
-    };
-    const Outcome outcome = RunProgram(root, playing);
-    close(watch);
-    Report("log.html a FIFO", outcome);
-    EXPECT_TRUE(outcome.answered) << "no answer";
-    EXPECT_FALSE(outcome.signalled);
-    EXPECT_NE(outcome.exitCode, kDamagedDataExitCode);
-    EXPECT_LE(outcome.seconds, 10.0 * kSlowdown);
-    ExpectSoundPeak(outcome);
+    ExpectPlaysOnInTime("log.html a FIFO", root);
     EXPECT_TRUE(fs::is_fifo(folder / "log.html"));
 }
 
@@ -448,21 +454,7 @@ TEST(DamagedDataProgram, ALogFileThatIsALinkIsReplacedByAFile)
     fs::create_symlink(elsewhere.Folder() / "notes.txt", folder / "log.html");
     DamagedRoot root;
 
-    // Playing: game.xml, read once the window is made, is being read.
-    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ASSERT_GE(inotify_add_watch(watch, (root.Root() / "data/game.xml").c_str(), IN_OPEN), 0);
-    const auto playing = [watch] {
-        alignas(inotify_event) char events[4096];
-        return read(watch, events, sizeof events) > 0;
-    };
-    const Outcome outcome = RunProgram(root, playing);
-    close(watch);
-    Report("log.html a link", outcome);
-    EXPECT_TRUE(outcome.answered) << "no answer";
-    EXPECT_FALSE(outcome.signalled);
-    EXPECT_NE(outcome.exitCode, kDamagedDataExitCode);
-    EXPECT_LE(outcome.seconds, 10.0 * kSlowdown);
-    ExpectSoundPeak(outcome);
+    ExpectPlaysOnInTime("log.html a link", root);
     EXPECT_EQ(ReadText(elsewhere.Folder() / "notes.txt"), notes);
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / "log.html")));
     EXPECT_NE(ReadText(folder / "log.html").find("<body>"), std::string::npos);
