@@ -12,6 +12,8 @@ namespace file
 {
 namespace
 {
+const std::wstring kListAll = L"/*";
+
 // A path of the data root is relative; the user-data folder's are absolute,
 // below a root of the program's own.
 bool InDataRoot(const std::wstring& path)
@@ -45,8 +47,10 @@ HANDLE FileManagerWin32::FindFirst(const std::wstring& path, WIN32_FIND_DATAW& d
         return FindFirstFileW(path.c_str(), &data);
     win32::LinkOut out;
     const HANDLE found = win32::FindFirstFileBeneath(path.c_str(), &data, &out);
+    // A listing is told by its folder's name.
+    const std::wstring named = path.ends_with(kListAll) ? path.substr(0, path.size() - kListAll.size()) : path;
     if (found == INVALID_HANDLE_VALUE)
-        TellLinkOut(path, out);
+        TellLinkOut(named, out);
     return found;
 }
 

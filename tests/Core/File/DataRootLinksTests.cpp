@@ -107,6 +107,9 @@ TEST_F(DataRootLinksTest, NoListingOrLayeredFolderLeadsOut)
     EXPECT_TRUE(!layout || layout->GetLayerCount() == 0);
     EXPECT_EQ(Read(L"nq/linked.xml"), "<not read>");
     EXPECT_EQ(hvtest::CountLogLinesWith(L"nq/linked.xml is refused: a link to "), 1);
+    // Listed, looked up and opened: the folder is named once, as itself.
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"nq/main_menu is refused: a link to "), 1);
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"refused"), 2);
 }
 
 // A pack that is a link out is no pack: its files are missing, and the line
