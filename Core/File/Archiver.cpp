@@ -39,11 +39,6 @@ Archiver::Archiver(const std::wstring& prefix, const std::wstring& packPath, Fil
     }
 }
 
-std::wstring Archiver::PackFilePath() const
-{
-    return m_owner->GetRootPath() + m_packPath;
-}
-
 std::wstring Archiver::GetRootPath()
 {
     return m_owner->GetRootPath() + m_prefix;
@@ -54,9 +49,11 @@ base::Stream* Archiver::DoOpenStream(const std::wstring& name)
     const auto it = m_directory.entries.find(name);
     if (it == m_directory.entries.end())
         return nullptr;
-    // A pack that became unreadable still gives a window, whose reads fail.
-    auto* inner = new base::FileStream;
-    inner->GetFile().Open(PackFilePath(), 0, 2);
+    // Through the owner, as the pack was read: never out of its root. A pack
+    // that became unreadable still gives a window, whose reads fail.
+    base::Stream* inner = m_owner->DoOpenStream(m_packPath);
+    if (!inner)
+        inner = new base::FileStream;
     return new base::FrameStream(inner, true, it->second.offset, it->second.size);
 }
 
@@ -65,8 +62,8 @@ base::StreamCreator* Archiver::DoOpenStreamCreator(const std::wstring& name)
     const auto it = m_directory.entries.find(name);
     if (it == m_directory.entries.end())
         return nullptr;
-    return new base::FrameStreamCreator(new base::FileStreamCreator(PackFilePath(), 0, 2), true,
-                                        it->second.offset, it->second.size);
+    base::StreamCreator* inner = m_owner->DoOpenStreamCreator(m_packPath);
+    return inner ? new base::FrameStreamCreator(inner, true, it->second.offset, it->second.size) : nullptr;
 }
 
 bool Archiver::DoFileExists(const std::wstring& name, const wchar_t* const* extensions, int count,

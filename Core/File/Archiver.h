@@ -33,10 +33,6 @@ public:
     const PackDirectory& GetDirectory() const { return m_directory; }
 
 private:
-    // Where the pack is opened: the owner's root, so a pack in the user-data
-    // folder is read from there.
-    std::wstring PackFilePath() const;
-
     FileContainer* m_owner;
     std::wstring m_prefix;
     std::wstring m_packPath;

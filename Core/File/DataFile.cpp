@@ -31,6 +31,9 @@ std::wstring WhyNotOpened(const std::wstring& path, const wchar_t* const* extens
     for (int i = 0; i < tries; ++i)
     {
         named = HasExtensionList(extensions, count) ? path + extensions[i] : path;
+        // Already refused, with its line, by the disk's lookup.
+        if (files->LedOut(named))
+            return std::wstring();
         if (files->DirectoryExists(named))
             return L"a folder, not a file";
         std::error_code error;

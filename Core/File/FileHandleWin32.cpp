@@ -44,6 +44,15 @@ HVResultEnum FileHandleWin32::Open(const std::wstring& path, int access, int dis
     return mHandle == INVALID_HANDLE_VALUE ? HV_FAIL : HV_OK;
 }
 
+HVResultEnum FileHandleWin32::OpenBeneath(const std::wstring& relativePath, win32::LinkOut* out)
+{
+    if (IsOpen())
+        Close();
+    mPath = relativePath;
+    mHandle = win32::CreateFileBeneath(relativePath.c_str(), out);
+    return mHandle == INVALID_HANDLE_VALUE ? HV_FAIL : HV_OK;
+}
+
 HVResultEnum FileHandleWin32::Close()
 {
     if (!IsOpen() || !CloseHandle(mHandle))

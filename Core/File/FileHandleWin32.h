@@ -8,6 +8,11 @@
 #include <cstdint>
 #include <string>
 
+namespace win32
+{
+struct LinkOut;
+}
+
 namespace file
 {
 class FileHandleWin32
@@ -21,6 +26,9 @@ public:
     // access: 0 read, 1 write, 2 both; disposition: 0 create always,
     // 1 create new, 2 open existing. An open handle is closed first.
     HVResultEnum Open(const std::wstring& path, int access, int disposition);
+    // For reading, an existing file below the current folder, never through
+    // a link that leads out of it (the link in *out).
+    HVResultEnum OpenBeneath(const std::wstring& relativePath, win32::LinkOut* out);
     HVResultEnum Close();
     HVResultEnum Read(void* buffer, uint32_t count, uint32_t* countRead = nullptr);
     HVResultEnum Write(const void* buffer, uint32_t count, uint32_t* countWritten = nullptr);

@@ -1,10 +1,22 @@
 #pragma once
 
 #include "Core/File/FileContainer.h"
+#include "Platform/Win32/Directories.h"
+
+#include <set>
+
+namespace win32
+{
+struct LinkOut;
+}
 
 namespace file
 {
 // The disk: paths relative to the current directory, which is the data root.
+// Such a path is never followed out of the root: a link that leads out of it
+// (to an absolute path, or up past the root) is missing, said once in the log.
+// Links that stay inside are followed. Absolute paths (the user-data folder's)
+// are taken as they are.
 class FileManagerWin32 : public FileContainer
 {
 public:
@@ -27,5 +39,27 @@ public:
     HVResultEnum MoveFile(const std::wstring& from, const std::wstring& to);
     // Makes the folder the data root.
     HVResultEnum SetCurrentDirectory(const std::wstring& path);
+    // Whether the path was found to lead out of the data root through a link
+    // (and said so).
+    bool LedOut(const std::wstring& path) const { return m_linksOut.count(path) != 0; }
+
+private:
+    enum class Kind
+    {
+        Missing,
+        File,
+        Directory
+    };
+    HANDLE FindFirst(const std::wstring& path, WIN32_FIND_DATAW& data);
+    Kind Lookup(const std::wstring& path);
+    // Calls visit (name, is a folder) for every entry of the folder but "." and "..".
+    template <class Visit>
+    void Enumerate(const std::wstring& folder, Visit visit);
+    // Logs, once per path, the link that would have led the path out.
+    void TellLinkOut(const std::wstring& path, const win32::LinkOut& out);
+
+    // Paths found to lead out; each path, link and target told.
+    std::set<std::wstring> m_linksOut;
+    std::set<std::wstring> m_toldLinksOut;
 };
 }

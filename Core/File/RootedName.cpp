@@ -34,4 +34,14 @@ void LogNameLeavingRoot(const std::wstring& name, const std::wstring& why)
 {
     HV_LOG(L"%s is refused: %s leads outside the data\n").SetStyle(base::LogBlockStyle()) % name % why;
 }
+void LogLinkLeavingRoot(const std::wstring& name, const std::wstring& link, const std::wstring& target)
+{
+    // No link: the name climbs out itself.
+    if (link.empty())
+        LogNameLeavingRoot(name, L"a '..' part");
+    else if (link == name)
+        LogNameLeavingRoot(name, L"a link to " + target);
+    else
+        LogNameLeavingRoot(name, link + L", a link to " + target + L",");
+}
 } // namespace file

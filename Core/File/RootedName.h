@@ -13,4 +13,7 @@ std::wstring WhyNameLeavesRoot(const std::wstring& name);
 
 // The log line of a refused name; containers say it once per name.
 void LogNameLeavingRoot(const std::wstring& name, const std::wstring& why);
+// The log line of a name a link would lead out of the root: the link (the
+// name itself or a folder on its way) and what the link names.
+void LogLinkLeavingRoot(const std::wstring& name, const std::wstring& link, const std::wstring& target);
 } // namespace file

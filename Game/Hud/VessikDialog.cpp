@@ -2,11 +2,14 @@
 
 #include "Core/Base/ImageInfo.h"
 #include "Core/Base/LogMessage.h"
+#include "Core/File/FileContainer.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Render/TextLayout.h"
+#include "Framework/GameApplication.h"
 #include "Framework/Layer/TextLayer.h"
 #include "Framework/Widget/FrameManager.h"
 #include "Game/Data/LocalStrings.h"
+#include "Game/Hud/ScreenLayout.h"
 
 namespace
 {
@@ -54,6 +57,24 @@ void VessikDialog::MarkLoadFailed(const std::wstring& what)
         return;
     mLoadFailed = true;
     HV_LOG(L"dialog could not be built: %s is missing\n") % what;
+    // The start found the layout whole: what it lacks now was damaged since
+    // (a pack cut while the game runs). Told as at the start, never a button
+    // whose dialog closes as it opens.
+    if (framework::GameApplication* application = framework::GameApplication::Current())
+        application->ReportDamagedData(DamagedFileOf(what));
+}
+
+std::wstring VessikDialog::DamagedFileOf(const std::wstring& what) const
+{
+    // No layout opened: what was asked for is the layout.
+    if (!mContainer)
+        return ScreenLayoutFileName(what);
+    if (mContainer->HasLayer(what))
+        if (std::wstring picture = mContainer->LayerFileName(what); !picture.empty())
+            return picture;
+    // A layout inside a pack knows its path there; the program names it with the pack's prefix.
+    const file::FileContainer* owner = mContainer->GetOwner();
+    return ScreenLayoutFileName(owner ? owner->CallerPath(mContainer->GetPath()) : mContainer->GetPath());
 }
 
 int VessikDialog::AddText(const std::wstring& layerName, const std::wstring& key,

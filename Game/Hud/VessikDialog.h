@@ -35,7 +35,11 @@ public:
     // A failed Load: the dialog would take every pointer event without a
     // button to close it, so it closes itself once shown (on the next update,
     // so that its opener still finds it open after the frame that opened it).
+    // The file it lacked is reported as damaged data.
     void MarkLoadFailed(const std::wstring& what);
+    // The file behind what (a layer, or the layout's path when none opened):
+    // the layer's picture, else the layout's own file.
+    std::wstring DamagedFileOf(const std::wstring& what) const;
     bool mLoadFailed = false;
     bool mShown = false;
 };

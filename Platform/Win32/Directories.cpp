@@ -1,11 +1,13 @@
 #include "Platform/Win32/Directories.h"
 
+#include "Platform/Win32/OpenBeneath.h"
 #include "Platform/Win32/Utf8.h"
 #include "Platform/Win32/Utf8Lossy.h"
 
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,9 +68,10 @@ void Describe(const struct stat& st, FoundEntry& entry)
     entry.size = entry.directory ? 0 : static_cast<uint64_t>(st.st_size);
 }
 
-bool ListFolder(const std::string& folder, std::vector<FoundEntry>& out)
+// Reads the folder's entries and closes it. beneath: links are described
+// by where they lead below the current folder, not by where they lead.
+bool ListFolder(DIR* dir, const std::string& folder, bool beneath, std::vector<FoundEntry>& out)
 {
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
     if (!dir)
         return false;
     const int fd = dirfd(dir);
@@ -77,18 +80,32 @@ bool ListFolder(const std::string& folder, std::vector<FoundEntry>& out)
         FoundEntry entry;
         entry.name = d->d_name;
         struct stat st;
-        // A dangling link still lists, as a file.
-        if (fstatat(fd, d->d_name, &st, 0) == 0)
+        // A dangling link still lists, as a file; so does one leading out.
+        if (!beneath && fstatat(fd, d->d_name, &st, 0) == 0)
             Describe(st, entry);
+        if (beneath && fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+        {
+            const int found =
+                S_ISLNK(st.st_mode) ? win32::OpenBeneath(AT_FDCWD, folder + entry.name, O_PATH) : -1;
+            if (found >= 0)
+            {
+                fstat(found, &st);
+                close(found);
+            }
+            if (!S_ISLNK(st.st_mode))
+                Describe(st, entry);
+        }
         out.push_back(std::move(entry));
     }
     closedir(dir);
     std::sort(out.begin(), out.end(), NameLess);
     return true;
 }
-}
 
-HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData)
+// The find state of a path: the listing of a folder ("folder/*") or the one
+// name, as the open and stat calls given see it.
+template <class OpenFolder, class StatName>
+HANDLE FindFirst(LPCWSTR fileName, LPWIN32_FIND_DATAW findData, bool beneath, OpenFolder openFolder, StatName statName)
 {
     if (!fileName || !findData)
         return INVALID_HANDLE_VALUE;
@@ -102,13 +119,13 @@ HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData)
     if (last == "*")
     {
         const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-        if (!ListFolder(folder, state->entries))
+        if (!ListFolder(openFolder(folder), folder, beneath, state->entries))
             state->entries.clear();
     }
     else
     {
         struct stat st;
-        if (stat(path.c_str(), &st) == 0)
+        if (statName(path, st))
         {
             FoundEntry entry;
             entry.name = last;
@@ -124,6 +141,38 @@ HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData)
     Fill(state->entries[0], findData);
     state->next = 1;
     return state;
+}
+}
+
+HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData)
+{
+    return FindFirst(
+        fileName, findData, false,
+        [](const std::string& folder) { return opendir(folder.empty() ? "." : folder.c_str()); },
+        [](const std::string& path, struct stat& st) { return stat(path.c_str(), &st) == 0; });
+}
+
+HANDLE win32::FindFirstFileBeneath(LPCWSTR fileName, LPWIN32_FIND_DATAW findData, LinkOut* out)
+{
+    const auto open = [out](const std::string& name, int flags) {
+        return OpenBeneath(AT_FDCWD, name.empty() ? "." : name, flags, out);
+    };
+    return FindFirst(
+        fileName, findData, true,
+        [&](const std::string& folder) {
+            const int fd = open(folder, O_RDONLY | O_DIRECTORY);
+            DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
+            if (fd >= 0 && !dir)
+                close(fd);
+            return dir;
+        },
+        [&](const std::string& path, struct stat& st) {
+            const int fd = open(path, O_PATH);
+            const bool found = fd >= 0 && fstat(fd, &st) == 0;
+            if (fd >= 0)
+                close(fd);
+            return found;
+        });
 }
 
 BOOL FindNextFileW(HANDLE findFile, LPWIN32_FIND_DATAW findData)

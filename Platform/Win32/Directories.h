@@ -27,6 +27,15 @@ typedef WIN32_FIND_DATAW* LPWIN32_FIND_DATAW;
 // A path ending in a separator finds nothing; '*' and '?' elsewhere are literal.
 HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData);
 BOOL FindNextFileW(HANDLE findFile, LPWIN32_FIND_DATAW findData);
+namespace win32
+{
+struct LinkOut;
+// FindFirstFileW for a path below the current folder (a program's data root),
+// links followed only while they stay below it (see OpenBeneath): a listed
+// link that leads out lists as a file, and the path's own way out finds
+// nothing, the link in *out.
+HANDLE FindFirstFileBeneath(LPCWSTR fileName, LPWIN32_FIND_DATAW findData, LinkOut* out);
+} // namespace win32
 BOOL FindClose(HANDLE findFile);
 
 // Fails when the folder exists or its parent does not.

@@ -1,6 +1,7 @@
 #include "Platform/Win32/Files.h"
 
 #include "Platform/Win32/LastError.h"
+#include "Platform/Win32/OpenBeneath.h"
 #include "Platform/Win32/Utf8.h"
 
 #include <cerrno>
@@ -53,6 +54,10 @@ DWORD BytesBeforeTheEnd(DWORD count)
     return allowed;
 }
 
+// The handle of a descriptor just opened (or -1, errno telling why), as
+// Windows gives it: never a folder, reads that wait for data.
+HANDLE Adopt(int fd, bool canRead, bool canWrite);
+
 FileObject* ToFile(HANDLE handle)
 {
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
@@ -97,6 +102,24 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
     do
         fd = ::open(path.c_str(), flags, 0666);
     while (fd < 0 && errno == EINTR);
+    return Adopt(fd, canRead, canWrite);
+}
+
+HANDLE win32::CreateFileBeneath(LPCWSTR relativeName, LinkOut* out)
+{
+    if (relativeName == nullptr)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    const int fd = OpenBeneath(AT_FDCWD, PathToUtf8(relativeName), O_RDONLY | O_NONBLOCK, out);
+    return Adopt(fd, true, false);
+}
+
+namespace
+{
+HANDLE Adopt(int fd, bool canRead, bool canWrite)
+{
     if (fd < 0)
     {
         SetLastError(Win32ErrorFromErrno(errno));
@@ -119,6 +142,7 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
     }
     return static_cast<win32::KernelObject*>(new FileObject(fd, canRead, canWrite));
 }
+} // namespace
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, DWORD* bytesRead, LPOVERLAPPED overlapped)
 {

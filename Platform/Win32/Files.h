@@ -57,6 +57,16 @@ DWORD GetFileSize(HANDLE file, DWORD* fileSizeHigh);
 // for a FIFO or socket: neither has a size to trust.
 DWORD GetFileType(HANDLE file);
 
+namespace win32
+{
+struct LinkOut;
+
+// CreateFileW for reading an existing file named below the current folder (a
+// program's data root), following links only while they stay below it (see
+// OpenBeneath): a way out fails with ERROR_NOT_SAME_DEVICE, the link in *out.
+HANDLE CreateFileBeneath(LPCWSTR relativeName, LinkOut* out);
+} // namespace win32
+
 namespace win32::testing
 {
 // Ends the process (exit status 86) as soon as this many more bytes have gone

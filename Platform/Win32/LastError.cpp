@@ -32,6 +32,8 @@ DWORD Win32ErrorFromErrno(int err)
     case ENAMETOOLONG: return ERROR_INVALID_NAME;
     case EINVAL: return ERROR_INVALID_PARAMETER;
     case ETXTBSY: return ERROR_SHARING_VIOLATION;
+    case EXDEV: return ERROR_NOT_SAME_DEVICE;
+    case ELOOP: return ERROR_CANT_RESOLVE_FILENAME;
     default: return ERROR_INVALID_PARAMETER;
     }
 }

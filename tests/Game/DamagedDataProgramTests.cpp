@@ -405,6 +405,26 @@ TEST(DamagedDataProgram, ProfilesThatAreNotAFileAreKeptAside)
     }
 }
 
+// The game goes on to play (game.xml, read once the window is made, is being
+// read) within the answer time, without a signal and within the peak bound.
+void ExpectPlaysOnInTime(const char* name, const DamagedRoot& root)
+{
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(inotify_add_watch(watch, (root.Root() / "data/game.xml").c_str(), IN_OPEN), 0);
+    const auto playing = [watch] {
+        alignas(inotify_event) char events[4096];
+        return read(watch, events, sizeof events) > 0;
+    };
+    const Outcome outcome = RunProgram(root, playing);
+    close(watch);
+    Report(name, outcome);
+    EXPECT_TRUE(outcome.answered) << "no answer";
+    EXPECT_FALSE(outcome.signalled);
+    EXPECT_NE(outcome.exitCode, kDamagedDataExitCode);
+    EXPECT_LE(outcome.seconds, 10.0 * kSlowdown);
+    ExpectSoundPeak(outcome);
+}
+
 // A log file that is a FIFO nobody reads would hold the game at its start for
 // good: the game plays without its log file, and leaves the FIFO as it was.
 TEST(DamagedDataProgram, ALogFileThatIsAFifoIsLeftAlone)
@@ -416,22 +436,29 @@ TEST(DamagedDataProgram, ALogFileThatIsAFifoIsLeftAlone)
     ASSERT_EQ(::mkfifo((folder / "log.html").c_str(), 0600), 0);
     DamagedRoot root;
 
-    // Playing: game.xml, read once the window is made, is being read.
-    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ASSERT_GE(inotify_add_watch(watch, (root.Root() / "data/game.xml").c_str(), IN_OPEN), 0);
-    const auto playing = [watch] {
-        alignas(inotify_event) char events[4096];
-        return read(watch, events, sizeof events) > 0;
-    };
-    const Outcome outcome = RunProgram(root, playing);
-    close(watch);
-    Report("log.html a FIFO", outcome);
-    EXPECT_TRUE(outcome.answered) << "no answer";
-    EXPECT_FALSE(outcome.signalled);
-    EXPECT_NE(outcome.exitCode, kDamagedDataExitCode);
-    EXPECT_LE(outcome.seconds, 10.0 * kSlowdown);
-    ExpectSoundPeak(outcome);
+    ExpectPlaysOnInTime("log.html a FIFO", root);
     EXPECT_TRUE(fs::is_fifo(folder / "log.html"));
+}
+
+// A log file that is a link would have the log written into whatever it
+// names: the game writes a log file of its own in the link's place, and the
+// file the link named stays as it was.
+TEST(DamagedDataProgram, ALogFileThatIsALinkIsReplacedByAFile)
+{
+    hvtest::TempFolder user;
+    hvtest::TempFolder elsewhere;
+    const hvtest::ScopedEnv userEnv("XDG_DATA_HOME", user.Folder().string());
+    const fs::path folder = user.Folder() / "Brenik/BramblecoatWars";
+    fs::create_directories(folder);
+    const std::string notes = "the player's notes\n";
+    std::ofstream(elsewhere.Folder() / "notes.txt") << notes;
+    fs::create_symlink(elsewhere.Folder() / "notes.txt", folder / "log.html");
+    DamagedRoot root;
+
+    ExpectPlaysOnInTime("log.html a link", root);
+    EXPECT_EQ(ReadText(elsewhere.Folder() / "notes.txt"), notes);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / "log.html")));
+    EXPECT_NE(ReadText(folder / "log.html").find("<body>"), std::string::npos);
 }
 
 // The user-data folder removed while the game runs (by the player, by a
@@ -485,6 +512,9 @@ enum class Damage
     Hanging,  // a shader text the compiler's front end never ends on
     RoadNotANumber, // a level whose first road point lies at x="nan"
     RoadIdTwice,    // a level whose second road point takes the first one's id
+    // A link to the same file or folder of the built root, out of the data
+    // root: read through it, everything would show.
+    LinksOut,
 };
 
 const char* DamageName(Damage damage)
@@ -507,6 +537,7 @@ const char* DamageName(Damage damage)
     case Damage::Hanging: return "hangs the compiler";
     case Damage::RoadNotANumber: return "a road point at x=nan";
     case Damage::RoadIdTwice: return "two road points of one id";
+    case Damage::LinksOut: return "a link out of the root";
     }
     return "?";
 }
@@ -606,6 +637,10 @@ void Apply(const DamagedRoot& root, const std::string& relative, Damage damage)
     case Damage::RoadNotANumber:
         root.Write(relative, std::regex_replace(bytes, std::regex("(<point [^>]*x=\")[^\"]*"), "$1nan",
                                                 std::regex_constants::format_first_only));
+        return;
+    case Damage::LinksOut:
+        fs::remove_all(path);
+        fs::create_symlink(fs::path(GAME_PROGRAM).parent_path() / relative, path);
         return;
     case Damage::RoadIdTwice:
     {
@@ -1001,6 +1036,9 @@ TEST(DamagedDataProgram, EveryKindOfFileDamagedGetsAnAnswerInTime)
         {"tutorial", "nq/tutorial.xml", {D::Cut, D::Huge}},
         {"upgrades", "nq/upgrades.xml", {D::Garbage, D::Zeroes}},
         {"pack", "data.dat", {D::Cut, D::Garbage, D::Huge}, true, true},
+        {"enemy atlas", "nq/units/t1units/atlas0.png", {D::LinksOut}, true, false, "nq/units/t1units/layers.xml"},
+        {"screen layout folder", "nq/options", {D::LinksOut}, true, false, "nq/options"},
+        {"logo picture", "logo/studio.png", {D::LinksOut}},
     };
     struct Run
     {
@@ -1062,6 +1100,83 @@ TEST(DamagedDataProgram, EveryKindOfFileDamagedGetsAnAnswerInTime)
         }
     }
     std::fflush(stdout);
+}
+
+// Taps the points in turn, one each step, until done says so; false when it
+// does not within the time.
+bool TapUntil(const std::string& display, const std::vector<playthrough::Point>& points,
+              const std::function<bool()>& done, Clock::duration within)
+{
+    const auto start = Clock::now();
+    for (size_t i = 0; Clock::now() - start < within; ++i)
+    {
+        if (done())
+            return true;
+        Tap(display, points[i % points.size()]);
+        std::this_thread::sleep_for(kStepTapInterval);
+    }
+    return done();
+}
+
+// The pack cut to 4 MB while a battle plays: the confirmation "Battles" in
+// the pause menu asks for is a dialog whose layout the pack no longer holds
+// whole. The game says so, as at its start, within the answer time of the
+// tap; the button never does nothing.
+TEST(DamagedDataProgram, APackCutWhileABattlePlaysIsToldAtTheNextDialog)
+{
+    constexpr uintmax_t kCutTo = uintmax_t(4) << 20;
+    hvtest::TempFolder user;
+    DamagedRoot root(true);
+    // A pack of its own: the cut leaves the built one whole.
+    root.Write("data.dat", root.Read("data.dat"));
+    OwnDisplay display;
+    ASSERT_FALSE(display.Name().empty());
+    const pid_t child = hvtest::Spawn(
+        "/usr/bin/env", {"DISPLAY=" + display.Name(), "SDL_VIDEODRIVER=x11", "XDG_DATA_HOME=" + user.Folder().string(),
+                         GAME_PROGRAM, "--data_path", root.Root().string()});
+    ASSERT_GT(child, 0);
+    const fs::path folder = user.Folder() / "Brenik/BramblecoatWars";
+    const auto logHas = [&](const char* text) { return ReadText(folder / "log.html").find(text) != std::string::npos; };
+    const auto named = [&] {
+        const std::string profiles = ReadText(folder / "profiles.xml");
+        return profiles.find("currentProfile=\"") != std::string::npos &&
+               profiles.find("currentProfile=\"\"") == std::string::npos;
+    };
+    // As a new player: through the logos, Play and the proposed name, the
+    // first campaign and its first level, whose waves are read as it starts.
+    const std::string d = display.Name();
+    const bool inBattle =
+        TapUntil(d, {LayerCentre("nq/main_menu", "button/b2_play/pos"), LayerCentre("nq/data/mm", "button/b1_ok/pos")},
+                 named, kNoAnswerAfter * 2) &&
+        TapUntil(d, {LayerCentre("nq/episode_select", "plates/chapter_01"), FirstPlateCentre()},
+                 [&] { return logHas("LOADED ENEMY WAVE"); }, kNoAnswerAfter);
+    EXPECT_TRUE(inBattle) << "level 1 did not start";
+    // The lesson's messages closed, the pack loses its end, and Battles is
+    // asked for from the pause menu.
+    const playthrough::Point ok = LayerCentre("nq/data/message", "button/ok");
+    TapUntil(d, {ok}, [] { return false; }, kMenuSettles * 2);
+    fs::resize_file(root.Root() / "data.dat", kCutTo);
+    const auto cut = Clock::now();
+    const bool told = inBattle && TapUntil(d, {LayerCentre("nq/ui", "button/options_btn"),
+                                                LayerCentre("nq/data/ingame", "button/b1_levels/pos")},
+                                           [&] { return logHas(kDamagedDataLine); }, kNoAnswerAfter);
+    Outcome outcome;
+    outcome.answered = told;
+    // The message stays up until the player closes it; the game then ends with 1.
+    outcome.exitCode = told ? kDamagedDataExitCode : -1;
+    outcome.seconds = std::chrono::duration<double>(Clock::now() - cut).count();
+    outcome.peakKiB = PeakKiB(child);
+    int status = 0;
+    rusage usage{};
+    Stop(child, status, usage);
+    outcome.signalled = WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL && WTERMSIG(status) != SIGTERM;
+    Report("pack cut during a battle", outcome);
+    EXPECT_TRUE(told) << "no message";
+    EXPECT_FALSE(outcome.signalled);
+    EXPECT_LE(outcome.seconds, std::chrono::duration<double>(kAnswerTime).count());
+    ExpectSoundPeak(outcome);
+    const std::string line = LogLineWith(ReadText(folder / "log.html"), kDamagedDataLine);
+    EXPECT_NE(line.find("data.dat (nq/data/mm/layers.xml)"), std::string::npos) << line;
 }
 
 // The limits stand far above what the game ships: every shipped level,

@@ -248,7 +248,7 @@ TEST_F(LogTest, UnopenableFileWritesNothing)
 
 // Only a regular file becomes the log file: a FIFO nobody reads would hold the
 // game at its start for good, one somebody reads would take the log away, a
-// device or a folder is no log. The log then has no file, and the debugger
+// folder is no log (a link, to a device or anything, is replaced: below). The log then has no file, and the debugger
 // output says so. Each case runs in a child that a hang would end.
 TEST_F(LogTest, OnlyARegularFileBecomesTheLogFile)
 {
@@ -268,7 +268,6 @@ TEST_F(LogTest, OnlyARegularFileBecomesTheLogFile)
              reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
              ASSERT_GE(reader, 0);
          }},
-        {"a link to a device", [&] { std::filesystem::create_symlink("/dev/null", path); }},
         {"a folder", [&] { std::filesystem::create_directory(path); }},
     };
     for (const auto& c : cases)
@@ -286,6 +285,36 @@ TEST_F(LogTest, OnlyARegularFileBecomesTheLogFile)
             ::testing::ExitedWithCode(0), "log.html is not a regular file: the log goes to the debugger output only");
         if (reader >= 0)
             ::close(std::exchange(reader, -1));
+    }
+}
+
+// The log never writes through a link: the file it names, wherever it is,
+// stays as it was, and a file of the log's own takes the link's place.
+TEST_F(LogTest, ALinkInPlaceOfTheLogFileIsReplacedByAFile)
+{
+    hvtest::TempDir dir;
+    hvtest::TempDir elsewhere;
+    const std::string path = dir / "log.html";
+    const std::string kept = elsewhere / "notes.txt";
+    const std::pair<const char*, std::string> cases[] = {
+        {"a link to a file elsewhere", kept},
+        {"a link to a device", "/dev/null"},
+        {"a link to nothing", elsewhere / "none.txt"},
+    };
+    for (const auto& [what, target] : cases)
+    {
+        SCOPED_TRACE(what);
+        hvtest::TempDir::WriteFile(kept, "the player's notes");
+        std::filesystem::remove(path);
+        std::filesystem::create_symlink(target, path);
+        {
+            base::LogUtf8File file(std::wstring(path.begin(), path.end()));
+            file.Write(L"text\n");
+        }
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
+        EXPECT_EQ(hvtest::TempDir::ReadFile(path), "text\r\n");
+        EXPECT_EQ(hvtest::TempDir::ReadFile(kept), "the player's notes");
+        EXPECT_FALSE(std::filesystem::exists(elsewhere / "none.txt"));
     }
 }
 

@@ -44,8 +44,9 @@ protected:
 
 // Each kind of damage a data file can take on a player's disk, tried for every
 // kind of file: refused with one log line that says why, nothing read. On a
-// FIFO a read would wait for a writer; /dev/zero never ends; the sparse file
-// would be read whole, a gigabyte for a few bytes on the disk.
+// FIFO a read would wait for a writer, through a link as well; the sparse
+// file would be read whole, a gigabyte for a few bytes on the disk. (A link
+// to a device leads out of the data root: DataRootLinksTests.)
 TEST_F(DataFileTest, WhatIsNoRegularFileOrTooLargeIsRefusedWithItsReason)
 {
     struct Case
@@ -57,7 +58,12 @@ TEST_F(DataFileTest, WhatIsNoRegularFileOrTooLargeIsRefusedWithItsReason)
     const std::vector<Case> cases = {
         {"folder", [](const fs::path& p) { fs::create_directory(p); }, L"a folder, not a file"},
         {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, L"not a regular file"},
-        {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, L"not a regular file"},
+        {"link to a FIFO", [](const fs::path& p) {
+             const fs::path fifo = p.string() + ".fifo";
+             fs::remove(fifo);
+             ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+             fs::create_symlink(fifo.filename(), p);
+         }, L"not a regular file"},
         {"link loop", [](const fs::path& p) { fs::create_symlink(p.filename(), p); }, L"a link that leads to no file"},
         {"empty", [](const fs::path& p) { std::ofstream(p).flush(); }, L""},
         {"1 GiB sparse", [](const fs::path& p) {
@@ -210,7 +216,11 @@ TEST_F(DataFileTest, AReadThatFallsShortIsLoggedAndGivesNothing)
 // the log names the pack.
 TEST_F(DataFileTest, APackThatIsNoRegularFileIsRefused)
 {
-    for (const char* target : {"fifo", "/dev/zero"})
+    const std::pair<const char*, std::wstring> cases[] = {
+        {"fifo", L"data.dat is damaged: not a regular file"},
+        {"/dev/zero", L"data.dat is refused: a link to /dev/zero leads outside the data"},
+    };
+    for (const auto& [target, line] : cases)
     {
         SCOPED_TRACE(target);
         base::testing::TeardownSingletonsNow();
@@ -222,7 +232,7 @@ TEST_F(DataFileTest, APackThatIsNoRegularFileIsRefused)
             fs::create_symlink(target, dir.Folder() / "data.dat");
         Files()->mountTable[L"nq/"] = L"data.dat";
         EXPECT_EQ(base::ReadTextFile(L"nq/strings_en.csv", DataKind::Strings), "");
-        EXPECT_EQ(hvtest::CountLogLinesWith(L"data.dat is damaged: not a regular file"), 1);
+        EXPECT_EQ(hvtest::CountLogLinesWith(line), 1);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sys/stat.h>
 
 namespace
 {
@@ -252,21 +253,22 @@ TEST_F(PsdFileTest, DamagedDocumentHasNoLayers)
 }
 
 // A document that is no regular file, or above the cap of its kind, is never
-// handed to the decoder, which would read /dev/zero for good and a sparse
-// gigabyte whole; the log says why.
+// handed to the decoder, which would wait on a FIFO for good and read a
+// sparse gigabyte whole; the log says why.
 TEST_F(PsdFileTest, DocumentThatIsNoRegularFileOrTooLargeIsNeverDecoded)
 {
     hvtest::CaptureLog();
-    std::filesystem::create_symlink("/dev/zero", dir.Folder() / "zero.psd");
+    // A link to a device leads out of the data root: refused before (DataRootLinksTests).
+    ASSERT_EQ(::mkfifo((dir.Folder() / "fifo.psd").c_str(), 0600), 0);
     WriteFile(dir.Folder() / "huge.psd", psdtest::Bytes());
     std::filesystem::resize_file(dir.Folder() / "huge.psd", file::kMaxLayeredImageBytes + 1);
-    for (const wchar_t* name : {L"zero", L"huge"})
+    for (const wchar_t* name : {L"fifo", L"huge"})
     {
         std::unique_ptr<file::ImageContainer> image(Files()->OpenImageContainer(name));
         ASSERT_TRUE(dynamic_cast<file::PsdFile*>(image.get()));
         EXPECT_EQ(image->GetLayerCount(), 0);
     }
-    EXPECT_EQ(hvtest::CountLogLinesWith(L"zero.psd is damaged: not a regular file"), 1);
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"fifo.psd is damaged: not a regular file"), 1);
     EXPECT_EQ(hvtest::CountLogLinesWith(L"huge.psd is damaged: " + std::to_wstring(file::kMaxLayeredImageBytes + 1)), 1);
 }
 

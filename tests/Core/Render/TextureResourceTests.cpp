@@ -282,7 +282,8 @@ TEST(TextureResource, APictureFileIsCheckedAsItsKindBeforeItIsDecoded)
     hvtest::TempFolder folder;
     hvtest::CurrentDirectory cwd(folder.Folder());
     ASSERT_EQ(::mkfifo((folder.Folder() / "fifo.png").c_str(), 0600), 0);
-    std::filesystem::create_symlink("/dev/zero", folder.Folder() / "zeroes.png");
+    // A link out of the root is refused before the guard (DataRootLinksTests).
+    std::filesystem::create_symlink("fifo.png", folder.Folder() / "linked.png");
     folder.Write("sparse.png", "");
     std::filesystem::resize_file(folder.Folder() / "sparse.png", uint64_t(1) << 30);
     folder.Write("empty.png", "");
@@ -293,7 +294,7 @@ TEST(TextureResource, APictureFileIsCheckedAsItsKindBeforeItIsDecoded)
     };
     const Row rows[] = {
         {L"fifo", L"Picture 'fifo.png' not loaded: not a regular file."},
-        {L"zeroes", L"Picture 'zeroes.png' not loaded: not a regular file."},
+        {L"linked", L"Picture 'linked.png' not loaded: not a regular file."},
         {L"sparse", L"Picture 'sparse.png' not loaded: 1073741824 bytes, above the limit 33554432."},
         {L"empty", L"Picture 'empty.png' not loaded: empty."},
     };

@@ -12,7 +12,15 @@ fs::path BuiltContentTest::Content() { return fs::path(HV_CONTENT_ROOT); }
 
 fs::path BuiltContentTest::Root() const { return data->Folder().Folder(); }
 
-// The fixture's data make way for the built data root: its folders are
+void BuiltContentTest::LinkFile(const fs::path& from, const fs::path& to)
+{
+    std::error_code error;
+    fs::create_hard_link(from, to, error);
+    if (error)
+        fs::copy_file(from, to);
+}
+
+// The fixture's data make way for the built data root: its files are hard
 // linked, the strings file copied (a missing key is appended to it).
 void BuiltContentTest::SetUp()
 {
@@ -20,17 +28,20 @@ void BuiltContentTest::SetUp()
     ASSERT_TRUE(fs::exists(Content() / "nq" / "towers_sheet.csv")) << "no built content in " << Content();
     const fs::path root = Root();
     for (const char* folder : {"nq", "data"})
-        fs::remove_all(root / folder);
-    fs::create_directory(root / "nq");
-    for (const fs::directory_entry& entry : fs::directory_iterator(Content() / "nq"))
     {
-        const fs::path target = root / "nq" / entry.path().filename();
-        if (entry.path().filename() == "strings_en.csv")
-            fs::copy_file(entry.path(), target);
-        else
-            fs::create_symlink(entry.path(), target);
+        fs::remove_all(root / folder);
+        fs::create_directory(root / folder);
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Content() / folder))
+        {
+            const fs::path target = root / fs::relative(entry.path(), Content());
+            if (entry.is_directory())
+                fs::create_directories(target);
+            else if (entry.path() == Content() / "nq" / "strings_en.csv")
+                fs::copy_file(entry.path(), target);
+            else
+                LinkFile(entry.path(), target);
+        }
     }
-    fs::create_directory_symlink(Content() / "data", root / "data");
     render::ParticleSystem::Instance()->Load("fx2.ptc", application->mRender);
 }
 

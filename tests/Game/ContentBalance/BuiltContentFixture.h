@@ -16,7 +16,10 @@ protected:
 
     // The built data root.
     static std::filesystem::path Content();
-    // The fixture's own root, where the built folders are linked.
+    // The fixture's own root, where the built files are linked.
     std::filesystem::path Root() const;
+    // The built file at `to` by a hard link (a copy on another file system):
+    // the game follows no link out of its data root.
+    static void LinkFile(const std::filesystem::path& from, const std::filesystem::path& to);
 };
 } // namespace contenttest

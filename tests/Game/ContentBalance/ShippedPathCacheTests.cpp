@@ -32,11 +32,11 @@ protected:
         for (const char* folder : {"levels_normal", "levels_hardcore"})
         {
             const fs::path own = Root() / "nq" / folder;
-            fs::remove(own);
+            fs::remove_all(own);
             fs::create_directory(own);
             for (const fs::directory_entry& entry : fs::directory_iterator(Content() / "nq" / folder))
                 if (entry.path().extension() == ".xml")
-                    fs::create_symlink(entry.path(), own / entry.path().filename());
+                    LinkFile(entry.path(), own / entry.path().filename());
         }
     }
 
@@ -57,7 +57,7 @@ TEST_P(ShippedPathCacheTest, LoadsTheRoutesTheLevelComputes)
     ASSERT_FALSE(map->mLanePaths->empty()) << "no lanes computed";
 
     const fs::path linked = Root() / "nq" / level.folder / (level.name + ".cache");
-    fs::create_symlink(cache, linked);
+    LinkFile(cache, linked);
     std::vector<NQLinkLanes*> loaded;
     EXPECT_EQ(map->LoadPathCache(loaded), HV_OK);
     EXPECT_EQ(Table(*map, loaded), computed);

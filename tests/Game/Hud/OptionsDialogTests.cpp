@@ -4,8 +4,13 @@
 #include "RecordingWindow.h"
 #include "SkinnedLayouts.h"
 
+#include "Core/Base/TextEncoding.h"
+#include "support/LogCapture.h"
+#include "Core/File/Archiver.h"
+#include "Core/File/FileManager.h"
 #include "Core/File/Profiles.h"
 #include "Core/Sound/SoundSystem.h"
+#include "Framework/Gui/PackBuilder.h"
 #include "Framework/Layer/ImageLayer.h"
 #include "Framework/Layer/TextLayer.h"
 #include "Framework/Widget/FrameManager.h"
@@ -21,6 +26,9 @@
 #include "Game/Level/NQMap.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
 
 namespace gametest
 {
@@ -211,6 +219,68 @@ TEST_F(OptionsTest, ADialogWithoutItsOkButtonClosesItselfAndTheGameTakesClicksAg
     frames.Update(0.0f);
     EXPECT_EQ(Top(), nullptr);
 }
+
+// A dialog's layout or picture that is no longer whole when the dialog opens
+// (the pack cut while the game runs, a file changed) is told as at the start:
+// the damaged-data message naming the file, never a dialog that closes as it
+// opens and leaves its button dead.
+struct DamagedDialogCase
+{
+    const char* label;
+    std::function<void(const DataRoot&)> damage;
+    const wchar_t* named;
+};
+
+class DamagedDialogTest : public OptionsTest, public testing::WithParamInterface<DamagedDialogCase>
+{
+};
+
+TEST_P(DamagedDialogTest, IsToldAsAtTheStart)
+{
+    GetParam().damage(*data);
+    hvtest::CaptureLog();
+    Map()->mScreenState = screen::kIngameMenu;
+    Push(new TMessageBox(L"progress_confirm_text", L"levels"));
+    EXPECT_EQ(GetGame()->mExitCode, 1);
+    EXPECT_TRUE(GetGame()->mStopRequested);
+    EXPECT_EQ(hvtest::CountLogLinesWith(std::wstring(L"The game's data are damaged or incomplete: ") +
+                                        GetParam().named + L"."),
+              1);
+}
+
+// The whole content in data.dat, mounted and read as at the start; then the
+// pack loses its end from the middle of the entry.
+void CutPackIn(const std::wstring& entry)
+{
+    std::wstring failure;
+    ASSERT_EQ(gui::BuildPack(L"nq/", L"data.dat", &failure), HV_OK) << base::WideToUtf8(failure);
+    file::FileManager* files = file::FileManager::Instance();
+    files->mountTable[L"nq/"] = L"data.dat";
+    std::wstring rest;
+    const file::Archiver* pack = files->ResolveMount(L"nq/" + entry, rest);
+    ASSERT_NE(pack, nullptr);
+    const auto found = pack->GetDirectory().entries.find(entry);
+    ASSERT_NE(found, pack->GetDirectory().entries.end());
+    std::filesystem::resize_file("data.dat", found->second.offset + found->second.size / 2);
+}
+
+const DamagedDialogCase kDamagedDialogs[] = {
+    {"pack_cut_in_the_layer_list", [](const DataRoot&) { CutPackIn(L"data/mm/layers.xml"); },
+     L"data.dat (nq/data/mm/layers.xml)"},
+    {"layer_list_cut_short",
+     [](const DataRoot& d) {
+         const std::string list = d.Read("nq/data/mm/layers.xml");
+         d.Write("nq/data/mm/layers.xml", list.substr(0, list.size() / 2));
+     },
+     L"nq/data/mm/layers.xml"},
+    {"layer_list_gone", [](const DataRoot& d) { std::filesystem::remove(d.Folder().File("nq/data/mm/layers.xml")); },
+     L"nq/data/mm/layers.xml"},
+    {"picture_not_decodable", [](const DataRoot& d) { d.Write("nq/data/mm/back.png", "not a picture"); },
+     L"nq/data/mm/back.png"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, DamagedDialogTest, testing::ValuesIn(kDamagedDialogs),
+                         [](const testing::TestParamInfo<DamagedDialogCase>& info) { return info.param.label; });
 
 TEST_F(OptionsTest, AMessageWithoutActionHasOneOkButtonThatOnlyCloses)
 {
