@@ -17,6 +17,7 @@ namespace file
 namespace
 {
 const wchar_t* const kEmpty = L"empty";
+const wchar_t* const kMissing = L"missing";
 
 // Why a path that did not open is not simply missing: a folder in place of
 // the file, or a name that leads nowhere (a link loop, a dangling link).
@@ -150,9 +151,9 @@ void LogDamagedDataFile(const std::wstring& path, const std::wstring& why)
 {
     // Some files may be empty (a sheet a level does not need): the reader
     // says whether that is damage.
-    if (why == kEmpty)
+    if (why == kEmpty || why == kMissing)
     {
-        HV_LOG(L"%s is empty\n") % PlayerFileName(path);
+        HV_LOG(L"%s is %s\n") % PlayerFileName(path) % why;
         return;
     }
     HV_LOG(L"%s is damaged: %s\n").SetStyle(base::LogBlockStyle()) % PlayerFileName(path) % why;
@@ -164,6 +165,19 @@ std::unique_ptr<base::Stream> OpenDataFile(const std::wstring& path, DataKind ki
     std::wstring named;
     std::wstring why;
     return OpenFound(path, kind, extensions, count, foundIndex, named, why);
+}
+
+std::unique_ptr<base::Stream> OpenNamedDataFile(const std::wstring& path, DataKind kind,
+                                                const wchar_t* const* extensions, int count, int* foundIndex)
+{
+    std::wstring named;
+    std::wstring why;
+    std::unique_ptr<base::Stream> stream = OpenFound(path, kind, extensions, count, foundIndex, named, why);
+    // Refused or leading nowhere: already said.
+    if (stream || !why.empty() || !WhyNameLeavesRoot(path).empty())
+        return stream;
+    LogDamagedDataFile(HasExtensionList(extensions, count) ? path + extensions[0] : path, kMissing);
+    return nullptr;
 }
 
 std::unique_ptr<base::Stream> OpenDataFileIn(FileContainer& container, const std::wstring& path, DataKind kind)

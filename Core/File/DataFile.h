@@ -24,9 +24,9 @@ class FileContainer;
 enum class DataKind
 {
     Level,          // a level's description
-    Sheet,          // a balance or setup sheet (.csv)
+    Sheet,          // a table: a balance or setup sheet (.csv), the unlocks, the upgrades
     Strings,        // the strings file
-    Description,    // an XML description: layers.xml, game.xml, tutorial, upgrades
+    Description,    // an XML description: layers.xml, game.xml, tutorial
     Font,           // a bitmap font's .fnt text
     ParticleLibrary,
     Shader,         // one shader source
@@ -100,7 +100,7 @@ std::wstring PlayerFileName(const std::wstring& path);
 std::wstring RefusalOf(const base::Stream& stream, DataKind kind);
 
 // Logs "<file> is damaged: <why>" for the file named as the player has it
-// ("<file> is empty" for an empty one).
+// ("<file> is empty" for an empty one, "<file> is missing" for a missing one).
 void LogDamagedDataFile(const std::wstring& path, const std::wstring& why);
 
 // A stream on the file of the data root (or its pack) when it may be read as
@@ -109,6 +109,12 @@ void LogDamagedDataFile(const std::wstring& path, const std::wstring& why);
 std::unique_ptr<base::Stream> OpenDataFile(const std::wstring& path, DataKind kind,
                                            const wchar_t* const* extensions = nullptr, int count = 0,
                                            int* foundIndex = nullptr);
+// The same for a file the data or the code names and the game plays on
+// without (a sound of a sound tag, an animation, the intro video): a missing
+// one is logged too, as what is skipped always is.
+std::unique_ptr<base::Stream> OpenNamedDataFile(const std::wstring& path, DataKind kind,
+                                                const wchar_t* const* extensions = nullptr, int count = 0,
+                                                int* foundIndex = nullptr);
 // The same through another container (a pack, the user-data folder).
 std::unique_ptr<base::Stream> OpenDataFileIn(FileContainer& container, const std::wstring& path, DataKind kind);
 // The same for a loose file of the data root, even under a mounted prefix.

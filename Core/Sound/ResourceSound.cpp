@@ -26,8 +26,9 @@ HVResultEnum ResourceSound::DoLoad()
 {
     int found = 0;
     const std::unique_ptr<base::Stream> stream =
-        file::OpenDataFile(GetName(), file::DataKind::Sound, kSoundExtensions, 3, &found);
-    // A missing or refused file leaves the sample 0: the sound plays nothing.
+        file::OpenNamedDataFile(GetName(), file::DataKind::Sound, kSoundExtensions, 3, &found);
+    // A missing or refused file (said in the log) leaves the sample 0: the
+    // sound plays nothing.
     std::string block;
     const std::wstring file = GetName() + kSoundExtensions[found];
     if (!stream || !file::ReadDataStream(*stream, file, block))

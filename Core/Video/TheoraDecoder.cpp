@@ -29,6 +29,7 @@ void TheoraDecoder::Zero()
     std::memset(&m_state, 0, sizeof(m_state));
     std::memset(&m_yuv, 0, sizeof(m_yuv));
     m_bytesWithoutPacket = 0;
+    m_lastPageSeen = false;
 }
 
 bool TheoraDecoder::ReadBlock(uint32_t limit)
@@ -46,9 +47,17 @@ bool TheoraDecoder::ReadBlock(uint32_t limit)
     return true;
 }
 
+void TheoraDecoder::PageIn()
+{
+    // Pages of another stream (the sound track) are not taken in.
+    if (ogg_stream_pagein(&m_streamState, &m_page) == 0 && ogg_page_eos(&m_page))
+        m_lastPageSeen = true;
+}
+
 int TheoraDecoder::Open(base::Stream* stream)
 {
     Close();
+    m_endedShort = false;
     m_stream = stream;
     if (!m_stream)
         return 1;
@@ -82,7 +91,7 @@ int TheoraDecoder::ReadHeaders()
                 continue; // skipped bytes before a page
             if (!ogg_page_bos(&m_page))
             {
-                ogg_stream_pagein(&m_streamState, &m_page);
+                PageIn();
                 searching = false;
                 break;
             }
@@ -119,7 +128,7 @@ int TheoraDecoder::ReadHeaders()
         }
         const int paged = ogg_sync_pageout(&m_syncState, &m_page);
         if (paged > 0)
-            ogg_stream_pagein(&m_streamState, &m_page);
+            PageIn();
         else if (paged == 0 && !ReadBlock(kMaxHeaderBytes)) // below 0 only skipped bytes
             return 1;
     }
@@ -154,14 +163,16 @@ int TheoraDecoder::ReadFrame(bool* end)
         while ((got = ogg_sync_pageout(&m_syncState, &m_page)) != 0)
             if (got > 0) // -1 only skipped bytes
             {
-                ogg_stream_pagein(&m_streamState, &m_page);
+                PageIn();
                 moved = true;
             }
         if (moved)
             continue;
         if (!ReadBlock(kMaxPacketBytes))
         {
+            const bool whole = m_lastPageSeen;
             Close();
+            m_endedShort = !whole;
             *end = true;
             return 0;
         }

@@ -37,6 +37,9 @@ public:
     // Decodes the next frame. The end of the data closes the decoder and sets
     // end; that is not a failure. 1 on a bad packet or a failed output.
     int ReadFrame(bool* end);
+    // After the end: the data ended before the video's last page (a file cut
+    // short, or a packet that never came whole).
+    bool EndedShort() const { return m_endedShort; }
     // The last decoded frame into at most width x height pixels.
     void ConvertToRGB(int pitch, uint32_t* pixels, uint32_t width, uint32_t height) const;
     // Releases everything; nothing without a stream.
@@ -53,6 +56,8 @@ private:
     // the bytes read since the last packet came out reach the limit.
     bool ReadBlock(uint32_t limit);
     int ReadHeaders();
+    // Hands the page read to the video's stream, noting its last page.
+    void PageIn();
     void Zero();
 
     ogg_stream_state m_streamState;
@@ -66,6 +71,9 @@ private:
     float m_frameDuration = 0.0f;
     uint32_t m_frameCount = 0;
     uint32_t m_bytesWithoutPacket = 0;
+    // The video's end-of-stream page was read.
+    bool m_lastPageSeen = false;
+    bool m_endedShort = false;
     base::Stream* m_stream = nullptr;
 };
 } // namespace video

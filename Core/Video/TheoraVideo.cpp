@@ -13,6 +13,11 @@
 
 namespace video
 {
+namespace
+{
+const wchar_t* const kCutShort = L"cut short: only what it holds is shown";
+}
+
 TheoraVideo::TheoraVideo(TheoraVideoListener* listener) : m_listener(listener) {}
 
 TheoraVideo::~TheoraVideo() { Close(); }
@@ -30,6 +35,7 @@ int TheoraVideo::Open(const std::wstring& path)
 {
     delete m_decoder;
     m_decoder = new TheoraDecoder();
+    m_path = path;
     base::Stream* stream = file::OpenDataFile(path, file::DataKind::Video).release();
     if (!stream)
         return 1;
@@ -71,6 +77,9 @@ int TheoraVideo::Update(float seconds, render::Image* target)
             return result;
         if (end)
         {
+            // Played as far as it goes, but said: the rest of the video is missing.
+            if (m_decoder->EndedShort())
+                file::LogDamagedDataFile(m_path, kCutShort);
             m_finished = 1;
             if (m_listener)
                 m_listener->OnVideoFinished(this);

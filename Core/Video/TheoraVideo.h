@@ -34,7 +34,8 @@ public:
     uint32_t GetHeight() const;
     // Decodes the frames due by now and converts only the last of them into
     // the target. At the end of the stream the listener is told, as the very
-    // last thing (it may delete this player).
+    // last thing (it may delete this player); a stream that ended before its
+    // last page is logged as cut short, naming the file.
     int Update(float seconds, render::Image* target);
     // Releases the decoder and the pixel buffer; Update then does nothing.
     void Close();
@@ -44,6 +45,7 @@ private:
 
     TheoraVideoListener* m_listener;
     TheoraDecoder* m_decoder = nullptr;
+    std::wstring m_path;
     float m_frameDuration = 0.06f;
     float m_elapsed = 0.0f;
     uint32_t m_frameCounter = 0;

@@ -1,7 +1,8 @@
 #pragma once
 
 // Opens a file through the file manager (no extension list) and hands its
-// stream to a reader; the stream and the file are closed in every case.
+// stream to a reader; the stream and the file are closed in every case. A
+// file that is missing or that the reader fails on is logged by name.
 #include "Core/Base/Result.h"
 
 #include <functional>

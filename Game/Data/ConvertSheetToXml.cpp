@@ -1,10 +1,10 @@
 #include "Game/Data/ConvertSheetToXml.h"
 
-#include "Core/Base/FileFunctions.h"
 #include "Core/Base/PlainText.h"
 #include "Core/Base/StringTokenizer.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/File/DataFile.h"
+#include "Game/Data/TableFile.h"
 
 #include <algorithm>
 #include <vector>
@@ -65,10 +65,10 @@ std::wstring TooMany(const wchar_t* what, uint64_t count, uint64_t limit)
 std::wstring ConvertSheetToXml(const std::string& path, tinyxml2::XMLElement* section, tinyxml2::XMLDocument* doc)
 {
     const std::wstring file = base::ToWide(path, kUtf8);
-    file::DataFileRead read = file::ReadDataFileForItsReader(file, file::DataKind::Sheet);
+    const TableFile read = ReadTableFile(file);
     if (!read.refusal.empty())
         return read.refusal;
-    const std::string text = base::WithoutByteOrderMark(std::move(read.bytes));
+    const std::string& text = read.text;
     const std::wstring why = BuildSheetXml(text, section, doc);
     // A sheet cut short still plays its whole rows, but says so.
     if (why.empty())

@@ -21,6 +21,10 @@ namespace
 {
 constexpr int kModes = 4; // easy, normal, hard, hardcore
 constexpr int kHardcoreMode = 3;
+// The level select's tabs: the modes a player chooses. Hardcore is a set of
+// levels played from an episode, never the player's own mode.
+constexpr int kOwnModes = 3;
+constexpr int kFirstMode = 0;
 constexpr int kNoUpgrade = -1;
 constexpr int kLastStepState = 2; // done
 // More than any level scores: seven digits.
@@ -63,6 +67,19 @@ bool HoldWhole(tinyxml2::XMLElement* element, const char* name, long long low, l
         base::ToWide(element->Attribute(name), 1) % static_cast<int32_t>(held);
     element->SetAttribute(name, static_cast<int>(held));
     return true;
+}
+
+// A stored mode the player could not have chosen reads as the first one, not
+// the nearest: hardcore (3, or 9 held to it) opens a map without tabs and
+// applies no bought upgrade.
+void HoldOwnMode(tinyxml2::XMLElement* element)
+{
+    long long value = 0;
+    if (!ReadWhole(element, kValue, &value) || (value >= kFirstMode && value < kOwnModes))
+        return;
+    HV_LOG(L"progress: %s was %s, not a mode a player chooses; now %d\n") % Where(element, kValue) %
+        base::ToWide(element->Attribute(kValue), 1) % kFirstMode;
+    element->SetAttribute(kValue, kFirstMode);
 }
 
 void HoldVolume(tinyxml2::XMLElement* element)
@@ -153,7 +170,7 @@ void NQProgress::HoldToPlayableRanges()
     if (tinyxml2::XMLElement* gems = profile->FirstChildElement(kGems))
         HoldWhole(gems, kAmount, 0, kMaxGems);
     if (tinyxml2::XMLElement* mode = profile->FirstChildElement(kMode))
-        HoldWhole(mode, kValue, 0, kModes - 1);
+        HoldOwnMode(mode);
     HoldVolume(profile->FirstChildElement(kMusic));
     HoldVolume(profile->FirstChildElement(kSound));
     if (tinyxml2::XMLElement* tutorial = profile->FirstChildElement(kTutorial))

@@ -1,7 +1,6 @@
 #include "Game/Data/NQSpellTable.h"
 
 #include "Core/Base/DeleteAll.h"
-#include "Core/Base/FileFunctions.h"
 #include "Core/Base/PlainText.h"
 #include "Core/Base/RepeatedKeys.h"
 #include "Core/Base/TextEncoding.h"
@@ -10,6 +9,7 @@
 #include "Game/Data/ConvertSheetToXml.h"
 #include "Game/Data/NQSpellEntry.h"
 #include "Game/Data/PlayValueRanges.h"
+#include "Game/Data/TableFile.h"
 #include "Game/Data/WholeNumber.h"
 #include "Game/Data/ReleasePicture.h"
 
@@ -106,7 +106,13 @@ NQSpellEntry::~NQSpellEntry()
 
 NQSpellTable::NQSpellTable()
 {
-    const std::string text = base::ReadTextFile(kSheetPath, file::DataKind::Sheet);
+    TableFile file = ReadTableFile(kSheetPath);
+    if (!file.refusal.empty())
+    {
+        mDamage = std::move(file.refusal);
+        return;
+    }
+    const std::string& text = file.text;
     Read(text);
     // A sheet cut short still offers its whole spells, but says so.
     if (mDamage.empty())

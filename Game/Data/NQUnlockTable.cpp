@@ -1,6 +1,5 @@
 #include "Game/Data/NQUnlockTable.h"
 
-#include "Core/Base/FileFunctions.h"
 #include "Core/Base/PlainText.h"
 #include "Core/Base/RepeatedKeys.h"
 #include "Core/Base/StringTokenizer.h"
@@ -8,12 +7,14 @@
 #include "Game/Data/ConvertSheetToXml.h"
 #include "Game/Data/NQProgress.h"
 #include "Game/Data/PlayValueRanges.h"
+#include "Game/Data/TableFile.h"
 #include "Game/Data/WholeNumber.h"
 #include "Game/Game.h"
 #include "Game/Level/NQMap.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace
 {
@@ -50,7 +51,13 @@ std::string RowKey(const std::string& packed)
 
 NQUnlockTable::NQUnlockTable()
 {
-    Build(base::ReadTextFile(kFileName, file::DataKind::Sheet));
+    TableFile file = ReadTableFile(kFileName);
+    if (!file.refusal.empty())
+    {
+        mDamage = std::move(file.refusal);
+        return;
+    }
+    Build(file.text);
 }
 
 void NQUnlockTable::Build(const std::string& text)

@@ -18,7 +18,8 @@ public:
     using LevelLists = std::map<int32_t, std::map<int32_t, IdList>>;
     static constexpr const wchar_t* kFileName = L"nq/unlocks.csv";
 
-    // Reads "nq/unlocks.csv"; a missing file unlocks nothing anywhere.
+    // Reads "nq/unlocks.csv"; a missing file unlocks nothing anywhere, and
+    // so does a refused one, which is damaged.
     NQUnlockTable();
 
     // The building step alone, on the file's text; adds to what is there.
@@ -42,8 +43,9 @@ public:
 
     // Every id the rows name, in file order; an empty piece names none.
     const IdList& GetNamedIds() const { return mNamedIds; }
-    // Why the file is damaged (a cell that is not a whole number, an id out
-    // of range), empty when it is sound; the lists are built all the same.
+    // Why the file is damaged (refused, a cell that is not a whole number, an
+    // id out of range, a level twice), empty when it is sound; the lists of a
+    // file that was read are built all the same.
     const std::wstring& GetDamage() const { return mDamage; }
 
 private:

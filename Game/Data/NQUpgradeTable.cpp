@@ -1,7 +1,7 @@
 #include "Game/Data/NQUpgradeTable.h"
 
 #include "Core/Base/DeleteAll.h"
-#include "Core/Base/FileFunctions.h"
+#include "Core/Base/RepeatedKeys.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/Math/MathFunctions.h"
 #include "Game/Data/ConvertSheetToXml.h"
@@ -11,6 +11,7 @@
 #include "Game/Data/NQUpgrade.h"
 #include "Game/Data/NQUpgradeStep.h"
 #include "Game/Data/PlayValueRanges.h"
+#include "Game/Data/TableFile.h"
 #include "Game/Data/WholeNumber.h"
 #include "Game/Game.h"
 #include "Game/Level/NQMap.h"
@@ -68,7 +69,13 @@ std::wstring CheckUpgrade(const tinyxml2::XMLElement* upgrade)
 
 NQUpgradeTable::NQUpgradeTable(const std::wstring& path) : mPath(path)
 {
-    Build(base::ReadTextFile(path, file::DataKind::Sheet));
+    TableFile file = ReadTableFile(path);
+    if (!file.refusal.empty())
+    {
+        mDamage = std::move(file.refusal);
+        return;
+    }
+    Build(file.text);
 }
 
 NQUpgradeTable::~NQUpgradeTable()
@@ -93,6 +100,9 @@ void NQUpgradeTable::Build(const std::string& text)
         mDamage = L"its root is not \"upgrades\"";
         return;
     }
+    // The shop and the progress record find an upgrade by id: the first of
+    // two would win silently.
+    base::RepeatedKeys ids(L"id");
     // From the first "upgrade" on, every sibling is one whatever its name.
     for (const tinyxml2::XMLElement* element = root->FirstChildElement("upgrade"); element != nullptr;
          element = element->NextSiblingElement())
@@ -100,6 +110,9 @@ void NQUpgradeTable::Build(const std::string& text)
         if (std::wstring why = CheckUpgrade(element); !why.empty() && mDamage.empty())
             mDamage = why;
         mUpgrades.push_back(new NQUpgrade(element));
+        const std::string id = std::to_string(mUpgrades.back()->id);
+        if (std::wstring why = ids.Add(id); !why.empty() && mDamage.empty())
+            mDamage = L"upgrade " + base::Utf8ToWide(id) + L": " + why;
     }
 }
 

@@ -16,8 +16,9 @@ class NQUpgradeStep;
 class NQUpgradeTable
 {
 public:
-    // Reads and builds; a missing, malformed or foreign file (root not
-    // "upgrades") gives an empty table.
+    // Reads and builds; a missing file gives an empty table, and so does a
+    // refused, malformed or foreign one (root not "upgrades"), which is said
+    // to be damaged.
     explicit NQUpgradeTable(const std::wstring& path);
     NQUpgradeTable(const NQUpgradeTable&) = delete;
     NQUpgradeTable& operator=(const NQUpgradeTable&) = delete;
@@ -47,8 +48,9 @@ public:
 
     // The file it was read from.
     const std::wstring& GetPath() const { return mPath; }
-    // Why the file's numbers are refused (a price, a step's change or an id
-    // that is not a number or outside its range); empty when they are sane.
+    // Why the file is refused (above its cap, not XML, a price, a step's
+    // change or an id that is not a number or outside its range, an upgrade
+    // id twice); empty when it is sound.
     const std::wstring& GetDamage() const { return mDamage; }
 
     std::vector<NQUpgrade*> mUpgrades; // owned, file order

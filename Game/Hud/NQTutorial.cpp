@@ -130,6 +130,13 @@ void NQTutorial::LoadSteps()
             delete step;
             continue;
         }
+        // The step still runs, but its hint shows nothing: said once, naming the script.
+        std::vector<std::wstring> hints;
+        if (mHintPictures && !step->mShowFolder.empty() &&
+            (mHintPictures->ListLayers(step->mShowFolder, true, hints, false) != HV_OK || hints.empty()))
+            file::LogDamagedDataFile(kScriptFile, L"step " + std::to_wstring(step->mId) + L" shows " +
+                                                      std::wstring(kHintLayout) + L"/" + step->mShowFolder +
+                                                      L", which is missing: its hint is left out");
         mSteps.push_back(step);
     }
 }

@@ -459,9 +459,10 @@ private:
     // Its numbers are checked by the kind of its rows before any prototype is made.
     void ConvertSheet(const char* path, tinyxml2::XMLElement* section, tinyxml2::XMLDocument* doc, bool required,
                       SheetRows rows);
-    // The spells, unlocks and upgrades: their numbers, and every id they name
-    // found among the prototypes of the balance sheets.
-    void CheckPlayTables(const std::set<int32_t>& protoIds);
+    // The spells, unlocks and upgrades: their own damage (a refused file, a
+    // number, an id twice), and every id they name found among the prototypes
+    // of the balance sheets; protoIds null when the sheets cannot tell.
+    void CheckPlayTables(const std::set<int32_t>* protoIds);
     void NoteDamagedSheet(const std::wstring& path, const std::wstring& why);
     // Routes: the table's lookup without sampling, and the sampling.
     bool FindStoredLanePath(const NQLink* link, int32_t offset, std::vector<NQPathSample*>& out) const;

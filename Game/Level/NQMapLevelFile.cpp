@@ -361,7 +361,9 @@ void NQMap::BuildStartTower(NQSpot* spot, NQFrameEntry* frame)
     NQUnitProto* proto = mUnitDatabase ? mUnitDatabase->FindProto(id) : nullptr;
     if (!proto)
     {
-        HV_LOG(L"spot %s: no tower prototype %d\n") % frame->mName % id;
+        // The spot stays empty for the player to build on; the level file is named.
+        file::LogDamagedDataFile(mLevelPath, L"spot " + frame->mName + L" names tower " + std::to_wstring(id) +
+                                                 L", which no sheet has: its spot is left empty");
         return;
     }
     // Credit exactly what BuildTower takes: the cost with the bought upgrades.

@@ -67,7 +67,8 @@ std::vector<int> NQMapServices::GetUpgradeIds()
 
 int NQMapServices::GetUpgradeStepCount(int id)
 {
-    if (mMap->mUpgradeTable == nullptr)
+    // A damaged table cannot tell: a bought step it lacks stays bought.
+    if (mMap->mUpgradeTable == nullptr || !mMap->mUpgradeTable->GetDamage().empty())
         return -1;
     for (const NQUpgrade* upgrade : mMap->mUpgradeTable->mUpgrades)
     {

@@ -1,7 +1,6 @@
 // The balance sheets and the episode setup.
 #include "Game/Level/NQMap.h"
 
-#include "Core/Base/FileFunctions.h"
 #include "Core/Base/PlainText.h"
 #include "Core/Base/StringTokenizer.h"
 #include "Core/Base/TextEncoding.h"
@@ -16,6 +15,7 @@
 #include "Game/Data/NQUnlockTable.h"
 #include "Game/Data/NQUpgrade.h"
 #include "Game/Data/NQUpgradeTable.h"
+#include "Game/Data/TableFile.h"
 #include "Game/Data/WholeNumber.h"
 
 #include <algorithm>
@@ -50,10 +50,10 @@ int32_t Clamp(int64_t value)
 // the first episode named twice or without levels is described in badRow.
 std::wstring ReadSetupSheet(std::map<int32_t, NQEpisodeSetup>& setup, std::wstring& shortRow, std::wstring& badRow)
 {
-    file::DataFileRead read = file::ReadDataFileForItsReader(kSetupSheet, file::DataKind::Sheet);
+    const TableFile read = ReadTableFile(kSetupSheet);
     if (!read.refusal.empty())
         return read.refusal;
-    const std::string text = base::WithoutByteOrderMark(std::move(read.bytes));
+    const std::string& text = read.text;
     if (std::wstring why = base::FindNonTextByte(text); !why.empty())
         return why;
     base::StringTokenizer lines(text, '\n', true);
@@ -158,14 +158,14 @@ void NQMap::ConvertSheet(const char* path, tinyxml2::XMLElement* section, tinyxm
         NoteDamagedSheet(name, L"no rows");
 }
 
-void NQMap::CheckPlayTables(const std::set<int32_t>& protoIds)
+void NQMap::CheckPlayTables(const std::set<int32_t>* protoIds)
 {
     if (mSpellTable)
     {
         std::wstring why = mSpellTable->GetDamage();
         for (const NQSpellEntry* entry : mSpellTable->mEntries)
-            if (why.empty())
-                why = CheckNamed(L"a spell", entry->protoId, protoIds);
+            if (why.empty() && protoIds)
+                why = CheckNamed(L"a spell", entry->protoId, *protoIds);
         if (!why.empty())
             NoteDamagedSheet(NQSpellTable::kSheetPath, why);
     }
@@ -173,8 +173,8 @@ void NQMap::CheckPlayTables(const std::set<int32_t>& protoIds)
     {
         std::wstring why = mUnlockTable->GetDamage();
         for (const int32_t id : mUnlockTable->GetNamedIds())
-            if (why.empty())
-                why = CheckNamed(L"an unlock", id, protoIds);
+            if (why.empty() && protoIds)
+                why = CheckNamed(L"an unlock", id, *protoIds);
         if (!why.empty())
             NoteDamagedSheet(NQUnlockTable::kFileName, why);
     }
@@ -183,8 +183,8 @@ void NQMap::CheckPlayTables(const std::set<int32_t>& protoIds)
         std::wstring why = mUpgradeTable->GetDamage();
         for (const NQUpgrade* upgrade : mUpgradeTable->mUpgrades)
             for (const int32_t id : upgrade->targets)
-                if (why.empty())
-                    why = CheckNamed(L"upgrade " + std::to_wstring(upgrade->id), id, protoIds);
+                if (why.empty() && protoIds)
+                    why = CheckNamed(L"upgrade " + std::to_wstring(upgrade->id), id, *protoIds);
         if (!why.empty())
             NoteDamagedSheet(mUpgradeTable->GetPath(), why);
     }
@@ -205,7 +205,8 @@ void NQMap::LoadSheets()
     ConvertSheet(kAmmoSheet.path, ammo, &doc, false, SheetRows::kTowersOrAmmo);
     mEnemyIds = SheetRowIds(units);
     // References are judged against whole sheets only: a damaged or missing
-    // one is named already, and an empty ammo sheet is allowed.
+    // one is named already, and an empty ammo sheet is allowed. The tables'
+    // own damage is named whatever the sheets hold.
     if (mDamagedData.empty() && ammo->FirstChildElement() != nullptr)
     {
         const std::set<int32_t> ammoIds = SheetRowIds(ammo);
@@ -214,8 +215,10 @@ void NQMap::LoadSheets()
         std::set<int32_t> protoIds = SheetRowIds(towers);
         protoIds.insert(ammoIds.begin(), ammoIds.end());
         protoIds.insert(mEnemyIds.begin(), mEnemyIds.end());
-        CheckPlayTables(protoIds);
+        CheckPlayTables(&protoIds);
     }
+    else
+        CheckPlayTables(nullptr);
     data->InsertEndChild(towers);
     data->InsertEndChild(units);
     data->InsertEndChild(ammo);

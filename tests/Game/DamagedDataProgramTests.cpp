@@ -1035,6 +1035,8 @@ TEST(DamagedDataProgram, EveryKindOfFileDamagedGetsAnAnswerInTime)
         {"unit sprite layout", "nq/units/t1units/layers.xml", {D::LeavesRoot}, true, false, "nq/units/t1units/layers.xml"},
         {"tutorial", "nq/tutorial.xml", {D::Cut, D::Huge}},
         {"upgrades", "nq/upgrades.xml", {D::Garbage, D::Zeroes}},
+        // Refused by its cap, never an empty Armoury: the message names it.
+        {"upgrades over its cap", "nq/upgrades.xml", {D::Huge}},
         {"pack", "data.dat", {D::Cut, D::Garbage, D::Huge}, true, true},
         {"enemy atlas", "nq/units/t1units/atlas0.png", {D::LinksOut}, true, false, "nq/units/t1units/layers.xml"},
         {"screen layout folder", "nq/options", {D::LinksOut}, true, false, "nq/options"},

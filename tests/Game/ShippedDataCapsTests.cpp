@@ -22,6 +22,9 @@ std::optional<DataKind> KindOf(const fs::path& relative)
     const std::string path = relative.generic_string();
     if (extension == ".txt")
         return std::nullopt; // licences beside the fonts
+    // Read as a table, with the sheets' cap.
+    if (path == "nq/upgrades.xml")
+        return DataKind::Sheet;
     if (extension == ".xml")
         return path.find("/levels_") != std::string::npos ? DataKind::Level : DataKind::Description;
     if (extension == ".csv")

@@ -220,6 +220,19 @@ TEST_F(SoundTagsTest, ASheetOfRandomBytesDefinesNothingAndIsNamed)
     EXPECT_EQ(hvtest::CountLogLinesWith(L"nq/sounds_sheet.csv is damaged: byte 31 at offset 1 is not text"), 1);
 }
 
+// A tag whose file is missing plays nothing, as a refused one does, and the
+// file it went without is named once.
+TEST_F(SoundTagsTest, ATagNamingAMissingFilePlaysNothingAndNamesTheFile)
+{
+    hvtest::CaptureLog();
+    m_world.Write("nq/sounds_sheet.csv", "gone;gone.wav;1;0;0\nsimple;click;1;2;0\nagain;gone.wav;1;0;0\n");
+    ASSERT_TRUE(Tags().Load(L"nq/sounds_sheet.csv"));
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"nq/data/sound/gone.wav is missing"), 1);
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"is missing"), 1);
+    EXPECT_TRUE(Tags().Play(L"gone"));
+    EXPECT_EQ(Level(Mix(100)), 0.0);
+}
+
 TEST_F(SoundTagsTest, PlayUsesThePlayersSoundVolumeWithoutFade)
 {
     Tags().Load(L"nq/sounds_sheet.csv");

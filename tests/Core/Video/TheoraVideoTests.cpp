@@ -5,6 +5,7 @@
 
 #include "../File/FileTestSupport.h"
 #include "FakeTarget.h"
+#include "support/LogCapture.h"
 #include "tools/make_video/VideoWriter.h"
 
 #include <gmock/gmock.h>
@@ -405,6 +406,43 @@ TEST_F(TheoraVideoTest, DamagedDataNeverCrashesAndStillEnds)
         FakeTarget target(kSize, kSize, i % 2 == 0);
         PlayToEnd(video, told, &target);
         EXPECT_TRUE(target.GuardIntact()) << i;
+    }
+}
+
+// A video cut short plays what it holds and ends, as the player sees it, but
+// the file is named once as cut short; a whole one, its sound track beside it
+// or not, is not.
+TEST_F(TheoraVideoTest, AVideoCutShortIsNamedAtItsEnd)
+{
+    hvtest::CaptureLog();
+    Options options;
+    options.frames = 12;
+    const OggFile good = MakeVideo(options);
+    Options twoStreams = options;
+    twoStreams.secondStream = true;
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        int logged;
+    } cases[] = {
+        {"whole", good.bytes, 0},
+        {"whole, beside a sound track", MakeVideo(twoStreams).bytes, 0},
+        {"cut before its last page", good.bytes.substr(0, good.pageEnds[good.pageEnds.size() - 2]), 1},
+        {"cut in its last page", good.bytes.substr(0, good.bytes.size() - 10), 1},
+        {"cut in its data", good.bytes.substr(0, good.dataStart + (good.bytes.size() - good.dataStart) / 2), 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        dir.Write("intro.ogv", c.bytes);
+        hvtest::LogLines().clear();
+        CountingListener told;
+        TheoraVideo video(&told);
+        ASSERT_EQ(video.Open(L"intro.ogv"), 0);
+        PlayToEnd(video, told, &target);
+        EXPECT_EQ(hvtest::CountLogLinesWith(L"intro.ogv is damaged: cut short"), c.logged);
+        EXPECT_EQ(hvtest::LogLines().size(), size_t(c.logged));
     }
 }
 

@@ -4,9 +4,11 @@
 #include "Core/Base/MemoryStream.h"
 #include "Core/File/FileTestSupport.h"
 #include "Core/Resource/ResourceManager.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -204,6 +206,51 @@ TEST_F(AnimDataLoad, MissingFileFails)
     ASSERT_TRUE(data);
     EXPECT_EQ(data->Load(), HV_FAIL);
     EXPECT_FALSE(data->IsLoaded());
+}
+
+// A dialog plays on without its animation, but the file it went without is
+// named once per load: missing, cut short, or a library it names gone.
+TEST_F(AnimDataLoad, AFailedLoadNamesTheFileItWentWithout)
+{
+    hvtest::CaptureLog();
+    AnimDesc show;
+    show.name = "x";
+    show.layers = {LayerDesc{}};
+    const std::string whole = animfile::WriteAnim(show);
+    AnimDesc prop = show;
+    prop.layers[0].library = "props";
+    prop.layers[0].object = "door";
+    animfile::MeshLibraryDesc library;
+    library.vertices = {{0, 0, 0, 0, 0}};
+    const std::string wholeLibrary = animfile::WriteMeshLibrary(library);
+    const struct
+    {
+        const char* what;
+        std::string anim;    // of anim/dlg_show.anim; none when empty
+        std::string library; // of anim/props.lib; none when empty
+        const wchar_t* logged;
+    } cases[] = {
+        {"missing", "", "", L"anim/dlg_show.anim is missing"},
+        {"cut short", whole.substr(0, whole.size() - 1), "", L"anim/dlg_show.anim is damaged: cut short"},
+        {"its library missing", animfile::WriteAnim(prop), "", L"anim/props.lib is missing"},
+        {"its library cut short", animfile::WriteAnim(prop), wholeLibrary.substr(0, wholeLibrary.size() / 2),
+         L"anim/props.lib is damaged: cut short"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.Folder() / "anim");
+        if (!c.anim.empty())
+            dir.Write("anim/dlg_show.anim", c.anim);
+        if (!c.library.empty())
+            dir.Write("anim/props.lib", c.library);
+        hvtest::LogLines().clear();
+        auto data = Get(L"anim/dlg_show.anim");
+        ASSERT_TRUE(data);
+        EXPECT_EQ(data->Load(), HV_FAIL);
+        EXPECT_EQ(hvtest::CountLogLinesWith(c.logged), 1);
+        EXPECT_EQ(hvtest::LogLines().size(), 1u);
+    }
 }
 
 TEST_F(AnimDataLoad, MissingLibraryFailsAndReleasesWhatItTook)

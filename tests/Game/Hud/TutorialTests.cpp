@@ -452,6 +452,21 @@ TEST_F(TutorialTest, AStepWithoutShowIsLeftOutWithOneLogLine)
     EXPECT_EQ(hvtest::CountLogLinesWith(L"tutorial step 1 "), 1);
 }
 
+// A lesson whose hint folder the hint layout lacks still runs, showing no
+// hint: the script is named once, at its reading.
+TEST_F(TutorialTest, AStepWhoseHintFolderIsMissingRunsAndIsNamed)
+{
+    std::vector<StepSpec> steps = ThreeSteps();
+    steps[1].folder = "gone";
+    hvtest::LogLines().clear();
+    NQTutorial* tutorial = Start(steps);
+    EXPECT_EQ(tutorial->mSteps.size(), 3u);
+    EXPECT_EQ(hvtest::CountLogLinesWith(
+                  L"nq/tutorial.xml is damaged: step 2 shows nq/data/tutorial/gone, which is missing"),
+              1);
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"is damaged"), 1);
+}
+
 TEST_F(TutorialTest, IncompleteElementsReadAsEmptyAndAreSkipped)
 {
     data->Write("nq/tutorial.xml",

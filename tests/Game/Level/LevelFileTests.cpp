@@ -294,7 +294,7 @@ TEST_F(LevelFileTest, FreeTowerCreditsTheUpgradedCost)
         // BuildTower takes the same 90 again (its own gold-text refresh): the tower costs nothing.
         EXPECT_EQ(map->mEconomy->mGold, c.gold) << c.id;
         EXPECT_EQ(gametest::CountCalls("HUD.UpdateGoldText"), c.goldTexts) << c.id;
-        EXPECT_EQ(Logged(L"no tower prototype"), c.logged) << c.id;
+        EXPECT_EQ(Logged(kLevelPath + L" is damaged: spot #0 names tower 99, which no sheet has"), c.logged) << c.id;
     }
 }
 

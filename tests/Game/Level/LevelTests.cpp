@@ -17,6 +17,7 @@
 #include "Game/NQPlayerVolumes.h"
 #include "Game/Roads/NQPoint.h"
 #include "Psd/PsdInternal.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,22 @@ TEST_F(LevelTest, TheModeComesFromTheProfile)
     LoadProfiles(gametest::ProfilesXml(2, 0));
     BuildLevel();
     EXPECT_EQ(map->mMode, 2);
+}
+
+// Hardcore is a set of levels chosen on an episode, never a mode the player
+// keeps: stored (by hand or by damage) it would open the map without tabs and
+// apply no bought upgrade.
+TEST_F(LevelTest, AStoredHardcoreModeIsNotThePlayersOwn)
+{
+    hvtest::CaptureLog();
+    LoadProfiles(gametest::ProfilesXml(3, 0));
+    BuildLevel();
+    EXPECT_EQ(map->mMode, 0);
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"progress: mode/v was 3, not a mode a player chooses; now 0"), 1);
+    // Leaving the hardcore levels returns to the player's own mode.
+    map->mMode = 3;
+    map->ReturnToOwnMode();
+    EXPECT_EQ(map->mMode, 0);
 }
 
 TEST_F(LevelTest, TheProgressRecordReadsTheLevelThroughItsServices)
@@ -281,8 +298,8 @@ TEST_F(LevelTest, AResetOnAMissingLevelFileEndsPlaying)
 
 TEST_F(LevelTest, HardcoreGivesOneLife)
 {
-    LoadProfiles(gametest::ProfilesXml(3, 0));
     BuildLevel();
+    map->mMode = 3;
     map->mEpisode = 1; // no announcement there
     map->ResetLevel();
     EXPECT_EQ(map->mLives, 1.0f);
@@ -314,8 +331,8 @@ TEST_F(LevelTest, AStartedLevelGivesTheDecoderBlocksBack)
 
 TEST_F(LevelTest, TheFirstHardcoreLevelAnnouncesItsUnlocks)
 {
-    LoadProfiles(gametest::ProfilesXml(3, 0));
     BuildLevel();
+    map->mMode = 3;
     map->StartLevel();
     EXPECT_EQ(Hud()->lastUnlocks, (std::vector<int32_t>{36, 37, 38}));
     EXPECT_EQ(map->mScreenState, screen::kUnlockMessage);
@@ -325,8 +342,9 @@ TEST_F(LevelTest, TheFirstHardcoreLevelAnnouncesItsUnlocks)
 TEST_F(LevelTest, EachUnlockIsAnnouncedOncePerProfile)
 {
     // 37 was announced by an earlier play; a save without the list has announced nothing.
-    LoadProfiles(gametest::ProfilesXml(3, 0, "<announced><unlock id=\"37\"/></announced>"));
+    LoadProfiles(gametest::ProfilesXml(0, 0, "<announced><unlock id=\"37\"/></announced>"));
     BuildLevel();
+    map->mMode = 3;
     map->StartLevel();
     EXPECT_EQ(Hud()->lastUnlocks, (std::vector<int32_t>{36, 38}));
     for (int32_t id : {36, 37, 38})

@@ -50,6 +50,7 @@ namespace
 namespace fs = std::filesystem;
 
 constexpr float kGoldPerGem = 50.0f;
+constexpr int kHardcore = 3;
 constexpr uint64_t kFnvOffset = 1469598103934665603ull;
 constexpr uint64_t kFnvPrime = 1099511628211ull;
 
@@ -85,14 +86,15 @@ void BattleTest::SetUp()
 
 void BattleTest::WriteLevel(const std::string& xml, int mode, int episode, int level) const
 {
-    constexpr int kHardcore = 3;
     data->Write(LevelFilePath(episode, level, mode == kHardcore), xml);
 }
 
 NQMap* BattleTest::StartBattle(int mode, int episode, int level, uint32_t seed)
 {
-    LoadProfiles(ProfilesXml(mode, 0));
+    // Hardcore is chosen on an episode, as play does, never stored as the player's mode.
+    LoadProfiles(ProfilesXml(mode == kHardcore ? 0 : mode, 0));
     BuildLevel();
+    map->mMode = mode;
     map->mEpisode = episode;
     map->mLevel = level;
     // One seeding call; every later draw continues the sequence.

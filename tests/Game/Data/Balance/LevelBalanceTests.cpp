@@ -589,6 +589,82 @@ TEST_F(BalanceLevelTest, ARequiredSheetThatIsEmptyOrRefusedIsNamed)
     }
 }
 
+// Every table of play is read one way: a file above the cap of its kind, or
+// one whose rows are found by an id that holds an id twice, is named for the
+// damaged-data message with one log line, never played as an empty table or
+// with one of the two rows lost. Bought upgrades stay in the profile.
+TEST_F(BalanceLevelTest, EveryTableRefusesAFileOverItsCapAndAnIdTwiceTheSameWay)
+{
+    // Blanks every reader skips: only the cap can refuse it.
+    const auto overCap = [](const std::string& sound) {
+        return sound + std::string(file::DataCap(file::DataKind::Sheet) + 1 - sound.size(), ' ');
+    };
+    const std::string spells = "fire;2001;a;b;0;0\nice;3001;a;b;1;0\n";
+    // A first upgrade 1 of one step: held to it, the second bought step would be lost.
+    std::string upgradeTwice = balancetest::kUpgrades;
+    upgradeTwice.insert(upgradeTwice.find("<upgrade "), R"(<upgrade id="1" section="0" icon="range">)"
+                                                         R"(<targets><target id="10000"/></targets><steps>)"
+                                                         R"(<step cost_g="0" cost_r="5"/></steps></upgrade>)");
+    struct Table
+    {
+        const char* file;
+        std::string sound;
+        std::string idTwice;
+        const wchar_t* twice; // in the log line
+    };
+    const std::vector<Table> tables = {
+        {"nq/towers_sheet.csv", balancetest::kTowersSheet,
+         std::string(balancetest::kTowersSheet) + "10002;-1;1;0;0;60;0;0;0;20;1;400;200;12;2001;0;1;0;;cannon_3;x\n",
+         L"row 10002: its id twice"},
+        {"nq/units_sheet.csv", balancetest::kUnitsSheet,
+         std::string(balancetest::kUnitsSheet) + "50;-1;1;40;1;5;0;10;12;ffffffff;grunt\n", L"row 50: its id twice"},
+        {"nq/ammo_sheet.csv", balancetest::kAmmoSheet,
+         std::string(balancetest::kAmmoSheet) + "3001;-1;5;61;110;0;\n", L"row 3001: its id twice"},
+        {"nq/setup_sheet.csv", balancetest::kSetupSheet,
+         std::string(balancetest::kSetupSheet) + "1;3;5;0;0\n", L"episode 1 twice"},
+        {"nq/spells_sheet.csv", spells, spells + "storm;2001;a;b;2;0\n",
+         L"spell storm: id 2001 twice"},
+        {"nq/unlocks.csv", balancetest::kUnlocks,
+         std::string(balancetest::kUnlocks) + "0;2;10002\n", L"level 0;2 twice"},
+        {"nq/upgrades.xml", balancetest::kUpgrades, upgradeTwice,
+         L"upgrade 1: id 1 twice"},
+    };
+    for (const Table& table : tables)
+    {
+        const std::wstring file(table.file, table.file + std::char_traits<char>::length(table.file));
+        const struct
+        {
+            const char* what;
+            std::string bytes;
+            std::wstring why; // empty: sound
+        } cases[] = {
+            {"sound", table.sound, L""},
+            {"over its cap", overCap(table.sound),
+             L" bytes, above the limit " + std::to_wstring(file::DataCap(file::DataKind::Sheet))},
+            {"an id twice", table.idTwice, table.twice},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(table.file) + ", " + c.what);
+            WriteSamples();
+            data->Write("nq/spells_sheet.csv", spells);
+            data->Write(table.file, c.bytes);
+            // Upgrade 1 bought to its second step.
+            LoadProfiles(gametest::ProfilesXml(0, 0, R"(<upgrades><upgrade id="1" level="1"/></upgrades>)"));
+            hvtest::LogLines().clear();
+            BuildLevel();
+            EXPECT_EQ(map->GetDamagedData(), c.why.empty() ? L"" : file);
+            EXPECT_EQ(hvtest::CountLogLinesWith(L"is damaged"), c.why.empty() ? 0 : 1);
+            if (!c.why.empty())
+            {
+                EXPECT_EQ(hvtest::CountLogLinesWith(file + L" is damaged: "), 1);
+                EXPECT_EQ(hvtest::CountLogLinesWith(c.why), 1);
+            }
+            EXPECT_EQ(map->mProgress->GetUpgradeLevel(1), 1);
+        }
+    }
+}
+
 // A sheet cut short keeps its whole rows and plays on, but its last row,
 // short of cells, is logged as damage naming the file.
 TEST_F(BalanceLevelTest, ASheetCutShortPlaysOnAndNamesTheFile)

@@ -106,8 +106,9 @@ TEST(UnlockTable, ReadsTheFile)
 
 namespace
 {
-// A table file grown past any real one is not read: an empty table and a
-// log line, never its megabytes held or parsed.
+// A table file grown past any real one is not read: an empty table whose
+// damage says why (the level names it, with its log line), never its
+// megabytes held or parsed.
 TEST(BalanceTableFiles, AFileAboveTheSheetLimitIsNotRead)
 {
     hvtest::TempFolder folder;
@@ -121,7 +122,9 @@ TEST(BalanceTableFiles, AFileAboveTheSheetLimitIsNotRead)
     EXPECT_EQ(unlocks.FindRowList(0, 0), nullptr);
     const NQUpgradeTable upgrades(L"nq/upgrades.xml");
     EXPECT_TRUE(upgrades.mUpgrades.empty());
-    EXPECT_EQ(hvtest::CountLogLinesWith(L"is damaged"), 2);
+    for (const std::wstring& damage : {unlocks.GetDamage(), upgrades.GetDamage()})
+        EXPECT_NE(damage.find(L"bytes, above the limit " + std::to_wstring(kMaxSheetBytes)), std::wstring::npos)
+            << testing::PrintToString(damage);
 
     // At the limit they are read.
     folder.Write("nq/unlocks.csv", "0;0;1,2\n" + padding.substr(8));

@@ -149,7 +149,10 @@ TEST_F(ProgressDamageTest, NumbersPlayCannotProduceAreHeldOnLoad)
              return r->kills;
          },
          0},
-        {"the mode", "<mode v=\"9\"/>", [](NQProgress& p) { return p.GetMode(); }, 3},
+        // Only the level select's tabs are a player's own; hardcore (3) is chosen on an episode.
+        {"a mode past hardcore", "<mode v=\"9\"/>", [](NQProgress& p) { return p.GetMode(); }, 0},
+        {"hardcore as the own mode", "<mode v=\"3\"/>", [](NQProgress& p) { return p.GetMode(); }, 0},
+        {"a mode below the first", "<mode v=\"-1\"/>", [](NQProgress& p) { return p.GetMode(); }, 0},
         {"the music volume", "<music v=\"5\"/>", [](NQProgress& p) { return int(p.GetMusicVolume() * 100); }, 100},
         {"the sound volume", "<sound v=\"-1\"/>", [](NQProgress& p) { return int(p.GetSoundVolume() * 100); }, 0},
         {"an upgrade past its steps", "<upgrades><upgrade id=\"5\" level=\"99\"/></upgrades>",
@@ -255,7 +258,7 @@ TEST_F(ProgressDamageTest, AProfilePlayCouldHaveMadeIsLeftByteForByte)
                              "<level n=\"3\" episode=\"0\" mode=\"2\" combo=\"4\" kills=\"900\" healthBonus=\"250\" "
                              "gems=\"13\" high=\"1150\" stars=\"3\"/>"
                              "<level n=\"1\" episode=\"0\" mode=\"3\" stars=\"0\"/></levels><towers/>"
-                             "<gems amount=\"" + std::to_string(NQProgress::kMaxGems) + "\"/><mode v=\"3\"/>"
+                             "<gems amount=\"" + std::to_string(NQProgress::kMaxGems) + "\"/><mode v=\"2\"/>"
                              "<music v=\"0\"/><sound v=\"1\"/>"
                              "<upgrades><upgrade id=\"5\" level=\"2\"/><upgrade id=\"6\" level=\"40\"/></upgrades>"
                              "<tutorial avail=\"false\"><step id=\"1\" state=\"2\"/></tutorial></Profile>",
