@@ -6,6 +6,8 @@
 #include "Core/Render/BMFont.h"
 #include "Core/Resource/ResourceManager.h"
 
+#include <algorithm>
+
 namespace gametest
 {
 namespace
@@ -70,6 +72,39 @@ std::string SolidPng(int w, int h, uint32_t argb)
 {
     const fixtures::Bytes png = fixtures::MakePng(w, h, std::vector<uint32_t>(size_t(w) * size_t(h), argb));
     return std::string(png.begin(), png.end());
+}
+
+namespace
+{
+uint32_t ChunkCrc(const std::string& typeAndData)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const unsigned char byte : typeAndData)
+    {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string BigEndian32(uint32_t value)
+{
+    return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+}
+} // namespace
+
+std::string WithPixelDataCut(const std::string& png)
+{
+    const size_t type = png.find("IDAT");
+    if (type == std::string::npos || type < 4)
+        return png;
+    const auto byte = [&png](size_t at) { return uint32_t(static_cast<unsigned char>(png[at])); };
+    const uint32_t length = byte(type - 4) << 24 | byte(type - 3) << 16 | byte(type - 2) << 8 | byte(type - 1);
+    const uint32_t kept = std::max<uint32_t>(1, length / 10);
+    const std::string typeAndData = png.substr(type, 4 + kept);
+    return png.substr(0, type - 4) + BigEndian32(kept) + typeAndData + BigEndian32(ChunkCrc(typeAndData)) +
+           png.substr(type + 4 + length + 4);
 }
 
 std::vector<FixtureLayer> SpriteSetLayers(const std::string& prefix)
