@@ -178,13 +178,14 @@ HVResultEnum Game::InitGame()
     // The first logo shows at once and fades in while the rest loads; the
     // HUD goes on with it.
     mRender->SetDecodePool(mStartupPictures.get());
+    // The logos are the start's first pictures.
+    StartBudget budget(&CounterSeconds);
+    mStartBudget = &budget;
+    mRender->SetLoadMeter([&budget](const std::wstring& file, uint64_t pixels) { return budget.Charge(file, pixels); });
     mStartupSplash = std::make_unique<NQSplashScreens>();
     StartupFrames frames(&CounterSeconds, [this](float dt) { ShowStartupFrame(dt); });
     frames.Tick();
     mRender->SetLoadTick([&frames] { frames.Tick(); });
-    StartBudget budget(&CounterSeconds);
-    mStartBudget = &budget;
-    mRender->SetLoadMeter([&budget](const std::wstring& file, uint64_t pixels) { return budget.Charge(file, pixels); });
     HVResultEnum result = LoadGame();
     mRender->SetLoadTick(nullptr);
     mRender->SetLoadMeter(nullptr);

@@ -19,8 +19,9 @@ public:
     // million pixels) and as much again, with their textures (twice their
     // pixels' bytes, a copy and the device's) inside the game's memory.
     static constexpr uint64_t kMaxPixels = uint64_t(36) << 20;
-    // The shipped start decodes its pictures in 1 to 2 s on a loaded machine.
-    static constexpr double kMaxSeconds = 10.0;
+    // The shipped start decodes its pictures in 1 to 2 s on a loaded machine,
+    // a few times that under a sanitizer.
+    static constexpr double kMaxSeconds = 12.0;
 
     explicit StartBudget(Clock clock);
 

@@ -622,6 +622,17 @@ TEST_F(GameAppTest, DamagedRequiredDataStopsTheStartAndNamesTheFile)
          L"nq/data/spells/frost.png"},
     };
     cases.insert(cases.end(), undrawn.begin(), undrawn.end());
+    // Each picture within the caps, together more than the start may decode:
+    // named by the first of the largest.
+    cases.push_back({"the start's pictures past its budget",
+                     [](const gametest::DataRoot& data) {
+                         const std::string atCap = gametest::SolidPng(4096, 4096, 0xFF204080u);
+                         data.WriteLayeredImage("nq/data/sides", {{"l", 0, 0, 4096, 4096}, {"r", 0, 0, 4096, 4096}});
+                         data.Write("nq/data/sides/l.png", atCap);
+                         data.Write("nq/data/sides/r.png", atCap);
+                         data.Write("nq/data/loading.png", atCap);
+                     },
+                     L"nq/data/sides/l.png"});
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
