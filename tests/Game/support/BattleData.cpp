@@ -535,6 +535,13 @@ std::string LeanEffectsLibrary()
            TowerEffects(false) + "</particles>";
 }
 
+void WriteSpellButtons(const DataRoot& data)
+{
+    for (int slot = 0; slot < 5; ++slot)
+        for (const char* state : {"", "_in"})
+            data.Write("ui/spell" + std::to_string(slot) + state + ".png", SolidPng(8, 8, 0xFF3060C0u));
+}
+
 void WriteBattleData(const DataRoot& data)
 {
     std::string units = kUnitColumns;
@@ -544,10 +551,6 @@ void WriteBattleData(const DataRoot& data)
     data.Write("nq/towers_sheet.csv", TowersSheet());
     data.Write("nq/ammo_sheet.csv", AmmoSheet());
     data.Write("nq/spells_sheet.csv", SpellsSheet());
-    // The spell buttons' pictures the sheet names.
-    for (int slot = 0; slot < 5; ++slot)
-        for (const char* state : {"", "_in"})
-            data.Write("ui/spell" + std::to_string(slot) + state + ".png", SolidPng(8, 8, 0xFF3060C0u));
     data.Write("nq/setup_sheet.csv", "0;10;5;0;0\n1;10;5;20;0\n");
     data.Write("nq/upgrades.xml", "<upgrades/>\n");
 
