@@ -42,6 +42,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <limits>
 #include <utility>
@@ -71,6 +72,11 @@ double CounterSeconds()
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&counter);
     return double(counter.QuadPart) / double(frequency.QuadPart);
+}
+
+double SteadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // Draws the part of the picture that lies between clipLeft and clipRight,
@@ -178,8 +184,9 @@ HVResultEnum Game::InitGame()
     // The first logo shows at once and fades in while the rest loads; the
     // HUD goes on with it.
     mRender->SetDecodePool(mStartupPictures.get());
-    // The logos are the start's first pictures.
-    StartBudget budget(&CounterSeconds);
+    // The logos are the start's first pictures. Its time is the wall clock's:
+    // the frames' counter may be a script's.
+    StartBudget budget(&SteadySeconds);
     mStartBudget = &budget;
     mRender->SetLoadMeter([&budget](const std::wstring& file, uint64_t pixels) { return budget.Charge(file, pixels); });
     mStartupSplash = std::make_unique<NQSplashScreens>();

@@ -19,9 +19,10 @@ public:
     // million pixels) and as much again, with their textures (twice their
     // pixels' bytes, a copy and the device's) inside the game's memory.
     static constexpr uint64_t kMaxPixels = uint64_t(36) << 20;
-    // The shipped start decodes its pictures in 1 to 2 s on a loaded machine,
-    // a few times that under a sanitizer.
-    static constexpr double kMaxSeconds = 12.0;
+    // A backstop only: the pixels bound the work, and the time of the same
+    // work grows many times on a loaded machine (the shipped start's pictures
+    // take 1 to 2 s alone, up to 13 s beside busy builds).
+    static constexpr double kMaxSeconds = 60.0;
 
     explicit StartBudget(Clock clock);
 
