@@ -33,6 +33,7 @@
 #include "Game/NQPlayerVolumes.h"
 #include "Game/RequiredData.h"
 #include "Game/StartupFrames.h"
+#include "Game/StartBudget.h"
 #include "Game/StartupPictures.h"
 #include "Platform/Win32/Clock.h"
 #include "Platform/Win32/MessageBox.h"
@@ -41,6 +42,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <limits>
 #include <utility>
@@ -70,6 +72,11 @@ double CounterSeconds()
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&counter);
     return double(counter.QuadPart) / double(frequency.QuadPart);
+}
+
+double SteadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // Draws the part of the picture that lies between clipLeft and clipRight,
@@ -177,12 +184,22 @@ HVResultEnum Game::InitGame()
     // The first logo shows at once and fades in while the rest loads; the
     // HUD goes on with it.
     mRender->SetDecodePool(mStartupPictures.get());
+    // The logos are the start's first pictures. Its time is the wall clock's:
+    // the frames' counter may be a script's.
+    StartBudget budget(&SteadySeconds);
+    mStartBudget = &budget;
+    mRender->SetLoadMeter([&budget](const std::wstring& file, uint64_t pixels) { return budget.Charge(file, pixels); });
     mStartupSplash = std::make_unique<NQSplashScreens>();
     StartupFrames frames(&CounterSeconds, [this](float dt) { ShowStartupFrame(dt); });
     frames.Tick();
     mRender->SetLoadTick([&frames] { frames.Tick(); });
-    const HVResultEnum result = LoadGame();
+    HVResultEnum result = LoadGame();
     mRender->SetLoadTick(nullptr);
+    mRender->SetLoadMeter(nullptr);
+    HV_LOG(L"The start's pictures: %s.\n") % budget.Describe();
+    if (budget.IsSpent())
+        result = StopOnDamagedData(budget.GetCostliest());
+    mStartBudget = nullptr;
     // Not taken (a HUD of its own in tests, a failed start): no longer shown.
     mStartupSplash.reset();
     return result;
@@ -228,6 +245,8 @@ HVResultEnum Game::LoadGame()
 
     // The start-up pictures are loaded: the decoder's kept blocks go back.
     psdr_release_cache();
+    if (mRender->IsLoadBudgetSpent())
+        return HV_FAIL; // the start names the picture that spent it
     const std::wstring damaged = FindDamagedGameData(*mGameWindow);
     if (!damaged.empty())
         return StopOnDamagedData(damaged);
@@ -277,6 +296,13 @@ HVResultEnum Game::StopOnDamagedData(const std::wstring& name)
 
 void Game::ReportDamagedData(const std::wstring& name)
 {
+    // A picture the spent budget refused is no damage of its own: the player
+    // learns of the one that cost the most.
+    if (mStartBudget && mStartBudget->IsSpent())
+    {
+        StopOnDamagedData(mStartBudget->GetCostliest());
+        return;
+    }
     StopOnDamagedData(name);
 }
 

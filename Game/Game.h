@@ -15,6 +15,7 @@ class PictureDecodePool;
 
 class GameWindow;
 class NQMap;
+class StartBudget;
 class NQSplashScreens;
 class NQPlayerVolumes;
 
@@ -112,6 +113,8 @@ private:
     NQPlayerVolumes* mVolumes = nullptr;
     LevelSource mLevelSource;
     bool mDamagedDataReported = false;
+    // While the start loads: what its pictures may still cost. Not owned.
+    const StartBudget* mStartBudget = nullptr;
 
     static inline Game* sGame = nullptr;
 };

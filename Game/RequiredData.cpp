@@ -23,6 +23,7 @@
 #include "Game/Hud/ScreenLayout.h"
 #include "Game/Hud/TMessageBox.h"
 #include "Game/Level/NQMap.h"
+#include "Game/Level/NeededPictures.h"
 
 #include <algorithm>
 #include <memory>
@@ -86,7 +87,11 @@ std::wstring FindDamagedGameData(const GameWindow& board)
             return ScreenLayoutFileName(path);
         }
     }
-    return FindDamagedSpriteSet();
+    if (const std::wstring set = FindDamagedSpriteSet(); !set.empty())
+        return set;
+    // Drawn as nothing, a unit, a dart or a part of the battle HUD would be lost on the player.
+    const NQMap* level = board.GetLevel();
+    return FindUndrawnPicture(PlayPictures(level ? level->mUnitDatabase : nullptr, level ? level->mSpellTable : nullptr));
 }
 
 std::vector<std::wstring> ScreenLayouts()

@@ -18,6 +18,10 @@ namespace
 {
 // The main thread uploads meanwhile; a few threads are enough to keep ahead of it.
 constexpr unsigned kMaxDecodeThreads = 3;
+// The pixels decoded ahead wait in memory until they are taken: half again
+// what the shipped start decodes ahead (16 million), far below the game's
+// memory.
+constexpr uint64_t kMaxPixelsAhead = uint64_t(24) << 20;
 
 std::unique_ptr<file::ImageContainer> OpenLayered(const std::wstring& path)
 {
@@ -29,17 +33,23 @@ std::unique_ptr<render::PictureDecodePool> DecodeStartupPicturesAhead()
 {
     const unsigned spare = std::max(1u, std::thread::hardware_concurrency()) - 1;
     auto pool = std::make_unique<render::PictureDecodePool>(std::clamp(spare, 1u, kMaxDecodeThreads));
+    // Pictures past the bound are decoded as they are loaded.
+    uint64_t ahead = 0;
+    const auto queue = [&pool, &ahead](const std::wstring& name, file::ImageContainer* container) {
+        if (ahead < kMaxPixelsAhead)
+            ahead += resource::ResourceTexture::QueuePicture(name, container, *pool);
+    };
     for (const std::string& logo : NQSplashScreens::ParseLogoList(base::ReadTextFile(NQSplashScreens::kListFile, file::DataKind::LogoList)))
     {
         if (!logo.empty())
-            resource::ResourceTexture::QueuePicture(NQSplashScreens::kFolder + base::Utf8ToWide(logo), nullptr, *pool);
+            queue(NQSplashScreens::kFolder + base::Utf8ToWide(logo), nullptr);
     }
     if (auto sides = OpenLayered(kSidesPath))
     {
         for (const wchar_t* side : kSides)
-            resource::ResourceTexture::QueuePicture(side, sides.get(), *pool);
+            queue(side, sides.get());
     }
-    resource::ResourceTexture::QueuePicture(kLoadingPath, nullptr, *pool);
+    queue(kLoadingPath, nullptr);
     for (const wchar_t* folder : kUnitSpriteFolders)
     {
         auto sheet = OpenLayered(folder);
@@ -49,7 +59,7 @@ std::unique_ptr<render::PictureDecodePool> DecodeStartupPicturesAhead()
         sheet->ListGroups(std::wstring(), groups, false);
         for (const std::wstring& group : groups)
             for (const std::wstring& layer : NQSpriteSet::FrameLayers(*sheet, group))
-                resource::ResourceTexture::QueuePicture(layer, sheet.get(), *pool);
+                queue(layer, sheet.get());
     }
     return pool;
 }

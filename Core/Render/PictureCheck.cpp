@@ -61,6 +61,58 @@ bool CheckPng(const unsigned char* data, size_t size, PictureSize& measured)
     return false;
 }
 
+// The run-length escapes of a BMP's pixel data.
+constexpr unsigned kRunEndOfLine = 0, kRunEndOfPicture = 1, kRunDelta = 2;
+
+// The library follows runs, delta jumps and literal stretches wherever they
+// lead and leaves what they skip blank: every one must stay inside the
+// picture, and the data must reach its end mark.
+bool RunsStayInside(const unsigned char* runs, size_t size, uint64_t width, uint64_t height, bool fourBits)
+{
+    uint64_t x = 0, y = 0;
+    size_t pos = 0;
+    while (size - pos >= 2)
+    {
+        const unsigned count = runs[pos];
+        const unsigned code = runs[pos + 1];
+        pos += 2;
+        if (count > 0)
+        {
+            if (y >= height || x + count > width)
+                return false;
+            x += count;
+            continue;
+        }
+        if (code == kRunEndOfPicture)
+            return true;
+        if (code == kRunEndOfLine)
+        {
+            x = 0;
+            ++y;
+            continue;
+        }
+        if (code == kRunDelta)
+        {
+            if (size - pos < 2)
+                return false;
+            x += runs[pos];
+            y += runs[pos + 1];
+            pos += 2;
+            if (x > width || y >= height)
+                return false;
+            continue;
+        }
+        // A literal stretch of `code` pixels, padded to a whole word.
+        const size_t bytes = fourBits ? (code + 1) / 2 : code;
+        const size_t padded = bytes + (bytes & 1);
+        if (y >= height || x + code > width || padded > size - pos)
+            return false;
+        x += code;
+        pos += padded;
+    }
+    return false;
+}
+
 bool CheckBmp(const unsigned char* data, size_t size, PictureSize& measured)
 {
     if (size < 18 || data[0] != 'B' || data[1] != 'M')
@@ -115,7 +167,12 @@ bool CheckBmp(const unsigned char* data, size_t size, PictureSize& measured)
         pixelBytes = imageSize;
     else
         return false;
-    return pixelBytes > 0 && offset + pixelBytes <= size;
+    if (pixelBytes == 0 || offset + pixelBytes > size)
+        return false;
+    if (compression == kRle8 || compression == kRle4)
+        return RunsStayInside(data + offset, size_t(pixelBytes), uint64_t(width), uint64_t(height),
+                              compression == kRle4);
+    return true;
 }
 
 bool CheckTga(const unsigned char* data, size_t size, PictureSize& measured)

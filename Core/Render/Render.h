@@ -179,6 +179,24 @@ public:
     PictureDecodePool* GetDecodePool() const { return mDecodePool; }
     // Called after every LoadTexture, so a long load can keep frames coming; empty for none.
     void SetLoadTick(std::function<void()> tick) { mLoadTick = std::move(tick); }
+    // Told of every picture decoded for a texture (its file and pixels) before
+    // the texture is made; once it answers false, that texture and every later
+    // one are refused until another meter is set: a load's budget is spent.
+    // Empty for none.
+    using LoadMeter = std::function<bool(const std::wstring& file, uint64_t pixels)>;
+    void SetLoadMeter(LoadMeter meter)
+    {
+        mLoadMeter = std::move(meter);
+        mLoadBudgetSpent = false;
+    }
+    // False once the meter refused; every decode then fails at once.
+    bool ChargePictureLoad(const std::wstring& file, uint64_t pixels)
+    {
+        if (mLoadMeter && !mLoadMeter(file, pixels))
+            mLoadBudgetSpent = true;
+        return !mLoadBudgetSpent;
+    }
+    bool IsLoadBudgetSpent() const { return mLoadBudgetSpent; }
 
     // Set by InitRender when the engine's own shaders did not compile: they
     // compile on any whole install, so the install lacks what compiles them
@@ -188,6 +206,8 @@ public:
     uint32_t mResetCount = 0;
     PictureDecodePool* mDecodePool = nullptr;
     std::function<void()> mLoadTick;
+    LoadMeter mLoadMeter;
+    bool mLoadBudgetSpent = false;
 
     // Device capabilities.
     uint32_t mMaxPrimitiveCount = 0;

@@ -10,6 +10,7 @@
 #include "Core/File/ImageFileInfo.h"
 #include "Core/Render/ImageData.h"
 #include "Core/Render/ImageLoader.h"
+#include "Core/Render/PictureCheck.h"
 #include "Core/Render/PictureDecodePool.h"
 #include "Core/Render/PictureLimits.h"
 #include "Core/Render/Render.h"
@@ -104,6 +105,12 @@ HVResultEnum ResourceTexture::LoadPicture()
     // The file as the player has it: the name with the extension it was found by.
     const std::wstring extension = PictureExtension(found, GetName());
     const std::wstring file = PicturePath() + (found > 0 && found < kExtensionCount ? kExtensions[found] : L"");
+    // Decoding went past what the load may cost: nothing more is decoded.
+    if (mRender && mRender->IsLoadBudgetSpent())
+    {
+        HV_LOG(L"Picture '%s' not loaded: the pictures loaded before it cost all the load may cost.\n") % file;
+        return HV_FAIL;
+    }
 
     // A decoder may read its stream until it has decoded: the stream outlives it.
     std::unique_ptr<base::Stream> stream;
@@ -147,6 +154,12 @@ HVResultEnum ResourceTexture::LoadPicture()
 
     if (!mRender)
         return HV_FAIL;
+    // A texture past the budget is never made: what the load holds stays within it.
+    if (!mRender->ChargePictureLoad(file, uint64_t(picture->GetWidth()) * uint64_t(picture->GetHeight())))
+    {
+        HV_LOG(L"Picture '%s' not loaded: it costs more than the load may still spend.\n") % file;
+        return HV_FAIL;
+    }
     render::Texture* texture = nullptr;
     HVResultEnum result = mRender->CreateTexture(&texture);
     std::unique_ptr<render::Texture> owned(texture);
@@ -163,11 +176,11 @@ HVResultEnum ResourceTexture::LoadPicture()
     return HV_OK;
 }
 
-void ResourceTexture::QueuePicture(const std::wstring& name, file::ImageContainer* container,
-                                   render::PictureDecodePool& pool)
+uint64_t ResourceTexture::QueuePicture(const std::wstring& name, file::ImageContainer* container,
+                                       render::PictureDecodePool& pool)
 {
     if (pool.Contains(container ? container->GetRootPath() + name : name))
-        return;
+        return 0;
     int found = 0;
     std::unique_ptr<file::FileInfo> entry;
     const base::ImageInfo* layer = nullptr;
@@ -178,12 +191,11 @@ void ResourceTexture::QueuePicture(const std::wstring& name, file::ImageContaine
             if (const base::ImageInfo* candidate = container->GetLayer(i); candidate && candidate->name == name)
                 layer = candidate;
         if (!layer || !layer->hasImage)
-            return;
+            return 0;
         // A part of an atlas decodes nothing of its own: the atlas holds the pixels.
         if (layer->fromAtlas)
         {
-            QueuePicture(layer->atlasName, nullptr, pool);
-            return;
+            return QueuePicture(layer->atlasName, nullptr, pool);
         }
         entry.reset(container->OpenChild(name, kExtensions, kExtensionCount, &found));
     }
@@ -193,21 +205,28 @@ void ResourceTexture::QueuePicture(const std::wstring& name, file::ImageContaine
     }
     std::unique_ptr<base::Stream> stream(entry ? entry->OpenStream() : nullptr);
     if (!stream)
-        return; // left to the load, which reports it
+        return 0; // left to the load, which reports it
     // A layer's pixels are no file; a file the guard refuses (not a regular
     // file, larger than any picture) is never read.
     const bool documentLayer = layer && layer->documentLayer;
     if (!documentLayer && !file::RefusalOf(*stream, file::DataKind::Picture).empty())
-        return; // left to the load, which refuses and reports it
+        return 0; // left to the load, which refuses and reports it
     render::PictureDecodePool::Bytes bytes(stream->Size());
     if (!bytes.empty() && stream->Read(bytes.data(), uint32_t(bytes.size())) != bytes.size())
-        return;
+        return 0;
     // Named and described as the load will be.
     const std::wstring key = container ? container->GetRootPath() + name : name;
     const base::ImageInfo info = container ? static_cast<const base::ImageInfo&>(
                                                  static_cast<const file::ImageFileInfo&>(*entry))
                                            : base::ImageInfo();
-    pool.Submit(key, std::move(bytes), PictureExtension(found, key), info);
+    const std::wstring extension = PictureExtension(found, key);
+    render::PictureKind kind;
+    std::optional<render::PictureSize> size;
+    if (render::PictureKindOf(extension.c_str(), kind))
+        size = render::MeasurePicture(kind, bytes.data(), bytes.size());
+    const uint64_t pixels = size ? uint64_t(size->width) * size->height : bytes.size();
+    pool.Submit(key, std::move(bytes), extension, info);
+    return pixels;
 }
 
 HVResultEnum ResourceTexture::DoUnLoad()

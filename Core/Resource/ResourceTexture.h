@@ -48,9 +48,11 @@ public:
     static int GetExtensionCount();
     // Reads the picture (a layer of the container, or a file when it is null)
     // and queues it for decoding, named and described as its load will ask
-    // for it. What cannot be read is left to the load.
-    static void QueuePicture(const std::wstring& name, file::ImageContainer* container,
-                             render::PictureDecodePool& pool);
+    // for it. What cannot be read is left to the load. The pixels its header
+    // gives (a picture of no header check counts a pixel a byte); 0 when
+    // nothing was queued.
+    static uint64_t QueuePicture(const std::wstring& name, file::ImageContainer* container,
+                                 render::PictureDecodePool& pool);
 
     render::Render* GetRender() const { return mRender; }
     render::Texture* GetTexture() const { return mTexture; }

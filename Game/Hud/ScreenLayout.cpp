@@ -16,8 +16,13 @@ namespace
 constexpr const wchar_t* kLayerListName = L"/layers.xml";
 constexpr const wchar_t* kLayeredDocumentExtension = L".psd";
 
+// A layer this many screens wide or tall is no part of a screen: drawn, it
+// would stretch over the whole of it and cover every button.
+constexpr float kMaxLayerScreens = 4.0f;
+
 // Why a layer cannot be drawn where the screen puts it: every layer has an
-// area, and some of it lies on the screen (in the layout's own units).
+// area no larger than a few screens, and some of it lies on the screen (in
+// the layout's own units).
 std::wstring CheckLayerPlace(const base::ImageInfo& layer)
 {
     const float scale = layer.scale * file::FileManager::Instance()->imageScale;
@@ -27,6 +32,8 @@ std::wstring CheckLayerPlace(const base::ImageInfo& layer)
                         std::isfinite(layer.h);
     if (!finite || !(layer.w > 0.0f) || !(layer.h > 0.0f))
         return L"layer " + layer.name + L" has no area";
+    if (layer.w > width * kMaxLayerScreens || layer.h > height * kMaxLayerScreens)
+        return L"layer " + layer.name + L" is far larger than the screen";
     if (layer.x >= width || layer.y >= height || layer.x + layer.w <= 0.0f || layer.y + layer.h <= 0.0f)
         return L"layer " + layer.name + L" lies off the screen";
     return std::wstring();

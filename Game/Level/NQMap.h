@@ -170,6 +170,8 @@ public:
     void LoadSpots(const tinyxml2::XMLElement* spots);
     // The decoration frames and fx anchors of the layered picture beside the path.
     void LoadDecorations(const std::string& picturePath);
+    // The layered picture of the level file's text: its scenery.
+    static std::wstring SceneryFolder(const std::string& text);
     void LoadFxAnchors(file::ImageContainer* container);
     // The first link joining the two points, in either direction; null when none.
     NQLink* FindLink(const NQPoint* a, const NQPoint* b) const;

@@ -122,6 +122,7 @@ render::Image* FindPicture(const wchar_t* setPath, const wchar_t* name)
     NQFrameEntry* frame = NQResources::Instance()->FindFrame(setPath, L"", name);
     return frame ? frame->mPicture : nullptr;
 }
+
 } // namespace
 
 void NQMap::LoadLevelXml(const std::wstring& path)
@@ -235,10 +236,27 @@ void NQMap::LoadSpots(const tinyxml2::XMLElement* spots)
         mSpots->push_back(new NQSpot(e));
 }
 
+namespace
+{
+// The folder of the layered picture beside the level picture's path.
+std::wstring PictureFolder(const std::string& picturePath)
+{
+    return base::StripTrailingSeparators(base::GetRelativeDirectory(base::ToWide(picturePath, 1)));
+}
+} // namespace
+
+std::wstring NQMap::SceneryFolder(const std::string& text)
+{
+    tinyxml2::XMLDocument document;
+    if (!xml::ParseBounded(document, text))
+        return std::wstring();
+    const tinyxml2::XMLElement* root = document.FirstChildElement("map");
+    return PictureFolder(PicturePath(root ? root->FirstChildElement("li") : nullptr));
+}
+
 void NQMap::LoadDecorations(const std::string& picturePath)
 {
-    const std::wstring folder =
-        base::StripTrailingSeparators(base::GetRelativeDirectory(base::ToWide(picturePath, 1)));
+    const std::wstring folder = PictureFolder(picturePath);
     file::ImageContainer* container = file::FileManager::Instance()->OpenImageContainer(folder);
     if (!container)
         return;

@@ -19,6 +19,7 @@
 #include "Game/Units/NQEnemy.h"
 #include "Game/Level/NQLevelEconomy.h"
 #include "Game/Level/NQMap.h"
+#include "Game/Level/NeededPictures.h"
 #include "Game/Units/Modifiers/NQModifier.h"
 #include "Game/Units/NQParticle.h"
 #include "Game/Data/NQProgress.h"
@@ -84,6 +85,10 @@ bool NQMap::CanOpenLevel() const
     std::wstring why = ReadLevelFile(path, text);
     if (why.empty())
         why = CheckLevelFile(text, mEnemyIds);
+    // Its scenery drawn as nothing, the battle would play on a black field.
+    if (const std::wstring picture = why.empty() ? FindUndrawnPicture(SceneryPictures(SceneryFolder(text))) : L"";
+        !picture.empty())
+        why = L"its scenery " + picture + L" cannot be drawn";
     if (why.empty())
         return true;
     HV_LOG(L"level %s cannot be opened: %s\n") % file::PlayerFileName(path) % why;

@@ -515,6 +515,10 @@ enum class Damage
     // A link to the same file or folder of the built root, out of the data
     // root: read through it, everything would show.
     LinksOut,
+    PixelsCut,      // a PNG whose pixel chunk keeps a tenth of its data, its length and sum made to match
+    // Every picture of the root, the file named included, a valid one of the
+    // pixel cap one byte short of the file cap.
+    EveryPictureAtCap,
 };
 
 const char* DamageName(Damage damage)
@@ -538,6 +542,8 @@ const char* DamageName(Damage damage)
     case Damage::RoadNotANumber: return "a road point at x=nan";
     case Damage::RoadIdTwice: return "two road points of one id";
     case Damage::LinksOut: return "a link out of the root";
+    case Damage::PixelsCut: return "pixel data cut to a tenth";
+    case Damage::EveryPictureAtCap: return "every picture at its cap";
     }
     return "?";
 }
@@ -650,6 +656,30 @@ void Apply(const DamagedRoot& root, const std::string& relative, Damage damage)
         const std::string rest = first.suffix().str();
         root.Write(relative, bytes.substr(0, size_t(first.position() + first.length())) +
                                  std::regex_replace(rest, pointId, first.str(), std::regex_constants::format_first_only));
+        return;
+    }
+    case Damage::PixelsCut:
+        root.Write(relative, gametest::WithPixelDataCut(bytes));
+        return;
+    case Damage::EveryPictureAtCap:
+    {
+        // Made once, then linked in place of every picture of its kind.
+        static const std::string png = gametest::PngAtCap();
+        static const std::string jpeg = gametest::JpegAtCap();
+        const fs::path pictures = root.Root() / ".pictures";
+        fs::create_directories(pictures);
+        std::ofstream(pictures / "cap.png", std::ios::binary) << png;
+        std::ofstream(pictures / "cap.jpg", std::ios::binary) << jpeg;
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::recursive_directory_iterator(root.Root()))
+            if (entry.is_regular_file() && entry.path().parent_path() != pictures &&
+                (entry.path().extension() == ".png" || entry.path().extension() == ".jpg"))
+                found.push_back(entry.path());
+        for (const fs::path& picture : found)
+        {
+            fs::remove(picture);
+            fs::create_hard_link(pictures / ("cap" + picture.extension().string()), picture);
+        }
         return;
     }
     }
@@ -1041,6 +1071,19 @@ TEST(DamagedDataProgram, EveryKindOfFileDamagedGetsAnAnswerInTime)
         {"enemy atlas", "nq/units/t1units/atlas0.png", {D::LinksOut}, true, false, "nq/units/t1units/layers.xml"},
         {"screen layout folder", "nq/options", {D::LinksOut}, true, false, "nq/options"},
         {"logo picture", "logo/studio.png", {D::LinksOut}},
+        // Drawn as nothing, the enemies of level 1 would walk unseen.
+        {"enemy atlas", "nq/units/t1units/atlas0.png", {D::PixelsCut}, true, false, "nq/units/t1units/atlas0.png"},
+        {"battle HUD part", "nq/data/ui_parts/ui/sell.png", {D::PixelsCut}, true, false, "nq/data/ui_parts/ui/sell.png"},
+        {"scenery of level 1",
+         "nq/data/levels/ep1_meadow/^tree_00.png",
+         {D::PixelsCut},
+         false,
+         false,
+         "nq/data/levels/ep1_meadow/^tree_00.png",
+         nullptr,
+         true},
+        // Each within its cap, together minutes of decoding: the start names the first of the largest, its first logo.
+        {"pictures", "logo/studio.png", {D::EveryPictureAtCap}, true, false, "logo/studio.png"},
     };
     struct Run
     {

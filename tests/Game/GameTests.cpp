@@ -1,6 +1,7 @@
 // The real game through the framework's start: configuration, screen-mode
 // switches, pictures read back, the mob shader, the root board and its
 // routing, the developer keys, the level intro, pack mode and teardown.
+#include "BattleData.h"
 #include "DeviceGame.h"
 #include "GameFixture.h"
 #include "LevelFixture.h"
@@ -35,6 +36,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <utility>
 
@@ -528,6 +530,8 @@ TEST_F(GameAppTest, DamagedRequiredDataStopsTheStartAndNamesTheFile)
         return std::string("<Layer name=\"") + name + "\" x=\"" + x + "\" y=\"" + y + "\" width=\"" + w +
                "\" height=\"" + h + "\"/>";
     };
+    const std::string everywhere = "2147483647";
+    const std::string fiveScreens = "5120";
     const std::wstring menuList = L"nq/main_menu/layers.xml";
     const std::pair<const char*, std::string> menuDamage[] = {
         {"a menu layer of negative size", back + play + layer("title", "560", "30", "-440", "150")},
@@ -538,17 +542,22 @@ TEST_F(GameAppTest, DamagedRequiredDataStopsTheStartAndNamesTheFile)
         {"a menu layer named twice", back + play + layer("back", "0", "0", "10", "10")},
         {"a menu of one 1x1 layer", layer("x", "0", "0", "1", "1")},
         {"a menu without its play button", back + layer("title", "560", "30", "440", "150")},
+        // One stretched picture with nothing to press.
+        {"every menu layer 2^31-1 x 2^31-1",
+         layer("back", "0", "0", everywhere.c_str(), everywhere.c_str()) +
+             layer("button/b2_play/pos", "650", "250", everywhere.c_str(), everywhere.c_str())},
+        {"a menu layer five screens wide", back + play + layer("title", "0", "30", fiveScreens.c_str(), "150")},
     };
     for (const auto& [what, layers] : menuDamage)
         cases.push_back({what, menuLayers(layers), menuList});
     // An enemy's frames from a part of an atlas: invisible, or drawn from what is not there.
     // The atlas: none (empty), or a picture of its bytes.
-    const auto atlasPart = [](const std::string& part, std::string atlas) {
-        return [part, atlas](const gametest::DataRoot& data) {
+    const auto atlasPart = [](const std::string& part, std::string atlas, std::string file = "atlas0.png") {
+        return [part, atlas, file](const gametest::DataRoot& data) {
             if (!atlas.empty())
-                data.Write("nq/units/set/atlas0.png", atlas);
+                data.Write("nq/units/set/" + file, atlas);
             data.Write("nq/units/set/layers.xml", "<?xml version=\"1.0\"?><Layers><Layer name=\"imp/walk/00\" x=\"0\""
-                                                  " y=\"0\" width=\"72\" height=\"72\" atlas=\"atlas0.png\" " +
+                                                  " y=\"0\" width=\"72\" height=\"72\" atlas=\"" + file + "\" " +
                                                       part + "/></Layers>");
         };
     };
@@ -567,6 +576,63 @@ TEST_F(GameAppTest, DamagedRequiredDataStopsTheStartAndNamesTheFile)
     };
     for (const auto& [what, damage] : atlasDamage)
         cases.push_back({what, damage, setList});
+    // Pictures the game would draw as nothing: named as the file the player has.
+    const std::string quarter = "tu1=\"0\" tv1=\"0\" tu2=\"0.5\" tv2=\"0.5\"";
+    const std::string magenta = gametest::SolidPng(144, 144, 0xFFFF00FFu);
+    const auto hudPart = [](std::string bytes) {
+        return [bytes](const gametest::DataRoot& data) {
+            data.WriteLayeredImage("nq/data/ui_parts", {{"ui/brush", 0, 0, 8, 8}, {"ui/sell", 0, 0, 8, 8}});
+            data.Write("nq/data/ui_parts/ui/sell.png", bytes);
+        };
+    };
+    const auto spellButtons = [](bool off) {
+        return [off](const gametest::DataRoot& data) {
+            data.Write("nq/spells_sheet.csv", "#;id;picture;picture_off;slot;n\nfrost;1;nq/data/spells/frost;"
+                                              "nq/data/spells/frost_off;0;0\n");
+            data.Write(off ? "nq/data/spells/frost.png" : "nq/data/spells/frost_off.png",
+                       gametest::SolidPng(8, 8, 0xFF0000FFu));
+        };
+    };
+    const std::vector<Case> undrawn = {
+        {"an atlas with its pixel data cut", atlasPart(quarter, gametest::WithPixelDataCut(magenta)),
+         L"nq/units/set/atlas0.png"},
+        {"an atlas transparent where its frames lie",
+         atlasPart(quarter, gametest::SolidPng(144, 144, 0x00FF00FFu)), L"nq/units/set/atlas0.png"},
+        {"a run-length atlas jumping out of its picture",
+         atlasPart(quarter,
+                   [] {
+                       // 4 x 4, a jump far below the picture, then a run there.
+                       std::string bmp = {'B', 'M', 74, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0, 40, 0, 0, 0, 4, 0, 0, 0,
+                                          4, 0, 0, 0, 1, 0, 8, 0, 1, 0, 0, 0, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                          2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, char(0xFF), 0};
+                       bmp += std::string{0, 2, 0, char(200), 4, 1, 0, 0, 0, 1, 0, 0};
+                       return bmp;
+                   }(),
+                   "atlas0.bmp"),
+         setList},
+        {"a HUD part cut short", hudPart(magenta.substr(0, magenta.size() / 2)), L"nq/data/ui_parts/ui/sell.png"},
+        {"a HUD part with its pixel data cut", hudPart(gametest::WithPixelDataCut(magenta)),
+         L"nq/data/ui_parts/ui/sell.png"},
+        {"a spell button's picture missing", spellButtons(true), L"nq/data/spells/frost_off"},
+        {"a spell button's picture garbage",
+         [spellButtons](const gametest::DataRoot& data) {
+             spellButtons(false)(data);
+             data.Write("nq/data/spells/frost.png", "\x89PNG garbage");
+         },
+         L"nq/data/spells/frost.png"},
+    };
+    cases.insert(cases.end(), undrawn.begin(), undrawn.end());
+    // Each picture within the caps, together more than the start may decode:
+    // named by the first of the largest.
+    cases.push_back({"the start's pictures past its budget",
+                     [](const gametest::DataRoot& data) {
+                         const std::string atCap = gametest::SolidPng(4096, 4096, 0xFF204080u);
+                         data.WriteLayeredImage("nq/data/sides", {{"l", 0, 0, 4096, 4096}, {"r", 0, 0, 4096, 4096}});
+                         data.Write("nq/data/sides/l.png", atCap);
+                         data.Write("nq/data/sides/r.png", atCap);
+                         data.Write("nq/data/loading.png", atCap);
+                     },
+                     L"nq/data/sides/l.png"});
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -592,6 +658,48 @@ TEST_F(GameAppTest, DamagedRequiredDataStopsTheStartAndNamesTheFile)
         EXPECT_EQ(boxes[0].first, text);
         EXPECT_EQ(boxes[0].second & MB_ICONERROR, MB_ICONERROR);
         EXPECT_EQ(hvtest::CountLogLinesWith(text), 1);
+    }
+}
+
+// A level whose scenery would be drawn as nothing (a black field) is refused
+// as a damaged level file is, naming the picture; the level select stays.
+TEST_F(GameAppTest, ALevelWhoseSceneryShowsNothingIsRefused)
+{
+    gametest::WriteGameContent(*run->data);
+    ASSERT_EQ(run->Start(), HV_OK);
+    NQMap* map = run->Map();
+    ASSERT_NE(map, nullptr);
+    const std::string level = std::regex_replace(
+        gametest::StraightLevelXml(gametest::WaveXml("spawn=\"1\"", gametest::EntryXml(2, 0.0f))),
+        std::regex("</map>"), "<li>nq/data/levels/meadow/back</li></map>");
+    run->data->Write("nq/levels_normal/level_01_01.xml", level);
+    const std::string grass = gametest::SolidPng(64, 48, 0xFF20A020u);
+    struct Case
+    {
+        const char* what;
+        std::string back;
+        const wchar_t* named; // null: the level opens
+    } cases[] = {
+        {"whole", grass, nullptr},
+        {"its pixel data cut", gametest::WithPixelDataCut(grass), L"nq/data/levels/meadow/back.png"},
+        {"cut short", grass.substr(0, grass.size() / 2), L"nq/data/levels/meadow/back.png"},
+        {"transparent", gametest::SolidPng(64, 48, 0x0020A020u), L"nq/data/levels/meadow/back.png"},
+    };
+    hvtest::CaptureLog();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        run->data->WriteLayeredImage("nq/data/levels/meadow", {{"back", 0, 0, 64, 48}, {"tree", 10, 10, 8, 8}});
+        run->data->Write("nq/data/levels/meadow/back.png", c.back);
+        hvtest::LogLines().clear();
+        map->mEpisode = 0;
+        map->mLevel = 0;
+        map->mMode = 1;
+        EXPECT_EQ(map->CanOpenLevel(), c.named == nullptr);
+        if (c.named)
+        {
+            EXPECT_EQ(hvtest::CountLogLinesWith(std::wstring(L"cannot be opened: its scenery ") + c.named), 1);
+        }
     }
 }
 

@@ -78,12 +78,9 @@ base::ImageInfo RawInfo(float w, float h)
 } // namespace
 
 
-// A run-length bitmap of 8 bits whose delta escapes skip pixels: 64 x 64,
-// palette black and red, a jump to the top row, four red pixels, the end.
-Bytes Rle8WithDelta()
+// A run-length bitmap of 8 bits, side x side, palette black and red, of the given runs.
+Bytes Rle8Bmp(uint32_t side, const Bytes& runs)
 {
-    constexpr uint32_t kSide = 64;
-    const Bytes runs = {0, 2, 0, kSide - 1, 4, 1, 0, 1};
     Bytes b{'B', 'M'};
     const auto put = [&b](uint32_t value, int bytes) {
         for (int i = 0; i < bytes; ++i)
@@ -94,8 +91,8 @@ Bytes Rle8WithDelta()
     put(0, 4);
     put(offset, 4);
     put(40, 4);
-    put(kSide, 4);
-    put(kSide, 4);
+    put(side, 4);
+    put(side, 4);
     put(1, 2);
     put(8, 2);
     put(1, 4); // run-length, 8 bits
@@ -108,6 +105,14 @@ Bytes Rle8WithDelta()
     put(0x00FF0000u, 4);
     b.insert(b.end(), runs.begin(), runs.end());
     return b;
+}
+
+// Its delta escapes skip pixels: 64 x 64, a jump to the top row, four red
+// pixels, the end.
+Bytes Rle8WithDelta()
+{
+    constexpr uint8_t kSide = 64;
+    return Rle8Bmp(kSide, {0, 2, 0, kSide - 1, 4, 1, 0, 1});
 }
 
 TEST(ImageLoader, ChoosesDecoderByFirstFourCharactersOrRawFlag)
@@ -478,6 +483,36 @@ TEST(PictureCheck, BmpRunLengthNeedsItsOwnDepthAndTableSize)
     ASSERT_TRUE(good);
     EXPECT_EQ(good->pixels[0], 0xFF00FF00u);
     EXPECT_EQ(good->pixels[1], 0xFF00FF00u);
+}
+
+// The library follows a run-length bitmap's runs and jumps wherever they lead
+// and leaves blank what they skip: one that leaves the picture is refused.
+TEST(PictureCheck, BmpRunsStayInsideThePicture)
+{
+    constexpr uint8_t kSide = 4;
+    struct Case
+    {
+        const char* what;
+        Bytes runs;
+        bool ok;
+    } cases[] = {
+        {"a row, a jump to the last row, a row", {4, 1, 0, 0, 0, 2, 0, 2, 4, 1, 0, 1}, true},
+        {"a literal stretch of three, padded", {0, 3, 1, 0, 1, 0, 0, 1}, true},
+        {"a jump below the picture", {0, 2, 0, kSide, 1, 1, 0, 1}, false},
+        {"a jump far outside", {0, 2, 255, 255, 1, 1, 0, 1}, false},
+        {"a jump past the row's end", {2, 1, 0, 2, kSide, 0, 0, 1}, false},
+        {"a run past the row's end", {kSide + 1, 1, 0, 1}, false},
+        {"a literal stretch past the row's end", {0, 5, 1, 1, 1, 1, 1, 0, 0, 1}, false},
+        {"rows below the last", {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 1}, false},
+        {"no end mark", {4, 1, 4, 1}, false},
+        {"a jump cut short", {4, 1, 0, 2, 0}, false},
+    };
+    for (const Case& c : cases)
+    {
+        const Bytes bmp = Rle8Bmp(kSide, c.runs);
+        EXPECT_EQ(render::CheckPictureStructure(render::PictureKind::Bmp, bmp.data(), bmp.size()), c.ok) << c.what;
+        EXPECT_EQ(Decode(bmp, L".bmp").has_value(), c.ok) << c.what;
+    }
 }
 
 // The picture library reads the colour table of a colour-mapped picture by the

@@ -535,6 +535,13 @@ std::string LeanEffectsLibrary()
            TowerEffects(false) + "</particles>";
 }
 
+void WriteSpellButtons(const DataRoot& data)
+{
+    for (int slot = 0; slot < 5; ++slot)
+        for (const char* state : {"", "_in"})
+            data.Write("ui/spell" + std::to_string(slot) + state + ".png", SolidPng(8, 8, 0xFF3060C0u));
+}
+
 void WriteBattleData(const DataRoot& data)
 {
     std::string units = kUnitColumns;

@@ -112,6 +112,9 @@ std::vector<FixtureLayer> InterfaceLayers(const std::vector<std::string>& leftOu
 
 // Sheets, setup sheet, upgrades, sprite sets and interface parts.
 void WriteBattleData(const DataRoot& data);
+// The spell buttons' pictures the battle data's spells sheet names: a game
+// started on the battle data needs them.
+void WriteSpellButtons(const DataRoot& data);
 
 // Levels. `waves` is the inner text of the "waves" element and `timeout`
 // its attribute.

@@ -3,8 +3,11 @@
 #include "FontFixtures.h"
 #include "PictureFixtures.h"
 
+#include "Core/File/DataFile.h"
 #include "Core/Render/BMFont.h"
 #include "Core/Resource/ResourceManager.h"
+
+#include <algorithm>
 
 namespace gametest
 {
@@ -70,6 +73,96 @@ std::string SolidPng(int w, int h, uint32_t argb)
 {
     const fixtures::Bytes png = fixtures::MakePng(w, h, std::vector<uint32_t>(size_t(w) * size_t(h), argb));
     return std::string(png.begin(), png.end());
+}
+
+namespace
+{
+uint32_t ChunkCrc(const std::string& typeAndData)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const unsigned char byte : typeAndData)
+    {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string BigEndian32(uint32_t value)
+{
+    return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+}
+} // namespace
+
+std::string WithPixelDataCut(const std::string& png)
+{
+    const size_t type = png.find("IDAT");
+    if (type == std::string::npos || type < 4)
+        return png;
+    const auto byte = [&png](size_t at) { return uint32_t(static_cast<unsigned char>(png[at])); };
+    const uint32_t length = byte(type - 4) << 24 | byte(type - 3) << 16 | byte(type - 2) << 8 | byte(type - 1);
+    const uint32_t kept = std::max<uint32_t>(1, length / 10);
+    const std::string typeAndData = png.substr(type, 4 + kept);
+    return png.substr(0, type - 4) + BigEndian32(kept) + typeAndData + BigEndian32(ChunkCrc(typeAndData)) +
+           png.substr(type + 4 + length + 4);
+}
+
+namespace
+{
+constexpr int kCapSide = 4096;
+constexpr size_t kAtCapBytes = size_t(file::kMaxPictureBytes) - 1;
+
+// Pixels of a fixed noise in the first rows, one colour below.
+std::vector<uint32_t> NoiseRows(int rows)
+{
+    std::vector<uint32_t> pixels(size_t(kCapSide) * kCapSide, 0xFF804020u);
+    uint32_t state = 0x2545F491u;
+    for (size_t i = 0; i < size_t(rows) * kCapSide; ++i)
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        pixels[i] = state;
+    }
+    return pixels;
+}
+} // namespace
+
+std::string PngAtCap()
+{
+    // About 30 MiB of noise, then a chunk no decoder reads to the byte.
+    constexpr int kNoiseRows = 1800;
+    const fixtures::Bytes made = fixtures::MakePng(kCapSide, kCapSide, NoiseRows(kNoiseRows));
+    std::string png(made.begin(), made.end());
+    constexpr size_t kEnd = 12; // the closing chunk
+    constexpr size_t kChunkFrame = 12;
+    if (png.size() + kChunkFrame > kAtCapBytes)
+        return png;
+    const std::string typeAndData = "paDd" + std::string(kAtCapBytes - png.size() - kChunkFrame, '\0');
+    return png.substr(0, png.size() - kEnd) + BigEndian32(uint32_t(typeAndData.size() - 4)) + typeAndData +
+           BigEndian32(ChunkCrc(typeAndData)) + png.substr(png.size() - kEnd);
+}
+
+std::string JpegAtCap()
+{
+    const fixtures::Bytes made = fixtures::MakeJpeg(kCapSide, kCapSide, NoiseRows(kCapSide));
+    std::string jpeg(made.begin(), made.end());
+    // Comment segments after the start mark fill it up.
+    constexpr size_t kSegmentMost = 0xFFFF + 2;
+    constexpr size_t kSegmentLeast = 4;
+    std::string comments;
+    for (size_t need = kAtCapBytes - std::min(jpeg.size(), kAtCapBytes); need > 0;)
+    {
+        size_t take = std::min(need, kSegmentMost);
+        if (need - take > 0 && need - take < kSegmentLeast)
+            take -= kSegmentLeast;
+        const size_t length = take - 2;
+        comments += std::string{char(0xFF), char(0xFE), char(length >> 8), char(length & 0xFF)} +
+                    std::string(take - kSegmentLeast, '\0');
+        need -= take;
+    }
+    return jpeg.substr(0, 2) + comments + jpeg.substr(2);
 }
 
 std::vector<FixtureLayer> SpriteSetLayers(const std::string& prefix)

@@ -38,6 +38,14 @@ struct FixtureLayer
 std::string LayersXml(const std::vector<FixtureLayer>& layers);
 // A w x h PNG of one colour.
 std::string SolidPng(int w, int h, uint32_t argb);
+// The PNG with the data of its first pixel chunk cut to a tenth (at least a
+// byte), its length and check sum made to match: every chunk reads whole, the
+// pixels do not.
+std::string WithPixelDataCut(const std::string& png);
+// Valid pictures of 4096 x 4096 pixels (the pixel cap) one byte short of the
+// picture files' cap, most of them noise that does not compress.
+std::string PngAtCap();
+std::string JpegAtCap();
 
 // The layered image of the sprite tests: (prefix/) groups "idle" (3 frames),
 // "s_point" (one marker at 40, 20), root layers "base_a" and "base_b", a

@@ -37,6 +37,7 @@ protected:
         run = std::make_unique<gametest::GameRun>();
         gametest::WriteGameContent(*run->data);
         gametest::WriteBattleData(*run->data);
+        gametest::WriteSpellButtons(*run->data);
         run->data->Write("nq/strings_en.csv", gametest::InputStrings());
         run->data->Write(gametest::LevelFilePath(0, 0, false),
                          gametest::WithSpots(gametest::StraightLevelXml(gametest::WaveXml(

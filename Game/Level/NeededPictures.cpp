@@ -1,0 +1,218 @@
+#include "Game/Level/NeededPictures.h"
+
+#include "Core/Base/ImageInfo.h"
+#include "Core/Base/TextEncoding.h"
+#include "Core/File/DataFile.h"
+#include "Core/File/FileManager.h"
+#include "Core/File/ImageContainer.h"
+#include "Core/Render/Image.h"
+#include "Core/Resource/ResourceTexture.h"
+#include "Framework/GameApplication.h"
+#include "Game/Data/ContainerImages.h"
+#include "Game/Data/NQSpellEntry.h"
+#include "Game/Data/NQSpellTable.h"
+#include "Game/Data/NQSpriteSet.h"
+#include "Game/Data/NQUnitDatabase.h"
+#include "Game/Data/NQUnitProto.h"
+#include "Game/Data/ReleasePicture.h"
+#include "Game/Data/SpriteAtlasCheck.h"
+#include "Game/StartupPictures.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+namespace
+{
+// What a sprite set made from a sheet row without a picture of its own holds as its path.
+constexpr const wchar_t* kNoSheetPicture = L"nq/";
+
+std::unique_ptr<file::ImageContainer> OpenLayered(const std::wstring& path)
+{
+    return std::unique_ptr<file::ImageContainer>(file::FileManager::Instance()->OpenImageContainer(path));
+}
+
+// The frames of a sprite set's group (its folder in the layer names) are
+// drawn one after another: an animation, a row of the HUD's parts.
+std::wstring FramesOf(const std::wstring& container, const std::wstring& layer)
+{
+    const size_t group = layer.rfind(L'/');
+    return container + L"/" + (group == std::wstring::npos ? std::wstring() : layer.substr(0, group));
+}
+
+// Every frame the sets of the layered image load, each top-level group a set.
+void AddSpriteSetFolder(const std::wstring& folder, std::vector<NeededPicture>& needed)
+{
+    const auto sheet = OpenLayered(folder);
+    if (!sheet)
+        return; // the layout is the sprite-set check's to name
+    std::vector<std::wstring> groups;
+    sheet->ListGroups(std::wstring(), groups, false);
+    for (const std::wstring& group : groups)
+        for (const std::wstring& layer : NQSpriteSet::FrameLayers(*sheet, group))
+            needed.push_back({folder, layer, FramesOf(folder, layer)});
+}
+
+// A set a sheet row names: its layered image's frames and its own picture. A
+// group of a sprite-set folder, found by the row's name, is the folder's.
+void AddSheetSpriteSet(const NQSpriteSet& set, std::vector<NeededPicture>& needed)
+{
+    if (set.mHasLayeredImage)
+        if (const auto image = OpenLayered(set.mPath))
+            for (const std::wstring& layer : NQSpriteSet::FrameLayers(*image, std::wstring()))
+                needed.push_back({set.mPath, layer, FramesOf(set.mPath, layer)});
+    const bool folderGroup = !set.mHasLayeredImage && set.mPicturePath == set.mPath;
+    if (!folderGroup && set.mPicturePath != kNoSheetPicture)
+        needed.push_back({std::wstring(), set.mPicturePath, std::wstring()});
+}
+
+// The file a picture comes from as the player has it: the atlas of a part,
+// a layer's own file, the file found for a path; empty for a layer without a
+// picture (a marker, a text place).
+std::wstring PictureFile(const NeededPicture& picture, file::ImageContainer* container)
+{
+    if (!container)
+    {
+        int found = 0;
+        const bool exists = file::FileManager::Instance()->FileExists(
+            picture.name, resource::ResourceTexture::GetExtensions(), resource::ResourceTexture::GetExtensionCount(),
+            &found);
+        const std::wstring extension = exists ? resource::ResourceTexture::GetExtensions()[found] : L"";
+        return file::PlayerFileName(picture.name + extension);
+    }
+    const base::ImageInfo* layer = container->FindLayer(picture.name);
+    if (!layer || !layer->hasImage)
+        return std::wstring();
+    if (layer->fromAtlas)
+        return file::PlayerFileName(layer->atlasName);
+    return container->LayerFileName(picture.name);
+}
+
+// Whether a group of frames shows anything, named by its first file.
+struct FramesShown
+{
+    std::wstring frames;
+    std::wstring file;
+    bool shows = false;
+};
+
+// Whether any pixel of the picture shows: its hit mask holds the pixels that
+// are not (nearly) transparent.
+bool ShowsAnyPixel(const render::Image& picture)
+{
+    for (int y = 0; y < picture.GetHeight(); ++y)
+        for (int x = 0; x < picture.GetWidth(); ++x)
+            if (picture.HitTest(x, y))
+                return true;
+    return false;
+}
+} // namespace
+
+std::vector<NeededPicture> PlayPictures(const NQUnitDatabase* units, const NQSpellTable* spells)
+{
+    std::vector<NeededPicture> needed;
+    std::vector<std::wstring> folders(std::begin(startup::kUnitSpriteFolders), std::end(startup::kUnitSpriteFolders));
+    // Every set beside the shipped ones is loaded as a set too.
+    for (const wchar_t* parent : kSpriteSetFolders)
+    {
+        std::vector<std::wstring> sets;
+        file::FileManager::Instance()->ListDirectories(parent, sets, true);
+        for (const std::wstring& set : sets)
+            if (const std::wstring folder = std::wstring(parent) + L"/" + set;
+                std::find(folders.begin(), folders.end(), folder) == folders.end())
+                folders.push_back(folder);
+    }
+    for (const std::wstring& folder : folders)
+        AddSpriteSetFolder(folder, needed);
+    if (units)
+    {
+        std::vector<const NQSpriteSet*> sets;
+        for (const NQUnitProto* proto : units->mProtos)
+        {
+            if (proto->spriteSet)
+                sets.push_back(proto->spriteSet);
+            for (const NQUnitProto* child : proto->children)
+                if (child->spriteSet)
+                    sets.push_back(child->spriteSet);
+        }
+        // A set is shared by the rows that name the same picture.
+        std::vector<const NQSpriteSet*> seen;
+        for (const NQSpriteSet* set : sets)
+        {
+            if (std::find(seen.begin(), seen.end(), set) != seen.end())
+                continue;
+            seen.push_back(set);
+            AddSheetSpriteSet(*set, needed);
+        }
+    }
+    if (spells)
+        for (const NQSpellEntry* spell : spells->mEntries)
+            for (const std::string* path : {&spell->firstPicturePath, &spell->secondPicturePath})
+                if (!path->empty())
+                    needed.push_back({std::wstring(), base::Utf8ToWide(*path), std::wstring()});
+    return needed;
+}
+
+std::vector<NeededPicture> SceneryPictures(const std::wstring& folder)
+{
+    std::vector<NeededPicture> needed;
+    const auto scenery = OpenLayered(folder);
+    if (!scenery)
+        return needed;
+    std::vector<std::wstring> layers;
+    scenery->ListLayers(std::wstring(), false, layers, false);
+    for (const std::wstring& layer : layers)
+        needed.push_back({folder, layer, std::wstring()});
+    return needed;
+}
+
+std::wstring FindUndrawnPicture(const std::vector<NeededPicture>& pictures)
+{
+    // Without a renderer no picture loads, and none is drawn.
+    framework::GameApplication* application = framework::GameApplication::Current();
+    if (!application || !application->mRender)
+        return std::wstring();
+    std::map<std::wstring, std::unique_ptr<file::ImageContainer>> containers;
+    std::vector<FramesShown> groups;
+    for (const NeededPicture& picture : pictures)
+    {
+        file::ImageContainer* container = nullptr;
+        if (!picture.container.empty())
+        {
+            auto opened = containers.find(picture.container);
+            if (opened == containers.end())
+                opened = containers.emplace(picture.container, OpenLayered(picture.container)).first;
+            container = opened->second.get();
+            if (!container)
+                continue; // a layout that does not open is named by the layout checks
+        }
+        const std::wstring file = PictureFile(picture, container);
+        if (file.empty())
+            continue;
+        // The parts of an atlas count together, whatever they show.
+        const base::ImageInfo* layer = container ? container->FindLayer(picture.name) : nullptr;
+        const std::wstring frames = layer && layer->fromAtlas ? file : picture.frames.empty() ? file : picture.frames;
+        auto shown = std::find_if(groups.begin(), groups.end(),
+                                  [&frames](const FramesShown& group) { return group.frames == frames; });
+        if (shown == groups.end())
+            shown = groups.insert(groups.end(), {frames, file, false});
+        render::Image* loaded = LoadGamePicture(picture.name, container);
+        if (!loaded)
+        {
+            file::LogDamagedDataFile(file, L"it gives no picture");
+            return file;
+        }
+        // One frame that shows is enough: an animation may fade to nothing.
+        if (!shown->shows)
+            shown->shows = ShowsAnyPixel(*loaded);
+        ReleasePicture(loaded);
+    }
+    for (const FramesShown& group : groups)
+    {
+        if (group.shows)
+            continue;
+        file::LogDamagedDataFile(group.file, L"every pixel of its frames is transparent");
+        return group.file;
+    }
+    return std::wstring();
+}

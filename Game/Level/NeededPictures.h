@@ -1,0 +1,35 @@
+#pragma once
+
+// The pictures the game cannot play without, decided here and nowhere else. A
+// picture of these that does not load, or loads with no pixel to show where
+// its layers place frames, would be drawn as nothing: enemies that never
+// show, invisible darts, a bare build ring, blank spell sockets, a black
+// battlefield. That is damage, named to the player as its file.
+#include <string>
+#include <vector>
+
+class NQSpellTable;
+class NQUnitDatabase;
+
+// A picture by its path (no container) or a layer of a layered image.
+struct NeededPicture
+{
+    std::wstring container;
+    std::wstring name;
+    // The frames drawn one after another (an animation, that may fade to
+    // nothing), whose pixels count together; empty for a picture that shows
+    // on its own. The parts of one atlas always count together.
+    std::wstring frames;
+};
+
+// What every battle draws: the sprite sets of the units, the towers and the
+// battle HUD's parts, the sets the sheets name (the ammunition's), and the
+// spells' buttons.
+std::vector<NeededPicture> PlayPictures(const NQUnitDatabase* units, const NQSpellTable* spells);
+// A level's own scenery: every layer of its picture folder.
+std::vector<NeededPicture> SceneryPictures(const std::wstring& folder);
+
+// The file of the first picture that does not load, or whose frames all show
+// nothing (every frame of one picture file counted together), logged with
+// why; empty when every one shows. Nothing is checked without a renderer.
+std::wstring FindUndrawnPicture(const std::vector<NeededPicture>& pictures);

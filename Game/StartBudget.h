@@ -1,0 +1,46 @@
+#pragma once
+
+// What the start may spend on its pictures, summed over all of them as each
+// file's cap bounds one: pixels decoded and seconds. Every picture valid at
+// its cap would otherwise hold the first logo for minutes; a start past its
+// budget names the picture that cost the most, so the player learns what is
+// wrong with the data within seconds.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class StartBudget
+{
+public:
+    // Seconds on a steady clock.
+    using Clock = std::function<double()>;
+
+    // Two pictures at the pixel cap: what the shipped start decodes (18
+    // million pixels) and as much again, with their textures (twice their
+    // pixels' bytes, a copy and the device's) inside the game's memory.
+    static constexpr uint64_t kMaxPixels = uint64_t(36) << 20;
+    // A backstop only: the pixels bound the work, and the time of the same
+    // work grows many times on a loaded machine (the shipped start's pictures
+    // take 1 to 2 s alone, up to 13 s beside busy builds).
+    static constexpr double kMaxSeconds = 60.0;
+
+    explicit StartBudget(Clock clock);
+
+    // Counts a picture decoded; false once the start has spent its budget.
+    bool Charge(const std::wstring& file, uint64_t pixels);
+    bool IsSpent() const { return mSpent; }
+    // The picture that cost the most pixels; empty before any.
+    const std::wstring& GetCostliest() const { return mCostliest; }
+    // What was spent, for the log: pictures, pixels, seconds and the costliest.
+    std::wstring Describe() const;
+
+private:
+    Clock mClock;
+    double mStart = 0.0;
+    double mSeconds = 0.0;
+    uint64_t mPixels = 0;
+    uint32_t mPictures = 0;
+    std::wstring mCostliest;
+    uint64_t mCostliestPixels = 0;
+    bool mSpent = false;
+};
