@@ -154,14 +154,24 @@ HVResultEnum GameWindow::PostDraw(render::Graphics* graphics, layer::Layer*)
     return HV_OK;
 }
 
+PressReceiver GameWindow::ReceiverAt(int x, int y) const
+{
+    if (HUDWindow* overlay = mOverlays[kConfirmSlot])
+        return overlay->ReceiverAt(x, y);
+    return mLevel ? mLevel->PressReceiverAt(x, y) : PressReceiver{};
+}
+
 HVResultEnum GameWindow::OnWidgetMouseDown(const math::Vector3& point, int button)
 {
     if (button != kLeftButton)
         return HV_OK;
     const int x = Truncate(point.x);
     const int y = Truncate(point.y);
+    mPress = ReceiverAt(x, y);
     if (HUDWindow* overlay = mOverlays[kConfirmSlot])
     {
+        if (!mPress.Takes())
+            return HV_OK; // beside the question: nothing under it reacts
         overlay->OnMouseDown(x, y);
         overlay->OnMouseMove(x, y);
     }
@@ -176,7 +186,21 @@ HVResultEnum GameWindow::OnWidgetMouseUp(const math::Vector3& point, int)
 {
     const int x = Truncate(point.x);
     const int y = Truncate(point.y);
-    if (HUDWindow* overlay = mOverlays[kConfirmSlot])
+    const PressReceiver pressed = std::exchange(mPress, PressReceiver{});
+    if (!pressed.Takes())
+        return HV_OK; // no press, or one on nothing drawn
+    HUDWindow* overlay = mOverlays[kConfirmSlot];
+    // The question may have opened or closed since the press: a release on
+    // anything but what was pressed lets go of it.
+    if (ReceiverAt(x, y) != pressed)
+    {
+        if (overlay)
+            overlay->OnMouseUp(PressReceiver::kNowhere, PressReceiver::kNowhere);
+        if (mLevel)
+            mLevel->LetGoOfPress();
+        return HV_OK;
+    }
+    if (overlay)
         overlay->OnMouseUp(x, y);
     else if (mLevel)
         mLevel->OnMouseUp(x, y);

@@ -69,6 +69,9 @@ public:
 
 private:
     void RunDeveloperKey(int key);
+    // What a press at the point lands on: the confirmation when one is open,
+    // else the level's receiver there.
+    PressReceiver ReceiverAt(int x, int y) const;
 
     NQMap* mLevel = nullptr;
     LevelHudFactory mMakeHud;
@@ -77,4 +80,6 @@ private:
     HUDWindow* mOverlays[kOverlayCount] = {nullptr, nullptr};
     int mPointerX = 0;
     int mPointerY = 0;
+    // The receiver of the left press whose release is awaited.
+    PressReceiver mPress;
 };

@@ -308,6 +308,34 @@ bool HUD::Covers(int x, int y) const
     return false;
 }
 
+PressReceiver HUD::ReceiverAt(int x, int y)
+{
+    for (size_t i = mWindows.size(); i > 0; --i)
+    {
+        if (const PressReceiver window = mWindows[i - 1]->ReceiverAt(x, y); window.Takes())
+            return window;
+    }
+    // The panel is drawn only with the battlefield.
+    const NQMap* map = Game::GetMap();
+    if (!map || !map->ShowsBattlefield())
+        return {};
+    const int part = HUDWindow::PartAt(x, y);
+    if (part >= 0)
+        return PressReceiver{this, part};
+    for (HUDSpellButton* button : mSpellButtons)
+        if (button->Contains(x, y))
+            return PressReceiver{button, 0};
+    for (size_t i = 0; i < mSpellSlots.size(); ++i)
+    {
+        const float* r = mSpellSlots[i]->mRect;
+        if (float(x) >= r[0] && float(x) <= r[0] + r[2] && float(y) >= r[1] && float(y) <= r[1] + r[3])
+            return PressReceiver{this, kSocketPartBase + long(i)};
+    }
+    if (part == kPicturePart)
+        return PressReceiver{this, kPicturePart};
+    return {};
+}
+
 void HUD::AddSpellButton(int32_t slot)
 {
     const NQMap* map = Game::GetMap();

@@ -46,6 +46,8 @@ public:
     static constexpr const wchar_t* kSpellCursorSet = L"nq/spell_cast";
     // HitTest's answer for a spell button under the point that cannot be used now.
     static constexpr int kSpellNotReady = -2;
+    // ReceiverAt's part of the HUD for a spell socket: this plus the slot's index.
+    static constexpr int kSocketPartBase = 1000;
 
     // The running level's HUD: the front end's own view of the level's face,
     // null without a level or when its face is no HUD.
@@ -67,6 +69,7 @@ public:
     int HitTest(int x, int y) override;
     std::wstring Click(int x, int y) override;
     bool Covers(int x, int y) const override;
+    PressReceiver ReceiverAt(int x, int y) override;
 
     void AddSpellButton(int32_t slot) override;
     void RemoveSpellButtons() override;

@@ -70,3 +70,8 @@ std::wstring HUDIngameMenu::Click(int x, int y)
 {
     return overbuttons::Click(mOverButtons, x, y);
 }
+
+int HUDIngameMenu::PartAt(int x, int y)
+{
+    return overbuttons::PartAt(*this, mOverButtons, x, y);
+}

@@ -33,6 +33,7 @@ public:
     void OnMouseUp(int x, int y) override;
     void OnMouseDown(int x, int y) override;
     std::wstring Click(int x, int y) override;
+    int PartAt(int x, int y) override;
 
     std::vector<HUDButtonOver*> mOverButtons;
 };

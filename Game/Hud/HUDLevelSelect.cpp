@@ -256,3 +256,10 @@ void HUDLevelSelect::Draw(render::Graphics* graphics)
         plate->mRoot->Render(graphics);
     mTabs->Draw(graphics);
 }
+
+int HUDLevelSelect::PartAt(int x, int y)
+{
+    if (const int level = HitTest(x, y); level >= 0)
+        return kPlatePartBase + level;
+    return HUDWindow::PartAt(x, y);
+}

@@ -29,6 +29,8 @@ public:
     static constexpr float kHardcoreButtonY = 448.0f;
     // The profile's event flag of the hardcore explanation.
     static constexpr int kHardcoreExplainedFlag = 0;
+    // PartAt's answer for a plate: this plus its level, clear of the buttons' indices.
+    static constexpr int kPlatePartBase = 1000;
 
     HUDLevelSelect();
     ~HUDLevelSelect() override;
@@ -39,6 +41,8 @@ public:
     void OnMouseDown(int x, int y) override;
     // The level of the plate under the point, locked ones included; -1 when none.
     int HitTest(int x, int y) override;
+    // A plate is its level's part: a release on another plate starts nothing.
+    int PartAt(int x, int y) override;
 
     void RebuildPlates();
 

@@ -154,7 +154,20 @@ void HUDMainMenu::OnMouseDown(int x, int y)
 std::wstring HUDMainMenu::Click(int x, int y)
 {
     // The profile band answers silently, whatever button reaches into it.
-    if (y >= kProfileAreaTop && y <= kProfileAreaBottom)
+    if (InProfileArea(x, y))
         return L"profile";
     return overbuttons::Click(mOverButtons, x, y);
+}
+
+int HUDMainMenu::PartAt(int x, int y)
+{
+    if (InProfileArea(x, y))
+        return kProfilePart;
+    return overbuttons::PartAt(*this, mOverButtons, x, y);
+}
+
+bool HUDMainMenu::InProfileArea(int x, int y) const
+{
+    // Only where the menu is drawn: not the bars, not beside its picture.
+    return y >= kProfileAreaTop && y <= kProfileAreaBottom && ShowsAt(x, y);
 }

@@ -26,9 +26,12 @@ public:
     static constexpr const wchar_t* kMenuName = L"mmenu";
     // The text slot of the greeting.
     static constexpr const wchar_t* kGreetSlot = L"greet";
-    // A press in this band is the profile area, whatever lies there.
+    // A press in this band on the menu's picture is the profile area,
+    // whatever button reaches into it.
     static constexpr int kProfileAreaTop = 721;
     static constexpr int kProfileAreaBottom = 1023;
+    // PartAt's answer for the profile area.
+    static constexpr int kProfilePart = -3;
 
     HUDMainMenu();
     // The effects, the container, then the buttons.
@@ -41,6 +44,7 @@ public:
     void OnMouseUp(int x, int y) override;
     void OnMouseDown(int x, int y) override;
     std::wstring Click(int x, int y) override;
+    int PartAt(int x, int y) override;
 
     // The container (kept), pictures, text slots and one over-button per
     // sub-folder of "button"; the profiles screen loads with the same steps.
@@ -48,4 +52,7 @@ public:
 
     std::vector<HUDButtonOver*> mOverButtons;
     std::vector<render::ParticleEmitter*> mEffects;
+
+private:
+    bool InProfileArea(int x, int y) const;
 };

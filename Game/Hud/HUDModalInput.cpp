@@ -258,3 +258,8 @@ std::wstring HUDModalInput::Click(int x, int y)
         hud->RefreshTopWindow();
     return result;
 }
+
+int HUDModalInput::PartAt(int x, int y)
+{
+    return overbuttons::PartAt(*this, mOverButtons, x, y);
+}

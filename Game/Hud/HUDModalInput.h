@@ -45,6 +45,7 @@ public:
     void OnKeyDown(int key) override;
     // May close (and delete) this window; the result is a copy.
     std::wstring Click(int x, int y) override;
+    int PartAt(int x, int y) override;
 
     // Not empty and no profile of that name, compared exactly.
     bool IsNameAcceptable() const;

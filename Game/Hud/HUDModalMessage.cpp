@@ -70,3 +70,8 @@ std::wstring HUDModalMessage::Click(int x, int y)
 {
     return overbuttons::Click(mOverButtons, x, y);
 }
+
+int HUDModalMessage::PartAt(int x, int y)
+{
+    return overbuttons::PartAt(*this, mOverButtons, x, y);
+}

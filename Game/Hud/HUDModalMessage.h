@@ -41,6 +41,7 @@ public:
     void OnMouseDown(int x, int y) override;
     void OnMouseUp(int x, int y) override;
     std::wstring Click(int x, int y) override;
+    int PartAt(int x, int y) override;
 
     // Both buttons of the pair exist (a layout may have fewer folders).
     bool HasButtonPair() const { return mOverButtons.size() >= kButtonPairSize; }

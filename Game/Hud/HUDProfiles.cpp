@@ -156,3 +156,8 @@ std::wstring HUDProfiles::Click(int x, int y)
         hud->ConfirmProfileDeletion();
     return name;
 }
+
+int HUDProfiles::PartAt(int x, int y)
+{
+    return overbuttons::PartAt(*this, mOverButtons, x, y);
+}

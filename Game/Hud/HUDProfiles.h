@@ -32,6 +32,7 @@ public:
     void OnMouseDown(int x, int y) override;
     // "delete" with a current name also asks for the confirmation.
     std::wstring Click(int x, int y) override;
+    int PartAt(int x, int y) override;
 
     HUDButtonOver* FindOverButton(const std::wstring& name) const;
 

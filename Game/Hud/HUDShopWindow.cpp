@@ -378,3 +378,13 @@ void HUDShopWindow::Refresh()
     for (HUDUpgradePlate* plate : mPlates)
         plate->Refresh();
 }
+
+int HUDShopWindow::PartAt(int x, int y)
+{
+    for (size_t i = 0; i < mPlates.size(); ++i)
+    {
+        if (mPlates[i]->HitTestBuy(x, y))
+            return kBuyPartBase + int(i);
+    }
+    return HUDWindow::PartAt(x, y);
+}

@@ -51,6 +51,8 @@ public:
     static constexpr int kScrollColumnRight = 909;
     static constexpr int kScrollColumnTop = 201;
     static constexpr int kScrollColumnBottom = 619;
+    // PartAt's answer for a plate's buy button: this plus the plate's index.
+    static constexpr int kBuyPartBase = 1000;
 
     enum DragState
     {
@@ -72,6 +74,8 @@ public:
     void OnMouseDown(int x, int y) override;
     void OnMouseWheel(int delta) override;
     std::wstring Click(int x, int y) override;
+    // A plate's buy button is that plate's part: a release on another buys nothing.
+    int PartAt(int x, int y) override;
 
     // The plates of that section, scrolled to the top.
     void BuildPlates(int tab);

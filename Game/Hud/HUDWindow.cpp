@@ -316,6 +316,24 @@ std::wstring HUDWindow::Click(int x, int y)
     return {};
 }
 
+int HUDWindow::PartAt(int x, int y)
+{
+    for (size_t i = 0; i < mButtons.size(); ++i)
+    {
+        if (mButtons[i]->mShown && ContainsWithEdges(*mButtons[i], x, y))
+            return int(i);
+    }
+    return ShowsAt(x, y) ? kPicturePart : kNoPart;
+}
+
+PressReceiver HUDWindow::ReceiverAt(int x, int y)
+{
+    const int part = PartAt(x, y);
+    if (part == kNoPart)
+        return {};
+    return PressReceiver{this, part};
+}
+
 bool HUDWindow::ShowsAt(int x, int y) const
 {
     // Where the buttons take their clicks.

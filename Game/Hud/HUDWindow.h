@@ -3,6 +3,7 @@
 #include "Core/Render/BMFont.h"
 #include "Core/Resource/ResourceHandle.h"
 #include "Game/Hud/LevelHud.h"
+#include "Game/Hud/PressReceiver.h"
 
 #include <cstdint>
 #include <map>
@@ -34,6 +35,10 @@ public:
     static constexpr const wchar_t* kCaptionSlot = L"caption";
     static constexpr const wchar_t* kLevelResultSlot = L"levelResult";
 
+    // PartAt's answers besides a button's index.
+    static constexpr int kNoPart = -1;     // nothing of the window is drawn there
+    static constexpr int kPicturePart = -2; // one of its pictures, no button
+
     // No frames; subclasses call LoadLayout themselves and keep the container.
     // Takes the root board's window font when there is one.
     HUDWindow();
@@ -57,6 +62,13 @@ public:
     virtual int HitTest(int x, int y);
     virtual std::wstring Click(int x, int y);
     virtual ~HUDWindow();
+    // The part a press at the point lands on: the shown button's index, a
+    // picture, or none. Without side effects: asked at the press and again
+    // at the release.
+    virtual int PartAt(int x, int y);
+
+    // The window's part at the point as a press receiver; none off its pictures.
+    PressReceiver ReceiverAt(int x, int y);
 
     // Whether a shown picture or button of the window lies at the point.
     bool ShowsAt(int x, int y) const;

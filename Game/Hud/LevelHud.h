@@ -4,6 +4,8 @@
 // counters, buttons, screens and windows, and the tutorial's events. The
 // level holds the HUD only through this face; the application chooses the
 // HUD and hands its factory to the level.
+#include "Game/Hud/PressReceiver.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -53,6 +55,10 @@ public:
     // panel picture, a button, a spell button or socket. The battle under
     // it is not pressed.
     virtual bool Covers(int x, int y) const = 0;
+    // What of the HUD a press at the point lands on, topmost first: an open
+    // window's part, a panel button, a spell button or socket, a panel
+    // picture; none where the HUD draws nothing.
+    virtual PressReceiver ReceiverAt(int x, int y) = 0;
 
     // The panel's counters, read from the running level.
     virtual void UpdateGoldText() = 0;
@@ -142,6 +148,8 @@ public:
     // button): the level then does nothing with it.
     virtual bool OnMouseDown(int x, int y) = 0;
     virtual bool OnMouseUp(int x, int y) = 0;
+    // Whether the shown skip button lies at the point (nothing acts).
+    virtual bool SkipButtonAt(int x, int y) const = 0;
     virtual void Update(float dt) = 0;
     virtual void Show() = 0;
     virtual void Hide() = 0;

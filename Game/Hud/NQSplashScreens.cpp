@@ -197,3 +197,8 @@ std::wstring NQSplashScreens::Click(int, int)
     ++mCurrent;
     return size_t(mCurrent) == mLogos.size() ? L"done" : L"";
 }
+
+int NQSplashScreens::PartAt(int, int)
+{
+    return kPicturePart;
+}

@@ -54,6 +54,8 @@ public:
     void Update(float dt) override;
     void OnClose() override;
     std::wstring Click(int x, int y) override;
+    // A press anywhere on the shown screen moves past the logo.
+    int PartAt(int x, int y) override;
 
     std::vector<Logo*> mLogos;
     int mCurrent = 0;

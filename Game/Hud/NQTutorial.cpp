@@ -178,6 +178,7 @@ public:
     void OnMouseMove(int, int) override {}
     bool OnMouseDown(int, int) override { return false; }
     bool OnMouseUp(int, int) override { return false; }
+    bool SkipButtonAt(int, int) const override { return false; }
     void Update(float) override {}
     void Show() override {}
     void Hide() override {}
@@ -227,16 +228,19 @@ void NQTutorial::OnMouseMove(int x, int y)
     mSkipButton->HUDLayerButton::OnMouseMove(x, y);
 }
 
+bool NQTutorial::SkipButtonAt(int x, int y) const
+{
+    return mVisible && mEnabled && mSkipButton && mSkipButton->HitTest(x, y);
+}
+
 bool NQTutorial::OnMouseDown(int x, int y)
 {
-    if (!mVisible || !mEnabled || !mSkipButton)
-        return false;
-    return mSkipButton->HitTest(x, y);
+    return SkipButtonAt(x, y);
 }
 
 bool NQTutorial::OnMouseUp(int x, int y)
 {
-    if (!mVisible || !mEnabled || !mSkipButton || !mSkipButton->HitTest(x, y))
+    if (!SkipButtonAt(x, y))
         return false;
     mSkipButton->OnClick(x, y);
     return true;

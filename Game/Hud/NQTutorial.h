@@ -53,6 +53,7 @@ public:
     void OnMouseMove(int x, int y) override;
     bool OnMouseDown(int x, int y) override;
     bool OnMouseUp(int x, int y) override;
+    bool SkipButtonAt(int x, int y) const override;
     void Update(float dt) override;
     void Show() override;
     void Hide() override;

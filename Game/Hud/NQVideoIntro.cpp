@@ -115,3 +115,8 @@ std::wstring NQVideoIntro::Click(int, int)
 {
     return L"done";
 }
+
+int NQVideoIntro::PartAt(int, int)
+{
+    return kPicturePart;
+}

@@ -30,6 +30,8 @@ public:
     void Update(float dt) override;
     void OnClose() override;
     std::wstring Click(int x, int y) override;
+    // A press anywhere on the shown screen ends the film.
+    int PartAt(int x, int y) override;
     // Called by the player as the last thing of its update: deletes it.
     void OnVideoFinished(video::TheoraVideo* player) override;
 

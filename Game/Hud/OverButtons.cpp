@@ -69,6 +69,16 @@ std::wstring Click(const std::vector<HUDButtonOver*>& buttons, int x, int y)
     return {};
 }
 
+int PartAt(HUDWindow& window, const std::vector<HUDButtonOver*>& buttons, int x, int y)
+{
+    for (size_t i = 0; i < buttons.size(); ++i)
+    {
+        if (buttons[i]->Contains(x, y))
+            return int(i);
+    }
+    return window.HUDWindow::PartAt(x, y);
+}
+
 void MouseMove(const std::vector<HUDButtonOver*>& buttons, int x, int y)
 {
     for (HUDButtonOver* button : buttons)

@@ -46,6 +46,8 @@ void Draw(HUDWindow& window, const std::vector<HUDButtonOver*>& buttons, render:
 // The name of the first button containing the point, after one "simple";
 // empty and silent when none does.
 std::wstring Click(const std::vector<HUDButtonOver*>& buttons, int x, int y);
+// The index of the button Click would answer at the point, else the window's own part.
+int PartAt(HUDWindow& window, const std::vector<HUDButtonOver*>& buttons, int x, int y);
 // Every button's hover only; the window's pointer and frames stay.
 void MouseMove(const std::vector<HUDButtonOver*>& buttons, int x, int y);
 // The window's pointer and frames, then every button.

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -298,8 +299,15 @@ public:
     // Every reference the level holds to an enemy about to be deleted goes.
     void ForgetEnemy(NQEnemy* enemy);
     // Input (NQMapInput.cpp; the release dispatcher in NQMapRelease.cpp).
+    // The press fixes its receiver; the release acts only on the same one.
     void OnMouseDown(int x, int y);
     void OnMouseUp(int x, int y);
+    // What a press at the point lands on, on every screen: the tutorial's
+    // skip button, then the battle's receivers during play, else the open
+    // window's part; none in the bars or where nothing is drawn.
+    PressReceiver PressReceiverAt(int x, int y);
+    // Ends the press without acting: the windows let go of it.
+    void LetGoOfPress();
     void OnMouseMove(int x, int y);
     void OnMouseWheel(int delta);
     // Context ring (NQMapContextMenu.cpp): what a release on the map point
@@ -410,6 +418,8 @@ public:
     // The last press acted on what it landed on (the ring, a marker, an
     // enemy): its release acts on nothing more.
     bool mPressTaken = false;
+    // The receiver of the press whose release is awaited; none once released.
+    std::optional<PressReceiver> mPress;
     // The front end, reached only through its face; owned, made by the factory.
     LevelHud* mHud = nullptr;
     std::vector<NQSpot*>* mSpots = nullptr;

@@ -1,7 +1,8 @@
-// The pointer on the map: press, move and wheel. The press finishes the
-// splash screens and the intro video; during play it acts on the one thing
-// it lands on: a choice on the open ring (or its closing), the HUD, the
-// early call of the next wave or an enemy to select.
+// The pointer on the map: press, move and wheel. The press fixes what it
+// lands on, on every screen; it finishes the splash screens and the intro
+// video; during play it acts on the one thing it lands on: a choice on the
+// open ring, the HUD, the early call of the next wave or an enemy to select,
+// and closes an open ring beside its items.
 #include "Game/Level/NQMap.h"
 
 #include "Core/Math/MathFunctions.h"
@@ -110,6 +111,30 @@ void ChooseOnRing(NQMap& map, int x, int y)
     ring->Close();
 }
 
+// The ring goes for a press beside its items: a press on its own spot or
+// tower only closes it (true); another spot or tower takes its place at
+// once, so the release opens that one's ring; anything else sees it fade.
+bool LeaveRingFor(NQMap& map, const NQPressTarget& target)
+{
+    NQContextMenu*& ring = map.mContextMenu;
+    const bool ownTarget = target.receiver.owner == ring->mSpotFrame || target.receiver.owner == ring->mTower;
+    if (target.kind == NQPressTarget::kTowerOrSpot && ownTarget)
+    {
+        map.mPressTaken = true;
+        ring->Close();
+        return true;
+    }
+    if (target.kind == NQPressTarget::kTowerOrSpot)
+    {
+        delete ring;
+        ring = nullptr;
+        return false;
+    }
+    if (ring->mActive)
+        ring->Close();
+    return false;
+}
+
 // The press on a marker calls the next wave at once, paying for the time skipped.
 void CallWaveEarly(NQMap& map, int x, int y)
 {
@@ -132,13 +157,39 @@ void CallWaveEarly(NQMap& map, int x, int y)
 }
 } // namespace
 
+PressReceiver NQMap::PressReceiverAt(int x, int y)
+{
+    // The bars beside, above or below the picture take nothing, on any screen.
+    if (!NQPressTarget::IsShown(*this, x, y))
+        return {};
+    LevelTutorial* tutorial = LevelTutorial::Get();
+    if (tutorial->SkipButtonAt(x, y))
+        return PressReceiver{tutorial, 0};
+    if (mScreenState == screen::kPlaying)
+        return NQPressTarget::Find(*this, x, y).receiver;
+    return mHud ? mHud->ReceiverAt(x, y) : PressReceiver{};
+}
+
+void NQMap::LetGoOfPress()
+{
+    mPress.reset();
+    mPressTaken = false;
+    if (!mHud)
+        return;
+    mHud->OnMouseUp(PressReceiver::kNowhere, PressReceiver::kNowhere);
+    mHud->OnMouseMove(PressReceiver::kNowhere, PressReceiver::kNowhere);
+}
+
 void NQMap::OnMouseDown(int x, int y)
 {
     // Only the release of this press can be one the press acted for.
     mPressTaken = false;
+    mPress = PressReceiverAt(x, y);
     if (mHud)
         mHud->OnMouseMove(x, y);
     LevelTutorial::Get()->OnMouseMove(x, y);
+    if (!mPress->Takes())
+        return; // nothing drawn there: neither the press nor its release acts
     if (LevelTutorial::Get()->OnMouseDown(x, y))
         return; // the skip button's: nothing under it reacts
     if (mScreenState != screen::kPlaying)
@@ -161,14 +212,16 @@ void NQMap::OnMouseDown(int x, int y)
     const NQPressTarget target = NQPressTarget::Find(*this, x, y);
     const int ix = int(std::trunc(target.mapX));
     const int iy = int(std::trunc(target.mapY));
-    // An open ring takes every press: on an item it chooses, anywhere else
-    // it closes, and nothing under the press reacts as well.
-    if (mContextMenu && mContextMenu->mActive && mContextMenu->mState != NQContextMenu::kClosing)
+    if (target.kind == NQPressTarget::kRingItem)
     {
         mPressTaken = true;
         ChooseOnRing(*this, ix, iy);
         return;
     }
+    // Beside its items an open ring closes, and the press still reaches
+    // what it landed on.
+    if (mContextMenu && LeaveRingFor(*this, target))
+        return;
     switch (target.kind)
     {
     case NQPressTarget::kHud:

@@ -6,7 +6,9 @@
 #include "Game/Level/NQMap.h"
 #include "Game/Level/NQWaveHintStrip.h"
 #include "Game/Level/NQWaveManager.h"
+#include "Game/Units/NQTower.h"
 #include "Game/Units/NQTowerSpecial.h"
+#include "Game/Data/NQFrameEntry.h"
 
 #include <cmath>
 
@@ -39,6 +41,12 @@ Area ShownArea(const NQMap& map)
 }
 } // namespace
 
+bool NQPressTarget::IsShown(const NQMap& map, int x, int y)
+{
+    const Area shown = ShownArea(map);
+    return !shown.HasArea() || shown.Contains(float(x), float(y));
+}
+
 NQPressTarget NQPressTarget::Find(const NQMap& map, int x, int y)
 {
     NQPressTarget target;
@@ -47,30 +55,37 @@ NQPressTarget NQPressTarget::Find(const NQMap& map, int x, int y)
     const int ix = int(std::trunc(target.mapX));
     const int iy = int(std::trunc(target.mapY));
 
-    const auto found = [&target](Kind kind) {
+    const auto found = [&target](Kind kind, const void* owner, long part = 0) {
         target.kind = kind;
+        target.receiver = PressReceiver{owner, part};
         return target;
     };
     // The ring is drawn over everything of the battle, its items kept clear of the panels.
-    if (map.mContextMenu && map.mContextMenu->mActive && map.mContextMenu->HitTest(ix, iy) >= 0)
-        return found(kRingItem);
+    if (map.mContextMenu && map.mContextMenu->mActive)
+        if (const int32_t key = map.mContextMenu->HitTest(ix, iy); key >= 0)
+            return found(kRingItem, map.mContextMenu, key);
     if (map.mHud && map.mHud->Covers(x, y))
-        return found(kHud);
-    const Area shown = ShownArea(map);
-    if (shown.HasArea() && !shown.Contains(float(x), float(y)))
-        return found(kOffField);
+    {
+        target.kind = kHud;
+        target.receiver = map.mHud->ReceiverAt(x, y);
+        return target;
+    }
+    if (!IsShown(map, x, y))
+        return found(kOffField, nullptr);
     if (map.mWaveHints && map.mWaveHints->HitTest(ix, iy))
-        return found(kWaveMarker);
+        return found(kWaveMarker, map.mWaveHints);
     // An armed spell is cast on whatever of the battlefield lies there.
     if (map.mArmedSpell)
-        return found(kSpellTarget);
+        return found(kSpellTarget, &map, kSpellTarget);
     if (map.mDrops)
         if ((target.drop = FindCollectableAt(*map.mDrops, ix, iy)))
-            return found(kDrop);
+            return found(kDrop, target.drop);
     if (map.mWaveManager)
         if ((target.enemy = map.mWaveManager->EnemyAt(float(ix), float(iy))))
-            return found(kEnemy);
-    if (map.FindSpotEntryAt(float(ix), float(iy)) || map.FindTowerAt(float(ix), float(iy)))
-        return found(kTowerOrSpot);
-    return found(kGround);
+            return found(kEnemy, target.enemy);
+    if (const NQFrameEntry* spot = map.FindSpotEntryAt(float(ix), float(iy)))
+        return found(kTowerOrSpot, spot);
+    if (const NQTower* tower = map.FindTowerAt(float(ix), float(iy)))
+        return found(kTowerOrSpot, tower);
+    return found(kGround, &map, kGround);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Game/Hud/PressReceiver.h"
+
 // What a press during play lands on: the one thing drawn on top at the
 // point, found in drawing order. The press and its release act on it alone,
 // so nothing under a ring item, a panel or a marker is reached through it.
@@ -25,11 +27,17 @@ struct NQPressTarget
 
     // The receiver at the screen point (x, y).
     static NQPressTarget Find(const NQMap& map, int x, int y);
+    // Whether the display shows the screen point: not in the bars beside,
+    // above or below the picture.
+    static bool IsShown(const NQMap& map, int x, int y);
 
     Kind kind = kGround;
     // The drop or the enemy found, for those kinds.
     NQTowerSpecial* drop = nullptr;
     NQEnemy* enemy = nullptr;
+    // Which one thing takes the press: the ring's item, the HUD's part, the
+    // drop, the enemy, the spot or tower; none off the shown battlefield.
+    PressReceiver receiver;
     // The point in map units, as the press and release use it.
     float mapX = 0.0f;
     float mapY = 0.0f;

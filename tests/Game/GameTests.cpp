@@ -742,10 +742,12 @@ TEST_F(GameAppTest, PointerEventsGoToTheFirstOverlay)
     ASSERT_EQ(run->Start(), HV_OK);
     GameWindow* board = run->Board();
     const std::vector<RouteCase> cases = {
+        // A release ends the press the board saw; without one it does nothing.
+        {true, "up", 1, {}, false},
         {true, "down", 1, {"OnMouseDown 0,12", "OnMouseMove 0,12"}, false},
         {true, "down", 2, {}, false},
-        {true, "up", 1, {"OnMouseUp 0,12"}, false},
-        {true, "up", 2, {"OnMouseUp 0,12"}, false},
+        {true, "tap", 1, {"OnMouseDown 0,12", "OnMouseMove 0,12", "OnMouseUp 0,12"}, false},
+        {true, "tap", 2, {}, false},
         {true, "move", 0, {"OnMouseMove 0,12"}, true},
         {true, "drag", 0, {"OnMouseMove 0,12"}, false},
         {false, "move", 0, {}, true},
@@ -764,6 +766,11 @@ TEST_F(GameAppTest, PointerEventsGoToTheFirstOverlay)
             board->OnWidgetMouseDown(point, c.button);
         else if (event == "up")
             board->OnWidgetMouseUp(point, c.button);
+        else if (event == "tap")
+        {
+            board->OnWidgetMouseDown(point, c.button);
+            board->OnWidgetMouseUp(point, c.button);
+        }
         else if (event == "move")
             board->OnWidgetMouseMove(point);
         else

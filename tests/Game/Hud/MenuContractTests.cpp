@@ -20,7 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Core/App/Win32/MonitorList.h"
+#include "Framework/DisplaySettings.h"
+#include "Framework/GameApplication.h"
+#include "Game/Game.h"
+
 #include <functional>
+#include <map>
 #include <set>
 #include <typeinfo>
 #include <vector>
@@ -297,5 +303,154 @@ TEST_F(MenuContractTest, TheTrialLockTellsTheRuleItKeeps)
                   L"Need " + std::to_wstring(3 * kBattles) + L" stars, have " + std::to_wstring(had));
     }
 }
+
+// The screen shapes: 4:3, 5:4 (bars above and below), 16:9, 21:9 (bars beside).
+struct Shape
+{
+    const char* name;
+    int width;
+    int height;
+};
+constexpr Shape kShapes[] = {{"4:3", 800, 600}, {"5:4", 1280, 1024}, {"16:9", 1920, 1080}, {"21:9", 3440, 1440}};
+// How far into a bar the presses go.
+constexpr float kIntoBar = 12.0f;
+// The grid a screen's parts are found on.
+constexpr int kPartGrid = 16;
+
+struct ScreenCase
+{
+    const char* name;
+    void (HUD::*show)();
+};
+const ScreenCase kScreens[] = {
+    {"main menu", &HUD::ShowMainMenu},
+    {"profiles", &HUD::ShowProfiles},
+    {"episode select", &HUD::ShowEpisodeSelect},
+    {"level select", &HUD::ShowLevelSelect},
+};
+
+class ScreenPressTest : public MenuContractTest, public testing::WithParamInterface<Shape>
+{
+protected:
+    void SetUp() override
+    {
+        MenuContractTest::SetUp();
+        SetProfiles({"Anna", "Ben"}, "Anna");
+    }
+
+    void UseShape(const Shape& shape)
+    {
+        app::MonitorInfo monitor;
+        monitor.mWidth = monitor.mWorkWidth = shape.width;
+        monitor.mHeight = monitor.mWorkHeight = shape.height;
+        monitor.mPrimary = true;
+        GetGame()->mMonitors.mMonitors = {monitor};
+        framework::DisplaySettings settings;
+        ASSERT_EQ(GetGame()->ChooseDisplayMode(false, settings), HV_OK);
+    }
+
+    // What a screen shows that a press or release can change.
+    struct State
+    {
+        int screenState = 0;
+        const HUDWindow* top = nullptr;
+        size_t windows = 0;
+        const HUDWindow* overlay = nullptr;
+        size_t dialogs = 0;
+        std::wstring profile;
+        int mode = 0;
+        int episode = 0;
+
+        bool operator==(const State&) const = default;
+    };
+
+    State Now()
+    {
+        frames.Update(0.0f);
+        return State{Map()->mScreenState, Top(), Hud()->mWindows.size(), Board()->GetOverlay(GameWindow::kConfirmSlot),
+                     frames.GetStack().size(), Map()->mProgress->GetCurrentName(), Map()->mMode, Map()->mEpisode};
+    }
+
+    // One point of each part the open screen answers at, found on a grid.
+    std::vector<std::pair<int, int>> PartPoints()
+    {
+        std::map<int, std::pair<int, int>> parts;
+        for (int y = kPartGrid / 2; y < 768; y += kPartGrid)
+            for (int x = kPartGrid / 2; x < 1024; x += kPartGrid)
+                parts.try_emplace(Top()->PartAt(x, y), x, y);
+        parts.erase(HUDWindow::kNoPart);
+        std::vector<std::pair<int, int>> points;
+        for (const auto& [part, point] : parts)
+            points.push_back(point);
+        return points;
+    }
+
+    // Points just inside the bars of the shape; none without bars.
+    std::vector<std::pair<int, int>> BarPoints() const
+    {
+        framework::GameApplication* game = GetGame();
+        if (!game->mBarsActive)
+            return {};
+        const auto r = game->GetLogicalScreenRect();
+        const int midX = int(r.x + r.width * 0.5f);
+        const int bandY = 740;
+        if (game->mBarsVertical)
+            return {{int(r.x - kIntoBar), bandY}, {int(r.x + r.width + kIntoBar), bandY}};
+        return {{midX, int(r.y - kIntoBar)}, {midX, int(r.y + r.height + kIntoBar)}};
+    }
+};
+
+// On every screen at each shape: a press on one part released on another
+// does nothing (no screen, window, question, profile or mode changes), and
+// a press in the bars does nothing at all.
+TEST_P(ScreenPressTest, AReleaseOffThePressedPartAndAPressInTheBarsDoNothing)
+{
+    std::vector<std::string> faults;
+    size_t pairs = 0;
+    {
+        const Shape& shape = GetParam();
+        UseShape(shape);
+        for (const ScreenCase& screen : kScreens)
+        {
+            Open(screen.show);
+            const std::vector<std::pair<int, int>> points = PartPoints();
+            EXPECT_GT(points.size(), size_t(2)) << screen.name;
+            for (const auto& [ax, ay] : points)
+                for (const auto& [bx, by] : points)
+                {
+                    if (ax == bx && ay == by)
+                        continue;
+                    ++pairs;
+                    Open(screen.show);
+                    Press(ax, ay);
+                    const State pressed = Now();
+                    Release(bx, by);
+                    if (Now() != pressed)
+                        faults.push_back(std::string(shape.name) + " " + screen.name + ": pressed at " +
+                                         std::to_string(ax) + "," + std::to_string(ay) + ", released at " +
+                                         std::to_string(bx) + "," + std::to_string(by));
+                }
+            for (const auto& [x, y] : BarPoints())
+            {
+                Open(screen.show);
+                const State before = Now();
+                Tap(x, y);
+                if (Now() != before)
+                    faults.push_back(std::string(shape.name) + " " + screen.name + ": a tap in the bar at " +
+                                     std::to_string(x) + "," + std::to_string(y));
+            }
+        }
+    }
+    EXPECT_GT(pairs, size_t(0));
+    std::string listed;
+    for (size_t i = 0; i < faults.size() && i < 30; ++i)
+        listed += faults[i] + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults in " << pairs << " pairs, the first:\n" << listed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ScreenPressTest, testing::ValuesIn(kShapes),
+                         [](const testing::TestParamInfo<Shape>& info) {
+                             return "w" + std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 } // namespace
 } // namespace gametest

@@ -77,22 +77,26 @@ TEST_F(MainMenuTest, ShowingItSetsStateMenuNameEffectsAndLanguage)
     EXPECT_EQ(ImageNamed(*menu, L"en")->mShown, 1);
 }
 
-TEST_F(MainMenuTest, TheProfileBandAnswersSilentlyAboveAnyButton)
+// The band answers only on the menu's picture: not below it (the bottom bar
+// of a tall screen) nor beside it (the dark sides of a wide one).
+TEST_F(MainMenuTest, TheProfileBandAnswersSilentlyAboveAnyButtonOnlyOnThePicture)
 {
     HUDMainMenu* menu = OpenMainMenu();
     ASSERT_NE(menu, nullptr);
     struct Case
     {
+        int x;
         int y;
         std::wstring name;
         int sounds;
     };
-    for (const Case& c : {Case{721, L"profile", 0}, Case{1023, L"profile", 0}, Case{720, L"cloze", 1},
-                          Case{1024, L"", 0}, Case{kPlayY, L"play", 1}})
+    for (const Case& c : {Case{500, 721, L"profile", 0}, Case{500, 767, L"profile", 0}, Case{500, 720, L"cloze", 1},
+                          Case{500, 769, L"", 0}, Case{500, 1023, L"", 0}, Case{1100, 740, L"", 0},
+                          Case{-60, 740, L"", 0}, Case{kPlayX, kPlayY, L"play", 1}})
     {
         ClearSounds();
-        EXPECT_EQ(menu->Click(500, c.y), c.name) << c.y;
-        EXPECT_EQ(Heard(L"simple"), c.sounds) << c.y;
+        EXPECT_EQ(menu->Click(c.x, c.y), c.name) << c.x << "," << c.y;
+        EXPECT_EQ(Heard(L"simple"), c.sounds) << c.x << "," << c.y;
     }
 }
 

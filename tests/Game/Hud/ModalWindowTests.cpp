@@ -186,6 +186,28 @@ TEST_F(ProfileDeletionTest, AcceptDeletesTheCurrentProfileAndRefreshesTheTopWind
     EXPECT_EQ(Heard(L"simple"), 0);
 }
 
+// Through the root board as the pointer comes: the question's button acts
+// only when pressed and released on it; "ok" pressed and released on
+// "cancel" (or the other way round) leaves the question open.
+TEST_F(ProfileDeletionTest, AButtonActsOnlyWhenPressedAndReleasedOnIt)
+{
+    const auto press = [this](int x, int y) { Board()->OnWidgetMouseDown(math::Vector3(float(x), float(y), 0.0f), 1); };
+    const auto release = [this](int x, int y) { Board()->OnWidgetMouseUp(math::Vector3(float(x), float(y), 0.0f), 1); };
+    Hud()->ConfirmProfileDeletion();
+    HUDWindow* overlay = Board()->GetOverlay(GameWindow::kConfirmSlot);
+    ASSERT_NE(overlay, nullptr);
+    press(kOkX, kButtonY);
+    release(kCancelX, kButtonY);
+    press(kCancelX, kButtonY);
+    release(kOkX, kButtonY);
+    EXPECT_EQ(overlay->mAlive, 1);
+    EXPECT_EQ(Map()->mProgress->GetCurrentName(), L"Bob");
+    press(kOkX, kButtonY);
+    release(kOkX, kButtonY);
+    EXPECT_EQ(overlay->mAlive, 0);
+    EXPECT_NE(Map()->mProgress->GetCurrentName(), L"Bob");
+}
+
 TEST_F(ProfileDeletionTest, RefuseChangesNothing)
 {
     auto* below = Open(new RecordingWindow("below"));

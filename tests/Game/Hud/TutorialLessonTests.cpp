@@ -286,6 +286,13 @@ public:
     void TapTower(const NQTower* tower) { Tap(tower->mX, tower->mY); }
     void PressPlay() { Tap(kPlayButton[0] + kPlayButton[2] * 0.5f, kPlayButton[1] + kPlayButton[3] * 0.5f); }
     void TapSkip() { Tap(kSkipX + kSkipW * 0.5f, kSkipY + kSkipH * 0.5f); }
+    void PressSkipReleaseOnSpot(int index)
+    {
+        const NQFrameEntry* frame = SpotFrame(index);
+        ASSERT_NE(frame, nullptr);
+        map->OnMouseDown(int(kSkipX + kSkipW * 0.5f), int(kSkipY + kSkipH * 0.5f));
+        map->OnMouseUp(int(frame->mRect[0] + frame->mRect[2] * 0.5f), int(frame->mRect[1] + frame->mRect[3] * 0.5f));
+    }
     void TapGrass() { Tap(kGrass[0], kGrass[1]); }
     void CloseRing()
     {
@@ -414,6 +421,16 @@ const LessonCase kCases[] = {
      [](T& t) {
          t.TapSpot(kOtherSpot);
          EXPECT_EQ(t.map->mContextMenu, nullptr) << "only the lesson's spot opens";
+         EXPECT_EQ(t.ShownId(), 0);
+     },
+     1, 0},
+    // Skip pressed, released on the spot the hint points at: neither the
+    // skip question nor the spot's ring, the hint stays.
+    {"SkipPressedAndReleasedOnThePointedSpot", 0,
+     [](T& t) {
+         t.PressSkipReleaseOnSpot(kLessonSpot);
+         EXPECT_EQ(t.map->mContextMenu, nullptr);
+         EXPECT_EQ(t.Tutorial()->mSkipQuestion, 0);
          EXPECT_EQ(t.ShownId(), 0);
      },
      1, 0},

@@ -37,6 +37,11 @@ const char* const kMenuStrings = "greet_1;<\n"
                                  "HardcoreUnlockMessage;Need %d stars, have %d\n"
                                  "profile_reset_caption;Reset\nprofile_reset_message;Sure?\n";
 
+// The screens' pictures cover the design screen, as the game's do: a press
+// takes only what is drawn.
+constexpr int kDesignWidth = 1024;
+constexpr int kDesignHeight = 768;
+
 void AddOverButton(std::vector<FixtureLayer>& layers, const std::string& folder, int x, int y, int w, int h)
 {
     layers.push_back({"button/" + folder + "/pos", x, y, w, h, 0, -1, false});
@@ -55,6 +60,7 @@ void AddOverPictures(std::vector<FixtureLayer>& layers)
 std::vector<FixtureLayer> MainMenuLayers()
 {
     std::vector<FixtureLayer> layers = {
+        {"back", 0, 0, kDesignWidth, kDesignHeight, 0xFF102030u},
         {"ru", 0, 0, 10, 10, 0xFF800000u},
         {"en", 10, 0, 10, 10, 0xFF008000u},
         {"text/greet", 300, 40, 400, 40, 0, -1, false},
@@ -71,6 +77,7 @@ std::vector<FixtureLayer> MainMenuLayers()
 std::vector<FixtureLayer> ProfilesLayers()
 {
     std::vector<FixtureLayer> layers = {
+        {"back", 0, 0, kDesignWidth, kDesignHeight, 0xFF102030u},
         {"text/caption", 300, 20, 400, 40, 0, -1, false},
         {"text/header", 300, 70, 400, 30, 0, -1, false},
         {"text/select", 300, 600, 400, 30, 0, -1, false},
@@ -92,7 +99,7 @@ std::vector<FixtureLayer> ProfilesLayers()
 std::vector<FixtureLayer> EpisodeSelectLayers(int chapters, int missingChapter)
 {
     std::vector<FixtureLayer> layers = {
-        {"background", 0, 0, 16, 16, 0xFF202020u},
+        {"background", 0, 0, kDesignWidth, kDesignHeight, 0xFF202020u},
         {"button/play", 450, 600, 120, 60, 0xFF00FF00u},
         {"button/arrow_left", 60, 350, 60, 60, 0xFF0000FFu},
         {"button/arrow_right", 900, 350, 60, 60, 0xFF0000FFu},
@@ -115,7 +122,7 @@ std::vector<FixtureLayer> EpisodeSelectLayers(int chapters, int missingChapter)
 std::vector<FixtureLayer> LevelSelectLayers()
 {
     return {
-        {"background", 0, 0, 16, 16, 0xFF202020u},
+        {"background", 0, 0, kDesignWidth, kDesignHeight, 0xFF202020u},
         {"skulls", 20, 20, 16, 16, 0xFF404040u},
         {"button/back", 20, 690, 100, 60, 0xFFFF0000u},
         {"button/upgrade", 900, 690, 100, 60, 0xFFFFFF00u},

@@ -141,6 +141,17 @@ bool RecordingHud::Covers(int x, int y) const
     return HUD::Covers(x, y);
 }
 
+PressReceiver RecordingHud::ReceiverAt(int x, int y)
+{
+    for (const Target& target : targets)
+    {
+        const float* r = target.rect;
+        if (x >= r[0] && x <= r[0] + r[2] && y >= r[1] && y <= r[1] + r[3])
+            return PressReceiver{&target, 0};
+    }
+    return HUD::ReceiverAt(x, y);
+}
+
 void RecordingHud::AddSpellButton(int32_t slot)
 {
     LogCall("HUD.AddSpellButton " + std::to_string(slot));

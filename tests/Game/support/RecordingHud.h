@@ -50,6 +50,8 @@ public:
     std::wstring Click(int x, int y) override;
     // The HUD's own parts and the named rectangles.
     bool Covers(int x, int y) const override;
+    // A target is a receiver of its own, above the real HUD's.
+    PressReceiver ReceiverAt(int x, int y) override;
 
     void AddSpellButton(int32_t slot) override;
     void PushWindow(HUDWindow* window) override;

@@ -98,4 +98,9 @@ std::wstring RecordingWindow::Click(int x, int y)
     Record("Click", Point(x, y));
     return clickAnswer;
 }
+
+int RecordingWindow::PartAt(int, int)
+{
+    return partAnswer;
+}
 } // namespace gametest

@@ -28,6 +28,7 @@ public:
     void OnKeyDown(int key) override;
     int HitTest(int x, int y) override;
     std::wstring Click(int x, int y) override;
+    int PartAt(int x, int y) override;
 
     void SetAlive(bool alive) { mAlive = alive ? 1 : 0; }
     int Count(const std::string& call) const;
@@ -37,6 +38,9 @@ public:
     // What HitTest and Click answer.
     int hitAnswer = -1;
     std::wstring clickAnswer;
+    // What PartAt answers: by default the window takes a press anywhere, as a
+    // screen drawn over the whole of it.
+    int partAnswer = kPicturePart;
     // Runs inside OnClose (a window opening its successor).
     std::function<void()> onClose;
     // Windows of this kind destroyed since the last reset.

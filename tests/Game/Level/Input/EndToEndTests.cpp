@@ -84,6 +84,13 @@ protected:
         ASSERT_EQ(run->Pump(4), HV_OK);
     }
 
+    // A press and its release at one point.
+    void Tap(float x, float y)
+    {
+        Click(true, x, y);
+        Click(false, x, y);
+    }
+
     void OpenFully()
     {
         ASSERT_NE(map->mContextMenu, nullptr);
@@ -113,7 +120,7 @@ protected:
 
 TEST_F(EndToEndTest, TowerBuiltUpgradedAndSoldThroughMouseEvents)
 {
-    Click(false, 500, 384);
+    Tap(500, 384);
     ASSERT_NE(map->mContextMenu, nullptr);
     EXPECT_EQ(map->mContextMenu->mKind, NQContextMenu::kBuildRing);
     OpenFully();
@@ -128,7 +135,7 @@ TEST_F(EndToEndTest, TowerBuiltUpgradedAndSoldThroughMouseEvents)
     map->mContextMenu = nullptr;
 
     NQTower* tower = map->mTowers[0];
-    Click(false, tower->mX, tower->mY);
+    Tap(tower->mX, tower->mY);
     ASSERT_NE(map->mContextMenu, nullptr);
     EXPECT_EQ(map->mContextMenu->mKind, NQContextMenu::kTierRing);
     OpenFully();
@@ -140,7 +147,7 @@ TEST_F(EndToEndTest, TowerBuiltUpgradedAndSoldThroughMouseEvents)
     delete map->mContextMenu;
     map->mContextMenu = nullptr;
 
-    Click(false, tower->mX, tower->mY);
+    Tap(tower->mX, tower->mY);
     OpenFully();
     ItemPoint(0, x, y);
     Click(true, x, y);

@@ -133,6 +133,16 @@ protected:
         map->OnMouseUp(x, y);
     }
 
+    // A press and its release on the spot's centre.
+    void TapSpot(int spot)
+    {
+        int x = 0;
+        int y = 0;
+        Centre(SpotFrame(spot), x, y);
+        map->OnMouseDown(x, y);
+        map->OnMouseUp(x, y);
+    }
+
     // Past the opening fade, with the items laid out by a drawing.
     void OpenFully()
     {

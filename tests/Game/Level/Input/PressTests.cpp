@@ -352,9 +352,9 @@ TEST_F(PressTest, PressDuringTheOpeningFadeClosesTheRing)
     EXPECT_TRUE(map->mTowers.empty());
 }
 
-// An open ring takes the press beside its items: it closes, and the enemy
-// there is not selected as well.
-TEST_F(PressTest, APressBesideAnOpenRingOnlyClosesIt)
+// An open ring closes on a press beside its items, and the press still
+// reaches the enemy there.
+TEST_F(PressTest, APressBesideAnOpenRingClosesItAndStillSelectsTheEnemy)
 {
     NQEnemy* enemy = SpawnNow(units::kTank);
     ASSERT_NE(enemy, nullptr);
@@ -364,11 +364,24 @@ TEST_F(PressTest, APressBesideAnOpenRingOnlyClosesIt)
     ReleaseOnSpot(kOpenSpot);
     OpenFully();
     map->OnMouseDown(int(bounds.x), int(bounds.y));
-    EXPECT_EQ(map->mSelectedEnemy, nullptr);
-    EXPECT_EQ(Ring()->mState, NQContextMenu::kClosing);
-    // Once it is closing, the next press reaches the enemy.
-    map->OnMouseDown(int(bounds.x), int(bounds.y));
     EXPECT_EQ(map->mSelectedEnemy, enemy);
+    EXPECT_EQ(Ring()->mState, NQContextMenu::kClosing);
+}
+
+// Beside an open ring, a press on another spot or tower gives it that one's
+// ring; on the ring's own spot it only closes it.
+TEST_F(PressTest, APressOnAnotherSpotBesideAnOpenRingOpensThatSpotsRing)
+{
+    ReleaseOnSpot(kOpenSpot);
+    OpenFully();
+    TapSpot(kPricedSpot);
+    ASSERT_NE(Ring(), nullptr);
+    EXPECT_EQ(Ring()->mSpotFrame, SpotFrame(kPricedSpot));
+    EXPECT_EQ(Ring()->mKind, NQContextMenu::kBuySpotRing);
+    OpenFully();
+    TapSpot(kPricedSpot);
+    ASSERT_NE(Ring(), nullptr);
+    EXPECT_EQ(Ring()->mState, NQContextMenu::kClosing);
 }
 
 // The release's ring opening: (ring before, release on) -> (ring after, sound, HUD step).

@@ -14,6 +14,7 @@
 #include "Game/Data/NQUnlockTable.h"
 #include "Game/Hud/HUD.h"
 #include "Game/Hud/HUDSpellButton.h"
+#include "Game/Level/NQPressTarget.h"
 #include "Game/Level/NQContextMenu.h"
 #include "Game/Level/NQDecorationSet.h"
 #include "Game/Level/NQLevelEconomy.h"
@@ -50,6 +51,8 @@ constexpr float kPanelStep = 24.0f;
 // How far into a bar the presses beside the picture go.
 constexpr float kIntoBar = 12.0f;
 constexpr size_t kListedFaults = 30;
+// Seconds past a ring's opening fade.
+constexpr float kRingOpened = 0.25f;
 
 struct Shape
 {
@@ -331,6 +334,92 @@ protected:
         return joined.empty() ? "nothing" : joined;
     }
 
+    // The centre of the HUD's shown button of that name.
+    Point ButtonCentre(const wchar_t* name) const
+    {
+        const NQButtonFrame* button = hud->FindButton(name);
+        if (!button || !button->mShown)
+        {
+            ADD_FAILURE() << "no shown button";
+            return {};
+        }
+        return Point{int(button->mRect[0] + button->mRect[2] * 0.5f), int(button->mRect[1] + button->mRect[3] * 0.5f)};
+    }
+
+    Point SpellButtonCentre(int slot) const
+    {
+        const HUDSpellButton* button = hud->mSpellButtons.at(size_t(slot));
+        return Point{int(button->mCenterX), int(button->mCenterY)};
+    }
+
+    // Play at speed 1, nothing armed, no ring, the markers up.
+    void Settle()
+    {
+        delete map->mContextMenu;
+        map->mContextMenu = nullptr;
+        map->mScreenState = screen::kPlaying;
+        map->mSpeed = 1.0f;
+        map->UpdateSpeedButtons();
+        map->mSelectedEnemy = nullptr;
+        map->mArmedSpell = nullptr;
+        hud->ResetSpellCooldowns();
+        if (map->mWaveHints->mHints.empty())
+            ShowMarkers();
+    }
+
+    // The spot's ring opened by a tap, grown out and laid out by a drawing
+    // as a frame shows it; false when the tap opened none.
+    bool OpenRingOn(Point spot)
+    {
+        Settle();
+        map->OnMouseDown(spot.x, spot.y);
+        map->OnMouseUp(spot.x, spot.y);
+        if (!map->mContextMenu)
+            return false;
+        map->mContextMenu->Update(kRingOpened);
+        Recorder()->Record([&](render::Graphics* g) { map->DrawContextMenu(g); });
+        return map->mContextMenu->mState == NQContextMenu::kOpen;
+    }
+
+    // What the level shows that a press or release can change.
+    struct State
+    {
+        size_t spells = 0;
+        bool cooling = false;
+        size_t markers = 0;
+        float clock = 0.0f;
+        const void* ring = nullptr;
+        int ringState = 0;
+        size_t towers = 0;
+        float speed = 0.0f;
+        int screenState = 0;
+        const void* armed = nullptr;
+        const void* selected = nullptr;
+        int gold = 0;
+        int gems = 0;
+
+        bool operator==(const State&) const = default;
+    };
+
+    State Now() const
+    {
+        State now;
+        now.spells = Spells();
+        now.cooling = Cooling();
+        now.markers = map->mWaveHints->mHints.size();
+        now.clock = map->mWaveManager->mClock;
+        now.ring = map->mContextMenu;
+        now.ringState = map->mContextMenu ? map->mContextMenu->mState : -1;
+        now.towers = map->mTowers.size();
+        now.speed = map->mSpeed;
+        now.screenState = map->mScreenState;
+        now.armed = map->mArmedSpell;
+        now.selected = map->mSelectedEnemy;
+        now.gold = Economy().mGold;
+        now.gems = Economy().mGems;
+        return now;
+    }
+
     HUD* hud = nullptr;
 };
 
@@ -434,6 +523,103 @@ TEST_P(ShippedLevelPressTest, EachPressActsOnOneThingAndNeverThroughAPanel)
         EXPECT_GT(points.size(), hud->mSpellSlots.size());
     }
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults in " << presses << " presses, the first:\n"
+                                << Listed(faults);
+}
+
+// With a spot's ring open, a tap on a wave marker calls the wave, one on a
+// spell button arms the spell and one on the pause button pauses: the ring
+// closes and the press still reaches what it landed on. Every spot of each
+// level at each shape.
+TEST_P(ShippedLevelPressTest, APressBesideAnOpenRingStillActsOnWhatItLandsOn)
+{
+    const ShippedLevel& level = GetParam();
+    Start(level.Mode(), level.episode, level.level);
+    Settle();
+    const Point marker = MarkerPoints().front();
+    const Point spell = SpellButtonCentre(0);
+    const Point pause = ButtonCentre(L"pause_btn");
+    std::vector<std::string> faults;
+    size_t presses = 0;
+    for (const Shape& shape : kShapes)
+    {
+        UseShape(shape);
+        for (Point spot : SpotPoints())
+        {
+            const std::string where = std::string(shape.name) + ", ring on " + Describe(spot);
+            struct Press
+            {
+                const char* what;
+                Point at;
+            };
+            for (const Press& press : {Press{"marker", marker}, Press{"spell button", spell}, Press{"pause", pause}})
+            {
+                if (!OpenRingOn(spot))
+                {
+                    faults.push_back(where + ": no ring opened");
+                    break;
+                }
+                // An item over the point takes the press alone.
+                if (NQPressTarget::Find(*map, press.at.x, press.at.y).kind == NQPressTarget::kRingItem)
+                    continue;
+                ++presses;
+                const State before = Now();
+                map->OnMouseDown(press.at.x, press.at.y);
+                map->OnMouseUp(press.at.x, press.at.y);
+                const State after = Now();
+                const bool acted = std::string(press.what) == "marker"     ? after.clock != before.clock
+                                   : std::string(press.what) == "pause"    ? after.speed == 0.0f
+                                                                           : after.armed == hud->mSpellButtons.at(0);
+                if (!acted)
+                    faults.push_back(where + ": the " + press.what + " at " + Describe(press.at) + " did nothing");
+                if (map->mContextMenu && map->mContextMenu->mState != NQContextMenu::kClosing)
+                    faults.push_back(where + ": the ring stayed open after the " + press.what);
+            }
+        }
+    }
+    EXPECT_GT(presses, size_t(0));
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults in " << presses << " presses, the first:\n"
+                                << Listed(faults);
+}
+
+// A press on one thing released on another does nothing: between every two
+// of the HUD's buttons and spell buttons, its panel, a marker, the spots,
+// the ground and the bars, with a spell armed or not, at each shape.
+TEST_P(ShippedLevelPressTest, AReleaseOnAnotherThingThanThePressedDoesNothing)
+{
+    const ShippedLevel& level = GetParam();
+    Start(level.Mode(), level.episode, level.level);
+    Settle();
+    std::vector<std::string> faults;
+    size_t pairs = 0;
+    for (const Shape& shape : kShapes)
+    {
+        UseShape(shape);
+        std::vector<Point> points = {PanelCentre(L"panel_top"), ButtonCentre(L"pause_btn"),
+                                     ButtonCentre(L"speed_btn"), ButtonCentre(L"options_btn"),
+                                     MarkerPoints().front(), Point{512, 330}};
+        for (int slot = 0; slot < kSpellSlots; ++slot)
+            points.push_back(SpellButtonCentre(slot));
+        for (const std::vector<Point>& more : {SpotPoints(), BarPoints()})
+            points.insert(points.end(), more.begin(), more.end());
+        for (Point a : points)
+            for (Point b : points)
+                for (int armed : {-1, 0})
+                {
+                    Settle();
+                    map->mArmedSpell = armed >= 0 ? hud->mSpellButtons.at(size_t(armed)) : nullptr;
+                    if (map->PressReceiverAt(a.x, a.y) == map->PressReceiverAt(b.x, b.y))
+                        continue;
+                    ++pairs;
+                    map->OnMouseDown(a.x, a.y);
+                    const State pressed = Now();
+                    map->OnMouseUp(b.x, b.y);
+                    if (Now() != pressed)
+                        faults.push_back(std::string(shape.name) + (armed >= 0 ? " armed" : "") + ": pressed at " +
+                                         Describe(a) + ", released at " + Describe(b) + ": the release acted");
+                }
+    }
+    EXPECT_GT(pairs, size_t(0));
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults in " << pairs << " pairs, the first:\n"
                                 << Listed(faults);
 }
 
