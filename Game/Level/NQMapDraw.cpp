@@ -18,7 +18,6 @@
 #include "Game/Data/NQUnitProto.h"
 #include "Game/Game.h"
 #include "Game/GameWindow.h"
-#include "Game/Hud/HUDWindow.h"
 #include "Game/Hud/LevelHud.h"
 #include "Game/Level/NQContextMenu.h"
 #include "Game/Level/NQDecorationSet.h"
@@ -370,14 +369,11 @@ void DrawSpellEmitters(NQMap& map, DrawFrame& frame)
 }
 
 // The level's title fades over the battle it names, under every window.
-void DrawLevelName(NQMap&, DrawFrame& frame)
+void DrawLevelName(NQMap& map, DrawFrame& frame)
 {
-    Game* game = Game::Get();
-    GameWindow* board = game ? game->GetRootBoard() : nullptr;
-    HUDWindow* banner = board ? board->GetOverlay(GameWindow::kBannerSlot) : nullptr;
-    if (!banner)
-        return;
-    banner->Draw(frame.graphics);
+    if (!map.mHud)
+        return; // no front end to name it
+    map.mHud->DrawLevelName(frame.graphics);
     frame.graphics->SetColor(kWhite);
 }
 
