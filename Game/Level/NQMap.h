@@ -245,7 +245,12 @@ public:
     void LoadUiSprites();
     // Frame update (NQMapUpdate.cpp) and drawing (NQMapDraw.cpp).
     void Update(float dt);
+    // What lies under the root board's layers (the lesson's hints, the menus'
+    // titles): the battle with its panel and ring, or the menu screens.
     void Draw(render::Graphics* graphics);
+    // What lies over them: the battle's title and the windows over the
+    // battle, then the questions and notices of every state.
+    void DrawOverLayers(render::Graphics* graphics);
     // The level picture's effect anchors on game time, and one anchor's firing.
     void UpdateTimedEffects(float dt);
     void FireTimedEffect(NQFxAnchor* anchor);

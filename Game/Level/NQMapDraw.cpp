@@ -412,19 +412,24 @@ constexpr DrawPass kWorldPasses[] = {
     DrawLevelParticles,
 };
 
-// The battle's own, above its panel: the ring, its effects, its title. A
-// screen that hides the battle hides them too, so nothing of a battle left
-// stays on the menus.
+// The battle's own, above its panel: the ring, its effects. A screen that
+// hides the battle hides them too, so nothing of a battle left stays on the
+// menus.
 constexpr DrawPass kAbovePanelPasses[] = {
     DrawContextRing,
     DrawFrontEffects,
     DrawSpellEmitters,
-    DrawLevelName,
 };
 
-// Every state: the screens, then the messages and dialogs over all of it.
-constexpr DrawPass kWindowPasses[] = {
+// Over the board's layers while the battle shows: its title, then the windows
+// that open over it (pause menu, results); the lesson's hints lie under them.
+constexpr DrawPass kOverBattlePasses[] = {
+    DrawLevelName,
     DrawHudScreens,
+};
+
+// Every state, over all of it: the questions and notices, then the debug schedule.
+constexpr DrawPass kModalPasses[] = {
     DrawHudModals,
     DrawDebugSchedule,
 };
@@ -467,7 +472,20 @@ void NQMap::Draw(render::Graphics* graphics)
     if (frame.world)
         for (DrawPass pass : kAbovePanelPasses)
             pass(*this, frame);
-    for (DrawPass pass : kWindowPasses)
+    else
+        DrawHudScreens(*this, frame); // the menus the lesson's hints point at
+    graphics->mWorldTransform = frame.screenSpace;
+}
+
+void NQMap::DrawOverLayers(render::Graphics* graphics)
+{
+    if (!mResourcesLoaded || !graphics)
+        return; // no level to show
+    DrawFrame frame{graphics, graphics->mWorldTransform, graphics->mWorldTransform, ShowsBattlefield()};
+    if (frame.world)
+        for (DrawPass pass : kOverBattlePasses)
+            pass(*this, frame);
+    for (DrawPass pass : kModalPasses)
         pass(*this, frame);
     graphics->mWorldTransform = frame.screenSpace;
 }
