@@ -318,6 +318,9 @@ public:
     // Moves the new ring's centre so that all it draws stays on the screen's
     // play area, clear of the panels at the top and bottom and of the spell bar.
     void KeepRingOnScreen();
+    // The screen's play area between the panels at the top and bottom, in
+    // the level's units: what the ring and the floating texts keep within.
+    ringlayout::Box PlayArea() const;
     void DrawContextMenu(render::Graphics* graphics);
     // The in-game menu's confirmations (NQMapResults.cpp).
     void OnResultCommand(const std::wstring& action);

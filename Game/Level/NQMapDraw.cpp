@@ -292,7 +292,7 @@ void DrawPopupsAndSprites(NQMap& map, DrawFrame& frame)
 {
     frame.graphics->mWorldTransform = frame.mapSpace;
     if (map.mFloatingIcons)
-        map.mFloatingIcons->Draw(frame.graphics);
+        map.mFloatingIcons->Draw(frame.graphics, map.PlayArea());
     if (map.mSprites)
         DrawSprites(*map.mSprites, frame.graphics);
     if (map.mHints)
