@@ -7,8 +7,10 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -52,12 +54,24 @@ std::string Hex(uint64_t v)
     return buf;
 }
 
-std::string LockPath(const std::wstring& className, const std::wstring& title)
+std::string FolderPath()
 {
     std::string folder = Instance().folder;
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
-    return folder + "instance-" + Hex(Hash(WideToUtf8Lossy(className) + '\n' + WideToUtf8Lossy(title))) + ".lock";
+    return folder;
+}
+
+std::string LockPath(const std::wstring& className, const std::wstring& title)
+{
+    return FolderPath() + "instance-" + Hex(Hash(WideToUtf8Lossy(className) + '\n' + WideToUtf8Lossy(title))) +
+           ".lock";
+}
+
+// One lock for the whole folder, whatever window the copy will open.
+std::string FolderLockPath()
+{
+    return FolderPath() + "instance.lock";
 }
 
 std::string SocketName(const std::string& lockPath)
@@ -116,6 +130,27 @@ HWND NewRemote(const std::string& lockPath, int pid)
     s.all.back()->impl = s.remotes.back().get();
     return s.all.back().get();
 }
+
+// Takes the lock file for this process (kept for the window created next),
+// or, when another process holds it, a handle on that copy's window.
+HWND ClaimLock(const std::string& path)
+{
+    InstanceState& in = Instance();
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return nullptr;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+    {
+        WriteOwner(fd);
+        in.pendingLock = fd;
+        in.pendingPath = path;
+        return nullptr;
+    }
+    const bool held = errno == EWOULDBLOCK;
+    const int owner = held ? ReadOwner(fd) : 0;
+    close(fd);
+    return held ? NewRemote(path, owner) : nullptr;
+}
 } // namespace
 
 namespace win32
@@ -128,6 +163,18 @@ void SetSingleInstanceFolder(const std::wstring& folder)
 unsigned GetRestoreRequestCount()
 {
     return Instance().restoreRequests;
+}
+
+HWND FindFirstCopyOfFolder()
+{
+    InstanceState& in = Instance();
+    if (in.folder.empty())
+        return nullptr; // no folder, no first copy
+    if (in.pendingLock >= 0)
+        return nullptr; // this process holds a lock already: it is the first
+    std::error_code ignored; // an unmade folder only means no lock is taken
+    std::filesystem::create_directories(in.folder, ignored);
+    return ClaimLock(FolderLockPath());
 }
 
 void AdoptInstanceLock(WindowImpl& window, const std::wstring&, const std::wstring&)
@@ -206,23 +253,9 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName)
     InstanceState& in = Instance();
     if (in.folder.empty())
         return nullptr;
-    const std::string path = LockPath(cls, title);
-    if (in.pendingLock >= 0 && in.pendingPath == path)
+    // A lock taken already (this window's, or the folder's at the start)
+    // makes this process the first copy.
+    if (in.pendingLock >= 0)
         return nullptr;
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return nullptr;
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0)
-    {
-        if (in.pendingLock >= 0)
-            close(in.pendingLock);
-        WriteOwner(fd);
-        in.pendingLock = fd;
-        in.pendingPath = path;
-        return nullptr;
-    }
-    const bool held = errno == EWOULDBLOCK;
-    const int owner = held ? ReadOwner(fd) : 0;
-    close(fd);
-    return held ? NewRemote(path, owner) : nullptr;
+    return ClaimLock(LockPath(cls, title));
 }

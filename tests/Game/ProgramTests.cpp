@@ -281,4 +281,53 @@ TEST(GameProgram, AGameStuckOnItsDataStillEndsOnATerminationRequest)
     kill(child, SIGTERM);
     EXPECT_TRUE(EndsByItself(child, status)) << "a termination request was ignored";
 }
+
+// A second copy on the same user folder while the first runs: it finds the
+// first before it opens any file there, says so and asks the first forward;
+// the first's log stays whole, every line after its start in its place.
+TEST(GameProgram, ASecondCopyLeavesTheFirstsFilesAloneAndSaysItRuns)
+{
+    hvtest::TempFolder user;
+    const hvtest::ScopedEnv userEnv("XDG_DATA_HOME", user.Folder().string());
+    gametest::DataRoot data;
+    gametest::WriteGameContent(data);
+    gametest::WriteRequiredData(data);
+    const std::string stored =
+        "<Profiles currentProfile=\"Tester\"><Profile name=\"Tester\"><fs v=\"false\"/></Profile></Profiles>";
+    user.Write("Brenik/BramblecoatWars/profiles.xml", stored);
+    const std::filesystem::path logPath = user.Folder() / "Brenik/BramblecoatWars/log.html";
+
+    const pid_t first = hvtest::Spawn(GAME_PROGRAM, {"--data_path", data.Folder().Folder().string()});
+    ASSERT_GT(first, 0);
+    if (!hvtest::Eventually([&] { return hvtest::ListensForSecondCopies(first); }))
+    {
+        kill(first, SIGKILL);
+        hvtest::Wait(first);
+        FAIL() << "the first copy never opened its window";
+    }
+    const std::string logBefore = ReadText(logPath);
+    ASSERT_FALSE(logBefore.empty());
+
+    const std::string command = "exec '" + std::string(GAME_PROGRAM) + "' --data_path '" +
+                                data.Folder().Folder().string() + "' 2> '" + user.File("second.txt") + "'";
+    const pid_t second = hvtest::Spawn("/bin/sh", {"-c", command});
+    ASSERT_GT(second, 0);
+    int status = 0;
+    const bool secondEnded = EndsByItself(second, status);
+    EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0) << "the first copy runs on";
+    // Its last lines come after the second copy's start.
+    kill(first, SIGTERM);
+    int firstStatus = 0;
+    EXPECT_TRUE(EndsByItself(first, firstStatus));
+    ASSERT_TRUE(secondEnded) << "the second copy ran on";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string said = user.Read("second.txt");
+    EXPECT_NE(said.find("already running"), std::string::npos) << said;
+
+    const std::string log = ReadText(logPath);
+    EXPECT_EQ(log.find('\0'), std::string::npos) << "lines written after a cut";
+    EXPECT_EQ(log.compare(0, logBefore.size(), logBefore), 0) << "the log's start was rewritten";
+    EXPECT_EQ(log.find("<html"), log.rfind("<html")) << "one log, one header";
+}
 } // namespace
