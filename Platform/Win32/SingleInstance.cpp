@@ -29,6 +29,7 @@ struct InstanceState
     std::string folder;
     int pendingLock = -1; // taken by FindWindowW, kept for the window created next
     std::string pendingPath;
+    int folderLock = -1; // the folder's own, held while the process runs
     unsigned restoreRequests = 0;
 };
 
@@ -74,9 +75,10 @@ std::string FolderLockPath()
     return FolderPath() + "instance.lock";
 }
 
-std::string SocketName(const std::string& lockPath)
+// One per folder: a copy found through either lock asks the same window.
+std::string SocketName()
 {
-    return "hv-instance-" + Hex(Hash(lockPath));
+    return "hv-instance-" + Hex(Hash(FolderPath()));
 }
 
 socklen_t MakeAddress(const std::string& name, sockaddr_un& addr)
@@ -122,34 +124,34 @@ bool IsStopped(int pid)
     return state == 'T' || state == 't';
 }
 
-HWND NewRemote(const std::string& lockPath, int pid)
+HWND NewRemote(int pid)
 {
     State& s = GetState();
-    s.remotes.push_back(std::make_unique<RemoteWindow>(RemoteWindow{SocketName(lockPath), pid}));
+    s.remotes.push_back(std::make_unique<RemoteWindow>(RemoteWindow{SocketName(), pid}));
     s.all.push_back(std::make_unique<HWND__>());
     s.all.back()->impl = s.remotes.back().get();
     return s.all.back().get();
 }
 
-// Takes the lock file for this process (kept for the window created next),
-// or, when another process holds it, a handle on that copy's window.
-HWND ClaimLock(const std::string& path)
+// Takes the lock file for this process into `taken`, or, when another
+// process holds it, a handle on that copy's window.
+HWND ClaimLock(const std::string& path, int& taken)
 {
-    InstanceState& in = Instance();
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return nullptr;
     if (flock(fd, LOCK_EX | LOCK_NB) == 0)
     {
+        if (taken >= 0)
+            close(taken);
         WriteOwner(fd);
-        in.pendingLock = fd;
-        in.pendingPath = path;
+        taken = fd;
         return nullptr;
     }
     const bool held = errno == EWOULDBLOCK;
     const int owner = held ? ReadOwner(fd) : 0;
     close(fd);
-    return held ? NewRemote(path, owner) : nullptr;
+    return held ? NewRemote(owner) : nullptr;
 }
 } // namespace
 
@@ -170,11 +172,11 @@ HWND FindFirstCopyOfFolder()
     InstanceState& in = Instance();
     if (in.folder.empty())
         return nullptr; // no folder, no first copy
-    if (in.pendingLock >= 0)
-        return nullptr; // this process holds a lock already: it is the first
+    if (in.folderLock >= 0)
+        return nullptr; // taken before: this process is the first
     std::error_code ignored; // an unmade folder only means no lock is taken
     std::filesystem::create_directories(in.folder, ignored);
-    return ClaimLock(FolderLockPath());
+    return ClaimLock(FolderLockPath(), in.folderLock);
 }
 
 void AdoptInstanceLock(WindowImpl& window, const std::wstring&, const std::wstring&)
@@ -186,7 +188,7 @@ void AdoptInstanceLock(WindowImpl& window, const std::wstring&, const std::wstri
     in.pendingLock = -1;
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     sockaddr_un addr;
-    socklen_t len = MakeAddress(SocketName(in.pendingPath), addr);
+    socklen_t len = MakeAddress(SocketName(), addr);
     if (fd >= 0 && (bind(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || listen(fd, 4) != 0))
     {
         close(fd);
@@ -253,9 +255,12 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName)
     InstanceState& in = Instance();
     if (in.folder.empty())
         return nullptr;
-    // A lock taken already (this window's, or the folder's at the start)
-    // makes this process the first copy.
-    if (in.pendingLock >= 0)
+    const std::string path = LockPath(cls, title);
+    if (in.pendingLock >= 0 && in.pendingPath == path)
         return nullptr;
-    return ClaimLock(LockPath(cls, title));
+    const int before = in.pendingLock;
+    HWND first = ClaimLock(path, in.pendingLock);
+    if (in.pendingLock != before)
+        in.pendingPath = path;
+    return first;
 }

@@ -46,6 +46,25 @@ bool EndsByItself(pid_t child, int& status)
     return false;
 }
 
+// A player's profile that plays in a window, as the program tests store it.
+constexpr const char* kWindowedProfile =
+    "<Profiles currentProfile=\"Tester\"><Profile name=\"Tester\"><fs v=\"false\"/></Profile></Profiles>";
+constexpr const char* kProfilesFile = "Brenik/BramblecoatWars/profiles.xml";
+
+// The program started on the data root; false (and the child gone) when it
+// never opens its window.
+bool StartsWithItsWindow(const gametest::DataRoot& data, pid_t& child)
+{
+    child = hvtest::Spawn(GAME_PROGRAM, {"--data_path", data.Folder().Folder().string()});
+    if (child <= 0)
+        return false;
+    if (hvtest::Eventually([&] { return hvtest::ListensForSecondCopies(child); }))
+        return true;
+    kill(child, SIGKILL);
+    hvtest::Wait(child);
+    return false;
+}
+
 // The data root's "nq/" files as a pack, their names relative to "nq/"; the
 // loose folder goes.
 void PackAndRemoveLooseFiles(const gametest::DataRoot& data)
@@ -199,18 +218,11 @@ TEST(GameProgram, RunsUntilATerminationRequestAndExitsWithZero)
         gametest::DataRoot data;
         gametest::WriteGameContent(data);
         gametest::WriteRequiredData(data);
-        const std::string stored =
-            "<Profiles currentProfile=\"Tester\"><Profile name=\"Tester\"><fs v=\"false\"/></Profile></Profiles>";
-        user.Write("Brenik/BramblecoatWars/profiles.xml", stored);
+        const std::string stored = kWindowedProfile;
+        user.Write(kProfilesFile, stored);
 
-        const pid_t child = hvtest::Spawn(GAME_PROGRAM, {"--data_path", data.Folder().Folder().string()});
-        ASSERT_GT(child, 0);
-        if (!hvtest::Eventually([&] { return hvtest::ListensForSecondCopies(child); }))
-        {
-            kill(child, SIGKILL);
-            hvtest::Wait(child);
-            FAIL() << "the program never opened its window";
-        }
+        pid_t child = 0;
+        ASSERT_TRUE(StartsWithItsWindow(data, child)) << "the program never opened its window";
         EXPECT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "still running";
         kill(child, c.signal);
         int status = 0;
@@ -218,7 +230,7 @@ TEST(GameProgram, RunsUntilATerminationRequestAndExitsWithZero)
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 0);
         // Saved at the close: the store writes its own form of the file.
-        EXPECT_NE(user.Read("Brenik/BramblecoatWars/profiles.xml"), stored);
+        EXPECT_NE(user.Read(kProfilesFile), stored);
         const std::string log = ReadText(user.Folder() / "Brenik/BramblecoatWars/log.html");
         EXPECT_EQ(log.rfind("</body></html>"), log.size() - 14) << "the log is closed";
         if (*c.logged)
@@ -292,19 +304,11 @@ TEST(GameProgram, ASecondCopyLeavesTheFirstsFilesAloneAndSaysItRuns)
     gametest::DataRoot data;
     gametest::WriteGameContent(data);
     gametest::WriteRequiredData(data);
-    const std::string stored =
-        "<Profiles currentProfile=\"Tester\"><Profile name=\"Tester\"><fs v=\"false\"/></Profile></Profiles>";
-    user.Write("Brenik/BramblecoatWars/profiles.xml", stored);
+    user.Write(kProfilesFile, kWindowedProfile);
     const std::filesystem::path logPath = user.Folder() / "Brenik/BramblecoatWars/log.html";
 
-    const pid_t first = hvtest::Spawn(GAME_PROGRAM, {"--data_path", data.Folder().Folder().string()});
-    ASSERT_GT(first, 0);
-    if (!hvtest::Eventually([&] { return hvtest::ListensForSecondCopies(first); }))
-    {
-        kill(first, SIGKILL);
-        hvtest::Wait(first);
-        FAIL() << "the first copy never opened its window";
-    }
+    pid_t first = 0;
+    ASSERT_TRUE(StartsWithItsWindow(data, first)) << "the first copy never opened its window";
     const std::string logBefore = ReadText(logPath);
     ASSERT_FALSE(logBefore.empty());
 
