@@ -20,6 +20,17 @@ void PumpFor(int ms)
     }
 }
 
+// The window's X display and X window; null when it is no X11 window.
+Display* X11Of(HWND hwnd, ::Window& window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(hwnd->sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11)
+        return nullptr;
+    window = info.info.x11.window;
+    return info.info.x11.display;
+}
+
 size_t Count(const Recorder& rec, UINT message)
 {
     size_t n = 0;
@@ -71,10 +82,9 @@ TEST(X11Window, AnXErrorDoesNotEndTheProgram)
     Recorder rec;
     HWND hwnd = MakeWindow(rec, kWindowed, {100, 100, 420, 370});
     ASSERT_NE(hwnd, nullptr) << SDL_GetError();
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(hwnd->sdlWindow, &info));
-    Display* display = info.info.x11.display;
+    ::Window ours = 0;
+    Display* display = X11Of(hwnd, ours);
+    ASSERT_NE(display, nullptr);
     const ::Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
     XDestroyWindow(display, gone);
     int x = 0, y = 0;
@@ -99,11 +109,9 @@ TEST(X11Window, AWindowDestroyedUnseenClosesAtTheFirstErrorAboutIt)
     HWND hwnd = MakeWindow(rec, kWindowed, {100, 100, 420, 370});
     ASSERT_NE(hwnd, nullptr) << SDL_GetError();
     PumpFor(100);
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(hwnd->sdlWindow, &info));
-    Display* display = info.info.x11.display;
-    const ::Window ours = info.info.x11.window;
+    ::Window ours = 0;
+    Display* display = X11Of(hwnd, ours);
+    ASSERT_NE(display, nullptr);
     // The destroy event is not seen.
     SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
 
