@@ -27,6 +27,8 @@ HVResultEnum GameApplication::Init()
     const HVResultEnum folders = InitFolders();
     if (folders != HV_OK)
         return folders;
+    if (mStopRequested)
+        return HV_OK; // a first copy runs: nothing more of this one starts
     Application::Init(); // the application's own hook; it does not stop the start
 
     const HVResultEnum configured = Configure();
@@ -93,8 +95,14 @@ HVResultEnum GameApplication::InitFolders()
 
     const std::wstring userFolder = mUserAppDataFolder + mPublisher + L"/" + mTitle + L"/";
     file::UserDataFileContainer::Instance()->SetRootPath(userFolder);
-    // A second copy finds the first through the lock file kept there.
+    // A second copy finds the first through the lock file kept there, before
+    // it opens the log or reads the profiles the first one writes.
     win32::SetSingleInstanceFolder(userFolder);
+    if (HWND first = win32::FindFirstCopyOfFolder())
+    {
+        app::WindowWin32::DeferToFirstCopy(first);
+        return HV_OK;
+    }
     InitLogFile(userFolder);
     // Said once the log file is open, so the player's log has it too.
     if (!refusal.empty())

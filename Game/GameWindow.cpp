@@ -148,7 +148,10 @@ HVResultEnum GameWindow::PreDraw(render::Graphics* graphics, layer::Layer*)
 
 HVResultEnum GameWindow::PostDraw(render::Graphics* graphics, layer::Layer*)
 {
-    // The banner belongs to the battle: the level draws it, under its windows.
+    // The root layer's children (the lesson's hints) lie under what opens
+    // over the battle; the banner belongs to the battle, the level draws it.
+    if (mLevel)
+        mLevel->DrawOverLayers(graphics);
     if (HUDWindow* confirm = mOverlays[kConfirmSlot])
         confirm->Draw(graphics);
     return HV_OK;

@@ -114,6 +114,7 @@ public:
     void ShowIngameMenu() override;
     // On the game's root board; a level built without a game shows none.
     void ShowLevelName() override;
+    void DrawLevelName(render::Graphics* graphics) override;
     void ShowLevelResult(bool won, int32_t episode, int32_t level, int32_t mode,
                          const NQLevelEconomy& economy) override;
     // On the application's frame manager; none without a running application.

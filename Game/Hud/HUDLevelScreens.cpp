@@ -42,6 +42,16 @@ void HUD::ShowLevelName()
         game->GetRootBoard()->SetBannerOverlay(new HUDLevelName);
 }
 
+void HUD::DrawLevelName(render::Graphics* graphics)
+{
+    Game* game = Game::Get();
+    GameWindow* board = game ? game->GetRootBoard() : nullptr;
+    HUDWindow* banner = board ? board->GetOverlay(GameWindow::kBannerSlot) : nullptr;
+    if (!banner)
+        return; // faded, or never shown
+    banner->Draw(graphics);
+}
+
 void HUD::ShowLevelResult(bool won, int32_t episode, int32_t level, int32_t mode, const NQLevelEconomy& economy)
 {
     // Building the window pays the star gems and the episode bonus into the economy.

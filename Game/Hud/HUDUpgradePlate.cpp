@@ -127,15 +127,14 @@ HUDUpgradePlate::HUDUpgradePlate(file::ImageContainer* layout, NQUpgrade* upgrad
     mPlate->AddChild(mClearStar);
 
     const int pips = upgrade ? PipCount(*upgrade) : 0;
-    const bool oneStep = upgrade && upgrade->steps.size() == 1;
     for (int i = 0; i < pips; ++i)
     {
         layer::ImageLayer* pip = MakePicture(layout, L"item_plate/stars/star_0" + std::to_wstring(i + 1), origin);
         pip->SetY(pip->mPosition.y + kStarDrop);
-        pip->mVisible = oneStep ? level > -1 : i <= level;
         mPips[i] = pip;
         mPlate->AddChild(pip);
     }
+    ShowBoughtSteps(level);
 
     mBuyActive = MakePicture(layout, L"item_plate/buy_ac", origin);
     mBuyInactive = MakePicture(layout, L"item_plate/buy_in", origin);
@@ -181,11 +180,18 @@ HUDUpgradePlate::~HUDUpgradePlate()
 
 int HUDUpgradePlate::PipCount(const NQUpgrade& upgrade) const
 {
-    // A one-step upgrade fills every slot once bought; longer ones get a pip
-    // per step, as many as there are slots.
-    if (upgrade.steps.size() == 1)
-        return kPipSlots;
+    // A pip per step, as many as there are slots.
     return std::min(int(upgrade.steps.size()), kPipSlots);
+}
+
+void HUDUpgradePlate::ShowBoughtSteps(int32_t level)
+{
+    // Level is the index of the last step bought: pips 0 .. level light up.
+    for (int i = 0; i < kPipSlots; ++i)
+    {
+        if (mPips[i])
+            mPips[i]->mVisible = i <= level;
+    }
 }
 
 NQUpgrade* HUDUpgradePlate::FindUpgrade() const
@@ -207,12 +213,7 @@ void HUDUpgradePlate::Refresh()
     if (!upgrade)
         return;
 
-    const bool oneStep = upgrade->steps.size() == 1;
-    for (int i = 0; i < kPipSlots; ++i)
-    {
-        if (mPips[i])
-            mPips[i]->mVisible = oneStep ? level > -1 : i <= level;
-    }
+    ShowBoughtSteps(level);
 
     const int32_t next = NextStep(level);
     const NQUpgradeStep* step = upgrade->GetStep(next);

@@ -71,4 +71,6 @@ private:
     NQUpgrade* FindUpgrade() const;
     // The number of pips the upgrade shows.
     int PipCount(const NQUpgrade& upgrade) const;
+    // A lit pip for every step bought up to `level`, the last one's index.
+    void ShowBoughtSteps(int32_t level);
 };

@@ -110,6 +110,8 @@ public:
     virtual void ShowIngameMenu() = 0;
     // The level's name over the board as it starts.
     virtual void ShowLevelName() = 0;
+    // That name while it shows; nothing once it has faded.
+    virtual void DrawLevelName(render::Graphics* graphics) = 0;
     // The won or lost level's window with its heading and scores; its gems
     // line is the economy's gems of the level once the window has paid its
     // star gems and the episode bonus.

@@ -7,6 +7,8 @@
 #include "Game/Data/NQResources.h"
 #include "Game/Game.h"
 #include "Game/GameWindow.h"
+#include "Game/Level/NQContextMenuLayout.h"
+#include "Game/Level/TextFit.h"
 
 #include <algorithm>
 
@@ -15,6 +17,19 @@ namespace
 constexpr int kAlignStart = 0;
 constexpr int kAlignCentre = 2;
 constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+// Letters may reach a little past their measured box.
+constexpr float kEdgeGap = ringlayout::kGap;
+
+// How far a span from `low` to `high` moves to lie within `from` .. `to`;
+// one longer than the room keeps its start inside.
+float ShiftInto(float low, float high, float from, float to)
+{
+    if (high > to)
+        return std::max(to - high, from - low);
+    if (low < from)
+        return from - low;
+    return 0.0f;
+}
 
 // Null before the set is loaded: the popups then show their texts only.
 render::Image* FramePicture(const wchar_t* name)
@@ -34,7 +49,7 @@ void NQFloatingIcon::Update(float dt)
     alive = age < life ? 1 : 0;
 }
 
-void NQFloatingIcon::Draw(render::Graphics* graphics) const
+void NQFloatingIcon::Draw(render::Graphics* graphics, const ringlayout::Box& area) const
 {
     if (age > life - kFadeTime)
         graphics->SetColor(1.0f, 1.0f, 1.0f, (life - age) / kFadeTime);
@@ -47,9 +62,21 @@ void NQFloatingIcon::Draw(render::Graphics* graphics) const
     }
     if (!text.empty())
     {
+        float width = 0.0f;
+        float height = 0.0f;
+        textfit::Measure(graphics->mFont, text, width, height);
+        float left = x + kTextOffsetX;
+        float centreY = y;
+        if (!area.IsEmpty())
+        {
+            const float halfHeight = height * kTextScale * 0.5f;
+            left += ShiftInto(left, left + width * kTextScale, area.left + kEdgeGap, area.right - kEdgeGap);
+            centreY += ShiftInto(centreY - halfHeight, centreY + halfHeight, area.top + kEdgeGap,
+                                 area.bottom - kEdgeGap);
+        }
         math::Transform2D transform;
         transform.Scale(kTextScale, kTextScale);
-        transform.Translate(x + kTextOffsetX, y);
+        transform.Translate(left, centreY);
         auto record = graphics->DrawText(text).Transform(transform);
         record->SetAlign(kAlignStart, kAlignCentre);
     }
@@ -95,7 +122,7 @@ void NQFloatingIcons::Clear()
     base::DeleteAll(mIcons);
 }
 
-void NQFloatingIcons::Draw(render::Graphics* graphics)
+void NQFloatingIcons::Draw(render::Graphics* graphics, const ringlayout::Box& area)
 {
     if (!graphics)
         return;
@@ -106,5 +133,5 @@ void NQFloatingIcons::Draw(render::Graphics* graphics)
             graphics->mFont = font.Get();
     }
     for (const NQFloatingIcon* icon : mIcons)
-        icon->Draw(graphics);
+        icon->Draw(graphics, area);
 }

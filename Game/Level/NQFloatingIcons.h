@@ -9,6 +9,10 @@ namespace render
 class Graphics;
 class Image;
 }
+namespace ringlayout
+{
+struct Box;
+}
 
 // One rising icon-and-text popup.
 struct NQFloatingIcon
@@ -22,7 +26,9 @@ struct NQFloatingIcon
     static constexpr float kTextOffsetX = 14.0f;
 
     void Update(float dt);
-    void Draw(render::Graphics* graphics) const;
+    // Its text moved as little as it takes to lie whole within the area (the
+    // level's units; an empty area is no limit).
+    void Draw(render::Graphics* graphics, const ringlayout::Box& area) const;
 
     uint8_t alive = 1;
     // The kind's picture (not owned), or null.
@@ -57,7 +63,9 @@ public:
     // Advances every popup by the real frame time and drops the finished ones.
     void Update(float dt);
     void Clear();
-    void Draw(render::Graphics* graphics);
+    // Every popup, its text kept within the area (the screen's play area in
+    // the level's units).
+    void Draw(render::Graphics* graphics, const ringlayout::Box& area);
 
     render::Image* mKindPictures[kCoin + 1] = {nullptr, nullptr, nullptr, nullptr, nullptr};
     std::vector<NQFloatingIcon*> mIcons;

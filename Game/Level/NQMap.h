@@ -248,7 +248,12 @@ public:
     void LoadUiSprites();
     // Frame update (NQMapUpdate.cpp) and drawing (NQMapDraw.cpp).
     void Update(float dt);
+    // What lies under the root board's layers (the lesson's hints, the menus'
+    // titles): the battle with its panel and ring, or the menu screens.
     void Draw(render::Graphics* graphics);
+    // What lies over them: the battle's title and the windows over the
+    // battle, then the questions and notices of every state.
+    void DrawOverLayers(render::Graphics* graphics);
     // The level picture's effect anchors on game time, and one anchor's firing.
     void UpdateTimedEffects(float dt);
     void FireTimedEffect(NQFxAnchor* anchor);
@@ -323,6 +328,9 @@ public:
     // Moves the new ring's centre so that all it draws stays on the screen's
     // play area, clear of the panels at the top and bottom and of the spell bar.
     void KeepRingOnScreen();
+    // The screen's play area between the panels at the top and bottom, in
+    // the level's units: what the ring and the floating texts keep within.
+    ringlayout::Box PlayArea() const;
     void DrawContextMenu(render::Graphics* graphics);
     // The in-game menu's confirmations (NQMapResults.cpp).
     void OnResultCommand(const std::wstring& action);

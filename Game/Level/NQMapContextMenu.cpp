@@ -188,7 +188,14 @@ void NQMap::KeepRingOnScreen()
     mContextMenu->mMarkerPictures = WaveMarkerPictures();
     mContextMenu->mLabelKeepOff = WaveMarkerBoxes();
     mContextMenu->SetKeepOut(toMapX(0.0f), toMapY(kSpellBarTop), toMapX(kSpellBarRight), toMapY(kScreenHeight));
-    mContextMenu->KeepWithin(toMapX(0.0f), toMapY(kRingSafeTop), toMapX(kScreenWidth), toMapY(kRingSafeBottom));
+    const ringlayout::Box area = PlayArea();
+    mContextMenu->KeepWithin(area.left, area.top, area.right, area.bottom);
+}
+
+ringlayout::Box NQMap::PlayArea() const
+{
+    return ringlayout::Box{(0.0f - mViewOffsetX) / mZoom, (kRingSafeTop - mViewOffsetY) / mZoom,
+                           (kScreenWidth - mViewOffsetX) / mZoom, (kRingSafeBottom - mViewOffsetY) / mZoom};
 }
 
 void NQMap::DrawContextMenu(render::Graphics* graphics)

@@ -18,7 +18,6 @@
 #include "Game/Data/NQUnitProto.h"
 #include "Game/Game.h"
 #include "Game/GameWindow.h"
-#include "Game/Hud/HUDWindow.h"
 #include "Game/Hud/LevelHud.h"
 #include "Game/Level/NQContextMenu.h"
 #include "Game/Level/NQDecorationSet.h"
@@ -293,7 +292,7 @@ void DrawPopupsAndSprites(NQMap& map, DrawFrame& frame)
 {
     frame.graphics->mWorldTransform = frame.mapSpace;
     if (map.mFloatingIcons)
-        map.mFloatingIcons->Draw(frame.graphics);
+        map.mFloatingIcons->Draw(frame.graphics, map.PlayArea());
     if (map.mSprites)
         DrawSprites(*map.mSprites, frame.graphics);
     if (map.mHints)
@@ -370,14 +369,11 @@ void DrawSpellEmitters(NQMap& map, DrawFrame& frame)
 }
 
 // The level's title fades over the battle it names, under every window.
-void DrawLevelName(NQMap&, DrawFrame& frame)
+void DrawLevelName(NQMap& map, DrawFrame& frame)
 {
-    Game* game = Game::Get();
-    GameWindow* board = game ? game->GetRootBoard() : nullptr;
-    HUDWindow* banner = board ? board->GetOverlay(GameWindow::kBannerSlot) : nullptr;
-    if (!banner)
-        return;
-    banner->Draw(frame.graphics);
+    if (!map.mHud)
+        return; // no front end to name it
+    map.mHud->DrawLevelName(frame.graphics);
     frame.graphics->SetColor(kWhite);
 }
 
@@ -416,19 +412,24 @@ constexpr DrawPass kWorldPasses[] = {
     DrawLevelParticles,
 };
 
-// The battle's own, above its panel: the ring, its effects, its title. A
-// screen that hides the battle hides them too, so nothing of a battle left
-// stays on the menus.
+// The battle's own, above its panel: the ring, its effects. A screen that
+// hides the battle hides them too, so nothing of a battle left stays on the
+// menus.
 constexpr DrawPass kAbovePanelPasses[] = {
     DrawContextRing,
     DrawFrontEffects,
     DrawSpellEmitters,
-    DrawLevelName,
 };
 
-// Every state: the screens, then the messages and dialogs over all of it.
-constexpr DrawPass kWindowPasses[] = {
+// Over the board's layers while the battle shows: its title, then the windows
+// that open over it (pause menu, results); the lesson's hints lie under them.
+constexpr DrawPass kOverBattlePasses[] = {
+    DrawLevelName,
     DrawHudScreens,
+};
+
+// Every state, over all of it: the questions and notices, then the debug schedule.
+constexpr DrawPass kModalPasses[] = {
     DrawHudModals,
     DrawDebugSchedule,
 };
@@ -471,7 +472,20 @@ void NQMap::Draw(render::Graphics* graphics)
     if (frame.world)
         for (DrawPass pass : kAbovePanelPasses)
             pass(*this, frame);
-    for (DrawPass pass : kWindowPasses)
+    else
+        DrawHudScreens(*this, frame); // the menus the lesson's hints point at
+    graphics->mWorldTransform = frame.screenSpace;
+}
+
+void NQMap::DrawOverLayers(render::Graphics* graphics)
+{
+    if (!mResourcesLoaded || !graphics)
+        return; // no level to show
+    DrawFrame frame{graphics, graphics->mWorldTransform, graphics->mWorldTransform, ShowsBattlefield()};
+    if (frame.world)
+        for (DrawPass pass : kOverBattlePasses)
+            pass(*this, frame);
+    for (DrawPass pass : kModalPasses)
         pass(*this, frame);
     graphics->mWorldTransform = frame.screenSpace;
 }

@@ -19,15 +19,22 @@ std::wstring Ellipsis(render::Font* font)
 
 float Width(render::Font* font, const std::wstring& text)
 {
-    if (!font || text.empty())
-        return 0.0f;
     float width = 0.0f;
-    {
-        // The record measures when it goes out of scope.
-        auto record = font->Text(text);
-        record->SetWidthOut(&width);
-    }
+    float height = 0.0f;
+    Measure(font, text, width, height);
     return width;
+}
+
+void Measure(render::Font* font, const std::wstring& text, float& width, float& height)
+{
+    width = 0.0f;
+    height = 0.0f;
+    if (!font || text.empty())
+        return;
+    // The record measures when it goes out of scope.
+    auto record = font->Text(text);
+    record->SetWidthOut(&width);
+    record->SetHeightOut(&height);
 }
 
 float ShrinkToFit(float width, float room)

@@ -13,6 +13,8 @@ namespace textfit
 {
 // The width of the text on one line; 0 without a font.
 float Width(render::Font* font, const std::wstring& text);
+// The box the text takes, all its lines; 0 x 0 without a font.
+void Measure(render::Font* font, const std::wstring& text, float& width, float& height);
 // 1 when the width fits the room (or the room is none), else room / width.
 float ShrinkToFit(float width, float room);
 // The text, or its longest front followed by an ellipsis, that fits the room

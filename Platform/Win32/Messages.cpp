@@ -1,5 +1,6 @@
 #include "Platform/Win32/Input.h"
 #include "Platform/Win32/WindowState.h"
+#include "Platform/Win32/X11Errors.h"
 #include "Platform/Win32/X11Losses.h"
 
 #include <utf8.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 using namespace win32;
 
@@ -73,17 +75,36 @@ void PostToAll(UINT message, WPARAM wParam, LPARAM lParam)
 
 // Another client destroyed the window under us: closed as by its close
 // button, the program saves and ends instead of drawing into nothing.
+void CloseLostWindow(HWND hwnd)
+{
+    WindowImpl* w = LookupWindow(hwnd);
+    if (w->lost)
+        return; // its close is on the way
+    w->lost = true;
+    // What waits for it was meant for a window that is gone; the close
+    // comes next, not after a backlog of one message a frame.
+    DropMessages(hwnd);
+    Post(hwnd, WM_CLOSE, 0, 0);
+}
+
 void CloseDestroyedWindows(const SDL_Event& event)
 {
     for (HWND hwnd : GetState().live)
         if (DestroysX11Window(event, hwnd->sdlWindow))
-        {
-            LookupWindow(hwnd)->lost = true;
-            // What waits for it was meant for a window that is gone; the
-            // close comes next, not after a backlog of one message a frame.
-            DropMessages(hwnd);
-            Post(hwnd, WM_CLOSE, 0, 0);
-        }
+            CloseLostWindow(hwnd);
+}
+
+// An X error named a missing window: each of ours the server no longer
+// knows is closed, the destroy event seen or not.
+void CloseVanishedWindows()
+{
+    if (!TakeX11MissingWindowError())
+        return;
+    for (HWND hwnd : std::vector<HWND>(GetState().live))
+        if (X11WindowIsGone(hwnd->sdlWindow))
+            CloseLostWindow(hwnd);
+    // The query's own error is about a window already closed.
+    (void)TakeX11MissingWindowError();
 }
 
 void TranslateWindowEvent(HWND hwnd, WindowImpl& w, const SDL_WindowEvent& e)
@@ -397,6 +418,7 @@ BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT, UINT, UINT removeMsg)
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
         TranslateSDLEvent(event);
+    CloseVanishedWindows();
 
     State& s = GetState();
     for (auto it = s.queue.begin(); it != s.queue.end(); ++it)

@@ -7,8 +7,10 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -27,6 +29,7 @@ struct InstanceState
     std::string folder;
     int pendingLock = -1; // taken by FindWindowW, kept for the window created next
     std::string pendingPath;
+    int folderLock = -1; // the folder's own, held while the process runs
     unsigned restoreRequests = 0;
 };
 
@@ -52,17 +55,30 @@ std::string Hex(uint64_t v)
     return buf;
 }
 
-std::string LockPath(const std::wstring& className, const std::wstring& title)
+std::string FolderPath()
 {
     std::string folder = Instance().folder;
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
-    return folder + "instance-" + Hex(Hash(WideToUtf8Lossy(className) + '\n' + WideToUtf8Lossy(title))) + ".lock";
+    return folder;
 }
 
-std::string SocketName(const std::string& lockPath)
+std::string LockPath(const std::wstring& className, const std::wstring& title)
 {
-    return "hv-instance-" + Hex(Hash(lockPath));
+    return FolderPath() + "instance-" + Hex(Hash(WideToUtf8Lossy(className) + '\n' + WideToUtf8Lossy(title))) +
+           ".lock";
+}
+
+// One lock for the whole folder, whatever window the copy will open.
+std::string FolderLockPath()
+{
+    return FolderPath() + "instance.lock";
+}
+
+// One per folder: a copy found through either lock asks the same window.
+std::string SocketName()
+{
+    return "hv-instance-" + Hex(Hash(FolderPath()));
 }
 
 socklen_t MakeAddress(const std::string& name, sockaddr_un& addr)
@@ -108,13 +124,34 @@ bool IsStopped(int pid)
     return state == 'T' || state == 't';
 }
 
-HWND NewRemote(const std::string& lockPath, int pid)
+HWND NewRemote(int pid)
 {
     State& s = GetState();
-    s.remotes.push_back(std::make_unique<RemoteWindow>(RemoteWindow{SocketName(lockPath), pid}));
+    s.remotes.push_back(std::make_unique<RemoteWindow>(RemoteWindow{SocketName(), pid}));
     s.all.push_back(std::make_unique<HWND__>());
     s.all.back()->impl = s.remotes.back().get();
     return s.all.back().get();
+}
+
+// Takes the lock file for this process into `taken`, or, when another
+// process holds it, a handle on that copy's window.
+HWND ClaimLock(const std::string& path, int& taken)
+{
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return nullptr;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+    {
+        if (taken >= 0)
+            close(taken);
+        WriteOwner(fd);
+        taken = fd;
+        return nullptr;
+    }
+    const bool held = errno == EWOULDBLOCK;
+    const int owner = held ? ReadOwner(fd) : 0;
+    close(fd);
+    return held ? NewRemote(owner) : nullptr;
 }
 } // namespace
 
@@ -130,6 +167,18 @@ unsigned GetRestoreRequestCount()
     return Instance().restoreRequests;
 }
 
+HWND FindFirstCopyOfFolder()
+{
+    InstanceState& in = Instance();
+    if (in.folder.empty())
+        return nullptr; // no folder, no first copy
+    if (in.folderLock >= 0)
+        return nullptr; // taken before: this process is the first
+    std::error_code ignored; // an unmade folder only means no lock is taken
+    std::filesystem::create_directories(in.folder, ignored);
+    return ClaimLock(FolderLockPath(), in.folderLock);
+}
+
 void AdoptInstanceLock(WindowImpl& window, const std::wstring&, const std::wstring&)
 {
     InstanceState& in = Instance();
@@ -139,7 +188,7 @@ void AdoptInstanceLock(WindowImpl& window, const std::wstring&, const std::wstri
     in.pendingLock = -1;
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     sockaddr_un addr;
-    socklen_t len = MakeAddress(SocketName(in.pendingPath), addr);
+    socklen_t len = MakeAddress(SocketName(), addr);
     if (fd >= 0 && (bind(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || listen(fd, 4) != 0))
     {
         close(fd);
@@ -209,20 +258,9 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName)
     const std::string path = LockPath(cls, title);
     if (in.pendingLock >= 0 && in.pendingPath == path)
         return nullptr;
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return nullptr;
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0)
-    {
-        if (in.pendingLock >= 0)
-            close(in.pendingLock);
-        WriteOwner(fd);
-        in.pendingLock = fd;
+    const int before = in.pendingLock;
+    HWND first = ClaimLock(path, in.pendingLock);
+    if (in.pendingLock != before)
         in.pendingPath = path;
-        return nullptr;
-    }
-    const bool held = errno == EWOULDBLOCK;
-    const int owner = held ? ReadOwner(fd) : 0;
-    close(fd);
-    return held ? NewRemote(path, owner) : nullptr;
+    return first;
 }

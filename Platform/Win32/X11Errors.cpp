@@ -15,6 +15,13 @@ namespace
 {
 constexpr int kErrorTextSize = 160;
 
+// Set inside Xlib's error callback, taken by the message pump.
+bool& MissingWindowError()
+{
+    static bool seen = false;
+    return seen;
+}
+
 int LogX11Error(Display* display, XErrorEvent* error)
 {
     char text[kErrorTextSize] = {};
@@ -23,6 +30,8 @@ int LogX11Error(Display* display, XErrorEvent* error)
     std::snprintf(line, sizeof(line), "X error ignored: %s (request %u.%u, resource 0x%lx)\n", text,
                   unsigned(error->request_code), unsigned(error->minor_code), error->resourceid);
     OutputDebugStringW(std::wstring(line, line + std::strlen(line)).c_str());
+    if (error->error_code == BadWindow || error->error_code == BadDrawable)
+        MissingWindowError() = true;
     return 0;
 }
 } // namespace
@@ -33,5 +42,12 @@ void InstallX11ErrorHandler()
     if (!driver || std::strcmp(driver, "x11") != 0)
         return;
     XSetErrorHandler(&LogX11Error);
+}
+
+bool TakeX11MissingWindowError()
+{
+    const bool seen = MissingWindowError();
+    MissingWindowError() = false;
+    return seen;
 }
 } // namespace win32

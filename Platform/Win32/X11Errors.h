@@ -8,4 +8,7 @@ namespace win32
 // to end the program. Installs a handler that writes the error to the
 // debugger output and carries on; does nothing off the X11 driver.
 void InstallX11ErrorHandler();
+// Whether a BadWindow or BadDrawable came since the last call: a window of
+// ours may be gone, whether or not its destroy event ever reached us.
+bool TakeX11MissingWindowError();
 } // namespace win32

@@ -63,6 +63,17 @@ bool DestroysX11Window(const SDL_Event& event, SDL_Window* window)
     return x.type == DestroyNotify && x.xdestroywindow.window == X11WindowOf(window, nullptr);
 }
 
+bool X11WindowIsGone(SDL_Window* window)
+{
+    Display* display = nullptr;
+    const Window x = X11WindowOf(window, &display);
+    if (!x)
+        return false;
+    // A window that is gone fails the query (the error handler notes it).
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, x, &attributes) == 0;
+}
+
 void SetDisplayLossHandler(std::function<void()> handler)
 {
     LossHandler() = std::move(handler);

@@ -16,6 +16,10 @@ namespace win32
 void WatchX11Losses(SDL_Window* window);
 // Whether the SDL event reports that another client destroyed the window.
 bool DestroysX11Window(const SDL_Event& event, SDL_Window* window);
+// Whether the server no longer knows the window: asked when an X error
+// names a missing window, for the destroy event can be missed; false for a
+// window off the X11 driver.
+bool X11WindowIsGone(SDL_Window* window);
 // What ends the program when the display connection is lost, called inside
 // the X call that found it gone. No window or X call may follow: the handler
 // saves what must be saved and ends the process. Without one, or should it

@@ -102,8 +102,7 @@ TEST_F(ApplicationTest, FirstCopyRunningMakesInitSucceedWithoutStarting)
     EXPECT_EQ(application->mFrameManager, nullptr);
     EXPECT_EQ(application->mInitGameRuns, 0);
     EXPECT_EQ(application->mExitCode, 0) << "the first copy took it over";
-    ASSERT_NE(application->mRender, nullptr);
-    EXPECT_EQ(static_cast<render::RenderDX9*>(application->mRender)->GetDevice(), nullptr) << "no InitRender";
+    EXPECT_EQ(application->mRender, nullptr) << "found before the window and the renderer are made";
 
     kill(first, SIGTERM);
     EXPECT_EQ(Wait(first), 0);

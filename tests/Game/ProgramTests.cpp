@@ -68,6 +68,25 @@ std::string DamagedDataLine(const std::string& name)
     return "The game's data are damaged or incomplete: " + name + ". Reinstall the game.";
 }
 
+// A player's profile that plays in a window, as the program tests store it.
+constexpr const char* kWindowedProfile =
+    "<Profiles currentProfile=\"Tester\"><Profile name=\"Tester\"><fs v=\"false\"/></Profile></Profiles>";
+constexpr const char* kProfilesFile = "Brenik/BramblecoatWars/profiles.xml";
+
+// The program started on the data root; false (and the child gone) when it
+// never opens its window.
+bool StartsWithItsWindow(const gametest::DataRoot& data, pid_t& child)
+{
+    child = hvtest::Spawn(GAME_PROGRAM, {"--data_path", data.Folder().Folder().string()});
+    if (child <= 0)
+        return false;
+    if (hvtest::Eventually([&] { return hvtest::ListensForSecondCopies(child); }))
+        return true;
+    kill(child, SIGKILL);
+    hvtest::Wait(child);
+    return false;
+}
+
 // The data root's "nq/" files as a pack, their names relative to "nq/"; the
 // loose folder goes.
 void PackAndRemoveLooseFiles(const gametest::DataRoot& data)
@@ -245,18 +264,11 @@ TEST(GameProgram, RunsUntilATerminationRequestAndExitsWithZero)
         gametest::DataRoot data;
         gametest::WriteGameContent(data);
         gametest::WriteRequiredData(data);
-        const std::string stored =
-            "<Profiles currentProfile=\"Tester\"><Profile name=\"Tester\"><fs v=\"false\"/></Profile></Profiles>";
-        user.Write("Brenik/BramblecoatWars/profiles.xml", stored);
+        const std::string stored = kWindowedProfile;
+        user.Write(kProfilesFile, stored);
 
-        const pid_t child = hvtest::Spawn(GAME_PROGRAM, {"--data_path", data.Folder().Folder().string()});
-        ASSERT_GT(child, 0);
-        if (!hvtest::Eventually([&] { return hvtest::ListensForSecondCopies(child); }))
-        {
-            kill(child, SIGKILL);
-            hvtest::Wait(child);
-            FAIL() << "the program never opened its window";
-        }
+        pid_t child = 0;
+        ASSERT_TRUE(StartsWithItsWindow(data, child)) << "the program never opened its window";
         EXPECT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "still running";
         kill(child, c.signal);
         int status = 0;
@@ -264,7 +276,7 @@ TEST(GameProgram, RunsUntilATerminationRequestAndExitsWithZero)
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 0);
         // Saved at the close: the store writes its own form of the file.
-        EXPECT_NE(user.Read("Brenik/BramblecoatWars/profiles.xml"), stored);
+        EXPECT_NE(user.Read(kProfilesFile), stored);
         const std::string log = ReadText(user.Folder() / "Brenik/BramblecoatWars/log.html");
         EXPECT_EQ(log.rfind("</body></html>"), log.size() - 14) << "the log is closed";
         if (*c.logged)
@@ -326,5 +338,46 @@ TEST(GameProgram, AGameStuckOnItsDataStillEndsOnATerminationRequest)
     std::this_thread::sleep_for(std::chrono::seconds(2));
     kill(child, SIGTERM);
     EXPECT_TRUE(EndsByItself(child, status)) << "a termination request was ignored";
+}
+
+// A second copy on the same user folder while the first runs: it finds the
+// first before it opens any file there, says so and asks the first forward;
+// the first's log stays whole, every line after its start in its place.
+TEST(GameProgram, ASecondCopyLeavesTheFirstsFilesAloneAndSaysItRuns)
+{
+    hvtest::TempFolder user;
+    const hvtest::ScopedEnv userEnv("XDG_DATA_HOME", user.Folder().string());
+    gametest::DataRoot data;
+    gametest::WriteGameContent(data);
+    gametest::WriteRequiredData(data);
+    user.Write(kProfilesFile, kWindowedProfile);
+    const std::filesystem::path logPath = user.Folder() / "Brenik/BramblecoatWars/log.html";
+
+    pid_t first = 0;
+    ASSERT_TRUE(StartsWithItsWindow(data, first)) << "the first copy never opened its window";
+    const std::string logBefore = ReadText(logPath);
+    ASSERT_FALSE(logBefore.empty());
+
+    const std::string command = "exec '" + std::string(GAME_PROGRAM) + "' --data_path '" +
+                                data.Folder().Folder().string() + "' 2> '" + user.File("second.txt") + "'";
+    const pid_t second = hvtest::Spawn("/bin/sh", {"-c", command});
+    ASSERT_GT(second, 0);
+    int status = 0;
+    const bool secondEnded = EndsByItself(second, status);
+    EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0) << "the first copy runs on";
+    // Its last lines come after the second copy's start.
+    kill(first, SIGTERM);
+    int firstStatus = 0;
+    EXPECT_TRUE(EndsByItself(first, firstStatus));
+    ASSERT_TRUE(secondEnded) << "the second copy ran on";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string said = user.Read("second.txt");
+    EXPECT_NE(said.find("already running"), std::string::npos) << said;
+
+    const std::string log = ReadText(logPath);
+    EXPECT_EQ(log.find('\0'), std::string::npos) << "lines written after a cut";
+    EXPECT_EQ(log.compare(0, logBefore.size(), logBefore), 0) << "the log's start was rewritten";
+    EXPECT_EQ(log.find("<html"), log.rfind("<html")) << "one log, one header";
 }
 } // namespace

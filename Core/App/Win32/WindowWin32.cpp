@@ -30,6 +30,22 @@ std::unique_ptr<WCHAR[]> CopyText(const std::wstring& text, size_t size)
 }
 } // namespace
 
+void WindowWin32::DeferToFirstCopy(HWND first)
+{
+    ApplicationWin32::sAnotherInstance = true;
+    if (ShowWindow(first, SW_RESTORE))
+        std::fprintf(stderr, "The game is already running: its window is brought forward\n");
+    else
+    {
+        // Stopped: this copy ends too, and the player must know why.
+        const wchar_t* const text = L"Another copy of the game is running but stopped: it cannot show its window";
+        HV_LOG(L"%s\n") % std::wstring(text);
+        std::fprintf(stderr, "Cannot start: %ls\n", text);
+        Application::Instance()->mExitCode = kFirstCopySilentExitCode;
+    }
+    Application::Instance()->Stop();
+}
+
 CriticalSection WindowWin32::sCreationLock;
 WindowWin32* WindowWin32::sBeingCreated = nullptr;
 
@@ -98,16 +114,7 @@ HVResultEnum WindowWin32::Create(int x, int y, int windowWidth, int windowHeight
 
     if (HWND first = FindWindowW(mClassName.get(), mTitle.get()))
     {
-        ApplicationWin32::sAnotherInstance = true;
-        if (!ShowWindow(first, SW_RESTORE))
-        {
-            // Stopped: this copy ends too, and the player must know why.
-            const wchar_t* const text = L"Another copy of the game is running but stopped: it cannot show its window";
-            HV_LOG(L"%s\n") % std::wstring(text);
-            std::fprintf(stderr, "Cannot start: %ls\n", text);
-            Application::Instance()->mExitCode = kFirstCopySilentExitCode;
-        }
-        Application::Instance()->Stop();
+        DeferToFirstCopy(first);
         return HV_OK;
     }
 

@@ -40,6 +40,9 @@ public:
                         bool windowed, const std::wstring& title);
     HWND GetHandle() const;
     // The outer size of a windowed window with this client size.
+    // Another copy runs: it is asked to show its window (the player is told
+    // when it cannot) and this copy stops, touching nothing of the first's.
+    static void DeferToFirstCopy(HWND first);
     static void GetWindowSizeForClient(int clientWidth, int clientHeight, int* windowWidth, int* windowHeight);
     HVResultEnum SetWindowedSize(int width, int height);
     HVResultEnum SwitchWindowMode(int width, int height, bool windowed);

@@ -8,10 +8,13 @@
 #include "Framework/Layer/ImageLayer.h"
 #include "Framework/Layer/TextLayer.h"
 #include "Game/Data/NQButtonFrame.h"
+#include "Game/Data/NQFrameEntry.h"
 #include "Game/Data/NQProgress.h"
 #include "Game/GameWindow.h"
 #include "Game/Hud/HUD.h"
 #include "Game/Hud/HUDConfirmTutorialCancelDialog.h"
+#include "Game/Hud/HUDLevelName.h"
+#include "Game/Hud/HUDWindow.h"
 #include "Game/Hud/HUDSpellButton.h"
 #include "Game/Hud/NQTutorial.h"
 #include "Game/Hud/NQTutorialStep.h"
@@ -29,6 +32,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 namespace gametest
 {
@@ -673,6 +677,79 @@ TEST_F(TutorialSkipTest, AcceptingSwitchesTheTutorialOffForGood)
     EXPECT_EQ(Question(), nullptr) << "closed at the next update";
     tutorial->OnEvent(L"done_a");
     EXPECT_EQ(SavedStates()[1], NQTutorialStep::kActive);
+}
+
+// What opens over the battle (the gems question, a notice, the pause menu,
+// the level's title) lies above the lesson's hints; a screen in place of the battle (the
+// Armoury) lies under them, so a hint about it still points at it.
+TEST_F(TutorialSkipTest, TheWindowsOverTheBattleLieAboveTheHintsAndTheScreensUnder)
+{
+    WriteLayout("nq/data/ingame", {{"bg", 0, 0, 1024, 768, 0xFF101010u, 0}});
+    WriteLayout("nq/shop", {{"back_header", 0, 0, 1024, 170, 0xFF303030u, 0}});
+    HUD* hud = HUD::Of(Map());
+    ASSERT_NE(hud, nullptr);
+    Map()->mResourcesLoaded = true;
+    struct Case
+    {
+        const char* window;
+        std::function<void()> open;
+        bool overHints;
+    };
+    const Case cases[] = {
+        {"gems question", [&] { EXPECT_TRUE(Map()->OfferGemsForGold(100.0f)); }, true},
+        {"save notice", [&] { hud->ShowModalMessage(L"", L"Not saved", screen::kPlaying); }, true},
+        // A lesson step that starts while the menu is open shows its hints.
+        {"pause menu", [&] { Map()->OpenIngameMenu(); tutorial->OnEvent(L"done_a"); }, true},
+        {"level title", [&] {
+             auto* title = new HUDLevelName;
+             title->mTimer = 0.25f; // half faded in
+             Board()->SetBannerOverlay(title);
+         }, true},
+        {"Armoury", [&] { hud->ShowShop(false); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.window);
+        hud->CloseAllWindows();
+        Map()->mScreenState = screen::kPlaying;
+        Map()->mEconomy->mGems = 10;
+        tutorial->OnEvent(L"go_a");
+        c.open();
+        hud->Update(0.0f);
+        ASSERT_FALSE(tutorial->mHintImages.empty());
+        ASSERT_TRUE(tutorial->mPictureRoot->mVisible);
+        const render::Texture* hint = TextureOf(tutorial->mHintImages[0]->GetImage());
+        std::set<const render::Texture*> window;
+        if (Board()->GetOverlay(GameWindow::kBannerSlot))
+            window.insert(FontPage(GameWindow::kFontLarge));
+        else if (const HUDWindow* top = hud->GetTopWindow())
+            for (const NQFrameEntry* image : top->mImages)
+                if (image->mPicture)
+                    window.insert(TextureOf(image->mPicture));
+        ASSERT_FALSE(window.empty());
+
+        // The whole board as a frame draws it: its level, its layers, its overlays.
+        const std::vector<RecordedQuad> quads =
+            Record([&](render::Graphics* g) { Board()->GetRootLayer()->Render(g); });
+        int hintAt = -1;
+        int windowAt = -1;
+        for (size_t i = 0; i < quads.size(); ++i)
+        {
+            if (quads[i].texture == hint)
+                hintAt = int(i);
+            if (window.count(quads[i].texture))
+                windowAt = int(i);
+        }
+        ASSERT_GE(hintAt, 0);
+        ASSERT_GE(windowAt, 0);
+        if (c.overHints)
+            EXPECT_GT(windowAt, hintAt);
+        else
+            EXPECT_LT(windowAt, hintAt);
+        Board()->SetBannerOverlay(nullptr);
+    }
+    hud->CloseAllWindows();
+    Map()->mResourcesLoaded = false;
 }
 
 TEST_F(TutorialSkipTest, RefusingGivesTheButtonBackWithTheHintsStillShown)

@@ -3,9 +3,14 @@
 #include "Core/Render/Graphics.h"
 #include "Game/Data/NQResources.h"
 #include "Game/GameWindow.h"
+#include "Game/Level/NQContextMenuLayout.h"
 #include "Game/Level/NQFloatingIcons.h"
+#include "Game/Level/NQMap.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
 
 namespace gametest
 {
@@ -25,7 +30,7 @@ protected:
     {
         return Record([&](render::Graphics* g) {
             g->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
-            icons.Draw(g);
+            icons.Draw(g, ringlayout::Box{});
         });
     }
 };
@@ -65,7 +70,7 @@ TEST_F(FloatingIconTest, ItRisesFifteenUnitsASecondAndFadesOverItsLastQuarterSec
     }
     // The colour goes back to white afterwards.
     const std::vector<RecordedQuad> after = Record([&](render::Graphics* g) {
-        icons.Draw(g);
+        icons.Draw(g, ringlayout::Box{});
         g->DrawText(L"b");
     });
     ASSERT_EQ(after.size(), 2u);
@@ -123,6 +128,55 @@ TEST_F(FloatingIconTest, PicturesOfTheUiSetDrawCentredWithTheTextBeside)
     EXPECT_NEAR(quads[1].Width(), 6.0f, 0.01f);
     EXPECT_NEAR(quads[1].CentreY(), 100.0f, 3.0f);
     EXPECT_EQ(quads[2].texture, TextureOf(immune->picture));
+}
+// An upgrade's lines or a coin's gold by a tower at any edge of the play
+// area lie whole on it, moved no more than it takes; in the middle they
+// stand where they always did.
+TEST_F(FloatingIconTest, TheTextLiesWholeOnThePlayAreaAtEveryEdge)
+{
+    const ringlayout::Box area = Map()->PlayArea();
+    ASSERT_FALSE(area.IsEmpty());
+    struct Case
+    {
+        const char* where;
+        float x, y;
+        std::wstring text;
+    };
+    const std::wstring upgrade = L"Range +25%\nDamage +10%\nSpeed +5%";
+    const Case cases[] = {
+        {"right edge", 1000.0f, 400.0f, upgrade},
+        {"right edge, coin", 1010.0f, 400.0f, L"+125"},
+        {"left edge", -40.0f, 400.0f, upgrade},
+        {"under the top panel", 500.0f, 40.0f, upgrade},
+        {"over the spell bar", 500.0f, 740.0f, upgrade},
+        {"top right corner", 1020.0f, 30.0f, upgrade},
+        {"middle", 500.0f, 400.0f, upgrade},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        NQFloatingIcons icons;
+        icons.Spawn(c.x, c.y, NQFloatingIcons::kCoin)->text = c.text;
+        const std::vector<RecordedQuad> quads =
+            Record([&](render::Graphics* g) { icons.Draw(g, area); });
+        ASSERT_FALSE(quads.empty());
+        float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+        for (const RecordedQuad& q : quads)
+        {
+            left = std::min({left, q.x[0], q.x[3]});
+            right = std::max({right, q.x[1], q.x[2]});
+            top = std::min({top, q.y[0], q.y[1]});
+            bottom = std::max({bottom, q.y[2], q.y[3]});
+        }
+        EXPECT_GE(left, area.left);
+        EXPECT_LE(right, area.right);
+        EXPECT_GE(top, area.top);
+        EXPECT_LE(bottom, area.bottom);
+        if (std::string(c.where) == "middle")
+        {
+            EXPECT_NEAR(left, c.x + NQFloatingIcon::kTextOffsetX, 1.0f);
+        }
+    }
 }
 } // namespace
 } // namespace gametest

@@ -121,7 +121,10 @@ void BattleTest::Step(float dt)
 
 void BattleTest::DrawFrame()
 {
-    DrawWith([this](render::Graphics* g) { map->Draw(g); });
+    DrawWith([this](render::Graphics* g) {
+        map->Draw(g);
+        map->DrawOverLayers(g);
+    });
 }
 
 void BattleTest::DrawWith(const std::function<void(render::Graphics*)>& draw)

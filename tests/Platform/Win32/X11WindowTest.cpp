@@ -20,6 +20,17 @@ void PumpFor(int ms)
     }
 }
 
+// The window's X display and X window; null when it is no X11 window.
+Display* X11Of(HWND hwnd, ::Window& window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(hwnd->sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11)
+        return nullptr;
+    window = info.info.x11.window;
+    return info.info.x11.display;
+}
+
 size_t Count(const Recorder& rec, UINT message)
 {
     size_t n = 0;
@@ -71,10 +82,9 @@ TEST(X11Window, AnXErrorDoesNotEndTheProgram)
     Recorder rec;
     HWND hwnd = MakeWindow(rec, kWindowed, {100, 100, 420, 370});
     ASSERT_NE(hwnd, nullptr) << SDL_GetError();
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(hwnd->sdlWindow, &info));
-    Display* display = info.info.x11.display;
+    ::Window ours = 0;
+    Display* display = X11Of(hwnd, ours);
+    ASSERT_NE(display, nullptr);
     const ::Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
     XDestroyWindow(display, gone);
     int x = 0, y = 0;
@@ -83,6 +93,41 @@ TEST(X11Window, AnXErrorDoesNotEndTheProgram)
     XSync(display, False);
     PumpFor(50);
     SUCCEED() << "still running";
+    EXPECT_EQ(Count(rec, WM_CLOSE), 0u) << "the error was about a window not ours";
+    EXPECT_FALSE(win32::IsLostWindow(hwnd));
+    DestroyWindow(hwnd);
+    CurrentRecorder() = nullptr;
+}
+
+// Another client destroys the window and its destroy event never comes (a
+// busy program may miss it): the first X error about the missing window, as
+// drawing into it earns, makes the pump look, and the window closes as lost,
+// once.
+TEST(X11Window, AWindowDestroyedUnseenClosesAtTheFirstErrorAboutIt)
+{
+    Recorder rec;
+    HWND hwnd = MakeWindow(rec, kWindowed, {100, 100, 420, 370});
+    ASSERT_NE(hwnd, nullptr) << SDL_GetError();
+    PumpFor(100);
+    ::Window ours = 0;
+    Display* display = X11Of(hwnd, ours);
+    ASSERT_NE(display, nullptr);
+    // The destroy event is not seen.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XDestroyWindow(other, ours);
+    XSync(other, False);
+    XCloseDisplay(other);
+
+    // Drawing into it, as the renderer does each frame.
+    XClearWindow(display, ours);
+    XSync(display, False);
+    PumpFor(100);
+    EXPECT_EQ(Count(rec, WM_CLOSE), 1u);
+    EXPECT_TRUE(win32::IsLostWindow(hwnd));
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     DestroyWindow(hwnd);
     CurrentRecorder() = nullptr;
 }

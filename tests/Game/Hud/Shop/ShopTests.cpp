@@ -236,15 +236,15 @@ TEST_F(ShopWindowTest, BuyingStepsUntilThePlateIsComplete)
     EXPECT_EQ(shop.mPlates[3]->mPrice->mColor.y, 1.0f);
 }
 
-TEST_F(ShopWindowTest, AOneStepUpgradeFillsSixPipsOnceBought)
+TEST_F(ShopWindowTest, AOneStepUpgradeLightsItsOnePipOnceBought)
 {
     HUDShopWindow shop(false);
     HUDUpgradePlate& plate = *shop.mPlates[1];
-    EXPECT_EQ(Pips(plate), 6);
+    EXPECT_EQ(Pips(plate), 1);
     EXPECT_EQ(ShownPips(plate), 0);
     Press(shop, kBuyCentreX, BuyCentreY(1));
     EXPECT_EQ(Level(2), 0);
-    EXPECT_EQ(ShownPips(plate), 6);
+    EXPECT_EQ(ShownPips(plate), 1);
     EXPECT_EQ(plate.mComplete, 1);
 }
 

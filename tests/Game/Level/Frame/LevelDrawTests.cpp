@@ -51,7 +51,10 @@ protected:
 
     std::vector<RecordedQuad> DrawLevel()
     {
-        return Recorder()->Record([&](render::Graphics* g) { map->Draw(g); });
+        return Recorder()->Record([&](render::Graphics* g) {
+            map->Draw(g);
+            map->DrawOverLayers(g);
+        });
     }
 
     // The decorations in place of the level's, one 20 x 20 picture each at
