@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Game/Hud/PressReceiver.h"
+#include "Game/Hud/LevelHud.h"
 
 // What a press during play lands on: the one thing drawn on top at the
 // point, found in drawing order. The press and its release act on it alone,
