@@ -1182,19 +1182,16 @@ TEST(DamagedDataProgram, APackCutWhileABattlePlaysIsToldAtTheNextDialog)
     ASSERT_GT(child, 0);
     const fs::path folder = user.Folder() / "Brenik/BramblecoatWars";
     const auto logHas = [&](const char* text) { return ReadText(folder / "log.html").find(text) != std::string::npos; };
-    const auto named = [&] {
-        const std::string profiles = ReadText(folder / "profiles.xml");
-        return profiles.find("currentProfile=\"") != std::string::npos &&
-               profiles.find("currentProfile=\"\"") == std::string::npos;
-    };
     // As a new player: through the logos, Play and the proposed name, the
     // first campaign and its first level, whose waves are read as it starts.
+    // One round of taps goes a screen further each; a tap where the screen
+    // shown has nothing drawn does nothing.
     const std::string d = display.Name();
-    const bool inBattle =
-        TapUntil(d, {LayerCentre("nq/main_menu", "button/b2_play/pos"), LayerCentre("nq/data/mm", "button/b1_ok/pos")},
-                 named, kNoAnswerAfter * 2) &&
-        TapUntil(d, {LayerCentre("nq/episode_select", "plates/chapter_01"), FirstPlateCentre()},
-                 [&] { return logHas("LOADED ENEMY WAVE"); }, kNoAnswerAfter);
+    const bool inBattle = TapUntil(d,
+                                   {LayerCentre("nq/main_menu", "button/b2_play/pos"),
+                                    LayerCentre("nq/data/mm", "button/b1_ok/pos"),
+                                    LayerCentre("nq/episode_select", "plates/chapter_01"), FirstPlateCentre()},
+                                   [&] { return logHas("LOADED ENEMY WAVE"); }, kNoAnswerAfter * 3);
     EXPECT_TRUE(inBattle) << "level 1 did not start";
     // The lesson's messages closed, the pack loses its end, and Battles is
     // asked for from the pause menu.
