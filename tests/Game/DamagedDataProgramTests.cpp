@@ -764,6 +764,12 @@ private:
 // A corner where the main menu has no button: a tap there skips a logo or the video.
 constexpr playthrough::Point kCorner = {20.0f, 20.0f};
 
+// With no session bus named, the bus library forks to launch one while the
+// game's picture threads run; a sanitized child can stall in that fork before
+// its exec and the game waits on it for good. The runs name a bus that is not
+// there, which the library gives up on at once.
+const std::string kNoSessionBus = "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus";
+
 void Tap(const std::string& display, playthrough::Point at = kCorner)
 {
     const pid_t tap = hvtest::Spawn("/usr/bin/env", {"DISPLAY=" + display, "xdotool", "mousemove", std::to_string(int(at.x)),
@@ -911,7 +917,7 @@ KindOutcome RunKindCase(const KindCase& c, Damage damage)
     inotify_add_watch(watch, (root.Root() / "nq").c_str(), IN_OPEN);
     const auto start = Clock::now();
     const pid_t child = hvtest::Spawn(
-        "/usr/bin/env", {"DISPLAY=" + display.Name(), "SDL_VIDEODRIVER=x11", "XDG_DATA_HOME=" + user.Folder().string(),
+        "/usr/bin/env", {"DISPLAY=" + display.Name(), "SDL_VIDEODRIVER=x11", kNoSessionBus, "XDG_DATA_HOME=" + user.Folder().string(),
                          GAME_PROGRAM, "--data_path", root.Root().string()});
     if (child <= 0)
         return result;
@@ -1177,7 +1183,7 @@ TEST(DamagedDataProgram, APackCutWhileABattlePlaysIsToldAtTheNextDialog)
     OwnDisplay display;
     ASSERT_FALSE(display.Name().empty());
     const pid_t child = hvtest::Spawn(
-        "/usr/bin/env", {"DISPLAY=" + display.Name(), "SDL_VIDEODRIVER=x11", "XDG_DATA_HOME=" + user.Folder().string(),
+        "/usr/bin/env", {"DISPLAY=" + display.Name(), "SDL_VIDEODRIVER=x11", kNoSessionBus, "XDG_DATA_HOME=" + user.Folder().string(),
                          GAME_PROGRAM, "--data_path", root.Root().string()});
     ASSERT_GT(child, 0);
     const fs::path folder = user.Folder() / "Brenik/BramblecoatWars";
