@@ -4,6 +4,7 @@
 #include "Core/Math/Matrix4.h"
 #include "Core/Render/CommandBuffer.h"
 #include "Core/Render/RenderState.h"
+#include "Core/Render/UndrawablePictures.h"
 #include "Core/Resource/ResourceHandle.h"
 
 #include <cstdint>
@@ -197,6 +198,8 @@ public:
         return !mLoadBudgetSpent;
     }
     bool IsLoadBudgetSpent() const { return mLoadBudgetSpent; }
+    // The pictures this renderer's loads found undrawable, for the run.
+    UndrawablePictures& GetUndrawablePictures() { return mUndrawablePictures; }
 
     // Set by InitRender when the engine's own shaders did not compile: they
     // compile on any whole install, so the install lacks what compiles them
@@ -208,6 +211,7 @@ public:
     std::function<void()> mLoadTick;
     LoadMeter mLoadMeter;
     bool mLoadBudgetSpent = false;
+    UndrawablePictures mUndrawablePictures;
 
     // Device capabilities.
     uint32_t mMaxPrimitiveCount = 0;

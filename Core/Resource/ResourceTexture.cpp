@@ -1,5 +1,6 @@
 #include "Core/Resource/ResourceTexture.h"
 
+#include "Core/Base/Format.h"
 #include "Core/Base/LogMessage.h"
 #include "Core/Base/LookupMiss.h"
 #include "Core/Base/Paths.h"
@@ -74,6 +75,13 @@ std::wstring ResourceTexture::PicturePath() const
     return mContainer ? mContainer->CallerLayerPath(mNameInside) : GetName();
 }
 
+void ResourceTexture::RememberUndrawable(const std::wstring& why) const
+{
+    // Without a renderer nothing is drawn, and nothing is kept for the run.
+    if (mRender)
+        mRender->GetUndrawablePictures().Remember(mFile, why);
+}
+
 HVResultEnum ResourceTexture::LoadPicture()
 {
     // Entry, stream and picture are released on every path, failures included.
@@ -105,6 +113,13 @@ HVResultEnum ResourceTexture::LoadPicture()
     // The file as the player has it: the name with the extension it was found by.
     const std::wstring extension = PictureExtension(found, GetName());
     const std::wstring file = PicturePath() + (found > 0 && found < kExtensionCount ? kExtensions[found] : L"");
+    mFile = file;
+    // Found undrawable before: the same bytes would give the same verdict.
+    if (const std::wstring* why = mRender ? mRender->GetUndrawablePictures().Find(file) : nullptr)
+    {
+        HV_LOG(L"Picture '%s' not loaded: %s (found before).\n") % file % *why;
+        return HV_FAIL;
+    }
     // Decoding went past what the load may cost: nothing more is decoded.
     if (mRender && mRender->IsLoadBudgetSpent())
     {
@@ -134,16 +149,19 @@ HVResultEnum ResourceTexture::LoadPicture()
             !why.empty())
         {
             HV_LOG(L"Picture '%s' not loaded: %s.\n") % file % why;
+            RememberUndrawable(why);
             return HV_FAIL;
         }
         picture.reset(render::ImageLoader::Instance()->CreateImageData(stream.get(), extension.c_str(), this));
     }
     if (!picture)
     {
-        HV_LOG(L"Picture '%s' not loaded: it is damaged, of a kind the game does not read, larger than "
-               L"%u pixels or %u bytes, or of more than %u scans or %u frames.\n") %
-            file % uint32_t(render::kMaxPicturePixels) % render::kMaxPictureFileBytes % render::kMaxJpegScans %
+        base::Format why(L"it is damaged, of a kind the game does not read, larger than %u pixels or %u bytes, or of "
+                         L"more than %u scans or %u frames");
+        why % uint32_t(render::kMaxPicturePixels) % render::kMaxPictureFileBytes % render::kMaxJpegScans %
             render::kMaxGifFrames;
+        HV_LOG(L"Picture '%s' not loaded: %s.\n") % file % why.GetText();
+        RememberUndrawable(why.GetText());
         return HV_FAIL;
     }
     if (!mContainer)

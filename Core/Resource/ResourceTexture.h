@@ -55,6 +55,9 @@ public:
                                  render::PictureDecodePool& pool);
 
     render::Render* GetRender() const { return mRender; }
+    // The file the picture was last looked for as, the name with the extension
+    // it was found by (the player's name for it); empty before.
+    const std::wstring& GetPictureFile() const { return mFile; }
     render::Texture* GetTexture() const { return mTexture; }
     // Empty unless this picture is a part of an atlas texture.
     const ResourceHandle<ResourceTexture>& GetAtlasParent() const { return mAtlasParent; }
@@ -65,11 +68,14 @@ private:
     // The picture's name as the caller asked for it (a layer with its image's path).
     std::wstring PicturePath() const;
     HVResultEnum LoadAtlasParent();
+    // Keeps the verdict on the picture's bytes for the run.
+    void RememberUndrawable(const std::wstring& why) const;
 
     ResourceHandle<ResourceTexture> mAtlasParent;
     render::Render* mRender = nullptr;
     render::Texture* mTexture = nullptr;
     file::ImageContainer* mContainer = nullptr;
     std::wstring mNameInside;
+    std::wstring mFile;
 };
 } // namespace resource

@@ -19,8 +19,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 
 namespace
@@ -321,6 +324,140 @@ TEST(TextureResource, APictureFileIsCheckedAsItsKindBeforeItIsDecoded)
                 delete image;
             }
         }
+    EXPECT_EQ(ResourceCount(), 0u);
+}
+
+// Counts the opens of one file of a folder, as the kernel sees them.
+class OpenCounter
+{
+public:
+    OpenCounter(const std::filesystem::path& folder, std::string file)
+        : mWatch(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+        , mFile(std::move(file))
+    {
+        inotify_add_watch(mWatch, folder.c_str(), IN_OPEN);
+    }
+    ~OpenCounter() { close(mWatch); }
+    OpenCounter(const OpenCounter&) = delete;
+    OpenCounter& operator=(const OpenCounter&) = delete;
+
+    int Opens()
+    {
+        alignas(inotify_event) char events[4096];
+        for (ssize_t length; (length = read(mWatch, events, sizeof events)) > 0;)
+            for (ssize_t at = 0; at < length;)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                if (event->len > 0 && mFile == event->name)
+                    ++mOpens;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        return mOpens;
+    }
+
+private:
+    int mWatch;
+    std::string mFile;
+    int mOpens = 0;
+};
+
+// An atlas that cannot be drawn is named by every frame cut from it: it is
+// read once for the run, and every later frame, or the atlas asked for by
+// its own name, is refused at once with the first reason.
+TEST(TextureResource, AnUndrawableAtlasIsReadOnceForEveryFrameCutFromIt)
+{
+    const Bytes png = fixtures::MakePng(8, 8, std::vector<uint32_t>(64, 0xFFFF00FFu));
+    struct Row
+    {
+        const char* what;
+        std::function<void(const hvtest::TempFolder&)> write;
+        const wchar_t* why; // the first verdict, logged with every refusal
+    };
+    const Row rows[] = {
+        {"cut short", [&png](const hvtest::TempFolder& f) { f.Write("ui/atlas0.png", Str(Bytes(png.begin(), png.begin() + long(png.size() / 2)))); },
+         L"it is damaged"},
+        {"garbage", [](const hvtest::TempFolder& f) { f.Write("ui/atlas0.png", "\x89PNG garbage"); }, L"it is damaged"},
+        {"past the pixel cap", [](const hvtest::TempFolder& f) { f.Write("ui/atlas0.png", Str(fixtures::PngClaiming(16384, 16384))); },
+         L"it is damaged"},
+        {"past the byte cap",
+         [](const hvtest::TempFolder& f) {
+             f.Write("ui/atlas0.png", "");
+             std::filesystem::resize_file(f.Folder() / "ui/atlas0.png", uint64_t(1) << 30);
+         },
+         L"1073741824 bytes, above the limit"},
+    };
+    constexpr int kFrames = 12;
+    std::string xml = "<Layers>";
+    for (int i = 0; i < kFrames; ++i)
+        xml += "<Layer name=\"walk/" + std::to_string(i) +
+               "\" x=\"0\" y=\"0\" width=\"4\" height=\"4\" atlas=\"atlas0.png\" tu1=\"0\" tv1=\"0\" tu2=\"0.5\" tv2=\"0.5\"/>";
+    xml += "</Layers>";
+    hvtest::CaptureLog();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        hvtest::TempFolder folder;
+        hvtest::CurrentDirectory cwd(folder.Folder());
+        folder.Write("ui/layers.xml", xml);
+        row.write(folder);
+        std::unique_ptr<file::ImageContainer> ui(file::FileManager::Instance()->OpenImageContainer(L"ui"));
+        ASSERT_TRUE(ui);
+        OpenCounter opens(folder.Folder() / "ui", "atlas0.png");
+        hvtest::LogLines().clear();
+        TextureRender render;
+        render::Image* image = nullptr;
+        ASSERT_EQ(render.LoadTexture(L"walk/0", ui.get(), &image, nullptr), HV_FAIL);
+        const int firstOpens = opens.Opens();
+        EXPECT_GE(firstOpens, 1);
+        // Read after each load: the kernel merges an open into the one before it while unread.
+        for (int i = 1; i < kFrames; ++i)
+        {
+            EXPECT_EQ(render.LoadTexture(L"walk/" + std::to_wstring(i), ui.get(), &image, nullptr), HV_FAIL);
+            EXPECT_EQ(opens.Opens(), firstOpens) << "read again for frame " << i;
+        }
+        // The same file by its own name, with and without its extension.
+        for (const wchar_t* name : {L"ui/atlas0.png", L"ui/atlas0"})
+        {
+            EXPECT_EQ(render.LoadTexture(name, nullptr, &image, nullptr), HV_FAIL);
+            EXPECT_EQ(opens.Opens(), firstOpens) << "read again as " << base::WideToUtf8(name);
+        }
+        EXPECT_EQ(image, nullptr);
+        EXPECT_EQ(hvtest::CountLogLinesWith(L"Picture 'ui/atlas0.png' not loaded: " + std::wstring(row.why)), kFrames + 2);
+        EXPECT_EQ(hvtest::CountLogLinesWith(L"(found before)."), kFrames + 1);
+        EXPECT_EQ(ResourceCount(), 0u);
+        EXPECT_TRUE(render.GetTextures().empty());
+
+        // Another run (its own renderer) judges the file afresh.
+        TextureRender next;
+        EXPECT_EQ(next.LoadTexture(L"walk/0", ui.get(), &image, nullptr), HV_FAIL);
+        EXPECT_GT(opens.Opens(), firstOpens);
+    }
+}
+
+// Only damage is remembered. A picture that loaded is read afresh once it was
+// let go, so a file damaged since is still found; a load that failed for what
+// is not the picture's fault (no texture could be made) is tried again.
+TEST(TextureResource, APictureThatLoadedIsJudgedAfreshWhenAskedAgain)
+{
+    hvtest::TempFolder folder;
+    hvtest::CurrentDirectory cwd(folder.Folder());
+    const Bytes png = fixtures::MakePng(2, 2, std::vector<uint32_t>(4, 0xFFFFFFFF));
+    folder.Write("back.png", Str(png));
+    hvtest::CaptureLog();
+    TextureRender render;
+    render::Image* image = nullptr;
+    render.failCreate = true;
+    EXPECT_EQ(render.LoadTexture(L"back", nullptr, &image, nullptr), HV_FAIL);
+    render.failCreate = false;
+    ASSERT_EQ(render.LoadTexture(L"back", nullptr, &image, nullptr), HV_OK);
+    image->Release();
+    delete image;
+    image = nullptr;
+    // Cut while the game runs (a pack cut under it).
+    folder.Write("back.png", Str(Bytes(png.begin(), png.begin() + long(png.size() / 2))));
+    hvtest::LogLines().clear();
+    EXPECT_EQ(render.LoadTexture(L"back", nullptr, &image, nullptr), HV_FAIL);
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"Picture 'back.png' not loaded: it is damaged"), 1);
     EXPECT_EQ(ResourceCount(), 0u);
 }
 
