@@ -6,6 +6,7 @@
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Render/Image.h"
+#include "Core/Render/Render.h"
 #include "Core/Resource/ResourceTexture.h"
 #include "Framework/GameApplication.h"
 #include "Game/Data/ContainerImages.h"
@@ -26,6 +27,7 @@ namespace
 {
 // What a sprite set made from a sheet row without a picture of its own holds as its path.
 constexpr const wchar_t* kNoSheetPicture = L"nq/";
+constexpr const wchar_t* kShowsNothing = L"every pixel of its frames is transparent";
 
 std::unique_ptr<file::ImageContainer> OpenLayered(const std::wstring& path)
 {
@@ -93,8 +95,20 @@ struct FramesShown
 {
     std::wstring frames;
     std::wstring file;
+    // The file the loader read for the first frame, as the renderer remembers it.
+    std::wstring loaded;
     bool shows = false;
 };
+
+// The file the loader judged for the picture: an atlas part's is its atlas.
+std::wstring LoadedFile(const render::Image& picture)
+{
+    const resource::ResourceTexture* texture = picture.GetResource();
+    if (!texture)
+        return std::wstring();
+    const auto& atlas = texture->GetAtlasParent();
+    return atlas ? atlas->GetPictureFile() : texture->GetPictureFile();
+}
 
 // Whether any pixel of the picture shows: its hit mask holds the pixels that
 // are not (nearly) transparent.
@@ -195,13 +209,15 @@ std::wstring FindUndrawnPicture(const std::vector<NeededPicture>& pictures)
         auto shown = std::find_if(groups.begin(), groups.end(),
                                   [&frames](const FramesShown& group) { return group.frames == frames; });
         if (shown == groups.end())
-            shown = groups.insert(groups.end(), {frames, file, false});
+            shown = groups.insert(groups.end(), {frames, file, std::wstring(), false});
         render::Image* loaded = LoadGamePicture(picture.name, container);
         if (!loaded)
         {
             file::LogDamagedDataFile(file, L"it gives no picture");
             return file;
         }
+        if (shown->loaded.empty())
+            shown->loaded = LoadedFile(*loaded);
         // One frame that shows is enough: an animation may fade to nothing.
         if (!shown->shows)
             shown->shows = ShowsAnyPixel(*loaded);
@@ -211,7 +227,10 @@ std::wstring FindUndrawnPicture(const std::vector<NeededPicture>& pictures)
     {
         if (group.shows)
             continue;
-        file::LogDamagedDataFile(group.file, L"every pixel of its frames is transparent");
+        file::LogDamagedDataFile(group.file, kShowsNothing);
+        // Asked again (the level tapped again), it is refused without reading it.
+        if (!group.loaded.empty())
+            application->mRender->GetUndrawablePictures().Remember(group.loaded, kShowsNothing);
         return group.file;
     }
     return std::wstring();

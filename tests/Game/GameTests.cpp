@@ -669,28 +669,26 @@ TEST_F(GameAppTest, ALevelWhoseSceneryShowsNothingIsRefused)
     ASSERT_EQ(run->Start(), HV_OK);
     NQMap* map = run->Map();
     ASSERT_NE(map, nullptr);
-    const std::string level = std::regex_replace(
-        gametest::StraightLevelXml(gametest::WaveXml("spawn=\"1\"", gametest::EntryXml(2, 0.0f))),
-        std::regex("</map>"), "<li>nq/data/levels/meadow/back</li></map>");
-    run->data->Write("nq/levels_normal/level_01_01.xml", level);
     const std::string grass = gametest::SolidPng(64, 48, 0xFF20A020u);
+    // Each case a scenery folder of its own: a picture's verdict holds for the run.
     struct Case
     {
         const char* what;
+        std::string folder;
         std::string back;
         const wchar_t* named; // null: the level opens
     } cases[] = {
-        {"whole", grass, nullptr},
-        {"its pixel data cut", gametest::WithPixelDataCut(grass), L"nq/data/levels/meadow/back.png"},
-        {"cut short", grass.substr(0, grass.size() / 2), L"nq/data/levels/meadow/back.png"},
-        {"transparent", gametest::SolidPng(64, 48, 0x0020A020u), L"nq/data/levels/meadow/back.png"},
+        {"whole", "meadow", grass, nullptr},
+        {"its pixel data cut", "cut", gametest::WithPixelDataCut(grass), L"nq/data/levels/cut/back.png"},
+        {"cut short", "short", grass.substr(0, grass.size() / 2), L"nq/data/levels/short/back.png"},
+        {"transparent", "clear", gametest::SolidPng(64, 48, 0x0020A020u), L"nq/data/levels/clear/back.png"},
     };
     hvtest::CaptureLog();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        run->data->WriteLayeredImage("nq/data/levels/meadow", {{"back", 0, 0, 64, 48}, {"tree", 10, 10, 8, 8}});
-        run->data->Write("nq/data/levels/meadow/back.png", c.back);
+        const std::string folder = "nq/data/levels/" + c.folder;
+        gametest::WriteSceneryLevel(*run->data, folder, c.back);
         hvtest::LogLines().clear();
         map->mEpisode = 0;
         map->mLevel = 0;

@@ -5,6 +5,7 @@
 #include "support/HlslSamples.h"
 
 #include <algorithm>
+#include <regex>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -638,5 +639,14 @@ std::string LevelFilePath(int episode, int level, bool hardcore)
     std::snprintf(path, sizeof(path), "nq/levels_%s/level_%02d_%02d.xml", hardcore ? "hardcore" : "normal",
                   episode + 1, level + 1);
     return path;
+}
+
+void WriteSceneryLevel(const DataRoot& data, const std::string& folder, const std::string& back)
+{
+    data.Write("nq/levels_normal/level_01_01.xml",
+               std::regex_replace(StraightLevelXml(WaveXml("spawn=\"1\"", EntryXml(2, 0.0f))), std::regex("</map>"),
+                                  "<li>" + folder + "/back</li></map>"));
+    data.WriteLayeredImage(folder, {{"back", 0, 0, 64, 48}, {"tree", 10, 10, 8, 8}});
+    data.Write(folder + "/back.png", back);
 }
 } // namespace gametest

@@ -18,6 +18,9 @@ struct FixtureLayer;
 // attributes as written, e.g. "timeout=\"5\" spawn=\"1\"").
 std::string EntryXml(int id, float x, float y = -65.0f, int upgrade = 1);
 std::string WaveXml(const std::string& attributes, const std::string& entries);
+// Level 1 of the normal mode, one wave, its scenery the layered image in
+// folder: a 64 x 48 layer "back" of those bytes and a layer "tree".
+void WriteSceneryLevel(const DataRoot& data, const std::string& folder, const std::string& back);
 
 // Unit ids of the fixture sheets.
 namespace units
