@@ -3,6 +3,7 @@
 #include "Core/Base/Result.h"
 #include "Game/Data/NQEpisodeSetup.h"
 #include "Game/Hud/LevelHud.h"
+#include "Game/Level/CheckedPictures.h"
 #include "Game/Level/NQScreenState.h"
 #include "Game/Roads/CurvePoint.h"
 #include "Game/Units/EffectList.h"
@@ -452,6 +453,8 @@ public:
     NQLevelEconomy* mEconomy = nullptr;
     NQUnitDatabase* mUnitDatabase = nullptr;
     NQDecorationSet* mDecorationSet = nullptr;
+    // The scenery the last level check loaded, until the level's own load has it.
+    mutable CheckedPictures mCheckedScenery;
     float mLives = 0.0f;
     float mMaxLives = 0.0f;
     PendingUpgrade mPendingUpgrade;

@@ -139,6 +139,7 @@ void NQMap::LoadLevelXml(const std::wstring& path)
         // The old decoration set's spot frames point to the spots just deleted.
         delete mDecorationSet;
         mDecorationSet = new NQDecorationSet;
+        mCheckedScenery.Release();
         return;
     }
 
@@ -152,6 +153,8 @@ void NQMap::LoadLevelXml(const std::wstring& path)
     for (int i = 0; i < NQDecorationSet::kSpotPictureCount; ++i)
         mDecorationSet->mSpotPictures[i] = NQResources::Instance()->FindFrame(L"nq/spots", L"", kSpotPictures[i]);
     LoadDecorations(picturePath);
+    // The decorations hold their pictures now: the check's go.
+    mCheckedScenery.Release();
     BuildSpotFrames();
     std::stable_sort(mDecorationSet->mFrames.begin(), mDecorationSet->mFrames.end(), ByLayer);
 

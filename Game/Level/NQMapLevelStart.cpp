@@ -86,7 +86,10 @@ bool NQMap::CanOpenLevel() const
     if (why.empty())
         why = CheckLevelFile(text, mEnemyIds);
     // Its scenery drawn as nothing, the battle would play on a black field.
-    if (const std::wstring picture = why.empty() ? FindUndrawnPicture(SceneryPictures(SceneryFolder(text))) : L"";
+    // A level checked before and not opened keeps nothing.
+    mCheckedScenery.Release();
+    if (const std::wstring picture =
+            why.empty() ? FindUndrawnPicture(SceneryPictures(SceneryFolder(text)), &mCheckedScenery) : L"";
         !picture.empty())
         why = L"its scenery " + picture + L" cannot be drawn";
     if (why.empty())

@@ -10,6 +10,7 @@
 #include "Core/Resource/ResourceTexture.h"
 #include "Framework/GameApplication.h"
 #include "Game/Data/ContainerImages.h"
+#include "Game/Level/CheckedPictures.h"
 #include "Game/Data/NQSpellEntry.h"
 #include "Game/Data/NQSpellTable.h"
 #include "Game/Data/NQSpriteSet.h"
@@ -180,7 +181,7 @@ std::vector<NeededPicture> SceneryPictures(const std::wstring& folder)
     return needed;
 }
 
-std::wstring FindUndrawnPicture(const std::vector<NeededPicture>& pictures)
+std::wstring FindUndrawnPicture(const std::vector<NeededPicture>& pictures, CheckedPictures* kept)
 {
     // Without a renderer no picture loads, and none is drawn.
     framework::GameApplication* application = framework::GameApplication::Current();
@@ -214,6 +215,8 @@ std::wstring FindUndrawnPicture(const std::vector<NeededPicture>& pictures)
         if (!loaded)
         {
             file::LogDamagedDataFile(file, L"it gives no picture");
+            if (kept)
+                kept->Release();
             return file;
         }
         if (shown->loaded.empty())
@@ -221,7 +224,10 @@ std::wstring FindUndrawnPicture(const std::vector<NeededPicture>& pictures)
         // One frame that shows is enough: an animation may fade to nothing.
         if (!shown->shows)
             shown->shows = ShowsAnyPixel(*loaded);
-        ReleasePicture(loaded);
+        if (kept)
+            kept->Keep(loaded);
+        else
+            ReleasePicture(loaded);
     }
     for (const FramesShown& group : groups)
     {
@@ -231,6 +237,8 @@ std::wstring FindUndrawnPicture(const std::vector<NeededPicture>& pictures)
         // Asked again (the level tapped again), it is refused without reading it.
         if (!group.loaded.empty())
             application->mRender->GetUndrawablePictures().Remember(group.loaded, kShowsNothing);
+        if (kept)
+            kept->Release();
         return group.file;
     }
     return std::wstring();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class CheckedPictures;
 class NQSpellTable;
 class NQUnitDatabase;
 
@@ -32,4 +33,7 @@ std::vector<NeededPicture> SceneryPictures(const std::wstring& folder);
 // The file of the first picture that does not load, or whose frames all show
 // nothing (every frame of one picture file counted together), logged with
 // why; empty when every one shows. Nothing is checked without a renderer.
-std::wstring FindUndrawnPicture(const std::vector<NeededPicture>& pictures);
+// What it finds undrawable the renderer refuses for the rest of the run. With
+// kept, the pictures stay loaded there when every one shows (for the drawing
+// that follows); on damage none is kept.
+std::wstring FindUndrawnPicture(const std::vector<NeededPicture>& pictures, CheckedPictures* kept = nullptr);

@@ -8,6 +8,8 @@
 #include "LevelFixture.h"
 
 #include "Game/Game.h"
+#include "Game/Level/NQDecorationSet.h"
+#include "Game/Data/NQFrameEntry.h"
 #include "Game/Level/NQMap.h"
 #include "Platform/Win32/MessageBox.h"
 #include "support/FileOpenCounter.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -106,5 +109,31 @@ TEST_F(GameAppTest, ALevelRefusedForItsSceneryIsRefusedAgainWithoutReadingIt)
                                             std::wstring(folder.begin(), folder.end()) + L"/back.png"),
                   1);
     }
+}
+// The check that lets a level open decodes its scenery for its verdict; the
+// level's start draws from that decode instead of reading the files again.
+TEST_F(GameAppTest, ALevelsSceneryIsReadOnceForItsCheckAndItsStart)
+{
+    gametest::WriteGameContent(*run->data);
+    ASSERT_EQ(run->Start(), HV_OK);
+    NQMap* map = run->Map();
+    ASSERT_NE(map, nullptr);
+    const std::string folder = "nq/data/levels/meadow";
+    gametest::WriteSceneryLevel(*run->data, folder, gametest::SolidPng(64, 48, 0xFF20A020u));
+    hvtest::FileOpenCounter opens(run->data->Folder().Folder() / folder, "back.png");
+    const int written = opens.Opens();
+    map->mEpisode = 0;
+    map->mLevel = 0;
+    map->mMode = 1;
+    ASSERT_TRUE(map->CanOpenLevel());
+    map->StartLevel();
+    EXPECT_EQ(opens.Opens() - written, 1);
+    ASSERT_NE(map->mDecorationSet, nullptr);
+    const auto back = std::find_if(map->mDecorationSet->mFrames.begin(), map->mDecorationSet->mFrames.end(),
+                                   [](const NQFrameEntry* frame) { return frame->mName == L"back"; });
+    ASSERT_NE(back, map->mDecorationSet->mFrames.end());
+    EXPECT_NE((*back)->mPicture, nullptr);
+    // Held by the level alone from here on.
+    EXPECT_TRUE(map->mCheckedScenery.IsEmpty());
 }
 } // namespace
