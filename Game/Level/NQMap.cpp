@@ -142,6 +142,8 @@ NQMap::~NQMap()
     DeleteOwned(mWaveHints);
     DeleteOwnedList(mSpots);
     DeleteOwned(mDecorationSet);
+    // With the decorations: a level checked and never opened still holds its scenery.
+    mCheckedScenery.Release();
 
     DeleteOwned(mEconomy);
     DeleteOwned(mSpellTable);

@@ -135,5 +135,9 @@ TEST_F(GameAppTest, ALevelsSceneryIsReadOnceForItsCheckAndItsStart)
     EXPECT_NE((*back)->mPicture, nullptr);
     // Held by the level alone from here on.
     EXPECT_TRUE(map->mCheckedScenery.IsEmpty());
+    // A level checked and never opened holds its scenery until the game ends.
+    ASSERT_TRUE(map->CanOpenLevel());
+    EXPECT_FALSE(map->mCheckedScenery.IsEmpty());
+    run->Teardown();
 }
 } // namespace
