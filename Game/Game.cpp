@@ -192,12 +192,22 @@ HVResultEnum Game::InitGame()
     mStartupSplash = std::make_unique<NQSplashScreens>();
     StartupFrames frames(&CounterSeconds, [this](float dt) { ShowStartupFrame(dt); });
     frames.Tick();
-    mRender->SetLoadTick([&frames] { frames.Tick(); });
+    // Input is answered at every step, frames shown as often as they are due.
+    mRender->SetLoadTick([this, &frames] {
+        AnswerWindowDuringStart();
+        frames.Tick();
+    });
     HVResultEnum result = LoadGame();
     mRender->SetLoadTick(nullptr);
     mRender->SetLoadMeter(nullptr);
     HV_LOG(L"The start's pictures: %s.\n") % budget.Describe();
-    if (budget.IsSpent())
+    if (mStartAbandoned)
+    {
+        // A close, not a failure: the game ends with its ordinary code.
+        Stop();
+        result = HV_OK;
+    }
+    else if (budget.IsSpent())
         result = StopOnDamagedData(budget.GetCostliest());
     mStartBudget = nullptr;
     // Not taken (a HUD of its own in tests, a failed start): no longer shown.
@@ -255,14 +265,17 @@ HVResultEnum Game::LoadGame()
 
 void Game::ShowStartupFrame(float dt)
 {
-    if (!mStartupSplash || !mRender->CheckDeviceReady() || mRender->IsInFrame())
+    if (mStartAbandoned || !mStartupSplash || !mRender->CheckDeviceReady() || mRender->IsInFrame())
         return;
-    // The first logo fades in and then waits for the loading: the logos that
-    // follow, and the first one's hold, run once the game is loaded.
-    const bool firstLogoHolds = mStartupSplash->mCurrent == 0 && !mStartupSplash->mLogos.empty() &&
-                                mStartupSplash->mLogos[0]->phase == NQSplashScreens::Logo::kHold;
-    if (!firstLogoHolds)
-        mStartupSplash->Update(dt);
+    // The logo shown fades in and then waits for the loading: the holds and
+    // the logos that follow run once the game is loaded, or a tap moves on.
+    mStartupSplash->UpdateWhileLoading(dt);
+    // Tapped past the last logo: the game is still loading, and says so.
+    if (mStartupSplash->IsPastLastLogo())
+    {
+        ShowLoadingScreen();
+        return;
+    }
     DrawFrame([this](render::Graphics* screen) {
         screen->SetBlendMode(render::kBlendAlpha);
         mStartupSplash->Draw(screen);
@@ -277,6 +290,9 @@ std::unique_ptr<NQSplashScreens> Game::TakeStartupSplash()
 
 HVResultEnum Game::StopOnDamagedData(const std::wstring& name)
 {
+    // What a closed start left unloaded is no damage.
+    if (mStartAbandoned)
+        return HV_FAIL;
     // One message: the screens that follow may find the same damage again.
     if (mDamagedDataReported)
         return HV_FAIL;
@@ -442,6 +458,8 @@ HVResultEnum Game::OnScreenModeKey()
 
 HVResultEnum Game::OnKeyDown(int key)
 {
+    if (IsStarting())
+        return HV_OK; // the game is not there to answer yet
     if (!mGameWindow)
         return GameApplication::OnKeyDown(key);
     return mGameWindow->OnKeyDown(key);
@@ -449,6 +467,8 @@ HVResultEnum Game::OnKeyDown(int key)
 
 HVResultEnum Game::OnKeyUp(int key)
 {
+    if (IsStarting())
+        return HV_OK; // the game is not there to answer yet
     if (!mGameWindow)
         return GameApplication::OnKeyUp(key);
     return mGameWindow->OnKeyUp(key);
@@ -456,6 +476,8 @@ HVResultEnum Game::OnKeyUp(int key)
 
 HVResultEnum Game::OnChar(char32_t character)
 {
+    if (IsStarting())
+        return HV_OK; // the game is not there to answer yet
     if (!mGameWindow)
         return GameApplication::OnChar(character);
     return mGameWindow->OnChar(wchar_t(character));
