@@ -188,15 +188,18 @@ HVResultEnum Game::InitGame()
     // the frames' counter may be a script's.
     StartBudget budget(&SteadySeconds);
     mStartBudget = &budget;
+    // With the summary at the end, the log shows how long the pictures took.
+    HV_LOG(L"The start loads its pictures.\n");
     mRender->SetLoadMeter([&budget](const std::wstring& file, uint64_t pixels) { return budget.Charge(file, pixels); });
-    mStartupSplash = std::make_unique<NQSplashScreens>();
-    StartupFrames frames(&CounterSeconds, [this](float dt) { ShowStartupFrame(dt); });
-    frames.Tick();
-    // Input is answered at every step, frames shown as often as they are due.
+    // Input is answered at every step, the logos' own loading included;
+    // frames are shown as often as they are due once there are logos.
+    StartupFrames frames(&CounterSeconds, [this](float dt) { return ShowStartupFrame(dt); });
     mRender->SetLoadTick([this, &frames] {
         AnswerWindowDuringStart();
         frames.Tick();
     });
+    mStartupSplash = std::make_unique<NQSplashScreens>();
+    frames.Tick();
     HVResultEnum result = LoadGame();
     mRender->SetLoadTick(nullptr);
     mRender->SetLoadMeter(nullptr);
@@ -263,10 +266,10 @@ HVResultEnum Game::LoadGame()
     return HV_OK;
 }
 
-void Game::ShowStartupFrame(float dt)
+bool Game::ShowStartupFrame(float dt)
 {
     if (mStartAbandoned || !mStartupSplash || !mRender->CheckDeviceReady() || mRender->IsInFrame())
-        return;
+        return false;
     // The logo shown fades in and then waits for the loading: the holds and
     // the logos that follow run once the game is loaded, or a tap moves on.
     mStartupSplash->UpdateWhileLoading(dt);
@@ -274,13 +277,14 @@ void Game::ShowStartupFrame(float dt)
     if (mStartupSplash->IsPastLastLogo())
     {
         ShowLoadingScreen();
-        return;
+        return true;
     }
     DrawFrame([this](render::Graphics* screen) {
         screen->SetBlendMode(render::kBlendAlpha);
         mStartupSplash->Draw(screen);
         return HV_OK;
     });
+    return true;
 }
 
 std::unique_ptr<NQSplashScreens> Game::TakeStartupSplash()

@@ -112,7 +112,8 @@ private:
     // The start-up's sprite sheets, decoding from the configuration until the level object is built.
     std::unique_ptr<render::PictureDecodePool> mStartupPictures;
     // The logos, advanced by dt and presented as a whole frame while the start-up loads.
-    void ShowStartupFrame(float dt);
+    // False when nothing could be shown (no logos yet, no device).
+    bool ShowStartupFrame(float dt);
     // Between the start's loading steps: taps reach the logos, and a close
     // gives the rest of the load up so the game ends at once.
     void AnswerWindowDuringStart();
