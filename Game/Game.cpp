@@ -188,16 +188,29 @@ HVResultEnum Game::InitGame()
     // the frames' counter may be a script's.
     StartBudget budget(&SteadySeconds);
     mStartBudget = &budget;
+    // With the summary at the end, the log shows how long the pictures took.
+    HV_LOG(L"The start loads its pictures.\n");
     mRender->SetLoadMeter([&budget](const std::wstring& file, uint64_t pixels) { return budget.Charge(file, pixels); });
+    // Input is answered at every step, the logos' own loading included;
+    // frames are shown as often as they are due once there are logos.
+    StartupFrames frames(&CounterSeconds, [this](float dt) { return ShowStartupFrame(dt); });
+    mRender->SetLoadTick([this, &frames] {
+        AnswerWindowDuringStart();
+        frames.Tick();
+    });
     mStartupSplash = std::make_unique<NQSplashScreens>();
-    StartupFrames frames(&CounterSeconds, [this](float dt) { ShowStartupFrame(dt); });
     frames.Tick();
-    mRender->SetLoadTick([&frames] { frames.Tick(); });
     HVResultEnum result = LoadGame();
     mRender->SetLoadTick(nullptr);
     mRender->SetLoadMeter(nullptr);
     HV_LOG(L"The start's pictures: %s.\n") % budget.Describe();
-    if (budget.IsSpent())
+    if (mStartAbandoned)
+    {
+        // A close, not a failure: the game ends with its ordinary code.
+        Stop();
+        result = HV_OK;
+    }
+    else if (budget.IsSpent())
         result = StopOnDamagedData(budget.GetCostliest());
     mStartBudget = nullptr;
     // Not taken (a HUD of its own in tests, a failed start): no longer shown.
@@ -253,21 +266,25 @@ HVResultEnum Game::LoadGame()
     return HV_OK;
 }
 
-void Game::ShowStartupFrame(float dt)
+bool Game::ShowStartupFrame(float dt)
 {
-    if (!mStartupSplash || !mRender->CheckDeviceReady() || mRender->IsInFrame())
-        return;
-    // The first logo fades in and then waits for the loading: the logos that
-    // follow, and the first one's hold, run once the game is loaded.
-    const bool firstLogoHolds = mStartupSplash->mCurrent == 0 && !mStartupSplash->mLogos.empty() &&
-                                mStartupSplash->mLogos[0]->phase == NQSplashScreens::Logo::kHold;
-    if (!firstLogoHolds)
-        mStartupSplash->Update(dt);
+    if (mStartAbandoned || !mStartupSplash || !mRender->CheckDeviceReady() || mRender->IsInFrame())
+        return false;
+    // The logo shown fades in and then waits for the loading: the holds and
+    // the logos that follow run once the game is loaded, or a tap moves on.
+    mStartupSplash->UpdateWhileLoading(dt);
+    // Tapped past the last logo: the game is still loading, and says so.
+    if (mStartupSplash->IsPastLastLogo())
+    {
+        ShowLoadingScreen();
+        return true;
+    }
     DrawFrame([this](render::Graphics* screen) {
         screen->SetBlendMode(render::kBlendAlpha);
         mStartupSplash->Draw(screen);
         return HV_OK;
     });
+    return true;
 }
 
 std::unique_ptr<NQSplashScreens> Game::TakeStartupSplash()
@@ -277,6 +294,9 @@ std::unique_ptr<NQSplashScreens> Game::TakeStartupSplash()
 
 HVResultEnum Game::StopOnDamagedData(const std::wstring& name)
 {
+    // What a closed start left unloaded is no damage.
+    if (mStartAbandoned)
+        return HV_FAIL;
     // One message: the screens that follow may find the same damage again.
     if (mDamagedDataReported)
         return HV_FAIL;
@@ -442,6 +462,8 @@ HVResultEnum Game::OnScreenModeKey()
 
 HVResultEnum Game::OnKeyDown(int key)
 {
+    if (IsStarting())
+        return HV_OK; // the game is not there to answer yet
     if (!mGameWindow)
         return GameApplication::OnKeyDown(key);
     return mGameWindow->OnKeyDown(key);
@@ -449,6 +471,8 @@ HVResultEnum Game::OnKeyDown(int key)
 
 HVResultEnum Game::OnKeyUp(int key)
 {
+    if (IsStarting())
+        return HV_OK; // the game is not there to answer yet
     if (!mGameWindow)
         return GameApplication::OnKeyUp(key);
     return mGameWindow->OnKeyUp(key);
@@ -456,6 +480,8 @@ HVResultEnum Game::OnKeyUp(int key)
 
 HVResultEnum Game::OnChar(char32_t character)
 {
+    if (IsStarting())
+        return HV_OK; // the game is not there to answer yet
     if (!mGameWindow)
         return GameApplication::OnChar(character);
     return mGameWindow->OnChar(wchar_t(character));

@@ -58,6 +58,11 @@ public:
     HVResultEnum SwitchScreenMode() override;
     HVResultEnum OnScreenModeKey() override;
 
+    // While the start loads, a press on the shown screen moves past the
+    // logo shown and every other input waits for the game.
+    HVResultEnum OnMouseDown(const input::Point& position, int button) override;
+    HVResultEnum OnMouseUp(const input::Point& position, int button) override;
+    HVResultEnum OnDoubleClick(const input::Point& position, int button) override;
     HVResultEnum OnKeyDown(int key) override;
     HVResultEnum OnKeyUp(int key) override;
     HVResultEnum OnChar(char32_t character) override;
@@ -107,12 +112,20 @@ private:
     // The start-up's sprite sheets, decoding from the configuration until the level object is built.
     std::unique_ptr<render::PictureDecodePool> mStartupPictures;
     // The logos, advanced by dt and presented as a whole frame while the start-up loads.
-    void ShowStartupFrame(float dt);
+    // False when nothing could be shown (no logos yet, no device).
+    bool ShowStartupFrame(float dt);
+    // Between the start's loading steps: taps reach the logos, and a close
+    // gives the rest of the load up so the game ends at once.
+    void AnswerWindowDuringStart();
+    bool IsStarting() const { return mStartBudget != nullptr; }
     std::unique_ptr<NQSplashScreens> mStartupSplash;
     // Reads the running level's progress record for the sound tags.
     NQPlayerVolumes* mVolumes = nullptr;
     LevelSource mLevelSource;
     bool mDamagedDataReported = false;
+    // The window was closed while the start loaded: what is left unloaded is
+    // no damage, and the game ends as at any close.
+    bool mStartAbandoned = false;
     // While the start loads: what its pictures may still cost. Not owned.
     const StartBudget* mStartBudget = nullptr;
 

@@ -13,9 +13,11 @@ void StartupFrames::Tick()
     if (mFramesShown > 0 && now - mLastFrame < kInterval)
         return;
     const float dt = mFramesShown > 0 ? float(now - mLastFrame) : 0.0f;
+    mShowing = true;
+    const bool shown = mShowFrame(dt);
+    mShowing = false;
+    if (!shown)
+        return;
     mLastFrame = now;
     ++mFramesShown;
-    mShowing = true;
-    mShowFrame(dt);
-    mShowing = false;
 }

@@ -11,7 +11,9 @@ class StartupFrames
 public:
     // Seconds on a steady clock.
     using Clock = std::function<double()>;
-    using ShowFrame = std::function<void(float dt)>;
+    // False when nothing could be shown yet (no logos): the next step tries
+    // again, its frame then the first.
+    using ShowFrame = std::function<bool(float dt)>;
 
     // Often enough that no wait between frames nears 100 ms, rarely enough to
     // cost the loading little.

@@ -118,7 +118,8 @@ void StopLivePoolsAtExit()
 }
 } // namespace
 
-PictureDecodePool::PictureDecodePool(unsigned threads)
+PictureDecodePool::PictureDecodePool(unsigned threads, Decoder decoder)
+    : mDecoder(decoder ? std::move(decoder) : Decoder(&DecodeBytes))
 {
     // Made here, on the owner's thread: the workers only use it.
     ImageLoader::Instance();
@@ -147,6 +148,10 @@ PictureDecodePool::~PictureDecodePool()
 
 void PictureDecodePool::StopThreads()
 {
+    {
+        std::lock_guard<std::mutex> held(mLock);
+        mStopped = true;
+    }
     for (std::jthread& thread : mThreads)
         thread.request_stop();
     mChanged.notify_all();
@@ -170,7 +175,8 @@ void PictureDecodePool::Submit(const std::wstring& key, Bytes bytes, const std::
     job->info = info;
     mJobs[key] = job;
     mQueue.push_back(job);
-    mChanged.notify_one();
+    // All: a taker waiting on the same signal must not swallow a worker's wake.
+    mChanged.notify_all();
 }
 
 bool PictureDecodePool::Contains(const std::wstring& key)
@@ -179,7 +185,8 @@ bool PictureDecodePool::Contains(const std::wstring& key)
     return mJobs.count(key) != 0;
 }
 
-std::optional<std::unique_ptr<ImageData>> PictureDecodePool::Take(const std::wstring& key)
+std::optional<std::unique_ptr<ImageData>> PictureDecodePool::Take(const std::wstring& key,
+                                                                  const WhileWaiting& whileWaiting)
 {
     std::unique_lock<std::mutex> held(mLock);
     const auto found = mJobs.find(key);
@@ -187,15 +194,47 @@ std::optional<std::unique_ptr<ImageData>> PictureDecodePool::Take(const std::wst
         return std::nullopt;
     std::shared_ptr<Job> job = found->second;
     mJobs.erase(found);
-    if (job->state == Job::kQueued)
-    {
-        // Not started: decoding it here is quicker than waiting behind the queue.
+    const auto decodeHere = [&]() -> std::unique_ptr<ImageData> {
         mQueue.erase(std::find(mQueue.begin(), mQueue.end(), job));
         held.unlock();
-        return Decode(*job);
+        return Run(*job);
+    };
+    if (job->state == Job::kQueued)
+    {
+        // Not started: decoding it here is quicker than waiting behind the
+        // queue, unless the caller must stay free while it decodes.
+        if (!whileWaiting || mStopped || mThreads.empty())
+            return decodeHere();
+        // Next for the first worker free.
+        mQueue.erase(std::find(mQueue.begin(), mQueue.end(), job));
+        mQueue.push_front(job);
+        mChanged.notify_all();
     }
-    mChanged.wait(held, [&job] { return job->state == Job::kDone; });
+    const auto done = [&job] { return job->state == Job::kDone; };
+    if (!whileWaiting)
+    {
+        mChanged.wait(held, done);
+        return std::move(job->picture);
+    }
+    while (!mChanged.wait_for(held, kWaitSlice, done))
+    {
+        // The workers stopped before one took it: nobody else will.
+        if (job->state == Job::kQueued && mStopped)
+            return decodeHere();
+        held.unlock();
+        whileWaiting();
+        held.lock();
+    }
     return std::move(job->picture);
+}
+
+std::unique_ptr<ImageData> PictureDecodePool::Decode(const std::wstring& key, Bytes bytes,
+                                                     const std::wstring& extension, const base::ImageInfo& info,
+                                                     const WhileWaiting& whileWaiting)
+{
+    Submit(key, std::move(bytes), extension, info);
+    std::optional<std::unique_ptr<ImageData>> picture = Take(key, whileWaiting);
+    return picture ? std::move(*picture) : nullptr;
 }
 
 void PictureDecodePool::Work(std::stop_token stop)
@@ -211,7 +250,7 @@ void PictureDecodePool::Work(std::stop_token stop)
         mQueue.pop_front();
         job->state = Job::kRunning;
         held.unlock();
-        std::unique_ptr<ImageData> picture = Decode(*job);
+        std::unique_ptr<ImageData> picture = Run(*job);
         held.lock();
         job->picture = std::move(picture);
         job->state = Job::kDone;
@@ -219,18 +258,26 @@ void PictureDecodePool::Work(std::stop_token stop)
     }
 }
 
-std::unique_ptr<ImageData> PictureDecodePool::Decode(Job& job)
+std::unique_ptr<ImageData> PictureDecodePool::Run(Job& job)
+{
+    std::unique_ptr<ImageData> picture = mDecoder(job.bytes, job.extension, job.info);
+    Bytes().swap(job.bytes);
+    return picture;
+}
+
+std::unique_ptr<ImageData> PictureDecodePool::DecodeBytes(Bytes& bytes, const std::wstring& extension,
+                                                          const base::ImageInfo& info)
 {
     // Streams count in 32 bits.
-    if (job.bytes.size() > UINT32_MAX)
+    if (bytes.size() > UINT32_MAX)
         return nullptr;
-    BytesStream stream(job.bytes);
+    BytesStream stream(bytes);
     std::unique_ptr<ImageData> picture(
-        ImageLoader::Instance()->CreateImageData(&stream, job.extension.c_str(), &job.info));
+        ImageLoader::Instance()->CreateImageData(&stream, extension.c_str(), &info));
     // A decoder that read its whole stream to load needs no more of it: the
     // file's bytes go before the pixels are made.
     if (!picture || stream.AtEnd())
-        Bytes().swap(job.bytes);
+        Bytes().swap(bytes);
     if (!picture)
         return nullptr;
     uint32_t pitch = 0, rows = 0;
@@ -240,7 +287,7 @@ std::unique_ptr<ImageData> PictureDecodePool::Decode(Job& job)
     HitMask mask;
     mask.Resize(uint32_t(picture->GetWidth()) * uint32_t(picture->GetHeight()));
     const HVResultEnum result = picture->Decode(pitch, pixels.data(), &mask);
-    Bytes().swap(job.bytes);
+    Bytes().swap(bytes);
     if (result != HV_OK)
         return nullptr;
     return std::make_unique<DecodedPicture>(*picture, pitch, std::move(pixels), std::move(mask));

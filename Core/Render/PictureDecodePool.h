@@ -7,9 +7,11 @@
 #include "Core/Base/ImageInfo.h"
 #include "Core/Render/ImageData.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -24,8 +26,17 @@ class PictureDecodePool
 {
 public:
     using Bytes = std::vector<unsigned char>;
+    // What turns a file's bytes into a picture ready for a texture; null when
+    // the decoder refused them. The real decoder unless one is handed in.
+    // It may let the bytes go as soon as it no longer reads them.
+    using Decoder = std::function<std::unique_ptr<ImageData>(Bytes& bytes, const std::wstring& extension,
+                                                             const base::ImageInfo& info)>;
+    // Run on the taking thread now and then while it waits for a worker.
+    using WhileWaiting = std::function<void()>;
+    // Short enough that a window kept answering by WhileWaiting feels at once.
+    static constexpr std::chrono::milliseconds kWaitSlice{20};
 
-    explicit PictureDecodePool(unsigned threads);
+    explicit PictureDecodePool(unsigned threads, Decoder decoder = nullptr);
     PictureDecodePool(const PictureDecodePool&) = delete;
     PictureDecodePool& operator=(const PictureDecodePool&) = delete;
     // Pictures not started are dropped; the threads finish the one they hold and are joined.
@@ -38,12 +49,23 @@ public:
 
     // Queues a picture under its key; a key queued again keeps the first.
     void Submit(const std::wstring& key, Bytes bytes, const std::wstring& extension, const base::ImageInfo& info);
+    // The real decoder: the picture decoded whole into memory, as a texture
+    // takes it.
+    static std::unique_ptr<ImageData> DecodeBytes(Bytes& bytes, const std::wstring& extension,
+                                                  const base::ImageInfo& info);
     // Queued and not taken yet.
     bool Contains(const std::wstring& key);
     // Nothing when the key was never queued (or was taken). Otherwise the
-    // decoded picture, null when the decoder refused it. A picture still
-    // queued is decoded on the calling thread; one being decoded is waited for.
-    std::optional<std::unique_ptr<ImageData>> Take(const std::wstring& key);
+    // decoded picture, null when the decoder refused it. Without a
+    // `whileWaiting`, a picture still queued is decoded on the calling
+    // thread. With one, it goes to the head of the queue and the caller waits
+    // for a worker, running `whileWaiting` every kWaitSlice: the decoding,
+    // however long, leaves the caller free to answer its window. A stopped
+    // pool's queued picture is decoded by the caller.
+    std::optional<std::unique_ptr<ImageData>> Take(const std::wstring& key, const WhileWaiting& whileWaiting = {});
+    // Queues the picture and takes it back as Take does.
+    std::unique_ptr<ImageData> Decode(const std::wstring& key, Bytes bytes, const std::wstring& extension,
+                                      const base::ImageInfo& info, const WhileWaiting& whileWaiting);
 
 private:
     struct Job
@@ -57,13 +79,15 @@ private:
     };
 
     void Work(std::stop_token stop);
-    // Lets the job's bytes go as soon as the picture no longer reads them.
-    static std::unique_ptr<ImageData> Decode(Job& job);
+    std::unique_ptr<ImageData> Run(Job& job);
 
+    Decoder mDecoder;
     std::mutex mLock;
     std::condition_variable_any mChanged;
     std::map<std::wstring, std::shared_ptr<Job>> mJobs;
     std::deque<std::shared_ptr<Job>> mQueue;
+    // Set by StopThreads: no worker takes a job any more.
+    bool mStopped = false;
     // Last: the threads stop and join before the jobs they read go.
     std::vector<std::jthread> mThreads;
 };

@@ -178,8 +178,11 @@ public:
     // Pictures decoded ahead, which LoadTexture takes before decoding one itself; not owned, null for none.
     void SetDecodePool(PictureDecodePool* pool) { mDecodePool = pool; }
     PictureDecodePool* GetDecodePool() const { return mDecodePool; }
-    // Called after every LoadTexture, so a long load can keep frames coming; empty for none.
+    // Called after every LoadTexture, and while a picture decodes on the pool,
+    // so a long load can keep frames coming and the window answering; empty
+    // for none.
     void SetLoadTick(std::function<void()> tick) { mLoadTick = std::move(tick); }
+    const std::function<void()>& GetLoadTick() const { return mLoadTick; }
     // Told of every picture decoded for a texture (its file and pixels) before
     // the texture is made; once it answers false, that texture and every later
     // one are refused until another meter is set: a load's budget is spent.
@@ -189,7 +192,16 @@ public:
     {
         mLoadMeter = std::move(meter);
         mLoadBudgetSpent = false;
+        mLoadAbandoned = false;
     }
+    // The load is given up (the player closed the window): every later decode
+    // fails at once, as after a spent budget, with nothing to say of it.
+    void AbandonLoad()
+    {
+        mLoadAbandoned = true;
+        mLoadBudgetSpent = true;
+    }
+    bool IsLoadAbandoned() const { return mLoadAbandoned; }
     // False once the meter refused; every decode then fails at once.
     bool ChargePictureLoad(const std::wstring& file, uint64_t pixels)
     {
@@ -212,6 +224,7 @@ public:
     LoadMeter mLoadMeter;
     bool mLoadBudgetSpent = false;
     UndrawablePictures mUndrawablePictures;
+    bool mLoadAbandoned = false;
 
     // Device capabilities.
     uint32_t mMaxPrimitiveCount = 0;

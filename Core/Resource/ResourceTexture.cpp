@@ -123,6 +123,8 @@ HVResultEnum ResourceTexture::LoadPicture()
     // Decoding went past what the load may cost: nothing more is decoded.
     if (mRender && mRender->IsLoadBudgetSpent())
     {
+        if (mRender->IsLoadAbandoned())
+            return HV_FAIL; // the game is closing: said once
         HV_LOG(L"Picture '%s' not loaded: the pictures loaded before it cost all the load may cost.\n") % file;
         return HV_FAIL;
     }
@@ -131,7 +133,7 @@ HVResultEnum ResourceTexture::LoadPicture()
     std::unique_ptr<base::Stream> stream;
     std::unique_ptr<render::ImageData> picture;
     render::PictureDecodePool* pool = mRender ? mRender->GetDecodePool() : nullptr;
-    if (auto decoded = pool ? pool->Take(GetName()) : std::nullopt)
+    if (auto decoded = pool ? pool->Take(GetName(), mRender->GetLoadTick()) : std::nullopt)
     {
         picture = std::move(*decoded);
     }
@@ -152,7 +154,13 @@ HVResultEnum ResourceTexture::LoadPicture()
             RememberUndrawable(why);
             return HV_FAIL;
         }
-        picture.reset(render::ImageLoader::Instance()->CreateImageData(stream.get(), extension.c_str(), this));
+        // While a load keeps its window answering, the decoding goes to the
+        // pool's threads, however long it takes; a document's layer is
+        // already pixels.
+        if (pool && mRender->GetLoadTick() && !documentLayer)
+            picture = DecodeOnPool(*pool, *stream, extension);
+        else
+            picture.reset(render::ImageLoader::Instance()->CreateImageData(stream.get(), extension.c_str(), this));
     }
     if (!picture)
     {
@@ -192,6 +200,15 @@ HVResultEnum ResourceTexture::LoadPicture()
     delete mTexture;
     mTexture = owned.release();
     return HV_OK;
+}
+
+std::unique_ptr<render::ImageData> ResourceTexture::DecodeOnPool(render::PictureDecodePool& pool, base::Stream& stream,
+                                                                 const std::wstring& extension)
+{
+    render::PictureDecodePool::Bytes bytes(stream.Size());
+    if (!bytes.empty() && stream.Read(bytes.data(), uint32_t(bytes.size())) != bytes.size())
+        return nullptr; // cut short while read: the decoder would find it so
+    return pool.Decode(GetName(), std::move(bytes), extension, *this, mRender->GetLoadTick());
 }
 
 uint64_t ResourceTexture::QueuePicture(const std::wstring& name, file::ImageContainer* container,

@@ -6,14 +6,20 @@
 #include "Core/Resource/Resource.h"
 #include "Core/Resource/ResourceHandle.h"
 
+#include <memory>
 #include <string>
 
+namespace base
+{
+class Stream;
+}
 namespace file
 {
 class ImageContainer;
 }
 namespace render
 {
+class ImageData;
 class PictureDecodePool;
 class Render;
 class Texture;
@@ -65,6 +71,10 @@ public:
 private:
     // DoLoad without the miss report.
     HVResultEnum LoadPicture();
+    // The stream's picture decoded on the pool's threads, the render's load
+    // tick running meanwhile; null when it does not decode.
+    std::unique_ptr<render::ImageData> DecodeOnPool(render::PictureDecodePool& pool, base::Stream& stream,
+                                                    const std::wstring& extension);
     // The picture's name as the caller asked for it (a layer with its image's path).
     std::wstring PicturePath() const;
     HVResultEnum LoadAtlasParent();

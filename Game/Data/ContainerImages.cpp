@@ -3,6 +3,7 @@
 #include "Core/Base/ImageInfo.h"
 #include "Core/Base/LogMessage.h"
 #include "Core/File/ImageContainer.h"
+#include "Core/Render/Render.h"
 #include "Framework/GameApplication.h"
 #include "Framework/Layer/ImageLayer.h"
 #include "Game/Data/NQFrameEntry.h"
@@ -21,9 +22,10 @@ render::Image* LoadLayerPicture(const std::wstring& layer, file::ImageContainer*
     render::Image* picture = LoadGamePicture(layer, container);
     if (picture || !container)
         return picture;
-    // No renderer: nothing was asked of the file.
+    // No renderer: nothing was asked of the file. A load given up (the
+    // game is closing) asked nothing of it either.
     framework::GameApplication* application = framework::GameApplication::Current();
-    if (!application || !application->mRender)
+    if (!application || !application->mRender || application->mRender->IsLoadAbandoned())
         return nullptr;
     const std::wstring name = container->LayerFileName(layer);
     if (name.empty())

@@ -158,6 +158,15 @@ void NQSplashScreens::Update(float dt)
     mAlive = 0;
 }
 
+void NQSplashScreens::UpdateWhileLoading(float dt)
+{
+    if (mCurrent < 0 || IsPastLastLogo())
+        return;
+    Logo* logo = mLogos[size_t(mCurrent)];
+    if (logo->phase == Logo::kFadeIn)
+        logo->Update(dt);
+}
+
 void NQSplashScreens::Draw(render::Graphics* graphics)
 {
     // No current logo (none listed, or a press went past the last): nothing to show.

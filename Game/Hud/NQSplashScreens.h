@@ -52,6 +52,12 @@ public:
 
     void Draw(render::Graphics* graphics) override;
     void Update(float dt) override;
+    // While the game loads: the logo shown fades in and then holds, however
+    // long the load takes; its hold and the logos after it run once the game
+    // is loaded, unless a tap moves on first.
+    void UpdateWhileLoading(float dt);
+    // Taps went past the last logo: none is left to show.
+    bool IsPastLastLogo() const { return mCurrent >= 0 && size_t(mCurrent) >= mLogos.size(); }
     void OnClose() override;
     std::wstring Click(int x, int y) override;
     // A press anywhere on the shown screen moves past the logo.

@@ -1227,6 +1227,42 @@ TEST(DamagedDataProgram, APackCutWhileABattlePlaysIsToldAtTheNextDialog)
     EXPECT_NE(line.find("data.dat (nq/data/mm/layers.xml)"), std::string::npos) << line;
 }
 
+// A player taps the logos, then closes the game, while a start of seconds
+// loads its pictures (every one valid at its cap): the close is taken at once
+// and the game ends as at any close, with nothing said of damaged data.
+TEST(DamagedDataProgram, AStartClosedWhileItLoadsEndsAsAnyClose)
+{
+    hvtest::TempFolder user;
+    DamagedRoot root;
+    Apply(root, "logo/studio.png", Damage::EveryPictureAtCap);
+    OwnDisplay display;
+    ASSERT_FALSE(display.Name().empty());
+    const pid_t child = hvtest::Spawn(
+        "/usr/bin/env", {"DISPLAY=" + display.Name(), "SDL_VIDEODRIVER=x11", kNoSessionBus, "XDG_DATA_HOME=" + user.Folder().string(),
+                         GAME_PROGRAM, "--data_path", root.Root().string()});
+    ASSERT_GT(child, 0);
+    const fs::path folder = user.Folder() / "Brenik/BramblecoatWars";
+    const auto logHas = [&](const char* text) { return ReadText(folder / "log.html").find(text) != std::string::npos; };
+    EXPECT_TRUE(hvtest::Eventually([&] { return logHas("The start loads its pictures."); }));
+    Tap(display.Name());
+    Tap(display.Name());
+    const auto asked = Clock::now();
+    int status = 0;
+    rusage usage{};
+    Stop(child, status, usage);
+    Outcome outcome;
+    outcome.answered = WIFEXITED(status);
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.seconds = std::chrono::duration<double>(Clock::now() - asked).count();
+    outcome.peakKiB = usage.ru_maxrss;
+    outcome.signalled = WIFSIGNALED(status);
+    Report("closed while the start loads", outcome);
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_FALSE(outcome.signalled);
+    EXPECT_TRUE(logHas("The window was closed while the game started")) << "the close waited for the load";
+    EXPECT_FALSE(logHas(kDamagedDataLine));
+}
+
 // The limits stand far above what the game ships: every shipped level,
 // sheet and string is read as before.
 TEST(DamagedDataProgram, TheShippedDataIsWithinTheLimits)

@@ -11,7 +11,10 @@ TEST(StartupFrames, AFrameAtOnceThenOneAtTheFirstStepAfterEachInterval)
 {
     double now = 10.0;
     std::vector<float> shown;
-    StartupFrames frames([&now] { return now; }, [&shown](float dt) { shown.push_back(dt); });
+    StartupFrames frames([&now] { return now; }, [&shown](float dt) {
+        shown.push_back(dt);
+        return true;
+    });
     frames.Tick();
     ASSERT_EQ(shown, std::vector<float>{0.0f});
     struct Step
@@ -48,10 +51,36 @@ TEST(StartupFrames, AStepInsideAFrameShowsNoFrameOfItsOwn)
         ++shown;
         now += 1.0; // the frame itself loads something
         self->Tick();
+        return true;
     });
     self = &frames;
     frames.Tick();
     EXPECT_EQ(shown, 1);
     frames.Tick();
     EXPECT_EQ(shown, 2);
+}
+
+TEST(StartupFrames, UntilAFrameCanBeShownTheNextStepTriesAgainAndItsFrameIsTheFirst)
+{
+    double now = 0.0;
+    bool canShow = false;
+    std::vector<float> shown;
+    StartupFrames frames([&now] { return now; }, [&](float dt) {
+        if (canShow)
+            shown.push_back(dt);
+        return canShow;
+    });
+    frames.Tick();
+    now += 3.0; // the first logo decodes meanwhile
+    frames.Tick();
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(frames.GetFramesShown(), 0);
+    canShow = true;
+    now += 0.001;
+    frames.Tick();
+    EXPECT_EQ(shown, std::vector<float>{0.0f}) << "shown at once, fading in from its start";
+    now += 0.06;
+    frames.Tick();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NEAR(shown[1], 0.06f, 1e-5f);
 }

@@ -84,6 +84,21 @@ HVResultEnum WindowWin32::Update(float)
     return HV_OK;
 }
 
+void WindowWin32::PumpWaitingMessages(size_t max)
+{
+    if (!mCreated || mDestroyed)
+        return;
+    MSG msg;
+    for (size_t i = 0; i < max && PeekMessageW(&msg, mHandle, 0, 0, PM_REMOVE); ++i)
+    {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+        // Paint and timers come only once nothing else waits.
+        if (msg.message == WM_PAINT || msg.message == WM_TIMER)
+            return;
+    }
+}
+
 void WindowWin32::OnStop()
 {
     mCloseRequested = true;

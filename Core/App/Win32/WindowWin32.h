@@ -26,6 +26,10 @@ public:
 
     HVResultEnum Start() override;
     HVResultEnum Update(float dt) override;
+    // Dispatches what waits for the window, at most `max` messages: a long
+    // load calls it between its steps so taps and a close are not left
+    // waiting. A close is only recorded (mCloseRequested); the window stays.
+    void PumpWaitingMessages(size_t max);
     // Requests the close; the next update destroys the window.
     void OnStop() override;
     virtual bool CanClose();

@@ -20,8 +20,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -249,8 +251,104 @@ void RecordMiss(base::LookupMissKind kind, const std::wstring& name)
     Misses().push_back(std::wstring(base::LookupMissKindName(kind)) + L" " + name);
 }
 
+// A decoder that holds each picture until the test lets it go, noting the
+// order and the threads of its decodes.
+class GatedDecoder
+{
+public:
+    render::PictureDecodePool::Decoder Decoder()
+    {
+        return [this](Bytes& bytes, const std::wstring&, const base::ImageInfo&) {
+            std::unique_lock<std::mutex> held(mLock);
+            mStarted.push_back(std::string(bytes.begin(), bytes.end()));
+            mThreads.push_back(std::this_thread::get_id());
+            mChanged.notify_all();
+            mChanged.wait(held, [this] { return mOpen; });
+            return std::unique_ptr<render::ImageData>();
+        };
+    }
+    void Open()
+    {
+        std::lock_guard<std::mutex> held(mLock);
+        mOpen = true;
+        mChanged.notify_all();
+    }
+    void WaitForStarts(size_t count)
+    {
+        std::unique_lock<std::mutex> held(mLock);
+        mChanged.wait(held, [&] { return mStarted.size() >= count; });
+    }
+    std::vector<std::string> Started()
+    {
+        std::lock_guard<std::mutex> held(mLock);
+        return mStarted;
+    }
+    std::vector<std::thread::id> Threads()
+    {
+        std::lock_guard<std::mutex> held(mLock);
+        return mThreads;
+    }
+
+private:
+    std::mutex mLock;
+    std::condition_variable mChanged;
+    bool mOpen = false;
+    std::vector<std::string> mStarted;
+    std::vector<std::thread::id> mThreads;
+};
+
+Bytes Named(const std::string& name) { return Bytes(name.begin(), name.end()); }
+
+TEST(PictureDecodePool, ATakerKeptFreeWaitsForAWorkerAndRunsItsWaitMeanwhile)
+{
+    GatedDecoder gate;
+    render::PictureDecodePool pool(1, gate.Decoder());
+    pool.Submit(L"first", Named("first"), L".png", {});
+    gate.WaitForStarts(1); // the worker holds "first"
+    pool.Submit(L"second", Named("second"), L".png", {});
+    pool.Submit(L"third", Named("third"), L".png", {});
+    int waits = 0;
+    // "third" was queued last; the taker's wait sends it ahead of "second".
+    auto third = pool.Take(L"third", [&] {
+        if (++waits == 3)
+            gate.Open();
+    });
+    EXPECT_TRUE(third.has_value());
+    EXPECT_GE(waits, 3) << "the taker waited for the worker";
+    auto second = pool.Take(L"second");
+    EXPECT_EQ(gate.Started(), (std::vector<std::string>{"first", "third", "second"}));
+    for (std::thread::id thread : gate.Threads())
+        EXPECT_NE(thread, std::this_thread::get_id()) << "no decode on the taker's thread";
+}
+
+TEST(PictureDecodePool, WithoutAWorkerTheTakerDecodesItself)
+{
+    struct Case
+    {
+        const char* what;
+        unsigned threads;
+        bool stopped;
+    } cases[] = {{"no threads", 0, false}, {"threads stopped", 2, true}};
+    for (const Case& c : cases)
+    {
+        std::vector<std::thread::id> threads;
+        render::PictureDecodePool pool(c.threads, [&threads](Bytes&, const std::wstring&, const base::ImageInfo&) {
+            threads.push_back(std::this_thread::get_id());
+            return std::unique_ptr<render::ImageData>();
+        });
+        if (c.stopped)
+            pool.StopThreads();
+        int waits = 0;
+        EXPECT_TRUE(pool.Decode(L"dot", Named("dot"), L".png", {}, [&waits] { ++waits; }) == nullptr) << c.what;
+        ASSERT_EQ(threads.size(), 1u) << c.what;
+        EXPECT_EQ(threads[0], std::this_thread::get_id()) << c.what;
+        EXPECT_EQ(waits, 0) << c.what << ": nothing to wait for";
+    }
+}
+
 TEST(PictureDecodePool, TexturesLoadedFromQueuedPicturesMatchTheirSerialLoad)
 {
+    const std::thread::id mainThread = std::this_thread::get_id();
     hvtest::TempFolder folder;
     hvtest::CurrentDirectory cwd(folder.Folder());
     const Bytes png = fixtures::MakePng(3, 2, Gradient(3, 2, 8));
@@ -276,14 +374,43 @@ TEST(PictureDecodePool, TexturesLoadedFromQueuedPicturesMatchTheirSerialLoad)
     };
     const Load loads[] = {{L"logo.png", false}, {L"walk/a", true}, {L"walk/b", true},
                           {L"cut", true},       {L"good", true},   {L"missing", true}};
-    // Loaded twice: as the pool hands them over, then decoded here.
-    std::vector<std::pair<HVResultEnum, Written>> results[2];
-    std::vector<std::wstring> misses[2];
+    // Loaded three times: as the pool hands them over, decoded here, and
+    // decoded on the pool while the load's tick keeps this thread free: each
+    // decode there holds until the waiting load has ticked.
+    std::vector<std::pair<HVResultEnum, Written>> results[3];
+    std::vector<std::wstring> misses[3];
+    std::mutex decodeLock;
+    std::condition_variable ticked;
+    int ticks = 0;
+    int decodesHere = 0;
+    int decodesUnticked = 0;
+    int decodesOnPool = 0;
+    const auto decodeAfterATick = [&](Bytes& bytes, const std::wstring& extension, const base::ImageInfo& info) {
+        {
+            std::unique_lock<std::mutex> held(decodeLock);
+            ++decodesOnPool;
+            decodesHere += std::this_thread::get_id() == mainThread ? 1 : 0;
+            const int before = ticks;
+            if (!ticked.wait_for(held, std::chrono::seconds(5), [&] { return ticks > before; }))
+                ++decodesUnticked;
+        }
+        return render::PictureDecodePool::DecodeBytes(bytes, extension, info);
+    };
     base::SetLookupMissObserver(&RecordMiss);
-    for (int pass = 0; pass < 2; ++pass)
+    for (int pass = 0; pass < 3; ++pass)
     {
         KeepingRender render;
-        render::PictureDecodePool pool(kThreads);
+        render::PictureDecodePool pool(kThreads, pass == 2 ? render::PictureDecodePool::Decoder(decodeAfterATick)
+                                                           : nullptr);
+        if (pass == 2)
+        {
+            render.SetDecodePool(&pool);
+            render.SetLoadTick([&] {
+                std::lock_guard<std::mutex> held(decodeLock);
+                ++ticks;
+                ticked.notify_all();
+            });
+        }
         if (pass == 0)
         {
             for (const Load& load : loads)
@@ -324,13 +451,21 @@ TEST(PictureDecodePool, TexturesLoadedFromQueuedPicturesMatchTheirSerialLoad)
     }
     base::SetLookupMissObserver(nullptr);
     EXPECT_EQ(misses[0], misses[1]);
+    EXPECT_EQ(misses[2], misses[1]);
     EXPECT_FALSE(misses[1].empty());
     ASSERT_EQ(results[0].size(), std::size(loads));
+    ASSERT_EQ(results[2].size(), std::size(loads));
     for (size_t i = 0; i < std::size(loads); ++i)
     {
         EXPECT_EQ(results[0][i].first, results[1][i].first) << i;
         EXPECT_EQ(results[0][i].second, results[1][i].second) << i;
+        EXPECT_EQ(results[2][i].first, results[1][i].first) << i;
+        EXPECT_EQ(results[2][i].second, results[1][i].second) << i;
     }
+    // The logo, the atlas of both parts, the cut layer and the good one.
+    EXPECT_EQ(decodesOnPool, 4);
+    EXPECT_EQ(decodesHere, 0);
+    EXPECT_EQ(decodesUnticked, 0) << "the load waited without its tick";
     EXPECT_EQ(results[1][0].first, HV_OK);
     EXPECT_EQ(results[1][3].first, HV_FAIL) << "the cut layer";
 }

@@ -1,0 +1,57 @@
+// What the player's input does while the start loads: the logos answer taps
+// and a close ends the game at once; nothing else of the game is there yet.
+#include "Core/Base/LogMessage.h"
+#include "Core/Render/Render.h"
+#include "Framework/GameWindow.h"
+#include "Game/Game.h"
+#include "Game/Hud/NQSplashScreens.h"
+
+namespace
+{
+constexpr int kLeftButton = 1;
+// Enough for a burst of taps and moves between two loading steps; a flood
+// waits for the next step rather than holding the load.
+constexpr size_t kMessagesPerStep = 64;
+} // namespace
+
+void Game::AnswerWindowDuringStart()
+{
+    if (!mWindow || mStartAbandoned)
+        return;
+    mWindow->PumpWaitingMessages(kMessagesPerStep);
+    if (!mWindow->mCloseRequested)
+        return;
+    mStartAbandoned = true;
+    HV_LOG(L"The window was closed while the game started: the rest is not loaded, and the game ends\n");
+    // Every picture still to come fails at once; the load runs out in moments.
+    mRender->AbandonLoad();
+}
+
+HVResultEnum Game::OnMouseDown(const input::Point& position, int button)
+{
+    if (!IsStarting())
+        return GameApplication::OnMouseDown(position, button);
+    // The logos take a press anywhere on the shown screen, not in the bars,
+    // as they do once the game runs.
+    const Rect shown = GetLogicalScreenRect();
+    const bool onScreen = position.x >= shown.x && position.x < shown.x + shown.width && position.y >= shown.y &&
+                          position.y < shown.y + shown.height;
+    if (button == kLeftButton && onScreen && mStartupSplash && !mStartupSplash->IsPastLastLogo())
+        mStartupSplash->Click(int(position.x), int(position.y));
+    return HV_OK;
+}
+
+HVResultEnum Game::OnMouseUp(const input::Point& position, int button)
+{
+    if (IsStarting())
+        return HV_OK; // the press acted, if anything did
+    return GameApplication::OnMouseUp(position, button);
+}
+
+HVResultEnum Game::OnDoubleClick(const input::Point& position, int button)
+{
+    // A quick second tap comes as a double click: on the logos, one more press.
+    if (IsStarting())
+        return OnMouseDown(position, button);
+    return GameApplication::OnDoubleClick(position, button);
+}
