@@ -1,6 +1,7 @@
 #include "Game/Data/PlayValueRanges.h"
 
 #include "Core/Base/TextEncoding.h"
+#include "Core/Base/WholeNumber.h"
 
 #include <cwchar>
 
@@ -31,6 +32,17 @@ std::wstring CheckNumber(const char* name, double value, const PlayValueRange& r
         return std::wstring();
     return base::Utf8ToWide(name) + L" " + Number(value) + L", outside " + Number(range.min) + L".." +
            Number(range.max);
+}
+
+std::wstring CheckWholeNumber(const char* name, const std::string& text, const PlayValueRange& range)
+{
+    // A blank cell: the reader's default holds.
+    if (IsBlank(text))
+        return std::wstring();
+    int64_t value = 0;
+    if (!ParseWholeNumber(text, value))
+        return base::Utf8ToWide(name) + L" \"" + base::Utf8ToWide(text) + L"\", not a whole number";
+    return CheckNumber(name, double(value), range);
 }
 
 std::wstring CheckAttribute(const tinyxml2::XMLElement* element, const char* name, const PlayValueRange& range)
