@@ -1,6 +1,7 @@
 #include "Core/File/PsdFolder.h"
 
 #include "Core/App/Application.h"
+#include "Core/Base/DecimalNumber.h"
 #include "Core/Base/LogMessage.h"
 #include "Core/Base/LookupMiss.h"
 #include "Core/Base/NormalizePath.h"
@@ -16,7 +17,6 @@
 #include "Core/File/DataXml.h"
 #include "Core/Math/MathFunctions.h"
 
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -85,7 +85,7 @@ double DoubleAttribute(const tinyxml2::XMLElement* e, const char* name, double a
     if (text == nullptr)
         return absent;
     double value = 0.0;
-    if (e->QueryDoubleAttribute(name, &value) == tinyxml2::XML_SUCCESS && std::isfinite(value))
+    if (ParseDecimalNumber(text, value))
         return value;
     if (why.empty())
         why = base::ToWide(name, 1) + L" \"" + base::ToWide(text, 1) + L"\" is no finite number";

@@ -128,7 +128,7 @@ TEST_F(PsdFolderTest, CoordinatesBeyondTheIntRangeAreClamped)
 // A number that does not read as its kind (a whole number of the int range,
 // or a finite corner) damages the whole list: no layer, and one line naming
 // the file, the layer and the attribute. Read leniently, nan and "" were 0,
-// "1e30" was 1 and 2^31 wrapped round to a negative side.
+// "1e30" was 1, 2^31 wrapped round to a negative side and "0x10" was 16.
 TEST_F(PsdFolderTest, ANumberThatDoesNotReadGivesNoLayers)
 {
     hvtest::CaptureLog();
@@ -144,8 +144,9 @@ TEST_F(PsdFolderTest, ANumberThatDoesNotReadGivesNoLayers)
     const Case cases[] = {
         {"nan", true, true},        {"-nan", true, true},       {"inf", true, true},   {"-inf", true, true},
         {"1e999", true, true},      {"", true, true},           {"x", true, true},     {"1e30", true, false},
-        {"2147483648", true, false}, {"-2147483649", true, false}, {"12abc", true, false}, {"0.5", true, false},
-        {"0x10", true, false},      {"-2147483648", false, false}, {" 7 ", false, false},
+        {"2147483648", true, false}, {"-2147483649", true, false}, {"12abc", true, true}, {"0.5", true, false},
+        {"0x10", true, true},       {"-2147483648", false, false}, {" 7 ", false, false},  {"1e", true, true},
+        {".", true, true},
     };
     const auto attributeCases = [&](const char* const* names, size_t count, bool Case::*damagedFor) {
         for (size_t i = 0; i < count; ++i)

@@ -814,6 +814,16 @@ TEST_F(BalanceLevelTest, ANumberOutsideItsKindOrAnIdNoSheetHasIsNamed)
         {"a teleporting tower (speed -1)", "nq/towers_sheet.csv", tower("70;10;1;-1;180;2001"), L""},
         {"ammo of nan damage", "nq/ammo_sheet.csv", ammoHeader + "2001;-1;400;nan;60\n", L"row 2001: strength nan"},
         {"ammo of a blast 1e30 wide", "nq/ammo_sheet.csv", ammoHeader + "2001;-1;400;10;1e30\n", L"row 2001: r 1e+30"},
+        // Read leniently, trailing text is dropped and hexadecimal read: a range of 4096 over the whole map.
+        {"ammo of a blast 300abc wide", "nq/ammo_sheet.csv", ammoHeader + "2001;-1;400;10;300abc\n",
+         L"row 2001: r \"300abc\", not a number"},
+        {"a tower's range in hexadecimal", "nq/towers_sheet.csv", tower("70;10;1;700;0x1000;2001"),
+         L"row 10000: r \"0x1000\", not a number"},
+        {"an upgrade of 10 % written with its sign", "nq/upgrades.xml",
+         upgrade("10000", "<step cost_g=\"0\" cost_r=\"2\"><attributes><param name=\"cooldown\" value=\"10%\"/>"
+                          "</attributes></step>"),
+         L"upgrade 7: value \"10%\", not a number"},
+        {"a tower's range 1.5e2", "nq/towers_sheet.csv", tower("70;10;1;700;1.5e2;2001"), L""},
         {"a spell of a missing prototype", "nq/spells_sheet.csv", "fire;2999;a;b;0;0\n",
          L"a spell names 2999, which no sheet has"},
         {"a spell in slot 9", "nq/spells_sheet.csv", "fire;2001;a;b;9;0\n", L"spell fire: slot 9, outside"},
