@@ -68,7 +68,12 @@ std::wstring CheckSpriteAtlases(file::ImageContainer& set)
     for (int i = 0; i < set.GetLayerCount(); ++i)
     {
         const base::ImageInfo* layer = set.GetLayer(i);
-        if (!layer || !layer->fromAtlas)
+        if (!layer)
+            continue;
+        // A frame of a negative side is drawn mirrored, out of its place.
+        if (!(layer->w >= 0.0f) || !(layer->h >= 0.0f))
+            return L"layer " + layer->name + L" has a negative side";
+        if (!layer->fromAtlas)
             continue;
         if (!PartInside(*layer))
             return L"layer " + layer->name + L" lies outside its atlas";

@@ -598,6 +598,8 @@ TEST_F(GameAppTest, DamagedRequiredDataStopsTheStartAndNamesTheFile)
         {"a frame at x -inf", setLayers(frame("-inf", "72", "0"))},
         {"a frame whose atlas part starts at inf", setLayers(frame("0", "72", "inf"))},
         {"a set listing no layer", setLayers("")},
+        {"a frame -72 wide", setLayers(frame("0", "-72", "0"))},
+        {"an anchor -1 high", setLayers(frame("0", "72", "0") + "<Layer name=\"imp/foot\" x=\"36\" y=\"64\" width=\"0\" height=\"-1\"/>")},
     };
     for (const auto& [what, damage] : frameDamage)
         cases.push_back({what, damage, setList});
