@@ -17,6 +17,7 @@
 #include "Core/File/DataXml.h"
 #include "Core/Math/MathFunctions.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -77,8 +78,9 @@ __attribute__((no_sanitize("vptr"))) float ApplicationImageScale()
     return application ? application->mImageScale : 1.0f;
 }
 
-// An absent attribute reads `absent`; a written one is a finite number, else
-// `why` says so.
+// An absent attribute reads `absent`; a written one is a decimal number, else
+// `why` says so. nan and the infinities read as themselves: no part of any
+// atlas, they are left to the sprite sets' check and the texture's clamp.
 double DoubleAttribute(const tinyxml2::XMLElement* e, const char* name, double absent, std::wstring& why)
 {
     const char* text = e->Attribute(name);
@@ -87,8 +89,10 @@ double DoubleAttribute(const tinyxml2::XMLElement* e, const char* name, double a
     double value = 0.0;
     if (ParseDecimalNumber(text, value))
         return value;
+    if (e->QueryDoubleAttribute(name, &value) == tinyxml2::XML_SUCCESS && !std::isfinite(value))
+        return value;
     if (why.empty())
-        why = base::ToWide(name, 1) + L" \"" + base::ToWide(text, 1) + L"\" is no finite number";
+        why = base::ToWide(name, 1) + L" \"" + base::ToWide(text, 1) + L"\" is no number";
     return absent;
 }
 }

@@ -126,8 +126,9 @@ TEST_F(PsdFolderTest, CoordinatesBeyondTheIntRangeAreClamped)
 }
 
 // A number that does not read as its kind (a whole number of the int range,
-// or a finite corner) damages the whole list: no layer, and one line naming
-// the file, the layer and the attribute. Read leniently, nan and "" were 0,
+// or a corner written as a decimal number) damages the whole list: no layer,
+// and one line naming the file, the layer and the attribute. Corners of nan
+// or infinity lie in no atlas: the sprite sets and the textures see to them. Read leniently, nan and "" were 0,
 // "1e30" was 1, 2^31 wrapped round to a negative side and "0x10" was 16.
 TEST_F(PsdFolderTest, ANumberThatDoesNotReadGivesNoLayers)
 {
@@ -142,8 +143,8 @@ TEST_F(PsdFolderTest, ANumberThatDoesNotReadGivesNoLayers)
         bool cornerDamaged;
     };
     const Case cases[] = {
-        {"nan", true, true},        {"-nan", true, true},       {"inf", true, true},   {"-inf", true, true},
-        {"1e999", true, true},      {"", true, true},           {"x", true, true},     {"1e30", true, false},
+        {"nan", true, false},       {"-nan", true, false},      {"inf", true, false},  {"-inf", true, false},
+        {"1e999", true, false},     {"", true, true},           {"x", true, true},     {"1e30", true, false},
         {"2147483648", true, false}, {"-2147483649", true, false}, {"12abc", true, true}, {"0.5", true, false},
         {"0x10", true, true},       {"-2147483648", false, false}, {" 7 ", false, false},  {"1e", true, true},
         {".", true, true},
