@@ -1,12 +1,14 @@
 #include "Core/File/PsdFolder.h"
 
 #include "Core/App/Application.h"
+#include "Core/Base/DecimalNumber.h"
 #include "Core/Base/LogMessage.h"
 #include "Core/Base/LookupMiss.h"
 #include "Core/Base/NormalizePath.h"
 #include "Core/Base/Paths.h"
 #include "Core/Base/Stream.h"
 #include "Core/Base/TextEncoding.h"
+#include "Core/Base/WholeNumber.h"
 #include "Core/File/FileContainer.h"
 #include "Core/File/FileInfo.h"
 #include "Core/File/FileManager.h"
@@ -15,6 +17,9 @@
 #include "Core/File/DataXml.h"
 #include "Core/Math/MathFunctions.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <tinyxml2.h>
 
@@ -47,11 +52,21 @@ bool StartsWith(const std::wstring& s, const std::wstring& prefix)
     return s.compare(0, prefix.size(), prefix) == 0;
 }
 
-int IntAttribute(const tinyxml2::XMLElement* e, const char* name, int absent)
+// An absent attribute reads `absent`; a written one is a whole number of the
+// int range, else `why` says so (a lenient read takes "nan" as 0 and wraps
+// 2147483648 round to a negative side).
+int IntAttribute(const tinyxml2::XMLElement* e, const char* name, int absent, std::wstring& why)
 {
-    int value = absent;
-    e->QueryIntAttribute(name, &value);
-    return value;
+    const char* text = e->Attribute(name);
+    if (text == nullptr)
+        return absent;
+    int64_t value = 0;
+    if (ParseWholeNumber(text, value) && value >= std::numeric_limits<int32_t>::min() &&
+        value <= std::numeric_limits<int32_t>::max())
+        return static_cast<int>(value);
+    if (why.empty())
+        why = base::ToWide(name, 1) + L" \"" + base::ToWide(text, 1) + L"\" is no whole number of the int range";
+    return absent;
 }
 
 // The application's image scale, 1 before the application exists. Not checked
@@ -63,11 +78,22 @@ __attribute__((no_sanitize("vptr"))) float ApplicationImageScale()
     return application ? application->mImageScale : 1.0f;
 }
 
-double DoubleAttribute(const tinyxml2::XMLElement* e, const char* name, double absent)
+// An absent attribute reads `absent`; a written one is a decimal number, else
+// `why` says so. nan and the infinities read as themselves: no part of any
+// atlas, they are left to the sprite sets' check and the texture's clamp.
+double DoubleAttribute(const tinyxml2::XMLElement* e, const char* name, double absent, std::wstring& why)
 {
-    double value = absent;
-    e->QueryDoubleAttribute(name, &value);
-    return value;
+    const char* text = e->Attribute(name);
+    if (text == nullptr)
+        return absent;
+    double value = 0.0;
+    if (ParseDecimalNumber(text, value))
+        return value;
+    if (e->QueryDoubleAttribute(name, &value) == tinyxml2::XML_SUCCESS && !std::isfinite(value))
+        return value;
+    if (why.empty())
+        why = base::ToWide(name, 1) + L" \"" + base::ToWide(text, 1) + L"\" is no number";
+    return absent;
 }
 }
 
@@ -94,6 +120,8 @@ void PsdFolder::ReadLayers()
     const float fileScale = FileManager::Instance()->imageScale;
     const float appScale = ApplicationImageScale();
     bool clamped = false;
+    // The first number that does not read: the list is damaged and gives no layer.
+    std::wstring why;
     for (const tinyxml2::XMLElement* e = root->FirstChildElement("Layer"); e; e = e->NextSiblingElement("Layer"))
     {
         const char* name = e->Attribute("name");
@@ -102,7 +130,7 @@ void PsdFolder::ReadLayers()
         // A damaged or hand-edited layout may hold coordinates whose scaled value
         // leaves the int range; they saturate and the layer stays.
         auto scaled = [&](const char* attribute) {
-            const float value = static_cast<float>(IntAttribute(e, attribute, 0)) * fileScale;
+            const float value = static_cast<float>(IntAttribute(e, attribute, 0, why)) * fileScale;
             if (!(value >= kIntRangeLow && value < kIntRangeHigh))
                 clamped = true;
             return math::TruncateToInt32(value);
@@ -110,13 +138,13 @@ void PsdFolder::ReadLayers()
         // Absent opacity, index and atlas corners mean an opaque layer at index 0
         // covering the whole atlas.
         base::ImageInfo layer(base::ToWide(name, 1), scaled("x"), scaled("y"), scaled("width"), scaled("height"),
-                              IntAttribute(e, "opacity", 255), IntAttribute(e, "ind", 0), true, false, appScale);
+                              IntAttribute(e, "opacity", 255, why), IntAttribute(e, "ind", 0, why), true, false, appScale);
         if (const char* atlas = e->Attribute("atlas"))
         {
-            const double tu1 = DoubleAttribute(e, "tu1", 0.0);
-            const double tv1 = DoubleAttribute(e, "tv1", 0.0);
-            const double tu2 = DoubleAttribute(e, "tu2", 1.0);
-            const double tv2 = DoubleAttribute(e, "tv2", 1.0);
+            const double tu1 = DoubleAttribute(e, "tu1", 0.0, why);
+            const double tv1 = DoubleAttribute(e, "tv1", 0.0, why);
+            const double tu2 = DoubleAttribute(e, "tu2", 1.0, why);
+            const double tv2 = DoubleAttribute(e, "tv2", 1.0, why);
             layer.fromAtlas = true;
             layer.atlasName = GetChildPath() + base::ToWide(atlas, 1);
             layer.u = static_cast<float>(tu1);
@@ -124,8 +152,20 @@ void PsdFolder::ReadLayers()
             layer.du = static_cast<float>(tu2 - tu1);
             layer.dv = static_cast<float>(tv2 - tv1);
         }
+        if (!why.empty())
+        {
+            why = L"layer " + layer.name + L": " + why;
+            break;
+        }
         const auto it = m_layers.emplace(layer.name, layer).first;
         m_order.push_back(&it->second);
+    }
+    if (!why.empty())
+    {
+        LogDamagedDataFile(m_owner->CallerPath(path), why);
+        m_layers.clear();
+        m_order.clear();
+        return;
     }
     if (clamped)
         HV_LOG(L"Layer rectangles out of range were clamped in '%s'\n") % (m_path + L"/layers.xml");

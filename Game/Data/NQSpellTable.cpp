@@ -10,7 +10,6 @@
 #include "Game/Data/NQSpellEntry.h"
 #include "Game/Data/PlayValueRanges.h"
 #include "Game/Data/TableFile.h"
-#include "Game/Data/WholeNumber.h"
 #include "Game/Data/ReleasePicture.h"
 
 #include <cstdlib>
@@ -64,20 +63,6 @@ int32_t CellInt(const std::vector<std::string>& cells, size_t column)
     return int32_t(std::atoi(Cell(cells, column).c_str()));
 }
 
-// Why the cell is damaged: not a whole number, or outside the range; a
-// missing or empty cell reads 0 and is sound.
-std::wstring CheckCell(const std::vector<std::string>& cells, size_t column, const char* name,
-                       const PlayValueRange& range)
-{
-    const std::string text = Cell(cells, column);
-    if (text.empty())
-        return std::wstring();
-    int64_t value = 0;
-    if (!ParseWholeNumber(text, value))
-        return base::Utf8ToWide(name) + L" \"" + base::Utf8ToWide(text) + L"\", not a whole number";
-    return playvalues::CheckNumber(name, double(value), range);
-}
-
 // The first damaged cell of a row, named with the row's spell.
 std::wstring CheckRow(const std::vector<std::string>& cells)
 {
@@ -92,7 +77,8 @@ std::wstring CheckRow(const std::vector<std::string>& cells)
         {kExtra, "n", playvalues::kId},
     };
     for (const auto& number : numbers)
-        if (std::wstring why = CheckCell(cells, number.column, number.name, number.range); !why.empty())
+        if (std::wstring why = playvalues::CheckWholeNumber(number.name, Cell(cells, number.column), number.range);
+            !why.empty())
             return L"spell " + base::Utf8ToWide(Cell(cells, kName)) + L": " + why;
     return std::wstring();
 }

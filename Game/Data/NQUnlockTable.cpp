@@ -4,11 +4,11 @@
 #include "Core/Base/RepeatedKeys.h"
 #include "Core/Base/StringTokenizer.h"
 #include "Core/Base/TextEncoding.h"
+#include "Core/Base/WholeNumber.h"
 #include "Game/Data/ConvertSheetToXml.h"
 #include "Game/Data/NQProgress.h"
 #include "Game/Data/PlayValueRanges.h"
 #include "Game/Data/TableFile.h"
-#include "Game/Data/WholeNumber.h"
 #include "Game/Game.h"
 #include "Game/Level/NQMap.h"
 
@@ -23,26 +23,31 @@ const int32_t kHardcore = 3;
 // A CR LF line whose list is empty leaves only the '\r' in the third cell.
 const char* const kLoneCarriageReturn = "\r";
 
-// Why an id piece is damaged; empty for a sound id or a blank piece.
-std::wstring CheckId(const std::string& text)
-{
-    if (IsBlank(text))
-        return std::wstring();
-    int64_t id = 0;
-    if (!ParseWholeNumber(text, id))
-        return L"id \"" + base::Utf8ToWide(text) + L"\", not a whole number";
-    return playvalues::CheckNumber("id", double(id), playvalues::kId);
-}
-
-// "episode;level" of a line that names both (spaces removed), empty for a
-// line that carries either over from the row before.
-std::string RowKey(const std::string& packed)
+// The row's episode and level cells (spaces removed); empty when missing.
+std::pair<std::string, std::string> PlaceCells(const std::string& packed)
 {
     base::StringTokenizer cells(packed, ';', false);
-    std::string episode;
-    std::string level;
-    cells.Next(episode);
-    cells.Next(level);
+    std::pair<std::string, std::string> place;
+    cells.Next(place.first);
+    cells.Next(place.second);
+    return place;
+}
+
+// Why the row's episode or level cell is damaged; empty when both are blank
+// (carried over from the row before) or sane.
+std::wstring CheckPlace(const std::string& packed)
+{
+    const auto [episode, level] = PlaceCells(packed);
+    if (std::wstring why = playvalues::CheckWholeNumber("episode", episode, playvalues::kId); !why.empty())
+        return why;
+    return playvalues::CheckWholeNumber("level", level, playvalues::kId);
+}
+
+// "episode;level" of a line that names both, empty for a line that carries
+// either over from the row before.
+std::string RowKey(const std::string& packed)
+{
+    const auto [episode, level] = PlaceCells(packed);
     if (IsBlank(episode) || IsBlank(level))
         return std::string();
     return std::to_string(std::atoi(episode.c_str())) + ";" + std::to_string(std::atoi(level.c_str()));
@@ -82,6 +87,8 @@ void NQUnlockTable::Build(const std::string& text)
         if (const std::string key = RowKey(packed); !key.empty())
             if (std::wstring why = keys.Add(key); !why.empty() && mDamage.empty())
                 mDamage = why;
+        if (std::wstring why = CheckPlace(packed); !why.empty() && mDamage.empty())
+            mDamage = why;
         base::StringTokenizer cells(packed, ';', false);
         // A missing cell keeps the value of the row before.
         cells.NextInt(episode).NextInt(level);
@@ -95,7 +102,7 @@ void NQUnlockTable::Build(const std::string& text)
             {
                 row.push_back(static_cast<int32_t>(std::atoi(id.c_str())));
                 running.push_back(row.back());
-                const std::wstring why = CheckId(id);
+                const std::wstring why = playvalues::CheckWholeNumber("id", id, playvalues::kId);
                 if (!why.empty() && mDamage.empty())
                     mDamage = why;
                 if (why.empty() && !IsBlank(id))

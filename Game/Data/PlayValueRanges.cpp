@@ -1,7 +1,10 @@
 #include "Game/Data/PlayValueRanges.h"
 
+#include "Core/Base/DecimalNumber.h"
 #include "Core/Base/TextEncoding.h"
+#include "Core/Base/WholeNumber.h"
 
+#include <cmath>
 #include <cwchar>
 
 #include <tinyxml2.h>
@@ -33,6 +36,17 @@ std::wstring CheckNumber(const char* name, double value, const PlayValueRange& r
            Number(range.max);
 }
 
+std::wstring CheckWholeNumber(const char* name, const std::string& text, const PlayValueRange& range)
+{
+    // A blank cell: the reader's default holds.
+    if (IsBlank(text))
+        return std::wstring();
+    int64_t value = 0;
+    if (!ParseWholeNumber(text, value))
+        return base::Utf8ToWide(name) + L" \"" + base::Utf8ToWide(text) + L"\", not a whole number";
+    return CheckNumber(name, double(value), range);
+}
+
 std::wstring CheckAttribute(const tinyxml2::XMLElement* element, const char* name, const PlayValueRange& range)
 {
     const char* text = element->Attribute(name);
@@ -40,8 +54,11 @@ std::wstring CheckAttribute(const tinyxml2::XMLElement* element, const char* nam
     if (text == nullptr || *text == '\0')
         return std::wstring();
     double value = 0.0;
-    if (element->QueryDoubleAttribute(name, &value) != tinyxml2::XML_SUCCESS)
-        return base::Utf8ToWide(name) + L" \"" + base::Utf8ToWide(text) + L"\", not a number";
-    return CheckNumber(name, value, range);
+    if (ParseDecimalNumber(text, value))
+        return CheckNumber(name, value, range);
+    // nan and the infinities are numbers outside every range, and said so.
+    if (element->QueryDoubleAttribute(name, &value) == tinyxml2::XML_SUCCESS && !std::isfinite(value))
+        return CheckNumber(name, value, range);
+    return base::Utf8ToWide(name) + L" \"" + base::Utf8ToWide(text) + L"\", not a number";
 }
 } // namespace playvalues

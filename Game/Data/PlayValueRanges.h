@@ -58,6 +58,8 @@ constexpr PlayValueRange kMultiplier = {0.0, 100.0};
 constexpr PlayValueRange kLaneY = {-260.0, 130.0};
 // The spell bar's five slots.
 constexpr PlayValueRange kSpellSlot = {0.0, 4.0};
+// Stars that open a campaign (shipped 0..28).
+constexpr PlayValueRange kStarsToOpen = {0.0, 1.0e6};
 // A wave entry's unit tier (shipped 0..3).
 constexpr PlayValueRange kUnitTier = {0.0, 100.0};
 
@@ -67,6 +69,10 @@ bool InRange(double value, const PlayValueRange& range);
 // Why the element's attribute is refused: written, and not a number or
 // outside the range; empty when it is absent, an empty cell or sane.
 std::wstring CheckAttribute(const tinyxml2::XMLElement* element, const char* name, const PlayValueRange& range);
+// The same for a whole number written as text, a sheet's cell: not a whole
+// number (a lenient read takes "nan" as 0 and wraps 2147483648 round to a
+// negative) or outside the range; empty when the cell is blank or sane.
+std::wstring CheckWholeNumber(const char* name, const std::string& text, const PlayValueRange& range);
 // The same for a number already read: "name value, outside min..max".
 std::wstring CheckNumber(const char* name, double value, const PlayValueRange& range);
 } // namespace playvalues

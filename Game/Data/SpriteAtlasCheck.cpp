@@ -62,10 +62,18 @@ std::wstring CheckSpriteAtlases(file::ImageContainer& set)
     file::FileManager* files = file::FileManager::Instance();
     // Each atlas measured once, by its header; nothing when its kind has no header check.
     std::map<std::wstring, std::optional<render::PictureSize>> found;
+    // A list that is empty or was refused: every unit of the set would walk unseen.
+    if (set.GetLayerCount() <= 0)
+        return L"it lists no layer";
     for (int i = 0; i < set.GetLayerCount(); ++i)
     {
         const base::ImageInfo* layer = set.GetLayer(i);
-        if (!layer || !layer->fromAtlas)
+        if (!layer)
+            continue;
+        // A frame of a negative side is drawn mirrored, out of its place.
+        if (!(layer->w >= 0.0f) || !(layer->h >= 0.0f))
+            return L"layer " + layer->name + L" has a negative side";
+        if (!layer->fromAtlas)
             continue;
         if (!PartInside(*layer))
             return L"layer " + layer->name + L" lies outside its atlas";

@@ -14,7 +14,8 @@ class ImageContainer;
 // The folders whose sub-folders are sprite sets.
 constexpr const wchar_t* kSpriteSetFolders[] = {L"nq/units", L"nq/towers"};
 
-// Why the set's atlas parts cannot be drawn; empty when they can.
+// Why the set's atlas parts cannot be drawn, or why it has none; empty when
+// they can.
 std::wstring CheckSpriteAtlases(file::ImageContainer& set);
 
 // The layer list of the first sprite set whose atlases are damaged (logged

@@ -4,6 +4,7 @@
 #include "Core/Base/PlainText.h"
 #include "Core/Base/StringTokenizer.h"
 #include "Core/Base/TextEncoding.h"
+#include "Core/Base/WholeNumber.h"
 #include "Core/File/DataFile.h"
 #include "Game/Data/BalanceSheetCheck.h"
 #include "Game/Data/ConvertSheetToXml.h"
@@ -15,8 +16,8 @@
 #include "Game/Data/NQUnlockTable.h"
 #include "Game/Data/NQUpgrade.h"
 #include "Game/Data/NQUpgradeTable.h"
+#include "Game/Data/PlayValueRanges.h"
 #include "Game/Data/TableFile.h"
-#include "Game/Data/WholeNumber.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -42,6 +43,32 @@ int32_t Clamp(int64_t value)
 {
     return static_cast<int32_t>(
         std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+// Why a row's cells are damaged: each is a whole number of its range, which
+// the lenient read below would not see ("nan" reads 0, 2147483648 wraps).
+std::wstring CheckSetupCells(const std::string& packed)
+{
+    static constexpr struct
+    {
+        const char* name;
+        PlayValueRange range;
+    } kCells[kSetupCells] = {
+        {"episode", playvalues::kId},
+        {"levels", playvalues::kId},
+        {"hardcore levels", playvalues::kId},
+        {"stars to open", playvalues::kStarsToOpen},
+        {"unused", playvalues::kId},
+    };
+    base::StringTokenizer cells(packed, ';', false);
+    std::string cell;
+    for (const auto& c : kCells)
+    {
+        cells.Next(cell);
+        if (std::wstring why = playvalues::CheckWholeNumber(c.name, cell, c.range); !why.empty())
+            return why;
+    }
+    return std::wstring();
 }
 
 // Reads the setup sheet into the map, replacing the records it names and
@@ -74,6 +101,8 @@ std::wstring ReadSetupSheet(std::map<int32_t, NQEpisodeSetup>& setup, std::wstri
                            L" cells, not " + std::to_wstring(kSetupCells);
             continue;
         }
+        if (std::wstring why = CheckSetupCells(packed); !why.empty())
+            return L"row " + std::to_wstring(rows) + L": " + why;
         int episode = 0;
         NQEpisodeSetup record;
         int unused = 0;

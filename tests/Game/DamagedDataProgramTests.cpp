@@ -519,6 +519,11 @@ enum class Damage
     // Every picture of the root, the file named included, a valid one of the
     // pixel cap one byte short of the file cap.
     EveryPictureAtCap,
+    // The first whole number after the first line that stands alone (a cell,
+    // an attribute's value) written 2^31, which a 32-bit read wraps round to
+    // -2^31; or written "nan", which a lenient read takes as 0.
+    Wraps,
+    NotANumber,
 };
 
 const char* DamageName(Damage damage)
@@ -544,6 +549,8 @@ const char* DamageName(Damage damage)
     case Damage::LinksOut: return "a link out of the root";
     case Damage::PixelsCut: return "pixel data cut to a tenth";
     case Damage::EveryPictureAtCap: return "every picture at its cap";
+    case Damage::Wraps: return "a number 2^31";
+    case Damage::NotANumber: return "a number nan";
     }
     return "?";
 }
@@ -582,6 +589,16 @@ constexpr uintmax_t kHugeBytes = uintmax_t(1) << 30;
 constexpr size_t kInsideBytes = 4096;
 // Garbage for a file the game looks for beside the shipped one.
 constexpr size_t kNewFileBytes = 64 * 1024;
+
+// The bytes with their first lone whole number after the first line written as `number`.
+std::string WithFirstNumber(const std::string& bytes, const std::string& number)
+{
+    const size_t firstLine = bytes.find('\n');
+    const std::string rest = firstLine == std::string::npos ? std::string() : bytes.substr(firstLine);
+    return bytes.substr(0, bytes.size() - rest.size()) +
+           std::regex_replace(rest, std::regex("([;\"\n])[0-9]+([;\"\r\n])"), "$1" + number + "$2",
+                              std::regex_constants::format_first_only);
+}
 
 void Apply(const DamagedRoot& root, const std::string& relative, Damage damage)
 {
@@ -661,6 +678,8 @@ void Apply(const DamagedRoot& root, const std::string& relative, Damage damage)
     case Damage::PixelsCut:
         root.Write(relative, gametest::WithPixelDataCut(bytes));
         return;
+    case Damage::Wraps: root.Write(relative, WithFirstNumber(bytes, "2147483648")); return;
+    case Damage::NotANumber: root.Write(relative, WithFirstNumber(bytes, "nan")); return;
     case Damage::EveryPictureAtCap:
     {
         // Made once, then linked in place of every picture of its kind.
@@ -1090,6 +1109,11 @@ TEST(DamagedDataProgram, EveryKindOfFileDamagedGetsAnAnswerInTime)
          true},
         // Each within its cap, together minutes of decoding: the start names the first of the largest, its first logo.
         {"pictures", "logo/studio.png", {D::EveryPictureAtCap}, true, false, "logo/studio.png"},
+        // A number read leniently: an episode or a frame's anchor wrapped round, or taken as 0.
+        {"setup sheet", "nq/setup_sheet.csv", {D::Wraps}},
+        {"unlocks sheet", "nq/unlocks.csv", {D::Wraps}},
+        {"unit sprite layout", "nq/units/t1units/layers.xml", {D::Wraps, D::NotANumber}, true, false,
+         "nq/units/t1units/layers.xml"},
     };
     struct Run
     {

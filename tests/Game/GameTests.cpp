@@ -546,6 +546,10 @@ TEST_F(GameAppTest, DamagedRequiredDataStopsTheStartAndNamesTheFile)
          layer("back", "0", "0", everywhere.c_str(), everywhere.c_str()) +
              layer("button/b2_play/pos", "650", "250", everywhere.c_str(), everywhere.c_str())},
         {"a menu layer five screens wide", back + play + layer("title", "0", "30", fiveScreens.c_str(), "150")},
+        // Read leniently these are the play button at 0 or 1, where nobody looks for it.
+        {"the play button at x nan", back + layer("button/b2_play/pos", "nan", "250", "280", "96")},
+        {"the play button at x 1e30", back + layer("button/b2_play/pos", "1e30", "250", "280", "96")},
+        {"the play button 12abc wide", back + layer("button/b2_play/pos", "650", "250", "12abc", "96")},
     };
     for (const auto& [what, layers] : menuDamage)
         cases.push_back({what, menuLayers(layers), menuList});
@@ -574,6 +578,29 @@ TEST_F(GameAppTest, DamagedRequiredDataStopsTheStartAndNamesTheFile)
          atlasPart("tu1=\"0\" tv1=\"0\" tu2=\"0.5\" tv2=\"0.5\"", gametest::SolidPng(100, 144, 0xFFFF00FFu))},
     };
     for (const auto& [what, damage] : atlasDamage)
+        cases.push_back({what, damage, setList});
+    // A frame whose numbers do not read: a lenient read wraps 2^31 round to a
+    // frame -2^31 wide and takes nan as 0. A set of no frames: every enemy unseen.
+    const auto setLayers = [](std::string layers) {
+        return [layers](const gametest::DataRoot& data) {
+            data.Write("nq/units/set/atlas0.png", gametest::SolidPng(144, 144, 0xFFFF00FFu));
+            data.Write("nq/units/set/layers.xml", "<?xml version=\"1.0\"?><Layers>" + layers + "</Layers>");
+        };
+    };
+    const auto frame = [](const char* x, const char* width, const char* tu1) {
+        return std::string("<Layer name=\"imp/walk/00\" x=\"") + x + "\" y=\"0\" width=\"" + width +
+               "\" height=\"72\" atlas=\"atlas0.png\" tu1=\"" + tu1 + "\" tv1=\"0\" tu2=\"0.5\" tv2=\"0.5\"/>";
+    };
+    const std::pair<const char*, std::function<void(const gametest::DataRoot&)>> frameDamage[] = {
+        {"a frame 2^31 wide", setLayers(frame("0", "2147483648", "0"))},
+        {"a frame at x nan", setLayers(frame("nan", "72", "0"))},
+        {"a frame at x -inf", setLayers(frame("-inf", "72", "0"))},
+        {"a frame whose atlas part starts at inf", setLayers(frame("0", "72", "inf"))},
+        {"a set listing no layer", setLayers("")},
+        {"a frame -72 wide", setLayers(frame("0", "-72", "0"))},
+        {"an anchor -1 high", setLayers(frame("0", "72", "0") + "<Layer name=\"imp/foot\" x=\"36\" y=\"64\" width=\"0\" height=\"-1\"/>")},
+    };
+    for (const auto& [what, damage] : frameDamage)
         cases.push_back({what, damage, setList});
     // Pictures the game would draw as nothing: named as the file the player has.
     const std::string quarter = "tu1=\"0\" tv1=\"0\" tu2=\"0.5\" tv2=\"0.5\"";

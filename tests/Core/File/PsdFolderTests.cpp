@@ -125,6 +125,55 @@ TEST_F(PsdFolderTest, CoordinatesBeyondTheIntRangeAreClamped)
     }
 }
 
+// A number that does not read as its kind (a whole number of the int range,
+// or a corner written as a decimal number) damages the whole list: no layer,
+// and one line naming the file, the layer and the attribute. Corners of nan
+// or infinity lie in no atlas: the sprite sets and the textures see to them. Read leniently, nan and "" were 0,
+// "1e30" was 1, 2^31 wrapped round to a negative side and "0x10" was 16.
+TEST_F(PsdFolderTest, ANumberThatDoesNotReadGivesNoLayers)
+{
+    hvtest::CaptureLog();
+    const char* const kSane = R"(x="1" y="2" width="3" height="4" opacity="5" ind="6" atlas="a.png" tu1="0" tv1="0" tu2="1" tv2="1")";
+    const char* const kIntegers[] = {"x", "y", "width", "height", "opacity", "ind"};
+    const char* const kCorners[] = {"tu1", "tv1", "tu2", "tv2"};
+    struct Case
+    {
+        const char* value;
+        bool integerDamaged;
+        bool cornerDamaged;
+    };
+    const Case cases[] = {
+        {"nan", true, false},       {"-nan", true, false},      {"inf", true, false},  {"-inf", true, false},
+        {"1e999", true, false},     {"", true, true},           {"x", true, true},     {"1e30", true, false},
+        {"2147483648", true, false}, {"-2147483649", true, false}, {"12abc", true, true}, {"0.5", true, false},
+        {"0x10", true, true},       {"-2147483648", false, false}, {" 7 ", false, false},  {"1e", true, true},
+        {".", true, true},
+    };
+    const auto attributeCases = [&](const char* const* names, size_t count, bool Case::*damagedFor) {
+        for (size_t i = 0; i < count; ++i)
+            for (const Case& c : cases)
+            {
+                const std::string name = names[i];
+                std::string attributes = kSane;
+                const size_t at = attributes.find(" " + name + "=\"") + name.size() + 3;
+                attributes.replace(at, attributes.find('"', at) - at, c.value);
+                SCOPED_TRACE(attributes);
+                hvtest::LogLines().clear();
+                std::unique_ptr<file::ImageContainer> image = OpenWith(
+                    "<Layers><Layer name=\"first\"/><Layer name=\"odd\" " + attributes + "/></Layers>");
+                ASSERT_TRUE(image);
+                const bool damaged = c.*damagedFor;
+                EXPECT_EQ(image->GetLayerCount(), damaged ? 0 : 2);
+                EXPECT_EQ(image->FindLayer(L"first") != nullptr, !damaged);
+                EXPECT_EQ(hvtest::CountLogLinesWith(L"ui/layers.xml is damaged: layer odd: " +
+                                                    std::wstring(name.begin(), name.end()) + L" \""),
+                          damaged ? 1 : 0);
+            }
+    };
+    attributeCases(kIntegers, std::size(kIntegers), &Case::integerDamaged);
+    attributeCases(kCorners, std::size(kCorners), &Case::cornerDamaged);
+}
+
 TEST_F(PsdFolderTest, AtlasCornersBecomeTextureCoordinates)
 {
     std::unique_ptr<file::ImageContainer> image = OpenWith(

@@ -201,7 +201,7 @@ const SetupCase kSetupCases[] = {
     {"six_cells_ignored", "0;10;5;0;0;0\n", ""},
     {"empty_lines_ignored", "\n\n0;10;5;0;0\n\n", "0:10,5,0 "},
     {"minus_one_skipped", "-1;10;5;0;0\n", ""},
-    {"not_a_number_is_episode_zero", "x;3;1;0;0\n", "0:3,1,0 "},
+    {"not_a_number_refuses_the_sheet", "x;3;1;0;0\n", ""},
     {"blanks_removed_before_splitting", "0; 1 0;5;0;0\n", "0:10,5,0 "},
     {"crlf", "0;10;5;0;0\r\n1;2;1;7;0\r\n\r\n", "0:10,5,0 1:2,1,7 "},
     {"later_line_replaces", "0;10;5;0;0\n0;4;2;1;0\n", "0:4,2,1 "},
@@ -665,6 +665,51 @@ TEST_F(BalanceLevelTest, EveryTableRefusesAFileOverItsCapAndAnIdTwiceTheSameWay)
     }
 }
 
+// A number cell of a text table that is no whole number of its range ("nan"
+// read leniently is 0; 2147483648 wraps round to a negative episode) is
+// damage of its table, named for the damaged-data message with the cell's
+// name, in every cell of every such table.
+TEST_F(BalanceLevelTest, ATextTableCellThatIsNoWholeNumberIsDamageOfItsTable)
+{
+    // Each '@' a number cell, one damaged at a time.
+    struct Table
+    {
+        const char* file;
+        std::string sheet;
+        std::vector<const wchar_t*> cells;
+    };
+    const std::vector<Table> tables = {
+        {"nq/setup_sheet.csv", "0;10;5;0;0\n@;@;@;@;@\n",
+         {L"episode", L"levels", L"hardcore levels", L"stars to open", L"unused"}},
+        {"nq/unlocks.csv", "0;0;10000,3001\n@;@;20000,@\n", {L"episode", L"level", L"id"}},
+        {"nq/spells_sheet.csv", "#;id;picture;picture_off;slot;n\nfire;@;a;b;@;@\n", {L"id", L"slot", L"n"}},
+    };
+    // A sane value of each table's every cell, beside the damaged one.
+    const std::map<std::string, std::vector<const char*>> sane = {
+        {"nq/setup_sheet.csv", {"1", "10", "5", "20", "0"}},
+        {"nq/unlocks.csv", {"0", "1", "10001"}},
+        {"nq/spells_sheet.csv", {"2001", "0", "0"}},
+    };
+    for (const char* value : {"nan", "inf", "-inf", "1e30", "2147483648", "-2147483649", "12abc", "0x10", "1.5"})
+        for (const Table& table : tables)
+            for (size_t damaged = 0; damaged < table.cells.size(); ++damaged)
+            {
+                std::string bytes = table.sheet;
+                for (size_t cell = 0; cell < table.cells.size(); ++cell)
+                    bytes.replace(bytes.find('@'), 1, cell == damaged ? value : sane.at(table.file)[cell]);
+                SCOPED_TRACE(bytes);
+                WriteSamples();
+                data->Write("nq/spells_sheet.csv", "fire;2001;a;b;0;0\n");
+                data->Write(table.file, bytes);
+                hvtest::LogLines().clear();
+                BuildLevel();
+                const std::wstring file(table.file, table.file + std::char_traits<char>::length(table.file));
+                EXPECT_EQ(map->GetDamagedData(), file);
+                EXPECT_EQ(hvtest::CountLogLinesWith(file + L" is damaged: "), 1);
+                EXPECT_EQ(hvtest::CountLogLinesWith(L": " + std::wstring(table.cells[damaged]) + L" "), 1);
+            }
+}
+
 // A sheet cut short keeps its whole rows and plays on, but its last row,
 // short of cells, is logged as damage naming the file.
 TEST_F(BalanceLevelTest, ASheetCutShortPlaysOnAndNamesTheFile)
@@ -769,6 +814,16 @@ TEST_F(BalanceLevelTest, ANumberOutsideItsKindOrAnIdNoSheetHasIsNamed)
         {"a teleporting tower (speed -1)", "nq/towers_sheet.csv", tower("70;10;1;-1;180;2001"), L""},
         {"ammo of nan damage", "nq/ammo_sheet.csv", ammoHeader + "2001;-1;400;nan;60\n", L"row 2001: strength nan"},
         {"ammo of a blast 1e30 wide", "nq/ammo_sheet.csv", ammoHeader + "2001;-1;400;10;1e30\n", L"row 2001: r 1e+30"},
+        // Read leniently, trailing text is dropped and hexadecimal read: a range of 4096 over the whole map.
+        {"ammo of a blast 300abc wide", "nq/ammo_sheet.csv", ammoHeader + "2001;-1;400;10;300abc\n",
+         L"row 2001: r \"300abc\", not a number"},
+        {"a tower's range in hexadecimal", "nq/towers_sheet.csv", tower("70;10;1;700;0x1000;2001"),
+         L"row 10000: r \"0x1000\", not a number"},
+        {"an upgrade of 10 % written with its sign", "nq/upgrades.xml",
+         upgrade("10000", "<step cost_g=\"0\" cost_r=\"2\"><attributes><param name=\"cooldown\" value=\"10%\"/>"
+                          "</attributes></step>"),
+         L"upgrade 7: value \"10%\", not a number"},
+        {"a tower's range 1.5e2", "nq/towers_sheet.csv", tower("70;10;1;700;1.5e2;2001"), L""},
         {"a spell of a missing prototype", "nq/spells_sheet.csv", "fire;2999;a;b;0;0\n",
          L"a spell names 2999, which no sheet has"},
         {"a spell in slot 9", "nq/spells_sheet.csv", "fire;2001;a;b;9;0\n", L"spell fire: slot 9, outside"},

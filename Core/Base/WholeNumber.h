@@ -1,7 +1,8 @@
 #pragma once
 
-// Whole numbers written in the game's text sheets, read strictly: a cell the
-// lenient readers would take as 0 ("x", "12abc") is told apart from a 0.
+// Whole numbers written in the game's text files (sheets, layouts), read
+// strictly: a cell the lenient readers would take as 0 ("x", "nan") or wrap
+// ("2147483648") is told apart from the number it seems.
 #include <cstdint>
 #include <string>
 

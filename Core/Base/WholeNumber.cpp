@@ -1,4 +1,4 @@
-#include "Game/Data/WholeNumber.h"
+#include "Core/Base/WholeNumber.h"
 
 #include <cerrno>
 #include <cstdlib>
