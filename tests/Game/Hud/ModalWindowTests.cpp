@@ -1,4 +1,5 @@
 #include "FrontEndFixture.h"
+#include "MapTap.h"
 #include "RecordingWindow.h"
 
 #include "Core/File/Profiles.h"
@@ -331,7 +332,7 @@ TEST_F(NameInputTest, OkReleasedThroughTheLevelRunsOnlyTheHudStep)
     ASSERT_NE(input, nullptr);
     input->mName = L"Zed";
     input->NameChanged();
-    Map()->OnMouseUp(kOkX, kButtonY);
+    gametest::Tap(*Map(), kOkX, kButtonY);
     EXPECT_EQ(Hud()->GetTopWindow(), below);
     EXPECT_EQ(Map()->mScreenState, screen::kProfiles);
     EXPECT_EQ(below->Count("Refresh"), 1);
