@@ -709,7 +709,12 @@ void NQMap::OnMouseUp(int x, int y)
                                                    : ReleaseOnScreen(*this, hud, state, hud.Click(x, y), x, y);
     if (!hudStep)
         return;
-    hud.OnMouseUp(x, y);
+    // The action may have closed the pressed window: the one it uncovered
+    // was never pressed, so it only lets go.
+    if (PressReceiverAt(x, y) == *pressed)
+        hud.OnMouseUp(x, y);
+    else
+        hud.OnMouseUp(PressReceiver::kNowhere, PressReceiver::kNowhere);
     // Clears every hover.
     hud.OnMouseMove(-1, -1);
 }
