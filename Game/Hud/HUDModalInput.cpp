@@ -193,9 +193,12 @@ void HUDModalInput::PressButton(size_t index)
         return;
     const HUDButtonOver& button = *mOverButtons[index];
     const float* rect = button.mNormal->mRect;
-    // Through the map, as the pointer's release goes: the same answer for
-    // every screen the box serves.
-    map->OnMouseUp(int(rect[0] + button.mOffsetX + rect[2] / 2.0f), int(rect[1] + rect[3] / 2.0f));
+    // Through the map, as the pointer's press and release go: the same
+    // answer for every screen the box serves.
+    const int x = int(rect[0] + button.mOffsetX + rect[2] / 2.0f);
+    const int y = int(rect[1] + rect[3] / 2.0f);
+    map->OnMouseDown(x, y);
+    map->OnMouseUp(x, y);
 }
 
 std::wstring HUDModalInput::Click(int x, int y)

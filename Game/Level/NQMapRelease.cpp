@@ -685,16 +685,14 @@ bool ReleaseOnScreen(NQMap& map, LevelHud& hud, NQScreenState state, const std::
 
 void NQMap::OnMouseUp(int x, int y)
 {
-    // The release of a press seen here completes it only on what it pressed.
-    if (const std::optional<PressReceiver> pressed = std::exchange(mPress, std::nullopt))
+    // A release completes its press, and only on what that press landed on.
+    const std::optional<PressReceiver> pressed = std::exchange(mPress, std::nullopt);
+    if (!pressed || !pressed->Takes())
+        return; // no press, or one on nothing drawn
+    if (PressReceiverAt(x, y) != *pressed)
     {
-        if (!pressed->Takes())
-            return; // the press landed on nothing drawn
-        if (PressReceiverAt(x, y) != *pressed)
-        {
-            LetGoOfPress();
-            return;
-        }
+        LetGoOfPress();
+        return;
     }
     if (LevelTutorial::Get()->OnMouseUp(x, y))
         return; // the skip button's: no cast, no build, no ring under it
@@ -711,7 +709,12 @@ void NQMap::OnMouseUp(int x, int y)
                                                    : ReleaseOnScreen(*this, hud, state, hud.Click(x, y), x, y);
     if (!hudStep)
         return;
-    hud.OnMouseUp(x, y);
+    // The action may have closed the pressed window: the one it uncovered
+    // was never pressed, so it only lets go.
+    if (PressReceiverAt(x, y) == *pressed)
+        hud.OnMouseUp(x, y);
+    else
+        hud.OnMouseUp(PressReceiver::kNowhere, PressReceiver::kNowhere);
     // Clears every hover.
     hud.OnMouseMove(-1, -1);
 }

@@ -1,4 +1,6 @@
+#include "CallLog.h"
 #include "FrontEndFixture.h"
+#include "MapTap.h"
 #include "RecordingWindow.h"
 
 #include "Core/File/Profiles.h"
@@ -16,6 +18,8 @@
 #include "Game/Level/NQMap.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace gametest
 {
@@ -331,10 +335,52 @@ TEST_F(NameInputTest, OkReleasedThroughTheLevelRunsOnlyTheHudStep)
     ASSERT_NE(input, nullptr);
     input->mName = L"Zed";
     input->NameChanged();
-    Map()->OnMouseUp(kOkX, kButtonY);
+    gametest::Tap(*Map(), kOkX, kButtonY);
     EXPECT_EQ(Hud()->GetTopWindow(), below);
     EXPECT_EQ(Map()->mScreenState, screen::kProfiles);
     EXPECT_EQ(below->Count("Refresh"), 1);
+}
+
+// A release that closes the window it pressed does not reach the window
+// uncovered under it: that one was never pressed.
+TEST_F(NameInputTest, TheWindowUncoveredByAReleaseIsNotReleasedOn)
+{
+    struct Case
+    {
+        const char* window;
+        std::function<void()> open;
+        int x;
+    };
+    const Case cases[] = {
+        {"name input", [&] {
+             HUDModalInput* input = OpenInput(screen::kNewProfileName);
+             input->mName = L"Zed";
+             input->NameChanged();
+         },
+         kOkX},
+        // Its one button, ok, is moved.
+        {"message", [&] { Hud()->ShowModalMessage(L"c", L"m", screen::kProfiles); },
+         kOkX + int(HUDModalMessage::kSingleButtonOffset)},
+        {"question", [&] {
+             Hud()->ShowModalDialog(L"c", L"m", 0);
+             Map()->mScreenState = screen::kResetUpgrades;
+         },
+         kCancelX},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.window);
+        auto* below = Open(new RecordingWindow("below"));
+        c.open();
+        Hud()->Update(0.0f);
+        ASSERT_NE(Hud()->GetTopWindow(), below);
+        CallLog().clear();
+        Tap(*Map(), c.x, kButtonY);
+        EXPECT_EQ(Hud()->GetTopWindow(), below);
+        const std::string releasedOnBelow = "Window.below.OnMouseUp " + std::to_string(c.x) + "," + std::to_string(kButtonY);
+        EXPECT_EQ(CountCalls(releasedOnBelow), 0);
+        Hud()->CloseAllWindows();
+    }
 }
 
 TEST_F(NameInputTest, CancelWhileRenamingReturnsToProfiles)

@@ -17,6 +17,7 @@
 #include "Game/Level/NQScreenState.h"
 #include "Game/Level/NQWaveHintStrip.h"
 #include "Game/Units/NQTower.h"
+#include "MapTap.h"
 
 #include <gtest/gtest.h>
 
@@ -264,8 +265,7 @@ public:
     // A press and a release at one point, as the player's tap.
     void Tap(float x, float y)
     {
-        map->OnMouseDown(int(x), int(y));
-        map->OnMouseUp(int(x), int(y));
+        gametest::Tap(*map, int(x), int(y));
     }
 
     void TapSpot(int index)

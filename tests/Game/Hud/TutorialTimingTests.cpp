@@ -21,6 +21,7 @@
 #include "Game/Level/NQScreenState.h"
 #include "Game/Level/NQWaveHintStrip.h"
 #include "Game/Units/NQTower.h"
+#include "MapTap.h"
 
 #include <gtest/gtest.h>
 
@@ -144,8 +145,7 @@ protected:
 
     void Tap(float x, float y)
     {
-        map->OnMouseDown(int(x), int(y));
-        map->OnMouseUp(int(x), int(y));
+        gametest::Tap(*map, int(x), int(y));
     }
 
     void TapRect(const float* r) { Tap(r[0] + r[2] * 0.5f, r[1] + r[3] * 0.5f); }
@@ -186,7 +186,7 @@ protected:
             return;
         const float x = frame->mRect[0] + frame->mRect[2] * 0.5f;
         const float y = frame->mRect[1] + frame->mRect[3] * 0.5f;
-        map->OnMouseUp(int(x), int(y));
+        gametest::Tap(*map, int(x), int(y));
         const NQContextMenu* ring = map->mContextMenu;
         if (!ring || ring->mKind != NQContextMenu::kBuildRing || ring->mItems.empty())
             return;

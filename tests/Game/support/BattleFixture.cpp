@@ -36,6 +36,7 @@
 #include "Game/Units/NQTower.h"
 #include "Game/Units/NQTowerSpecial.h"
 #include "Game/Units/SpriteList.h"
+#include "MapTap.h"
 #include "QuadRecorder.h"
 
 #include <algorithm>
@@ -215,7 +216,7 @@ bool BattleTest::ChooseOnRing(float x, float y, int kind, int key)
     // The ring of an earlier choice goes first, as the level drawing would take it.
     delete map->mContextMenu;
     map->mContextMenu = nullptr;
-    map->OnMouseUp(int(x), int(y));
+    gametest::Tap(*map, int(x), int(y));
     NQContextMenu* ring = map->mContextMenu;
     bool chosen = false;
     // A tower ring of the other kind (sell-only choices) is left unused.
@@ -234,8 +235,7 @@ bool BattleTest::ChooseOnRing(float x, float y, int kind, int key)
             // A tap: the press and its release.
             const int px = int(std::lround(ring->mCenterX + std::sin(a) * reach));
             const int py = int(std::lround(ring->mCenterY + std::cos(a) * reach));
-            map->OnMouseDown(px, py);
-            map->OnMouseUp(px, py);
+            gametest::Tap(*map, px, py);
             chosen = true;
             break;
         }
@@ -284,8 +284,8 @@ bool BattleTest::CollectGemAt(int x, int y)
     NQTowerSpecial* gem = FindCollectableAt(*map->mDrops, x, y);
     if (!gem)
         return false;
-    // The release collects it.
-    map->OnMouseUp(x, y);
+    // A tap collects it.
+    gametest::Tap(*map, x, y);
     return gem->mState == NQTowerSpecial::kCollected;
 }
 

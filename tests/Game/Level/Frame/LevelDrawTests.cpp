@@ -434,7 +434,7 @@ TEST_F(LevelDrawTest, NothingOfABattleLeftIsDrawn)
 TEST_F(LevelDrawTest, TheRingStaysAboveAMarkerThatCameAfterIt)
 {
     LoadRingPictures();
-    ReleaseOnSpot(kOpenSpot);
+    TapSpot(kOpenSpot);
     ASSERT_NE(Ring(), nullptr);
     OpenFully();
     const int key = Ring()->mItems.front()->mKey;

@@ -171,7 +171,7 @@ TEST_F(EndToEndTest, WheelReachesTheHudAndAnOverlayTakesThePointerButTheDrag)
     EXPECT_EQ(gametest::CountCalls("HUD.OnMouseWheel -120"), 1);
 
     // The ring opens before the overlay comes.
-    map->OnMouseUp(500, 384);
+    gametest::Tap(*map, 500, 384);
     OpenFully();
     float x = 0;
     float y = 0;
@@ -204,7 +204,7 @@ TEST_F(EndToEndTest, ClozeStopsTheApplication)
 {
     map->mScreenState = screen::kMainMenu;
     run->Hud()->targets = {{L"cloze", -1, {0, 0, 100, 100}}};
-    map->OnMouseUp(50, 50);
+    gametest::Tap(*map, 50, 50);
     EXPECT_TRUE(run->game->mStopRequested);
 }
 

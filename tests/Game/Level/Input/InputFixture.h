@@ -16,10 +16,13 @@
 #include "Game/Level/NQContextMenu.h"
 #include "Game/Level/NQContextMenuItem.h"
 #include "Game/Level/NQDecorationSet.h"
+#include "Game/Level/NQWaveHintStrip.h"
+#include "Game/Level/NQWaveManager.h"
 #include "Game/Level/NQScreenState.h"
 #include "Game/Units/NQSpot.h"
 #include "Game/Units/NQTower.h"
 #include "Game/Units/NQTowerSpecial.h"
+#include "MapTap.h"
 #include "QuadRecorder.h"
 #include "RecordingHud.h"
 #include "WindowText.h"
@@ -125,22 +128,13 @@ protected:
         y = int(frame->mRect[1] + frame->mRect[3] * 0.5f);
     }
 
-    void ReleaseOnSpot(int spot)
-    {
-        int x = 0;
-        int y = 0;
-        Centre(SpotFrame(spot), x, y);
-        map->OnMouseUp(x, y);
-    }
-
     // A press and its release on the spot's centre.
     void TapSpot(int spot)
     {
         int x = 0;
         int y = 0;
         Centre(SpotFrame(spot), x, y);
-        map->OnMouseDown(x, y);
-        map->OnMouseUp(x, y);
+        gametest::Tap(*map, x, y);
     }
 
     // Past the opening fade, with the items laid out by a drawing.
@@ -177,8 +171,7 @@ protected:
         int x = 0;
         int y = 0;
         ItemPoint(key, x, y);
-        map->OnMouseDown(x, y);
-        map->OnMouseUp(x, y);
+        gametest::Tap(*map, x, y);
     }
 
     std::vector<int> Keys() const
@@ -199,6 +192,18 @@ protected:
     }
 
     static std::wstring Text(const HUDWindow& window, const std::wstring& slot) { return TextOf(window, slot); }
+
+    // The next wave's marker, 40 x 30 at (100, 100), that many seconds before the wave.
+    void AddWaveHint(float secondsLeft)
+    {
+        auto* hint = new NQFrameEntry;
+        hint->mRect[0] = 100;
+        hint->mRect[1] = 100;
+        hint->mRect[2] = 40;
+        hint->mRect[3] = 30;
+        map->mWaveHints->mHints.push_back(hint);
+        map->mWaveHints->mNextWaveTime = Waves().mClock + secondsLeft;
+    }
 
     // A drop in that state among the level's drops.
     void AddDrop(int state)

@@ -28,7 +28,7 @@ TEST_F(LevelStartTest, TheNextBattleStartsWithoutTheLastOnesPopupsEffectsOrRing)
     // The last kill's gold.
     map->mFloatingIcons->Spawn(kKillX, kKillY, NQFloatingIcons::kCoin)->text = L"+10";
     // Its ring open over the tower.
-    map->OnMouseUp(int(tower->mX), int(tower->mY));
+    gametest::Tap(*map, int(tower->mX), int(tower->mY));
     ASSERT_NE(Ring(), nullptr);
     DrawFrame();
 

@@ -29,17 +29,6 @@ class PressTest : public InputTest
 {
 protected:
     int Events(const std::wstring& name) const { return CountEvent(name); }
-
-    void AddWaveHint(float secondsLeft)
-    {
-        auto* hint = new NQFrameEntry;
-        hint->mRect[0] = 100;
-        hint->mRect[1] = 100;
-        hint->mRect[2] = 40;
-        hint->mRect[3] = 30;
-        map->mWaveHints->mHints.push_back(hint);
-        map->mWaveHints->mNextWaveTime = Waves().mClock + secondsLeft;
-    }
 };
 
 TEST_F(PressTest, EarlyCallPaysForTheSkippedTimeUnlessTheTutorialHoldsTheWaves)
@@ -154,7 +143,7 @@ TEST_F(PressTest, UnaffordableBuildKeepsTheRingOpenUntilAPressOutside)
 {
     Economy().mGold = 10;
     Economy().mGems = 0;
-    ReleaseOnSpot(kOpenSpot);
+    TapSpot(kOpenSpot);
     ASSERT_NE(Ring(), nullptr);
     OpenFully();
     PressItem(towers::kCannon);
@@ -187,7 +176,7 @@ TEST_F(PressTest, ATapOnAnItemActsOnTheItemAloneWhateverLiesUnderIt)
         Economy().mGold = 1000;
         Economy().mGems = 0;
         Waves().mClock = 5.0f;
-        ReleaseOnSpot(kOpenSpot);
+        TapSpot(kOpenSpot);
         OpenFully();
         int x = 0;
         int y = 0;
@@ -208,8 +197,7 @@ TEST_F(PressTest, ATapOnAnItemActsOnTheItemAloneWhateverLiesUnderIt)
             gem->mY = float(y);
             map->mDrops->push_back(gem);
         }
-        map->OnMouseDown(x, y);
-        map->OnMouseUp(x, y);
+        gametest::Tap(*map, x, y);
 
         ASSERT_EQ(map->mTowers.size(), 1u);
         EXPECT_EQ(Economy().mGold, 920);
@@ -227,7 +215,7 @@ TEST_F(PressTest, ATapOnAnItemActsOnTheItemAloneWhateverLiesUnderIt)
 TEST_F(PressTest, BuildChoiceBuildsAndCloses)
 {
     Economy().mGold = 1000;
-    ReleaseOnSpot(kOpenSpot);
+    TapSpot(kOpenSpot);
     OpenFully();
     PressItem(towers::kArrow);
     ASSERT_EQ(map->mTowers.size(), 1u);
@@ -242,7 +230,7 @@ TEST_F(PressTest, BuySpotNeedsBothPrices)
     NQFrameEntry* frame = SpotFrame(kPricedSpot);
     Economy().mGold = 30;
     Economy().mGems = 4;
-    ReleaseOnSpot(kPricedSpot);
+    TapSpot(kPricedSpot);
     ASSERT_EQ(Ring()->mKind, NQContextMenu::kBuySpotRing);
     OpenFully();
     PressItem(1);
@@ -262,7 +250,7 @@ TEST_F(PressTest, BuySpotSpendsBothShowsTheOwnedPictureAndIsStored)
     Centre(frame, cx, cy);
     Economy().mGold = 30;
     Economy().mGems = 5;
-    ReleaseOnSpot(kPricedSpot);
+    TapSpot(kPricedSpot);
     OpenFully();
     PressItem(1);
     EXPECT_EQ(Economy().mGold, 0);
@@ -281,7 +269,7 @@ TEST_F(PressTest, BuySpotSpendsBothShowsTheOwnedPictureAndIsStored)
     // The next release there opens a build ring.
     delete map->mContextMenu;
     map->mContextMenu = nullptr;
-    ReleaseOnSpot(kPricedSpot);
+    TapSpot(kPricedSpot);
     ASSERT_NE(Ring(), nullptr);
     EXPECT_EQ(Ring()->mKind, NQContextMenu::kBuildRing);
 }
@@ -291,7 +279,7 @@ TEST_F(PressTest, SellPaysHalfBackAndShowsTheSpotAgain)
     NQTower* tower = BuildOn(kOpenSpot, towers::kCannon);
     ASSERT_NE(tower, nullptr);
     Economy().mGold = 0;
-    map->OnMouseUp(int(tower->mX), int(tower->mY));
+    gametest::Tap(*map, int(tower->mX), int(tower->mY));
     ASSERT_NE(Ring(), nullptr);
     OpenFully();
     PressItem(0);
@@ -307,7 +295,7 @@ TEST_F(PressTest, InPlaceUpgradeWhileTheCountIsBelowItsLimit)
 {
     NQTower* tower = BuildOn(kOpenSpot, towers::kCannon);
     Economy().mGold = 100;
-    map->OnMouseUp(int(tower->mX), int(tower->mY));
+    gametest::Tap(*map, int(tower->mX), int(tower->mY));
     ASSERT_EQ(Ring()->mKind, NQContextMenu::kTierRing);
     OpenFully();
     PressItem(1);
@@ -321,7 +309,7 @@ TEST_F(PressTest, BranchUpgradeThatCannotBePaidKeepsTheInPlaceCount)
     tower->mTierCount = 2;
     Economy().mGold = 10;
     Economy().mGems = 0;
-    map->OnMouseUp(int(tower->mX), int(tower->mY));
+    gametest::Tap(*map, int(tower->mX), int(tower->mY));
     ASSERT_EQ(Ring()->mKind, NQContextMenu::kTowerRing);
     OpenFully();
     PressItem(1);
@@ -333,7 +321,7 @@ TEST_F(PressTest, BranchUpgradeThatCannotBePaidKeepsTheInPlaceCount)
     delete map->mContextMenu;
     map->mContextMenu = nullptr;
     Economy().mGold = 1000;
-    map->OnMouseUp(int(tower->mX), int(tower->mY));
+    gametest::Tap(*map, int(tower->mX), int(tower->mY));
     OpenFully();
     PressItem(1);
     EXPECT_EQ(tower->mLevel, 1);
@@ -343,7 +331,7 @@ TEST_F(PressTest, BranchUpgradeThatCannotBePaidKeepsTheInPlaceCount)
 
 TEST_F(PressTest, PressDuringTheOpeningFadeClosesTheRing)
 {
-    ReleaseOnSpot(kOpenSpot);
+    TapSpot(kOpenSpot);
     int x = 0;
     int y = 0;
     Centre(SpotFrame(kOpenSpot), x, y);
@@ -361,7 +349,7 @@ TEST_F(PressTest, APressBesideAnOpenRingClosesItAndStillSelectsTheEnemy)
     enemy->mLastDrawnFrame = enemy->GetProto()->spriteSet->GetFrames("walk")[0];
     NQEnemy::Bounds bounds;
     ASSERT_TRUE(enemy->GetBounds(bounds));
-    ReleaseOnSpot(kOpenSpot);
+    TapSpot(kOpenSpot);
     OpenFully();
     map->OnMouseDown(int(bounds.x), int(bounds.y));
     EXPECT_EQ(map->mSelectedEnemy, enemy);
@@ -372,7 +360,7 @@ TEST_F(PressTest, APressBesideAnOpenRingClosesItAndStillSelectsTheEnemy)
 // ring; on the ring's own spot it only closes it.
 TEST_F(PressTest, APressOnAnotherSpotBesideAnOpenRingOpensThatSpotsRing)
 {
-    ReleaseOnSpot(kOpenSpot);
+    TapSpot(kOpenSpot);
     OpenFully();
     TapSpot(kPricedSpot);
     ASSERT_NE(Ring(), nullptr);
@@ -393,54 +381,58 @@ TEST_F(PressTest, ReleaseOpensClosesOrReplacesTheRing)
     const int tx = int(tower->mX);
     const int ty = int(tower->mY);
 
-    ReleaseOnSpot(kOpenSpot);
+    TapSpot(kOpenSpot);
     ASSERT_NE(Ring(), nullptr);
     EXPECT_EQ(Ring()->mKind, NQContextMenu::kBuildRing);
     EXPECT_EQ(CountTag(L"context_in"), 1);
     EXPECT_EQ(CountCalls("HUD.OnMouseUp"), 0);
 
     // The same spot closes it.
-    ReleaseOnSpot(kOpenSpot);
+    TapSpot(kOpenSpot);
     EXPECT_EQ(Ring()->mState, NQContextMenu::kClosing);
     EXPECT_EQ(CountTag(L"context_out"), 1);
 
-    // Another spot removes it silently and opens nothing.
-    ReleaseOnSpot(kPricedSpot);
+    // Another spot removes it silently and opens nothing. A tap's press
+    // leaves no ring for its release to find, so the opening is asked alone.
+    int px = 0;
+    int py = 0;
+    Centre(SpotFrame(kPricedSpot), px, py);
+    EXPECT_EQ(map->OpenContextMenuAt(px, py), NQMap::RingOpening::kSpotHandled);
     EXPECT_EQ(Ring(), nullptr);
     EXPECT_EQ(CountTag(L"context_out"), 1);
 
-    ReleaseOnSpot(kPricedSpot);
+    TapSpot(kPricedSpot);
     ASSERT_NE(Ring(), nullptr);
     EXPECT_EQ(Ring()->mKind, NQContextMenu::kBuySpotRing);
     // A tower removes another ring and opens nothing.
-    map->OnMouseUp(tx, ty);
+    EXPECT_EQ(map->OpenContextMenuAt(tx, ty), NQMap::RingOpening::kRingLeft);
     EXPECT_EQ(Ring(), nullptr);
 
     // A tower opens its ring, the HUD step follows.
-    map->OnMouseUp(tx, ty);
+    gametest::Tap(*map, tx, ty);
     ASSERT_NE(Ring(), nullptr);
     EXPECT_EQ(Ring()->mTower, tower);
     EXPECT_EQ(Events(L"tower_select_3"), 1);
     EXPECT_EQ(CountCalls("HUD.OnMouseUp"), 1);
     EXPECT_EQ(Ring()->mCenterX, 896.0f);
     EXPECT_EQ(Ring()->mCenterY, 563.0f);
-    map->OnMouseUp(tx, ty);
+    gametest::Tap(*map, tx, ty);
     EXPECT_EQ(Ring()->mState, NQContextMenu::kClosing);
 
     // The tutorial lets only its own spot open.
     delete map->mContextMenu;
     map->mContextMenu = nullptr;
     map->mTutorialSpotFilter = 2;
-    ReleaseOnSpot(kPricedSpot);
+    TapSpot(kPricedSpot);
     EXPECT_EQ(Ring(), nullptr);
     map->mTutorialSpotFilter = 0;
-    ReleaseOnSpot(kOpenSpot);
+    TapSpot(kOpenSpot);
     EXPECT_NE(Ring(), nullptr);
 }
 
 TEST_F(PressTest, MoveSetsTheHoveredKeyAndWheelReachesTheHud)
 {
-    ReleaseOnSpot(kOpenSpot);
+    TapSpot(kOpenSpot);
     int x = 0;
     int y = 0;
     map->OnMouseMove(500, 384 + 80);

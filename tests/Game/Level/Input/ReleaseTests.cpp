@@ -6,12 +6,15 @@
 #include "Framework/GameApplication.h"
 #include "Framework/Widget/FrameManager.h"
 #include "Game/Data/NQProgress.h"
+#include "Game/Data/NQSpriteSet.h"
 #include "Game/Hud/HUDSpellButton.h"
 #include "Game/Hud/OptionsDialog.h"
 #include "Game/Hud/TMessageBox.h"
 #include "Game/Level/LevelFileCheck.h"
+#include "Game/Level/NQPressTarget.h"
 #include "Game/Level/NQWaveManager.h"
 #include "Game/Units/NQBulletManager.h"
+#include "Game/Units/NQEnemy.h"
 #include "Game/Units/NQSpell.h"
 #include "Game/Units/NQTowerSpecial.h"
 #include "support/LogCapture.h"
@@ -60,12 +63,12 @@ protected:
         map->mProgress->ReloadProfileNames();
     }
 
-    // A release at (50, 50) on a HUD whose button there has that name and hit answer.
+    // A tap at (50, 50) on a HUD whose button there has that name and hit answer.
     void Release(const std::wstring& name, int hit)
     {
         Hud()->targets = {{name, hit, {0, 0, 100, 100}}};
         gametest::CallLog().clear();
-        map->OnMouseUp(50, 50);
+        gametest::Tap(*map, 50, 50);
     }
 
     // The calls that act: the HUD's and the tutorial's, without the questions
@@ -481,9 +484,9 @@ TEST_F(DispatcherTest, UnlistedStatesTakeOnlyTheHudStep)
 {
     Run({
         {screen::kRestarting, L"ok", -1, {}, true, screen::kRestarting},
-        {screen::kSplashScreens, L"done", -1, {}, true, screen::kSplashScreens},
+        {screen::kSplashScreens, L"skip", -1, {}, true, screen::kSplashScreens},
         {screen::kWaitingForStore, L"ok", -1, {}, true, screen::kWaitingForStore},
-        {screen::kIntroVideo, L"done", -1, {}, true, screen::kIntroVideo},
+        {screen::kIntroVideo, L"skip", -1, {}, true, screen::kIntroVideo},
         {screen::kUnused19, L"ok", -1, {}, true, screen::kUnused19},
     });
 }
@@ -504,9 +507,10 @@ TEST_F(ReleaseTest, StateIsReadBeforeTheWindowsClickChangesIt)
     auto* hud = new ChangingHud;
     LevelHud* old = map->mHud;
     map->mHud = hud;
+    hud->targets = {{L"ok", -1, {0, 0, 100, 100}}};
     map->mScreenState = screen::kNewProfileName;
     map->mEpisode = 1;
-    map->OnMouseUp(50, 50);
+    gametest::Tap(*map, 50, 50);
     EXPECT_EQ(map->mEpisode, 1);
     EXPECT_EQ(map->mScreenState, screen::kEpisodeSelect);
     map->mHud = old;
@@ -569,7 +573,7 @@ TEST_F(PlayReleaseTest, SpellButtonsArmDisarmAndCast)
     Hud()->targets.clear();
     gametest::CallLog().clear();
     const int spellTags = CountTag(L"spell0");
-    map->OnMouseUp(400, 300);
+    gametest::Tap(*map, 400, 300);
     EXPECT_EQ(map->mArmedSpell, nullptr);
     EXPECT_EQ(CountTag(L"spell0"), spellTags + 1);
     EXPECT_EQ(Spells(), 1u);
@@ -591,7 +595,7 @@ TEST_F(PlayReleaseTest, ASlotWithoutASheetRowCastsNothing)
     Release(L"", orphan->mIndex);
     EXPECT_EQ(map->mArmedSpell, orphan);
     Hud()->targets.clear();
-    map->OnMouseUp(400, 300);
+    gametest::Tap(*map, 400, 300);
     EXPECT_EQ(map->mArmedSpell, nullptr);
     EXPECT_EQ(Spells(), 0u);
     EXPECT_EQ(CountTag(L"spell7"), 0);
@@ -657,7 +661,7 @@ TEST_F(PlayReleaseTest, GemUnderThePointerIsCollected)
     Economy().mGems = 2;
     Hud()->targets.clear();
     gametest::CallLog().clear();
-    map->OnMouseUp(400, 300);
+    gametest::Tap(*map, 400, 300);
     EXPECT_EQ(Economy().mGems, 3);
     EXPECT_EQ(gem->mState, NQTowerSpecial::kCollected);
     EXPECT_FALSE(HudStep());
@@ -670,7 +674,7 @@ TEST_F(PlayReleaseTest, GemsQuestionConvertsTheWholePriceAndForgetsWhatItWasAske
     arrow->cost = 160.0f;
     Economy().mGold = 100;
     Economy().mGems = 4;
-    ReleaseOnSpot(kOpenSpot);
+    TapSpot(kOpenSpot);
     OpenFully();
     PressItem(towers::kArrow);
     ASSERT_EQ(map->mScreenState, screen::kGemsForGold);
@@ -724,7 +728,7 @@ TEST_F(PlayReleaseTest, TheGemsAnswerClosesTheRingAndASpotHoldsOneTower)
     arrow->cost = 160.0f;
     Economy().mGold = 100;
     Economy().mGems = 4;
-    ReleaseOnSpot(kOpenSpot);
+    TapSpot(kOpenSpot);
     OpenFully();
     int x = 0;
     int y = 0;
@@ -735,8 +739,7 @@ TEST_F(PlayReleaseTest, TheGemsAnswerClosesTheRingAndASpotHoldsOneTower)
     ASSERT_EQ(map->mTowers.size(), 1u);
     Hud()->targets.clear();
     Economy().mGold = 1000;
-    map->OnMouseDown(x, y);
-    map->OnMouseUp(x, y);
+    gametest::Tap(*map, x, y);
     EXPECT_EQ(map->mTowers.size(), 1u);
     EXPECT_EQ(Economy().mGold, 1000);
 
@@ -778,7 +781,7 @@ TEST_F(PlayReleaseTest, AnInPlaceUpgradeShortOfGoldAsksForGemsAndTheAnswerBuysIt
     NQTower* tower = BuildOn(kOpenSpot, towers::kCannon);
     Economy().mGold = 35;
     Economy().mGems = 1;
-    map->OnMouseUp(int(tower->mX), int(tower->mY));
+    gametest::Tap(*map, int(tower->mX), int(tower->mY));
     ASSERT_EQ(Ring()->mKind, NQContextMenu::kTierRing);
     OpenFully();
     PressItem(1);
@@ -806,5 +809,195 @@ TEST_F(PlayReleaseTest, GemsQuestionUpgradeResetsTheInPlaceCount)
     EXPECT_EQ(tower->mTierCount, 0);
     EXPECT_EQ(Economy().mGems, 7);
     EXPECT_EQ(Economy().mGold, 0);
+}
+// What a release could change, read before and after it.
+struct Outcome
+{
+    int gold;
+    int gems;
+    size_t towers;
+    const NQContextMenu* ring;
+    int ringState;
+    const HUDSpellButton* armed;
+    const NQEnemy* selected;
+    float clock;
+    size_t markers;
+    NQScreenState screen;
+    size_t spells;
+    size_t lyingDrops;
+    bool operator==(const Outcome&) const = default;
+};
+
+class ReleaseAloneTest : public PlayReleaseTest
+{
+protected:
+    Outcome Now() const
+    {
+        size_t lying = 0;
+        for (const NQTowerSpecial* drop : *map->mDrops)
+            lying += drop->mState == NQTowerSpecial::kLying;
+        const NQContextMenu* ring = map->mContextMenu;
+        return {Economy().mGold,
+                Economy().mGems,
+                map->mTowers.size(),
+                ring,
+                ring ? ring->mState : -1,
+                map->mArmedSpell,
+                map->mSelectedEnemy,
+                Waves().mClock,
+                map->mWaveHints->mHints.size(),
+                map->mScreenState,
+                Spells(),
+                lying};
+    }
+
+    // Back to play with nothing open, built, armed or shown.
+    void Reset()
+    {
+        delete map->mContextMenu;
+        map->mContextMenu = nullptr;
+        while (!map->mTowers.empty())
+            map->SellTower(map->mTowers.back());
+        for (int spot : {kOpenSpot, kTutorialSpot})
+            SpotFrame(spot)->mShown = 1;
+        map->mArmedSpell = nullptr;
+        map->mSelectedEnemy = nullptr;
+        map->mWaveHints->Clear();
+        Hud()->targets.clear();
+        map->mScreenState = screen::kPlaying;
+        Economy().mGold = 1000;
+        Economy().mGems = 0;
+    }
+
+    // A tap at the point acts; a release with no press of its own, alone or
+    // after the tap's, reaches nothing.
+    void Check(int x, int y)
+    {
+        const Outcome before = Now();
+        gametest::CallLog().clear();
+        map->OnMouseUp(x, y);
+        EXPECT_TRUE(gametest::CallLog().empty()) << gametest::CallLog().front().call;
+        EXPECT_TRUE(Now() == before) << "the release alone acted";
+
+        const int hudReleases = CountCalls("HUD.OnMouseUp");
+        gametest::Tap(*map, x, y);
+        const Outcome tapped = Now();
+        EXPECT_TRUE(!(tapped == before) || CountCalls("HUD.OnMouseUp") > hudReleases) << "the tap did nothing";
+
+        gametest::CallLog().clear();
+        map->OnMouseUp(x, y);
+        EXPECT_TRUE(gametest::CallLog().empty()) << gametest::CallLog().front().call;
+        EXPECT_TRUE(Now() == tapped) << "a second release acted";
+    }
+};
+
+TEST_F(ReleaseAloneTest, APlayReleaseWithoutItsPressDoesNothingOnAnyReceiver)
+{
+    struct Case
+    {
+        const char* receiver;
+        NQPressTarget::Kind kind;
+        // Lays out what the case needs and gives its point.
+        std::function<void(int& x, int& y)> place;
+    };
+    const Case cases[] = {
+        {"ring item", NQPressTarget::kRingItem,
+         [&](int& x, int& y) {
+             TapSpot(kOpenSpot);
+             OpenFully();
+             ItemPoint(towers::kArrow, x, y);
+         }},
+        {"spell socket", NQPressTarget::kHud,
+         [&](int& x, int& y) {
+             Hud()->targets = {{L"", 0, {0, 0, 100, 100}}};
+             x = y = 50;
+         }},
+        {"HUD button", NQPressTarget::kHud,
+         [&](int& x, int& y) {
+             Hud()->targets = {{L"options_btn", -1, {0, 0, 100, 100}}};
+             x = y = 50;
+         }},
+        {"wave marker", NQPressTarget::kWaveMarker,
+         [&](int& x, int& y) {
+             AddWaveHint(10.0f);
+             x = 120;
+             y = 115;
+         }},
+        {"spell target", NQPressTarget::kSpellTarget,
+         [&](int& x, int& y) {
+             map->mArmedSpell = Button(0);
+             x = 400;
+             y = 300;
+         }},
+        {"drop", NQPressTarget::kDrop,
+         [&](int& x, int& y) {
+             auto* gem = new NQTowerSpecial;
+             gem->mState = NQTowerSpecial::kLying;
+             gem->mX = 400.0f;
+             gem->mY = 300.0f;
+             map->mDrops->push_back(gem);
+             x = 400;
+             y = 300;
+         }},
+        {"spot", NQPressTarget::kTowerOrSpot, [&](int& x, int& y) { Centre(SpotFrame(kOpenSpot), x, y); }},
+        {"tower", NQPressTarget::kTowerOrSpot,
+         [&](int& x, int& y) {
+             const NQTower* tower = BuildOn(kTutorialSpot, towers::kCannon);
+             x = int(tower->mX);
+             y = int(tower->mY);
+         }},
+        {"ground", NQPressTarget::kGround,
+         [&](int& x, int& y) {
+             x = 400;
+             y = 300;
+         }},
+        // Last: the enemy walks on among the cases after it.
+        {"enemy", NQPressTarget::kEnemy,
+         [&](int& x, int& y) {
+             NQEnemy* enemy = SpawnNow(gametest::units::kTank);
+             enemy->mLastDrawnFrame = enemy->GetProto()->spriteSet->GetFrames("walk")[0];
+             NQEnemy::Bounds bounds;
+             ASSERT_TRUE(enemy->GetBounds(bounds));
+             x = int(bounds.x);
+             y = int(bounds.y);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.receiver);
+        Reset();
+        int x = 0;
+        int y = 0;
+        c.place(x, y);
+        ASSERT_EQ(NQPressTarget::Find(*map, x, y).kind, c.kind);
+        Check(x, y);
+    }
+}
+
+TEST_F(ReleaseAloneTest, AScreenButtonsReleaseWithoutItsPressDoesNothing)
+{
+    struct Case
+    {
+        NQScreenState state;
+        const wchar_t* button;
+    };
+    const Case cases[] = {
+        {screen::kSplashScreens, L"done"},       {screen::kIntroVideo, L"done"},
+        {screen::kWon, L"menu"},                 {screen::kLost, L"done"},
+        {screen::kIngameMenu, L"resume"},        {screen::kEpisodeSelect, L"back"},
+        {screen::kLevelSelect, L"back"},         {screen::kMainMenu, L"profile"},
+        {screen::kShop, L"gem_shop0"},           {screen::kUnlockMessage, L"ok"},
+        {screen::kProfiles, L"back"},            {screen::kNewProfileName, L"cancel"},
+        {screen::kModalMessage, L"ok"},          {screen::kGemsForGold, L"cancel"},
+        {screen::kResetUpgrades, L"cancel"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.state) + " " + gametest::Narrow(c.button));
+        Reset();
+        map->mScreenState = c.state;
+        Hud()->targets = {{c.button, -1, {0, 0, 100, 100}}};
+        Check(50, 50);
+    }
 }
 } // namespace

@@ -204,7 +204,7 @@ TEST_F(ResultTest, GemPackBoughtThroughTheStoreIsCredited)
     map->mScreenState = screen::kGemShop;
     Hud()->targets = {{L"buy_150_cr", -1, {0, 0, 100, 100}}};
     Economy().mGems = 5;
-    map->OnMouseUp(50, 50);
+    gametest::Tap(*map, 50, 50);
     ASSERT_EQ(provider->purchases.size(), 1u);
     EXPECT_EQ(provider->purchases[0], pack);
     ASSERT_NE(provider->reportTo, nullptr);

@@ -19,7 +19,7 @@ public:
     void OpenBuildRing()
     {
         LoadRingPictures();
-        ReleaseOnSpot(kOpenSpot);
+        TapSpot(kOpenSpot);
         OpenFully();
     }
 
@@ -28,7 +28,7 @@ public:
         LoadRingPictures();
         Unlock("20000,20001,20002");
         NQTower* tower = BuildOn(kOpenSpot, towers::kArrow);
-        map->OnMouseUp(int(tower->mX), int(tower->mY));
+        gametest::Tap(*map, int(tower->mX), int(tower->mY));
         OpenFully();
     }
 

@@ -3,6 +3,7 @@
 // never on two things, never on the battle under a panel, and never on
 // the bars beside or above the picture.
 #include "BuiltContentFixture.h"
+#include "MapTap.h"
 #include "ShippedLevels.h"
 
 #include "Core/App/Win32/MonitorList.h"
@@ -291,8 +292,7 @@ protected:
         const size_t markers = map->mWaveHints->mHints.size();
         const float clock = map->mWaveManager->mClock;
         const size_t towers = map->mTowers.size();
-        map->OnMouseDown(p.x, p.y);
-        map->OnMouseUp(p.x, p.y);
+        gametest::Tap(*map, p.x, p.y);
         Acts acts;
         if (Spells() != spells || Cooling())
             acts.what.push_back(castsAtOnce ? "hud" : "cast");
@@ -372,8 +372,7 @@ protected:
     bool OpenRingOn(Point spot)
     {
         Settle();
-        map->OnMouseDown(spot.x, spot.y);
-        map->OnMouseUp(spot.x, spot.y);
+        gametest::Tap(*map, spot.x, spot.y);
         if (!map->mContextMenu)
             return false;
         map->mContextMenu->Update(kRingOpened);
@@ -563,8 +562,7 @@ TEST_P(ShippedLevelPressTest, APressBesideAnOpenRingStillActsOnWhatItLandsOn)
                     continue;
                 ++presses;
                 const State before = Now();
-                map->OnMouseDown(press.at.x, press.at.y);
-                map->OnMouseUp(press.at.x, press.at.y);
+                gametest::Tap(*map, press.at.x, press.at.y);
                 const State after = Now();
                 const bool acted = std::string(press.what) == "marker"     ? after.clock != before.clock
                                    : std::string(press.what) == "pause"    ? after.speed == 0.0f

@@ -8,6 +8,7 @@
 // pictures and labels are read back from the drawing.
 #include "BuiltContentFixture.h"
 #include "DataRootFixture.h"
+#include "MapTap.h"
 #include "QuadRecorder.h"
 #include "ShippedLevels.h"
 
@@ -506,7 +507,7 @@ protected:
             for (int level : c.levels)
                 tower->UpgradeTo(level, 0.0f);
         }
-        map->OnMouseUp(int(std::lround(at.x)), int(std::lround(at.y)));
+        gametest::Tap(*map, int(std::lround(at.x)), int(std::lround(at.y)));
         // Grown out and drawn, as a frame of the game shows it.
         if (map->mContextMenu)
             map->mContextMenu->Update(kOpened);
@@ -647,8 +648,7 @@ protected:
             const float clock = map->mWaveManager ? map->mWaveManager->mClock : 0.0f;
             const int x = int(std::lround(item.centre.x));
             const int y = int(std::lround(item.centre.y));
-            map->OnMouseDown(x, y);
-            map->OnMouseUp(x, y);
+            gametest::Tap(*map, x, y);
             if (map->mWaveHints->mHints.size() != shownMarkers ||
                 (map->mWaveManager && map->mWaveManager->mClock != clock))
                 fault("a press on " + item.look.Describe() + " at " + Describe(item.centre) + " called the wave");
