@@ -220,9 +220,7 @@ HVResultEnum Game::InitGame()
 
 HVResultEnum Game::LoadGame()
 {
-    resource::ResourceHandle<TMobShader> shader = resource::ResourceManager::Instance()->Get<TMobShader>(kMobShaderName);
-    if (shader && shader->SetRender(mRender) == HV_OK && shader->Load() == HV_OK)
-        mMobShader = shader;
+    LoadMobShader();
 
     // Without the container there is nothing to load the sides from.
     if (file::ImageContainer* sides = file::FileManager::Instance()->OpenImageContainer(startup::kSidesPath))
@@ -264,6 +262,15 @@ HVResultEnum Game::LoadGame()
     if (!damaged.empty())
         return StopOnDamagedData(damaged);
     return HV_OK;
+}
+
+void Game::LoadMobShader()
+{
+    if (mMobShader)
+        return;
+    resource::ResourceHandle<TMobShader> shader = resource::ResourceManager::Instance()->Get<TMobShader>(kMobShaderName);
+    if (shader && shader->SetRender(mRender) == HV_OK && shader->Load() == HV_OK)
+        mMobShader = shader;
 }
 
 bool Game::ShowStartupFrame(float dt)

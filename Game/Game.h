@@ -85,6 +85,10 @@ public:
     GameWindow* GetRootBoard() const { return mGameWindow; }
     // Null when the shader did not load.
     TMobShader* GetMobShader() const { return mMobShader.Get(); }
+    // Loads the enemy shader unless it is loaded. A try that failed (a
+    // compile past its time on a busy machine) is tried again as each level
+    // loads: its enemies keep their tint.
+    void LoadMobShader();
     // The root board tells the game it is going, after it deleted its level.
     void OnRootBoardDeleted(GameWindow* board);
     // A file a screen cannot be drawn without is damaged: the player is told

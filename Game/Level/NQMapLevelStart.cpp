@@ -121,7 +121,10 @@ void NQMap::ResetLevel()
     mViewOffsetY = 0.0f;
     mZoom = 1.0f;
     if (Game* game = Game::Get())
+    {
         game->ShowLoadingScreen();
+        game->LoadMobShader();
+    }
 
     mEconomy->Reset();
     mKillRewardFactor = 0.0f;

@@ -397,6 +397,25 @@ TEST_F(GameAppTest, AMissingMobShaderLeavesTheHandleEmpty)
     EXPECT_NE(run->Map(), nullptr);
 }
 
+// A shader that did not load at the start (here absent; on a busy machine a
+// compile past its time) is tried again as a level loads, and then kept.
+TEST_F(GameAppTest, AMobShaderThatFailedAtTheStartIsTriedAgainAsALevelLoads)
+{
+    gametest::GameContent content;
+    content.mobShader = false;
+    gametest::WriteGameContent(*run->data, content);
+    ASSERT_EQ(run->Start(), HV_OK);
+    ASSERT_EQ(run->game->GetMobShader(), nullptr);
+    run->Map()->ResetLevel();
+    EXPECT_EQ(run->game->GetMobShader(), nullptr) << "still absent: still none";
+    gametest::WriteGameContent(*run->data);
+    run->Map()->ResetLevel();
+    TMobShader* shader = run->game->GetMobShader();
+    ASSERT_NE(shader, nullptr);
+    run->Map()->ResetLevel();
+    EXPECT_EQ(run->game->GetMobShader(), shader) << "loaded once, kept";
+}
+
 TEST_F(GameAppTest, TheRootBoardLoadsTheLevel)
 {
     gametest::WriteGameContent(*run->data);
