@@ -15,6 +15,9 @@ HUDModalDialog::HUDModalDialog(const std::wstring& caption, const std::wstring& 
 
 void HUDModalDialog::OnMouseUp(int x, int y)
 {
+    // Every button lets go first: one pressed and left by the pointer would
+    // show pressed while the question stays open.
+    HUDModalMessage::OnMouseUp(x, y);
     // Only the release point counts, and only the pair's buttons answer.
     const size_t count = std::min<size_t>(mOverButtons.size(), kButtonPairSize);
     for (size_t i = 0; i < count; ++i)

@@ -25,6 +25,7 @@
 #include "Game/Hud/TutorialButton.h"
 #include "Game/Level/NQLevelEconomy.h"
 #include "Game/Level/NQMap.h"
+#include "Game/Level/NQScreenState.h"
 #include "Xml/BoundedParse.h"
 
 #include <tinyxml2.h>
@@ -269,13 +270,14 @@ void NQTutorial::SetHintsVisible(bool visible)
 
 void NQTutorial::Show()
 {
-    mVisible = mSavedVisible;
+    // Read from what holds now, not from before the window: a question
+    // answered or a step shown or ended meanwhile counts.
+    mVisible = mShownStep && !mSkipQuestion ? 1 : 0;
     SetHintsVisible(true);
 }
 
 void NQTutorial::Hide()
 {
-    mSavedVisible = mVisible;
     mVisible = 0;
     SetHintsVisible(false);
 }
@@ -516,8 +518,9 @@ void NQTutorial::ReleasePause()
     NQMap* map = Game::GetMap();
     if (!map)
         return;
-    // The player set a speed meanwhile: theirs stays.
-    if (map->mSpeed == kStopped)
+    // The player set a speed meanwhile: theirs stays. A window over the
+    // battle (the pause menu, the result) holds it still: its stop stays too.
+    if (map->mSpeed == kStopped && map->mScreenState == screen::kPlaying)
         map->mSpeed = before;
     map->UpdateSpeedButtons();
 }

@@ -86,7 +86,6 @@ public:
     float mSpeedBeforePause = -1.0f;
     // The skip question stopped the battle, not a lesson.
     uint8_t mQuestionPaused = 0;
-    uint8_t mSavedVisible = 0;
     uint8_t mEnabled = 0;
     uint8_t mVisible = 0;
     uint8_t mSkipQuestion = 0;

@@ -350,6 +350,9 @@ int GlDevice::WatchEvents(void* userData, SDL_Event* event)
         break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
+    // Restored by the program itself (a second copy asking the first to
+    // show), the window only comes back shown: no restore event follows.
+    case SDL_WINDOWEVENT_SHOWN:
         device->minimized_ = false;
         break;
     default:

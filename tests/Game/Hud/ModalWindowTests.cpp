@@ -11,6 +11,7 @@
 #include "Game/Hud/HUD.h"
 #include "Game/Hud/HUDButtonOver.h"
 #include "Game/Hud/HUDConfirmProfileDeletionDialog.h"
+#include "Game/Hud/HUDConfirmProfileResetDialog.h"
 #include "Game/Hud/HUDModalDialog.h"
 #include "Game/Hud/HUDModalInput.h"
 #include "Game/Hud/HUDModalMessage.h"
@@ -20,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
+#include <string>
 
 namespace gametest
 {
@@ -132,8 +135,8 @@ TEST_F(ModalTest, ADialogAnswersByTheReleasePointOnly)
     dialog.OnMouseUp(10, 10);
     EXPECT_EQ(dialog.accepts, 1);
     EXPECT_EQ(dialog.refuses, 0);
-    // The pressed button keeps its over picture.
-    EXPECT_EQ(dialog.mOverButtons[1]->mPressed, 1);
+    // Released beside it, the button lets go.
+    EXPECT_EQ(dialog.mOverButtons[1]->mPressed, 0);
 
     dialog.OnMouseUp(kCancelX, kButtonY);
     EXPECT_EQ(dialog.refuses, 1);
@@ -211,6 +214,82 @@ TEST_F(ProfileDeletionTest, AButtonActsOnlyWhenPressedAndReleasedOnIt)
     EXPECT_EQ(overlay->mAlive, 0);
     EXPECT_NE(Map()->mProgress->GetCurrentName(), L"Bob");
 }
+
+// A question's button pressed and left by the pointer: released beside
+// the question or on its text, the question stays open and no button is
+// left showing pressed. Each way a question opens: the two overlays over
+// every screen and one on the HUD's stack.
+struct PressedAndLeftCase
+{
+    const char* name;
+    HUDModalMessage* (*open)(HUD&, GameWindow&);
+    int releaseX;
+    int releaseY;
+};
+
+void PrintTo(const PressedAndLeftCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class QuestionPressedAndLeftTest : public ProfileDeletionTest, public testing::WithParamInterface<PressedAndLeftCase>
+{
+};
+
+TEST_P(QuestionPressedAndLeftTest, NoButtonStaysPressed)
+{
+    const PressedAndLeftCase& c = GetParam();
+    Map()->mScreenState = screen::kProfiles;
+    HUDModalMessage* question = c.open(*Hud(), *Board());
+    ASSERT_NE(question, nullptr);
+    Hud()->Update(0.0f);
+    for (int x : {kOkX, kCancelX})
+    {
+        Board()->OnWidgetMouseDown(math::Vector3(float(x), float(kButtonY), 0.0f), 1);
+        Board()->OnWidgetMouseMove(math::Vector3(float(c.releaseX), float(c.releaseY), 0.0f));
+        Board()->OnWidgetMouseUp(math::Vector3(float(c.releaseX), float(c.releaseY), 0.0f), 1);
+        EXPECT_EQ(question->mAlive, 1) << x;
+        for (const HUDButtonOver* button : question->mOverButtons)
+            EXPECT_EQ(button->mPressed, 0) << x << " " << std::string(button->mName.begin(), button->mName.end());
+    }
+    EXPECT_EQ(Map()->mProgress->GetCurrentName(), L"Bob");
+}
+
+HUDModalMessage* OpenDeletion(HUD& hud, GameWindow& board)
+{
+    hud.ConfirmProfileDeletion();
+    return dynamic_cast<HUDModalMessage*>(board.GetOverlay(GameWindow::kConfirmSlot));
+}
+
+HUDModalMessage* OpenReset(HUD& hud, GameWindow& board)
+{
+    hud.ConfirmProfileReset();
+    return dynamic_cast<HUDModalMessage*>(board.GetOverlay(GameWindow::kConfirmSlot));
+}
+
+HUDModalMessage* OpenStacked(HUD& hud, GameWindow&)
+{
+    hud.ShowModalDialog(L"c", L"m", screen::kProfiles);
+    hud.Update(0.0f);
+    return dynamic_cast<HUDModalMessage*>(hud.GetTopWindow());
+}
+
+// Beside the question, and on its text between its buttons.
+constexpr int kBeside = 10;
+constexpr int kTextX = 500;
+constexpr int kTextY = 320;
+
+const PressedAndLeftCase kPressedAndLeft[] = {
+    {"DeletionReleasedBeside", OpenDeletion, kBeside, kBeside},
+    {"DeletionReleasedOnItsText", OpenDeletion, kTextX, kTextY},
+    {"ResetReleasedBeside", OpenReset, kBeside, kBeside},
+    {"StackedQuestionReleasedOnItsText", OpenStacked, kTextX, kTextY},
+};
+
+INSTANTIATE_TEST_SUITE_P(Questions, QuestionPressedAndLeftTest, testing::ValuesIn(kPressedAndLeft),
+                         [](const testing::TestParamInfo<PressedAndLeftCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(ProfileDeletionTest, RefuseChangesNothing)
 {

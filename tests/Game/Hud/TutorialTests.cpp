@@ -752,6 +752,72 @@ TEST_F(TutorialSkipTest, TheWindowsOverTheBattleLieAboveTheHintsAndTheScreensUnd
     Map()->mResourcesLoaded = false;
 }
 
+// The window loses the focus while the question waits: the pause menu opens
+// under it. Answered there, the question leaves the battle to the menu, and
+// after Resume the lesson's Skip button answers again.
+TEST_F(TutorialSkipTest, AQuestionAnsweredOverThePauseMenuLeavesTheBattleToTheMenu)
+{
+    constexpr int kResumeX = 200;
+    constexpr int kResumeY = 120;
+    WriteLayout("nq/data/ingame", {{"bg", 0, 0, 400, 400, 0xFF101010u, 0},
+                                   {"button/b1_resume/pos", kResumeX - 100, kResumeY - 20, 200, 40, 0, 1, false},
+                                   {"button/b1_resume/label", kResumeX - 100, kResumeY - 20, 200, 40, 0, 2, false},
+                                   {"button/b1_normal", 0, 0, 200, 40, 0xFF00FF00u, 3},
+                                   {"button/b1_over", 0, 0, 200, 40, 0xFFFF0000u, 4},
+                                   {"text/caption", 50, 10, 300, 50, 0, 5, false}});
+    // Kept first, then skipped: each time the player had pressed Play.
+    for (const bool skip : {false, true})
+    {
+        SCOPED_TRACE(skip ? "skipped" : "kept");
+        Map()->mSpeed = 1.0f;
+        ClickSkip();
+        ASSERT_NE(Question(), nullptr);
+        ASSERT_EQ(Map()->mSpeed, 0.0f);
+        Map()->PauseIfPlaying(); // what the focus loss does
+        ASSERT_EQ(Map()->mScreenState, screen::kIngameMenu);
+        ClickAt(skip ? 650 : 350, 470);
+        EXPECT_EQ(Map()->mSpeed, 0.0f) << "the menu holds the battle";
+        ClickAt(kResumeX, kResumeY);
+        ASSERT_EQ(Map()->mScreenState, screen::kPlaying);
+        EXPECT_EQ(Map()->mSpeed, 0.0f) << "resumed as the menu leaves it";
+        if (skip)
+            break;
+        EXPECT_TRUE(tutorial->mSkipButton->mVisible);
+        EXPECT_TRUE(tutorial->SkipButtonAt(kSkipX + kSkipW / 2, kSkipY + kSkipH / 2)) << "the button answers";
+    }
+    EXPECT_EQ(tutorial->mEnabled, 0);
+}
+
+// The pause menu open and closed by Resume: the Skip button answers again
+// exactly when a hint shows, whatever the lesson did meanwhile.
+TEST_F(TutorialSkipTest, AfterThePauseMenuTheSkipButtonAnswersOnlyWhileAHintShows)
+{
+    struct Case
+    {
+        const char* meanwhile;
+        std::vector<const wchar_t*> events;
+        bool answers;
+    };
+    const Case cases[] = {
+        {"nothing", {}, true},
+        {"the next step showed", {L"done_a"}, true},
+        {"the lesson ended", {L"done_a", L"done_b"}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.meanwhile);
+        Progress()->SetTutorialStepState(1, NQTutorialStep::kIdle);
+        Progress()->SetTutorialStepState(2, NQTutorialStep::kIdle);
+        tutorial->OnEvent(L"go_a");
+        ASSERT_NE(tutorial->mShownStep, nullptr);
+        tutorial->Hide();
+        for (const wchar_t* event : c.events)
+            tutorial->OnEvent(event);
+        tutorial->Show();
+        EXPECT_EQ(tutorial->SkipButtonAt(kSkipX + kSkipW / 2, kSkipY + kSkipH / 2), c.answers);
+    }
+}
+
 TEST_F(TutorialSkipTest, RefusingGivesTheButtonBackWithTheHintsStillShown)
 {
     ClickSkip();

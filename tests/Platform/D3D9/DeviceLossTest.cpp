@@ -2,6 +2,8 @@
 
 #include "Platform/D3D9/TestSupport.h"
 
+#include <vector>
+
 namespace d3d9fixture {
 namespace {
 
@@ -66,6 +68,35 @@ TEST_F(DeviceLoss, SwitchAwayAndBackBetweenTwoChecksStillNeedsReset)
     PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
     PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
     EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+}
+
+// Minimised, then shown again: by the window manager, or by the program
+// itself when a second copy asks the first to show (SDL then says only that
+// the window is shown). Either way the device waits for its reset, never
+// lost for good.
+TEST_F(DeviceLoss, AMinimisedFullScreenDeviceCanBeResetWhicheverWayItComesBack)
+{
+    const struct
+    {
+        const char* by;
+        std::vector<SDL_WindowEventID> back;
+    } cases[] = {
+        {"the window manager", {SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED}},
+        {"the program", {SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_FOCUS_GAINED}},
+    };
+    CreateDevice(false);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.by);
+        for (SDL_WindowEventID id : {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_LOST})
+            PushWindowEvent(id);
+        EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICELOST);
+        for (SDL_WindowEventID id : c.back)
+            PushWindowEvent(id);
+        EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+        ASSERT_EQ(Reset(), D3D_OK);
+        EXPECT_EQ(device_->TestCooperativeLevel(), D3D_OK);
+    }
 }
 
 TEST_F(DeviceLoss, WindowedDeviceIsNotLostByFocus)
