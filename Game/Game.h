@@ -85,6 +85,9 @@ public:
     GameWindow* GetRootBoard() const { return mGameWindow; }
     // Null when the shader did not load.
     TMobShader* GetMobShader() const { return mMobShader.Get(); }
+    // InitGame is loading: the window is answered between its steps, but no
+    // frame of the game runs.
+    bool IsStarting() const { return mStartBudget != nullptr; }
     // Loads the enemy shader unless it is loaded. A try that failed (a
     // compile past its time on a busy machine) is tried again as each level
     // loads: its enemies keep their tint.
@@ -121,7 +124,6 @@ private:
     // Between the start's loading steps: taps reach the logos, and a close
     // gives the rest of the load up so the game ends at once.
     void AnswerWindowDuringStart();
-    bool IsStarting() const { return mStartBudget != nullptr; }
     std::unique_ptr<NQSplashScreens> mStartupSplash;
     // Reads the running level's progress record for the sound tags.
     NQPlayerVolumes* mVolumes = nullptr;

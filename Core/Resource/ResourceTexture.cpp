@@ -56,7 +56,8 @@ HVResultEnum ResourceTexture::LoadAtlasParent()
     if (mAtlasParent->IsLoaded())
         return HV_OK;
     const HVResultEnum result = mAtlasParent->Load();
-    if (result != HV_OK)
+    // A load given up (the game closing) has nothing to say of each part.
+    if (result != HV_OK && !(mRender && mRender->IsLoadAbandoned()))
         HV_LOG(L"Texture '%s' not loaded: its atlas '%s' did not load.\n").SetStyle(base::LogBlockStyle::Block()) %
             GetName() % atlasName;
     return result;
@@ -65,7 +66,8 @@ HVResultEnum ResourceTexture::LoadAtlasParent()
 HVResultEnum ResourceTexture::DoLoad()
 {
     const HVResultEnum result = LoadPicture();
-    if (result != HV_OK)
+    // A load given up looked for nothing.
+    if (result != HV_OK && !(mRender && mRender->IsLoadAbandoned()))
         base::ReportLookupMiss(base::LookupMissKind::LayerPicture, PicturePath());
     return result;
 }

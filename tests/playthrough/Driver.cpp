@@ -466,6 +466,10 @@ void Driver::InstallSeams()
     mWorkId = win32::AddMainThreadWork([this] {
         if (!mClockRead)
             return;
+        // The start answers the window between its loading steps: those
+        // pumps are no turns of the game.
+        if (const Game* game = Game::Get(); game && game->IsStarting())
+            return;
         mClockRead = false;
         OnTurn();
     });
