@@ -1193,6 +1193,16 @@ bool TapUntil(const std::string& display, const std::vector<playthrough::Point>&
     return done();
 }
 
+// The program on the display, its user folder the given one.
+pid_t SpawnOnDisplay(const OwnDisplay& display, const hvtest::TempFolder& user, const DamagedRoot& root)
+{
+    return hvtest::Spawn("/usr/bin/env", {"DISPLAY=" + display.Name(), "SDL_VIDEODRIVER=x11", kNoSessionBus,
+                                          "XDG_DATA_HOME=" + user.Folder().string(), GAME_PROGRAM, "--data_path",
+                                          root.Root().string()});
+}
+
+fs::path UserLogFolder(const hvtest::TempFolder& user) { return user.Folder() / "Brenik/BramblecoatWars"; }
+
 // The pack cut to 4 MB while a battle plays: the confirmation "Battles" in
 // the pause menu asks for is a dialog whose layout the pack no longer holds
 // whole. The game says so, as at its start, within the answer time of the
@@ -1206,11 +1216,9 @@ TEST(DamagedDataProgram, APackCutWhileABattlePlaysIsToldAtTheNextDialog)
     root.Write("data.dat", root.Read("data.dat"));
     OwnDisplay display;
     ASSERT_FALSE(display.Name().empty());
-    const pid_t child = hvtest::Spawn(
-        "/usr/bin/env", {"DISPLAY=" + display.Name(), "SDL_VIDEODRIVER=x11", kNoSessionBus, "XDG_DATA_HOME=" + user.Folder().string(),
-                         GAME_PROGRAM, "--data_path", root.Root().string()});
+    const pid_t child = SpawnOnDisplay(display, user, root);
     ASSERT_GT(child, 0);
-    const fs::path folder = user.Folder() / "Brenik/BramblecoatWars";
+    const fs::path folder = UserLogFolder(user);
     const auto logHas = [&](const char* text) { return ReadText(folder / "log.html").find(text) != std::string::npos; };
     // As a new player: through the logos, Play and the proposed name, the
     // first campaign and its first level, whose waves are read as it starts.
@@ -1261,11 +1269,9 @@ TEST(DamagedDataProgram, AStartClosedWhileItLoadsEndsAsAnyClose)
     Apply(root, "logo/studio.png", Damage::EveryPictureAtCap);
     OwnDisplay display;
     ASSERT_FALSE(display.Name().empty());
-    const pid_t child = hvtest::Spawn(
-        "/usr/bin/env", {"DISPLAY=" + display.Name(), "SDL_VIDEODRIVER=x11", kNoSessionBus, "XDG_DATA_HOME=" + user.Folder().string(),
-                         GAME_PROGRAM, "--data_path", root.Root().string()});
+    const pid_t child = SpawnOnDisplay(display, user, root);
     ASSERT_GT(child, 0);
-    const fs::path folder = user.Folder() / "Brenik/BramblecoatWars";
+    const fs::path folder = UserLogFolder(user);
     const auto logHas = [&](const char* text) { return ReadText(folder / "log.html").find(text) != std::string::npos; };
     EXPECT_TRUE(hvtest::Eventually([&] { return logHas("The start loads its pictures."); }));
     Tap(display.Name());
