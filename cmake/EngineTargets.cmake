@@ -47,9 +47,24 @@ function(hv_add_library name)
   endif()
 endfunction()
 
+# Leaks are checked only where no SDL video or audio is opened: once a GL
+# context existed, Mesa leaves allocations no suppression can name and threads
+# that crash the leak tracer at exit. Platform tests run with this in their
+# environment.
+set(HV_PLATFORM_LEAK_ENV "")
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=address")
+  set(HV_PLATFORM_LEAK_ENV "LSAN_OPTIONS=detect_leaks=0")
+endif()
+
+# Tests that measure real time, or run several copies of the program at once,
+# run with nothing beside them. (Holding half the slots instead, with the rest
+# of the suite beside them, saved no time: the suite is bound by the processors,
+# and these tests ran half as fast again.)
+set(HV_REAL_TIME_TEST_PROPERTIES RUN_SERIAL TRUE)
+
 # add_engine_tests(name LABEL unit|platform SOURCES ... [LIBS ...] [SERIAL] [TIMEOUT s])
 # `unit` executables open no SDL video or audio; `platform` ones may.
-# SERIAL: the tests measure real time, so nothing else runs beside them.
+# SERIAL: the tests measure real time (HV_REAL_TIME_TEST_PROPERTIES).
 # TIMEOUT: seconds a test may take (120 when absent).
 function(add_engine_tests name)
   cmake_parse_arguments(ARG "SERIAL" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
@@ -58,7 +73,11 @@ function(add_engine_tests name)
   endif()
   set(serial "")
   if(ARG_SERIAL)
-    set(serial RUN_SERIAL TRUE)
+    set(serial ${HV_REAL_TIME_TEST_PROPERTIES})
+  endif()
+  set(leak_env "")
+  if(ARG_LABEL STREQUAL "platform" AND HV_PLATFORM_LEAK_ENV)
+    set(leak_env ";${HV_PLATFORM_LEAK_ENV}")
   endif()
   if(NOT ARG_LABEL MATCHES "^(unit|platform)$")
     message(FATAL_ERROR "add_engine_tests(${name}): LABEL must be unit or platform")
@@ -70,7 +89,7 @@ function(add_engine_tests name)
   # PROPERTIES are flattened into name/value pairs, so a list-valued
   # ENVIRONMENT would not survive discovery.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "env;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LIBGL_ALWAYS_SOFTWARE=1;HV_PRESENT_UNPACED=1")
+    "env;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LIBGL_ALWAYS_SOFTWARE=1;HV_PRESENT_UNPACED=1${leak_env}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${name}."

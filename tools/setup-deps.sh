@@ -4,8 +4,8 @@
 set -euo pipefail
 
 packages=(
-  # build
-  cmake ninja-build g++ pkg-config
+  # build; lld links the test programs far faster than the default linker
+  cmake ninja-build g++ pkg-config lld
   # libraries
   libsdl2-dev libepoxy-dev glslang-dev spirv-tools libspirv-cross-c-shared-dev
   libtinyxml2-dev libutfcpp-dev libdevil-dev libogg-dev libtheora-dev libvorbis-dev
