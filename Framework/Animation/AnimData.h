@@ -40,7 +40,7 @@ public:
     // Far above the game's own (0 to 0.3 s, one record), and small enough
     // that a frame's step still moves the clock and a dialog's transition
     // ends while the player waits.
-    static constexpr float kMaxTime = 3600.0f;  // start and end, seconds either way
+    static constexpr float kMaxTime = EnvelopeKey::kMaxTime;  // start and end, seconds either way
     static constexpr float kMaxLength = 10.0f;  // end - start, seconds
     static constexpr uint32_t kMaxLayers = 256;
 

@@ -14,9 +14,12 @@ bool EnvelopeKey::Read(base::Stream& stream)
         !ReadFloat(stream, p0) || !ReadFloat(stream, p1) || !ReadFloat(stream, p2) || !ReadFloat(stream, p3) ||
         !lightwave::ReadUInt32(stream, unused[0]) || !lightwave::ReadUInt32(stream, unused[1]))
         return false;
-    // An infinite or NaN key makes every pose between its neighbours one.
-    for (const float number : {value, time, p0, p1, p2, p3})
-        if (!std::isfinite(number))
+    // A key an age away leaves the layer in its first pose for good, a
+    // dialog's fade-in see-through; written so that NaN fails too.
+    if (!(std::fabs(time) <= kMaxTime))
+        return false;
+    for (const float number : {value, p0, p1, p2, p3})
+        if (!(std::fabs(number) <= kMaxValue))
             return false;
     return true;
 }

@@ -62,6 +62,9 @@ constexpr PlayValueRange kSpellSlot = {0.0, 4.0};
 constexpr PlayValueRange kStarsToOpen = {0.0, 1.0e6};
 // A wave entry's unit tier (shipped 0..3).
 constexpr PlayValueRange kUnitTier = {0.0, 100.0};
+// A lesson's step ids, level and episode indices and command values (shipped
+// -1..51; a gift of gold is at most a price).
+constexpr PlayValueRange kLessonNumber = {-1.0, 1.0e6};
 
 // Whether the value lies within the range (nan never does).
 bool InRange(double value, const PlayValueRange& range);

@@ -125,7 +125,18 @@ void NQTutorial::LoadSteps()
          element = element->NextSiblingElement("step"), ++position)
     {
         auto* step = new NQTutorialStep(this, mHintPictures);
-        if (!step->Load(element))
+        const bool loaded = step->Load(element);
+        if (!step->mDamage.empty())
+        {
+            // A misread number would pause, block or give what the script
+            // never meant: damage, as a script that does not parse.
+            file::LogDamagedDataFile(kScriptFile, L"the step at place " + std::to_wstring(position + 1) + L": " +
+                                                      step->mDamage + L"; the tutorial is left out");
+            delete step;
+            base::DeleteAll(mSteps);
+            return;
+        }
+        if (!loaded)
         {
             HV_LOG(L"tutorial step %d has no condition or no show element; left out\n") % position;
             delete step;

@@ -2,8 +2,10 @@
 
 #include "Core/Base/DeleteAll.h"
 #include "Core/Base/TextEncoding.h"
+#include "Core/Base/WholeNumber.h"
 #include "Game/Data/LocalStrings.h"
 #include "Game/Data/NQProgress.h"
+#include "Game/Data/PlayValueRanges.h"
 #include "Game/Game.h"
 #include "Game/Hud/NQTutorial.h"
 #include "Game/Hud/NQTutorialCommand.h"
@@ -11,13 +13,28 @@
 
 #include <tinyxml2.h>
 
+#include <cstdint>
+
 namespace
 {
-int IntOf(const tinyxml2::XMLElement* element, const char* name)
+// Absent or blank reads 0. A lenient read would take "nan" as 0, "12abc"
+// as 12 and wrap 2147483648 round: such a number is refused, the first
+// refusal kept in `damage`.
+int IntOf(const tinyxml2::XMLElement* element, const char* name, std::wstring& damage)
 {
-    int value = 0;
-    element->QueryIntAttribute(name, &value);
-    return value;
+    const char* text = element->Attribute(name);
+    if (!text)
+        return 0;
+    const std::wstring refused = playvalues::CheckWholeNumber(name, text, playvalues::kLessonNumber);
+    if (!refused.empty())
+    {
+        if (damage.empty())
+            damage = refused;
+        return 0;
+    }
+    int64_t value = 0;
+    ParseWholeNumber(text, value); // blank leaves 0
+    return int(value);
 }
 
 // A missing text reads empty; the empty text never matches an event.
@@ -61,25 +78,28 @@ bool NQTutorialStep::Load(const tinyxml2::XMLElement* element)
     if (!condition || !show)
         return false;
 
-    mId = IntOf(element, "id");
-    if (NQProgress* progress = Progress())
-        mState = progress->GetTutorialStepState(mId);
-    mShop = IntOf(condition, "shop");
-    mLevel = IntOf(condition, "level");
-    mEpisode = IntOf(condition, "episode");
+    mId = IntOf(element, "id", mDamage);
+    mShop = IntOf(condition, "shop", mDamage);
+    mLevel = IntOf(condition, "level", mDamage);
+    mEpisode = IntOf(condition, "episode", mDamage);
     mActivate = TextOf(element, "activate");
     mComplete = TextOf(element, "complete");
     mShowFolder = TextOf(show, "folder");
     if (const tinyxml2::XMLElement* list = element->FirstChildElement("cmds"))
     {
         mOnActivate = new std::vector<NQTutorialCommand*>;
-        ReadCommands(list, *mOnActivate);
+        ReadCommands(list, *mOnActivate, mDamage);
     }
     if (const tinyxml2::XMLElement* list = element->FirstChildElement("onComplete"))
     {
         mOnComplete = new std::vector<NQTutorialCommand*>;
-        ReadCommands(list, *mOnComplete);
+        ReadCommands(list, *mOnComplete, mDamage);
     }
+    // Before the record is asked: it would keep a step of a refused script.
+    if (!mDamage.empty())
+        return false;
+    if (NQProgress* progress = Progress())
+        mState = progress->GetTutorialStepState(mId);
     for (const tinyxml2::XMLElement* text = show->FirstChildElement("text"); text;
          text = text->NextSiblingElement("text"))
     {
@@ -92,7 +112,8 @@ bool NQTutorialStep::Load(const tinyxml2::XMLElement* element)
     return true;
 }
 
-void NQTutorialStep::ReadCommands(const tinyxml2::XMLElement* list, std::vector<NQTutorialCommand*>& commands)
+void NQTutorialStep::ReadCommands(const tinyxml2::XMLElement* list, std::vector<NQTutorialCommand*>& commands,
+                                  std::wstring& damage)
 {
     for (const tinyxml2::XMLElement* element = list->FirstChildElement("cmd"); element;
          element = element->NextSiblingElement("cmd"))
@@ -102,7 +123,7 @@ void NQTutorialStep::ReadCommands(const tinyxml2::XMLElement* list, std::vector<
             continue; // a command without a name does nothing
         auto* command = new NQTutorialCommand;
         command->param = base::Utf8ToWide(param);
-        command->value = IntOf(element, "value");
+        command->value = IntOf(element, "value", damage);
         commands.push_back(command);
     }
 }

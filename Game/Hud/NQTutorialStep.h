@@ -33,10 +33,14 @@ public:
     NQTutorialStep(const NQTutorialStep&) = delete;
     NQTutorialStep& operator=(const NQTutorialStep&) = delete;
 
-    // False when the step lacks its "condition" or "show" element.
+    // False when the step lacks its "condition" or "show" element, or when
+    // one of its numbers is refused (mDamage says which); nothing of the
+    // player's record is touched then.
     bool Load(const tinyxml2::XMLElement* element);
-    // The "cmd" children of a command list, appended in order.
-    static void ReadCommands(const tinyxml2::XMLElement* list, std::vector<NQTutorialCommand*>& commands);
+    // The "cmd" children of a command list, appended in order; the first
+    // refused value is kept in `damage`.
+    static void ReadCommands(const tinyxml2::XMLElement* list, std::vector<NQTutorialCommand*>& commands,
+                             std::wstring& damage);
     // True when the event activated or completed the step.
     bool OnEvent(const std::wstring& event);
     // Both store the new state and run the step's commands through its tutorial.
@@ -58,6 +62,9 @@ public:
     std::vector<NQTutorialCommand*>* mOnComplete = nullptr;
     std::wstring mShowFolder;
     std::map<std::wstring, std::wstring> mTexts;
+    // Why the first refused number of the step is refused: not a whole
+    // number, or outside playvalues::kLessonNumber. Empty when all are sane.
+    std::wstring mDamage;
 
 private:
     bool ConditionHolds() const;

@@ -15,6 +15,7 @@
 namespace
 {
 using animation::AnimData;
+using animation::EnvelopeKey;
 using animfile::AnimDesc;
 using animfile::EnvelopeDesc;
 using animfile::KeyDesc;
@@ -168,6 +169,15 @@ INSTANTIATE_TEST_SUITE_P(
                       BoundCase{"TooManyKeys", WithKeys(animation::Envelope::kMaxKeys + 1), HV_FAIL},
                       BoundCase{"KeyValueInfinite", WithKeys(2, KeyDesc{kInf, 0}), HV_FAIL},
                       BoundCase{"KeyTimeNaN", WithKeys(2, KeyDesc{0, kNaN}), HV_FAIL},
+                      BoundCase{"KeyTimesAtTheLimit", WithKeys(2, KeyDesc{0, -EnvelopeKey::kMaxTime}), HV_OK},
+                      BoundCase{"KeyTimeFarOut", WithKeys(2, KeyDesc{0, 1e30f}), HV_FAIL},
+                      BoundCase{"KeyTimeJustPastTheLimit", WithKeys(2, KeyDesc{0, EnvelopeKey::kMaxTime * 1.01f}),
+                                HV_FAIL},
+                      BoundCase{"KeyValuesAtTheLimit", WithKeys(2, KeyDesc{-EnvelopeKey::kMaxValue, 0}), HV_OK},
+                      BoundCase{"KeyValueFarOut", WithKeys(2, KeyDesc{1e30f, 0}), HV_FAIL},
+                      BoundCase{"KeyTangentFarOut", WithKeys(2, KeyDesc{0, 0, 1, {0, -1e30f, 0, 0}}), HV_FAIL},
+                      BoundCase{"KeyHandleJustPastTheLimit",
+                                WithKeys(2, KeyDesc{0, 0, 5, {0, 0, 0, EnvelopeKey::kMaxValue * 1.01f}}), HV_FAIL},
                       BoundCase{"MostLayers", WithLayers(AnimData::kMaxLayers), HV_OK},
                       BoundCase{"TooManyLayers", WithLayers(AnimData::kMaxLayers + 1), HV_FAIL}),
     [](const auto& info) { return std::string(info.param.what); });
@@ -217,6 +227,9 @@ TEST_F(AnimDataLoad, AFailedLoadNamesTheFileItWentWithout)
     show.name = "x";
     show.layers = {LayerDesc{}};
     const std::string whole = animfile::WriteAnim(show);
+    AnimDesc farKey = show;
+    // Fading in over an age.
+    farKey.layers[0].motion[animation::kDissolve].keys = {KeyDesc{1, 0}, KeyDesc{0, 1e30f}};
     AnimDesc prop = show;
     prop.layers[0].library = "props";
     prop.layers[0].object = "door";
@@ -232,6 +245,7 @@ TEST_F(AnimDataLoad, AFailedLoadNamesTheFileItWentWithout)
     } cases[] = {
         {"missing", "", "", L"anim/dlg_show.anim is missing"},
         {"cut short", whole.substr(0, whole.size() - 1), "", L"anim/dlg_show.anim is damaged: cut short"},
+        {"a key an age away", animfile::WriteAnim(farKey), "", L"anim/dlg_show.anim is damaged: "},
         {"its library missing", animfile::WriteAnim(prop), "", L"anim/props.lib is missing"},
         {"its library cut short", animfile::WriteAnim(prop), wholeLibrary.substr(0, wholeLibrary.size() / 2),
          L"anim/props.lib is damaged: cut short"},

@@ -32,6 +32,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace gametest
@@ -520,6 +521,63 @@ INSTANTIATE_TEST_SUITE_P(
                     ScriptCase{"NoRoot", "<steps/>", 0, 1}, ScriptCase{"Garbage", "\x01\x9f\xff<", 0, 1},
                     ScriptCase{"ByteOrderMark", "\xEF\xBB\xBF" + ScriptXml(ThreeSteps()), 3}),
     [](const testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
+
+// Every number of the script read strictly: one misread would pause, block or
+// give what the script never meant, so the script is damaged and left out.
+struct NumberCase
+{
+    const char* name;
+    const char* written; // in the script, replaced by `text`
+    std::string text;
+    // The gift of gold the second step then gives; refused: the tutorial is left out.
+    std::optional<int> gift = std::nullopt;
+};
+
+class TutorialNumberTest : public TutorialTest, public testing::WithParamInterface<NumberCase>
+{
+};
+
+TEST_P(TutorialNumberTest, ANumberThatIsNotAWholeNumberInRangeLeavesTheTutorialOut)
+{
+    const NumberCase& c = GetParam();
+    std::vector<StepSpec> steps = ThreeSteps();
+    steps[1].commands = "<cmds><cmd param=\"addMoney\" value=\"5\"/></cmds>";
+    std::string xml = ScriptXml(steps);
+    const size_t at = xml.find(c.written);
+    ASSERT_NE(at, std::string::npos);
+    const std::string written = c.written;
+    xml.replace(at, written.size(), written.substr(0, written.find('"') + 1) + c.text + "\"");
+    data->Write("nq/tutorial.xml", xml);
+    hvtest::LogLines().clear();
+    NQTutorial* tutorial = NQTutorial::Instance();
+    Map()->mEconomy->mGold = 100;
+    tutorial->OnEvent(L"go_a");
+    tutorial->OnEvent(L"done_a");
+    if (c.gift)
+    {
+        EXPECT_EQ(tutorial->mSteps.size(), 3u);
+        EXPECT_EQ(Map()->mEconomy->mGold, 100 + *c.gift);
+        EXPECT_EQ(hvtest::CountLogLinesWith(L"nq/tutorial.xml is damaged"), 0);
+        return;
+    }
+    EXPECT_TRUE(tutorial->mSteps.empty());
+    EXPECT_EQ(Map()->mEconomy->mGold, 100);
+    EXPECT_EQ(tutorial->mShownStep, nullptr);
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"nq/tutorial.xml is damaged"), 1);
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"the tutorial is left out"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, TutorialNumberTest,
+    testing::Values(NumberCase{"GiftSigned", "value=\"5\"", "+7", 7},
+                    NumberCase{"GiftAtTheLimit", "value=\"5\"", "1000000", 1000000},
+                    NumberCase{"GiftNaN", "value=\"5\"", "nan"}, NumberCase{"GiftInfinite", "value=\"5\"", "inf"},
+                    NumberCase{"GiftTrailingText", "value=\"5\"", "12abc"},
+                    NumberCase{"GiftPastTheInt", "value=\"5\"", "2147483648"},
+                    NumberCase{"GiftPastTheRange", "value=\"5\"", "1000001"},
+                    NumberCase{"GiftHexadecimal", "value=\"5\"", "0x10"},
+                    NumberCase{"IdNaN", "id=\"2\"", "nan"}, NumberCase{"LevelFraction", "level=\"2\"", "2.5"}),
+    [](const testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TutorialTest, ReloadStateTakesTheOtherPlayersFlagAndStates)
 {

@@ -99,6 +99,20 @@ std::string EndingAt(float end)
 
 std::string Truncated() { return dialogtest::OneRecord(7, 50, 0, 1).substr(0, 60); }
 
+// A whole record over [0, 1] with one key of one channel moved: its time or
+// its value an age away.
+std::string WithKey(int channel, animfile::KeyDesc key)
+{
+    animfile::AnimDesc anim;
+    anim.name = "anim";
+    animfile::LayerDesc layer;
+    layer.motion[animation::kPositionX] = dialogtest::Ramp(100, 0);
+    layer.motion[animation::kDissolve] = dialogtest::Ramp(1, 0);
+    layer.motion[channel].keys.back() = key;
+    anim.layers = {layer};
+    return animfile::WriteAnim(anim);
+}
+
 TEST_P(DamagedDialogEffects, DialogShowsAndClosesWithoutThem)
 {
     const DamagedCase& c = GetParam();
@@ -126,7 +140,12 @@ INSTANTIATE_TEST_SUITE_P(Table, DamagedDialogEffects,
                                            DamagedCase{"ShowEndingFarAway", EndingAt(1e30f), ""},
                                            DamagedCase{"HideEndingFarAway", "", EndingAt(1e30f)},
                                            DamagedCase{"ShowTruncated", Truncated(), ""},
-                                           DamagedCase{"HideTruncated", "", Truncated()}),
+                                           DamagedCase{"HideTruncated", "", Truncated()},
+                                           // Else it would stay see-through, its buttons live unseen.
+                                           DamagedCase{"ShowFadingInForAnAge",
+                                                       WithKey(animation::kDissolve, {0, 1e30f}), ""},
+                                           DamagedCase{"HideFlungFarOut", "",
+                                                       WithKey(animation::kPositionX, {-1e30f, 1})}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(DialogLifecycle, RepeatedCloseLeavesOneRequest)
