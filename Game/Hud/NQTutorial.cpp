@@ -138,7 +138,8 @@ void NQTutorial::LoadSteps()
         }
         if (!loaded)
         {
-            HV_LOG(L"tutorial step %d has no condition or no show element; left out\n") % position;
+            file::LogDamagedDataFile(kScriptFile, L"the step at place " + std::to_wstring(position + 1) +
+                                                      L" has no condition or no show element: left out");
             delete step;
             continue;
         }

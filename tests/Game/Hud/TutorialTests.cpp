@@ -454,7 +454,7 @@ TEST_F(TutorialTest, AStepWithoutShowIsLeftOutWithOneLogLine)
     ASSERT_EQ(tutorial->mSteps.size(), 2u);
     EXPECT_EQ(tutorial->mSteps[0]->mId, 1);
     EXPECT_EQ(tutorial->mSteps[1]->mId, 3);
-    EXPECT_EQ(hvtest::CountLogLinesWith(L"tutorial step 1 "), 1);
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"nq/tutorial.xml is damaged: the step at place 2 has no condition"), 1);
 }
 
 // A lesson whose hint folder the hint layout lacks still runs, showing no
