@@ -126,11 +126,13 @@ TEST(PicturePalettes, EveryIndexOfAFullPaletteLoads)
 }
 
 // The seed inputs the fuzz target's runs start from, in its form: the first
-// byte picks the kind, in the loader's order of kinds.
+// byte picks the kind, in the loader's order of kinds. The one found by
+// fuzzing ended the process with a signal once converted.
 TEST(PicturePalettes, SeedInputsPastTheirPalettesAreRefused)
 {
     const wchar_t* const extensions[] = {L".bmp", L".gif", L".jpg", L".png", L".tga"};
-    for (const char* name : {"gif_index_past_its_table", "gif_later_frame_index_past_its_local_table",
+    for (const char* name : {"gif_index_past_its_table", "gif_index_past_its_table_segv",
+                             "gif_later_frame_index_past_its_local_table",
                              "bmp_index_past_its_colour_table", "tga_index_past_its_colour_map",
                              "png_index_past_its_palette"})
     {
