@@ -109,7 +109,11 @@ HVResultEnum ResourceTexture::LoadPicture()
     {
         entry.reset(file::FileManager::Instance()->Open(GetName(), kExtensions, kExtensionCount, &found));
         if (!entry)
+        {
+            // A link loop or a folder in its place is said as any data file's is.
+            file::LogUnopenedDataFile(GetName(), kExtensions, kExtensionCount);
             return HV_FAIL;
+        }
     }
 
     // The file as the player has it: the name with the extension it was found by.
