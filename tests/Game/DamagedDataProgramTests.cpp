@@ -524,6 +524,9 @@ enum class Damage
     // -2^31; or written "nan", which a lenient read takes as 0.
     Wraps,
     NotANumber,
+    // Every key of the animation moved to the latest time a key may have
+    // (an hour), its start and end left as they were.
+    KeysAtLargest,
 };
 
 const char* DamageName(Damage damage)
@@ -551,6 +554,7 @@ const char* DamageName(Damage damage)
     case Damage::EveryPictureAtCap: return "every picture at its cap";
     case Damage::Wraps: return "a number 2^31";
     case Damage::NotANumber: return "a number nan";
+    case Damage::KeysAtLargest: return "keys at 3,600 s";
     }
     return "?";
 }
@@ -680,6 +684,20 @@ void Apply(const DamagedRoot& root, const std::string& relative, Damage damage)
         return;
     case Damage::Wraps: root.Write(relative, WithFirstNumber(bytes, "2147483648")); return;
     case Damage::NotANumber: root.Write(relative, WithFirstNumber(bytes, "nan")); return;
+    case Damage::KeysAtLargest:
+    {
+        // The shipped keys end at the animation's end (0.3 s), which the
+        // header gives first: every later 0.3 is a key's time.
+        const std::string end = {'\x9a', '\x99', '\x99', '\x3e'};
+        const std::string hour = {'\x00', '\x00', '\x61', '\x45'};
+        std::string moved = bytes;
+        const size_t header = moved.find(end);
+        ASSERT_NE(header, std::string::npos);
+        for (size_t at = moved.find(end, header + end.size()); at != std::string::npos; at = moved.find(end, at + 1))
+            moved.replace(at, end.size(), hour);
+        root.Write(relative, moved);
+        return;
+    }
     case Damage::EveryPictureAtCap:
     {
         // Made once, then linked in place of every picture of its kind.
@@ -725,6 +743,8 @@ constexpr auto kAnswerTime = std::chrono::seconds(10) * kSlowdown;
 // Twice the answer time: a run without an answer by then has none.
 constexpr auto kNoAnswerAfter = std::chrono::seconds(20) * kSlowdown;
 constexpr const char* kDamagedDataLine = "The game's data are damaged or incomplete: ";
+// The other message of a stopped start: nothing damaged, the start took too long.
+constexpr const char* kSlowStartLine = "The game took too long to start: ";
 // A menu that stays up this long after its folder was opened is shown.
 constexpr auto kMenuSettles = std::chrono::milliseconds(1500);
 constexpr auto kTapInterval = std::chrono::milliseconds(200);
@@ -961,7 +981,8 @@ KindOutcome RunKindCase(const KindCase& c, Damage damage)
         {
             outcome.answered = true;
             outcome.peakKiB = usage.ru_maxrss;
-            result.message = ReadText(logFile).find(kDamagedDataLine) != std::string::npos;
+            const std::string told = ReadText(logFile);
+            result.message = told.find(kDamagedDataLine) != std::string::npos || told.find(kSlowStartLine) != std::string::npos;
             break;
         }
         alignas(inotify_event) char events[4096];
@@ -982,7 +1003,7 @@ KindOutcome RunKindCase(const KindCase& c, Damage damage)
             stopAnswered(result.levelRefused);
             break;
         }
-        if (log.find(kDamagedDataLine) != std::string::npos)
+        if (log.find(kDamagedDataLine) != std::string::npos || log.find(kSlowStartLine) != std::string::npos)
         {
             stopAnswered(result.message);
             break;
@@ -1084,6 +1105,7 @@ TEST(DamagedDataProgram, EveryKindOfFileDamagedGetsAnAnswerInTime)
         {"vertex shader", "nq/Shaders/MobShader/DX/VS.hlsl", {D::Cut, D::Fifo}},
         {"game.xml", "data/game.xml", {D::Cut, D::Huge, D::Attributes}},
         {"dialog animation", "nq/data/anim/dlg_show.anim", {D::Garbage, D::Zeroes}, false},
+        {"dialog animation", "nq/data/anim/dlg_show.anim", {D::KeysAtLargest}, false},
         {"logo list", "logo/logo.ini", {D::Garbage, D::Huge, D::Fifo}},
         {"logo list leaving the root", "logo/logo.ini", {D::LeavesRoot}, true, false, "is refused: a '..' part"},
         // Its atlases refused, the set has none: damage named by its layout.
@@ -1107,7 +1129,8 @@ TEST(DamagedDataProgram, EveryKindOfFileDamagedGetsAnAnswerInTime)
          "nq/data/levels/ep1_meadow/^tree_00.png",
          nullptr,
          true},
-        // Each within its cap, together minutes of decoding: the start names the first of the largest, its first logo.
+        // Each within its cap, together minutes of decoding: the start says it took too long, naming the first
+        // of the costliest, its first logo.
         {"pictures", "logo/studio.png", {D::EveryPictureAtCap}, true, false, "logo/studio.png"},
         // A number read leniently: an episode or a frame's anchor wrapped round, or taken as 0.
         {"setup sheet", "nq/setup_sheet.csv", {D::Wraps}},
@@ -1165,7 +1188,8 @@ TEST(DamagedDataProgram, EveryKindOfFileDamagedGetsAnAnswerInTime)
         EXPECT_LE(o.seconds, std::chrono::duration<double>(kAnswerTime).count());
         if (r.message)
         {
-            const std::string line = LogLineWith(r.log, kDamagedDataLine);
+            const std::string damaged = LogLineWith(r.log, kDamagedDataLine);
+            const std::string line = damaged.empty() ? LogLineWith(r.log, kSlowStartLine) : damaged;
             EXPECT_NE(line.find(r.file), std::string::npos) << "the message does not name " << r.file << ": " << line;
         }
         else if (r.menu && r.beforeMenu)
