@@ -111,7 +111,7 @@ std::vector<ClassCase> ClassCases()
         {"SyntaxError", "float4 pixel_shader() : COLOR0 { return 1 +* 2; }\n", Outcome::Failed, ":1:"},
         // The wall time far enough off that the processor time runs out first, even on a busy machine.
         {"NestedInitialiserBraces", hostile::NestedInitialiserBraces(), Outcome::OutOfProcessorTime,
-         "took more than 2 s of processor time on this text", {milliseconds(8000)}},
+         "took more than 1 s of processor time on this text", {milliseconds(30000), kLimits.residentBytes, 1}},
         // The wall time below the processor time: whatever the machine, an overrun short of it.
         {"DoublingCalls", hostile::DoublingCalls(), Outcome::TimedOut, "took more than 1000 ms",
          {milliseconds(1000)}},
@@ -206,7 +206,7 @@ TEST(CompilerProcess, OnlyAProcessorTimeUsedUpIsKept)
         bool kept;
     };
     const Case cases[] = {
-        {"uses up its processor time", {milliseconds(10000), size_t(256) << 20, 1},
+        {"uses up its processor time", {milliseconds(30000), size_t(256) << 20, 1},
          "took more than 1 s of processor time on this text", true},
         {"held back past the wall time", {milliseconds(1000), size_t(256) << 20, 5}, "took more than 1000 ms", false},
     };
