@@ -190,7 +190,8 @@ HVResultEnum Game::InitGame()
     mStartBudget = &budget;
     // With the summary at the end, the log shows how long the pictures took.
     HV_LOG(L"The start loads its pictures.\n");
-    mRender->SetLoadMeter([&budget](const std::wstring& file, uint64_t pixels) { return budget.Charge(file, pixels); });
+    mRender->SetLoadMeter(
+        [&budget](const std::wstring& file, uint64_t pixels, uint64_t bytes) { return budget.Charge(file, pixels, bytes); });
     // Input is answered at every step, the logos' own loading included;
     // frames are shown as often as they are due once there are logos.
     StartupFrames frames(&CounterSeconds, [this](float dt) { return ShowStartupFrame(dt); });
@@ -203,7 +204,6 @@ HVResultEnum Game::InitGame()
     HVResultEnum result = LoadGame();
     mRender->SetLoadTick(nullptr);
     mRender->SetLoadMeter(nullptr);
-    HV_LOG(L"The start's pictures: %s.\n") % budget.Describe();
     if (mStartAbandoned)
     {
         // A close, not a failure: the game ends with its ordinary code.
@@ -211,7 +211,10 @@ HVResultEnum Game::InitGame()
         result = HV_OK;
     }
     else if (budget.IsSpent())
-        result = StopOnDamagedData(budget.GetCostliest());
+        result = StopOnSlowStart();
+    // The slow start's message said it; otherwise the log shows what the pictures cost.
+    if (!budget.IsSpent() || mStartAbandoned)
+        HV_LOG(L"The start's pictures: %s.\n") % budget.Describe();
     mStartBudget = nullptr;
     // Not taken (a HUD of its own in tests, a failed start): no longer shown.
     mStartupSplash.reset();
@@ -257,7 +260,7 @@ HVResultEnum Game::LoadGame()
     // The start-up pictures are loaded: the decoder's kept blocks go back.
     psdr_release_cache();
     if (mRender->IsLoadBudgetSpent())
-        return HV_FAIL; // the start names the picture that spent it
+        return HV_FAIL; // the start says it took too long
     const std::wstring damaged = FindDamagedGameData(*mGameWindow);
     if (!damaged.empty())
         return StopOnDamagedData(damaged);
@@ -308,13 +311,29 @@ HVResultEnum Game::StopOnDamagedData(const std::wstring& name)
     if (mDamagedDataReported)
         return HV_FAIL;
     mDamagedDataReported = true;
+    // The player has "data.dat", not the entry inside it.
+    return StopWithMessage(
+        [&name](const std::wstring& folder) { return DamagedDataMessage(file::PlayerFileName(name), folder); });
+}
+
+HVResultEnum Game::StopOnSlowStart()
+{
+    // One message a run, as for damage; a closed start says nothing.
+    if (mStartAbandoned || mDamagedDataReported || !mStartBudget)
+        return HV_FAIL;
+    mDamagedDataReported = true;
+    HV_LOG(L"The start's pictures: %s.\n") % mStartBudget->Describe();
+    const std::wstring costliest = file::PlayerFileName(mStartBudget->GetCostliest());
+    return StopWithMessage([&costliest](const std::wstring& folder) { return SlowStartMessage(costliest, folder); });
+}
+
+HVResultEnum Game::StopWithMessage(const std::function<std::wstring(const std::wstring& folder)>& message)
+{
     // The data root is the current folder since the start.
     std::error_code error;
-    const std::wstring folder = base::Utf8ToWide(std::filesystem::current_path(error).string());
-    // The player has "data.dat", not the entry inside it.
-    const std::wstring message = DamagedDataMessage(file::PlayerFileName(name), folder);
-    HV_LOG(L"%s\n") % message;
-    mShowMessageBox(message, kDamagedDataCaption, MB_OK | MB_ICONERROR);
+    const std::wstring text = message(base::Utf8ToWide(std::filesystem::current_path(error).string()));
+    HV_LOG(L"%s\n") % text;
+    mShowMessageBox(text, kDamagedDataCaption, MB_OK | MB_ICONERROR);
     // Without the stop the loop would run on, a black window.
     mExitCode = kDamagedDataExitCode;
     Stop();
@@ -323,11 +342,11 @@ HVResultEnum Game::StopOnDamagedData(const std::wstring& name)
 
 void Game::ReportDamagedData(const std::wstring& name)
 {
-    // A picture the spent budget refused is no damage of its own: the player
-    // learns of the one that cost the most.
+    // A picture the spent budget refused is no damage: the player learns the
+    // start took too long, and what cost the most.
     if (mStartBudget && mStartBudget->IsSpent())
     {
-        StopOnDamagedData(mStartBudget->GetCostliest());
+        StopOnSlowStart();
         return;
     }
     StopOnDamagedData(name);

@@ -115,6 +115,12 @@ private:
     // Tells the player which data file is damaged (the log, and a message box
     // where a screen can show one), then stops the game with exit code 1.
     HVResultEnum StopOnDamagedData(const std::wstring& name);
+    // Tells the player the start took too long, naming the picture that cost
+    // the most (the log, and a message box), then stops the game with exit
+    // code 1. Nothing of it is damage.
+    HVResultEnum StopOnSlowStart();
+    // The message box of a stop, with the data folder the message ends with.
+    HVResultEnum StopWithMessage(const std::function<std::wstring(const std::wstring& folder)>& message);
 
     // The start-up's sprite sheets, decoding from the configuration until the level object is built.
     std::unique_ptr<render::PictureDecodePool> mStartupPictures;

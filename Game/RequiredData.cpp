@@ -122,3 +122,9 @@ std::wstring DamagedDataMessage(const std::wstring& name, const std::wstring& da
     return L"The game's data are damaged or incomplete: " + name + L". Reinstall the game.\n\nData folder: " +
            dataFolder;
 }
+
+std::wstring SlowStartMessage(const std::wstring& costliest, const std::wstring& dataFolder)
+{
+    return L"The game took too long to start: its pictures cost more than a start may spend, the most " + costliest +
+           L". Reinstall the game, or start it again on a less busy computer.\n\nData folder: " + dataFolder;
+}

@@ -19,3 +19,6 @@ std::vector<std::wstring> NeededScreenLayers(const std::wstring& path);
 
 // What the player is told: the damaged file, then the data folder.
 std::wstring DamagedDataMessage(const std::wstring& name, const std::wstring& dataFolder);
+// What the player is told of a start that spent its budget: no damage, but
+// the file that cost the most, then the data folder.
+std::wstring SlowStartMessage(const std::wstring& costliest, const std::wstring& dataFolder);

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the start may spend on its pictures, summed over all of them as each
-// file's cap bounds one: pixels decoded and seconds. Every picture valid at
+// file's cap bounds one: bytes read, pixels decoded and seconds. Every picture valid at
 // its cap would otherwise hold the first logo for minutes; a start past its
 // budget names the picture that cost the most, so the player learns what is
 // wrong with the data within seconds.
@@ -19,6 +19,10 @@ public:
     // million pixels) and as much again, with their textures (twice their
     // pixels' bytes, a copy and the device's) inside the game's memory.
     static constexpr uint64_t kMaxPixels = uint64_t(36) << 20;
+    // One picture at the file cap and half as much again: the shipped start
+    // reads 3.5 MB of pictures. A file padded to its cap costs its reading
+    // and its decoder's passes over it, whatever its pixels.
+    static constexpr uint64_t kMaxBytes = uint64_t(48) << 20;
     // A backstop only: the pixels bound the work, and the time of the same
     // work grows many times on a loaded machine (the shipped start's pictures
     // take 1 to 2 s alone, up to 13 s beside busy builds).
@@ -26,12 +30,13 @@ public:
 
     explicit StartBudget(Clock clock);
 
-    // Counts a picture decoded; false once the start has spent its budget.
-    bool Charge(const std::wstring& file, uint64_t pixels);
+    // Counts a picture read and decoded; false once the start has spent its budget.
+    bool Charge(const std::wstring& file, uint64_t pixels, uint64_t bytes);
     bool IsSpent() const { return mSpent; }
-    // The picture that cost the most pixels; empty before any.
+    // The picture that cost the largest share of the budget, its pixels' and
+    // its bytes' together; empty before any.
     const std::wstring& GetCostliest() const { return mCostliest; }
-    // What was spent, for the log: pictures, pixels, seconds and the costliest.
+    // What was spent, for the log: pictures, pixels, bytes, seconds and the costliest.
     std::wstring Describe() const;
 
 private:
@@ -39,8 +44,11 @@ private:
     double mStart = 0.0;
     double mSeconds = 0.0;
     uint64_t mPixels = 0;
+    uint64_t mBytes = 0;
     uint32_t mPictures = 0;
     std::wstring mCostliest;
+    double mCostliestShare = 0.0;
     uint64_t mCostliestPixels = 0;
+    uint64_t mCostliestBytes = 0;
     bool mSpent = false;
 };

@@ -17,6 +17,32 @@ bool StartsWith(const std::wstring& s, const std::wstring& prefix)
 {
     return s.compare(0, prefix.size(), prefix) == 0;
 }
+
+// The pack opened again for one of its entries, through the owner's guard as
+// when it was mounted: a FIFO or a device put in its place since would never
+// end a read. Null when it is refused (said in the log) or gone.
+base::Stream* ReopenPack(FileContainer& owner, const std::wstring& packPath)
+{
+    return OpenDataFileIn(owner, packPath, DataKind::Pack).release();
+}
+
+class PackStreamCreator : public base::StreamCreator
+{
+public:
+    PackStreamCreator(FileContainer& owner, const std::wstring& packPath) : mOwner(owner), mPackPath(packPath) {}
+    HVResultEnum Create(base::Stream** stream) override
+    {
+        base::Stream* opened = ReopenPack(mOwner, mPackPath);
+        if (!opened)
+            return HV_FAIL;
+        *stream = opened;
+        return HV_OK;
+    }
+
+private:
+    FileContainer& mOwner;
+    std::wstring mPackPath;
+};
 }
 
 Archiver::Archiver(const std::wstring& prefix, const std::wstring& packPath, FileContainer* owner)
@@ -51,7 +77,7 @@ base::Stream* Archiver::DoOpenStream(const std::wstring& name)
         return nullptr;
     // Through the owner, as the pack was read: never out of its root. A pack
     // that became unreadable still gives a window, whose reads fail.
-    base::Stream* inner = m_owner->DoOpenStream(m_packPath);
+    base::Stream* inner = ReopenPack(*m_owner, m_packPath);
     if (!inner)
         inner = new base::FileStream;
     return new base::FrameStream(inner, true, it->second.offset, it->second.size);
@@ -62,8 +88,8 @@ base::StreamCreator* Archiver::DoOpenStreamCreator(const std::wstring& name)
     const auto it = m_directory.entries.find(name);
     if (it == m_directory.entries.end())
         return nullptr;
-    base::StreamCreator* inner = m_owner->DoOpenStreamCreator(m_packPath);
-    return inner ? new base::FrameStreamCreator(inner, true, it->second.offset, it->second.size) : nullptr;
+    return new base::FrameStreamCreator(new PackStreamCreator(*m_owner, m_packPath), true, it->second.offset,
+                                        it->second.size);
 }
 
 bool Archiver::DoFileExists(const std::wstring& name, const wchar_t* const* extensions, int count,

@@ -147,6 +147,14 @@ std::wstring RefusalOf(const base::Stream& stream, DataKind kind)
     return std::wstring();
 }
 
+void LogUnopenedDataFile(const std::wstring& path, const wchar_t* const* extensions, int count)
+{
+    std::wstring named;
+    const std::wstring why = WhyNotOpened(path, extensions, count, named);
+    if (!why.empty())
+        LogDamagedDataFile(named, why);
+}
+
 void LogDamagedDataFile(const std::wstring& path, const std::wstring& why)
 {
     // Some files may be empty (a sheet a level does not need): the reader

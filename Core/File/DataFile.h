@@ -102,6 +102,11 @@ std::wstring RefusalOf(const base::Stream& stream, DataKind kind);
 // Logs "<file> is damaged: <why>" for the file named as the player has it
 // ("<file> is empty" for an empty one, "<file> is missing" for a missing one).
 void LogDamagedDataFile(const std::wstring& path, const std::wstring& why);
+// For a name the file manager could not open with any of the extensions: logs
+// it as damaged when something stands in its place (a folder, a link that
+// leads to no file: dangling, a loop, a chain longer than is followed); a
+// name simply missing is not said.
+void LogUnopenedDataFile(const std::wstring& path, const wchar_t* const* extensions = nullptr, int count = 0);
 
 // A stream on the file of the data root (or its pack) when it may be read as
 // the kind; otherwise null, and a log line unless the file is simply missing.

@@ -2,6 +2,7 @@
 
 #include "Core/App/Win32/ApplicationWin32.h"
 #include "Core/Base/FileFunctions.h"
+#include "Core/Base/LogAllowance.h"
 #include "Core/Base/LogMessage.h"
 #include "Core/Base/Paths.h"
 #include "Core/Base/TextEncoding.h"
@@ -35,6 +36,8 @@ const char* const kProfile = "Profile";
 const char* const kName = "name";
 const char* const kCurrent = "currentProfile";
 const char* const kPurchases = "Purchases";
+// Renamed profiles logged one by one; the rest are counted.
+constexpr size_t kMaxLoggedNames = 20;
 
 std::wstring NameOf(const tinyxml2::XMLElement* profile)
 {
@@ -254,14 +257,16 @@ void Profiles::FitNames()
             renamed.emplace_back(e, std::move(fitted));
     }
     std::map<std::string, Numbering> numberings;
+    base::LogAllowance lines(kMaxLoggedNames, L"profiles: %u more stored names renamed, not logged one by one\n");
     for (auto& [profile, fitted] : renamed)
     {
         const size_t storedBytes = std::strlen(profile->Attribute(kName));
         Numbering& numbering = numberings.try_emplace(fitted, Numbering{fitted}).first->second;
         const std::string name = UniqueName(fitted, taken, m_nameRule, numbering);
         taken.insert(name);
-        HV_LOG(L"profiles: a stored name of %d bytes is not one a player can type; it is now \"%s\"\n") %
-            static_cast<int32_t>(std::min<size_t>(storedBytes, INT32_MAX)) % base::ToWide(name, 1);
+        if (lines.Take())
+            HV_LOG(L"profiles: a stored name of %d bytes is not one a player can type; it is now \"%s\"\n") %
+                static_cast<int32_t>(std::min<size_t>(storedBytes, INT32_MAX)) % base::ToWide(name, 1);
         profile->SetAttribute(kName, name.c_str());
     }
     if (currentProfile)

@@ -170,6 +170,7 @@ void PictureDecodePool::Submit(const std::wstring& key, Bytes bytes, const std::
     if (mJobs.count(key))
         return;
     auto job = std::make_shared<Job>();
+    job->fileBytes = bytes.size();
     job->bytes = std::move(bytes);
     job->extension = extension;
     job->info = info;
@@ -186,13 +187,15 @@ bool PictureDecodePool::Contains(const std::wstring& key)
 }
 
 std::optional<std::unique_ptr<ImageData>> PictureDecodePool::Take(const std::wstring& key,
-                                                                  const WhileWaiting& whileWaiting)
+                                                                  const WhileWaiting& whileWaiting, uint64_t* fileBytes)
 {
     std::unique_lock<std::mutex> held(mLock);
     const auto found = mJobs.find(key);
     if (found == mJobs.end())
         return std::nullopt;
     std::shared_ptr<Job> job = found->second;
+    if (fileBytes)
+        *fileBytes = job->fileBytes;
     mJobs.erase(found);
     const auto decodeHere = [&]() -> std::unique_ptr<ImageData> {
         mQueue.erase(std::find(mQueue.begin(), mQueue.end(), job));

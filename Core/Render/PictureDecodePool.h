@@ -62,7 +62,9 @@ public:
     // for a worker, running `whileWaiting` every kWaitSlice: the decoding,
     // however long, leaves the caller free to answer its window. A stopped
     // pool's queued picture is decoded by the caller.
-    std::optional<std::unique_ptr<ImageData>> Take(const std::wstring& key, const WhileWaiting& whileWaiting = {});
+    // `fileBytes`, when given, gets the size of the bytes it was queued with.
+    std::optional<std::unique_ptr<ImageData>> Take(const std::wstring& key, const WhileWaiting& whileWaiting = {},
+                                                   uint64_t* fileBytes = nullptr);
     // Queues the picture and takes it back as Take does.
     std::unique_ptr<ImageData> Decode(const std::wstring& key, Bytes bytes, const std::wstring& extension,
                                       const base::ImageInfo& info, const WhileWaiting& whileWaiting);
@@ -73,6 +75,8 @@ private:
         enum State { kQueued, kRunning, kDone };
         State state = kQueued;
         Bytes bytes;
+        // The bytes' size, kept once they are let go.
+        uint64_t fileBytes = 0;
         std::wstring extension;
         base::ImageInfo info;
         std::unique_ptr<ImageData> picture;

@@ -183,11 +183,11 @@ public:
     // for none.
     void SetLoadTick(std::function<void()> tick) { mLoadTick = std::move(tick); }
     const std::function<void()>& GetLoadTick() const { return mLoadTick; }
-    // Told of every picture decoded for a texture (its file and pixels) before
-    // the texture is made; once it answers false, that texture and every later
-    // one are refused until another meter is set: a load's budget is spent.
-    // Empty for none.
-    using LoadMeter = std::function<bool(const std::wstring& file, uint64_t pixels)>;
+    // Told of every picture decoded for a texture (its file, pixels and the
+    // file's bytes read) before the texture is made; once it answers false,
+    // that texture and every later one are refused until another meter is
+    // set: a load's budget is spent. Empty for none.
+    using LoadMeter = std::function<bool(const std::wstring& file, uint64_t pixels, uint64_t bytes)>;
     void SetLoadMeter(LoadMeter meter)
     {
         mLoadMeter = std::move(meter);
@@ -203,9 +203,9 @@ public:
     }
     bool IsLoadAbandoned() const { return mLoadAbandoned; }
     // False once the meter refused; every decode then fails at once.
-    bool ChargePictureLoad(const std::wstring& file, uint64_t pixels)
+    bool ChargePictureLoad(const std::wstring& file, uint64_t pixels, uint64_t bytes)
     {
-        if (mLoadMeter && !mLoadMeter(file, pixels))
+        if (mLoadMeter && !mLoadMeter(file, pixels, bytes))
             mLoadBudgetSpent = true;
         return !mLoadBudgetSpent;
     }

@@ -109,7 +109,11 @@ HVResultEnum ResourceTexture::LoadPicture()
     {
         entry.reset(file::FileManager::Instance()->Open(GetName(), kExtensions, kExtensionCount, &found));
         if (!entry)
+        {
+            // A link loop or a folder in its place is said as any data file's is.
+            file::LogUnopenedDataFile(GetName(), kExtensions, kExtensionCount);
             return HV_FAIL;
+        }
     }
 
     // The file as the player has it: the name with the extension it was found by.
@@ -134,8 +138,10 @@ HVResultEnum ResourceTexture::LoadPicture()
     // A decoder may read its stream until it has decoded: the stream outlives it.
     std::unique_ptr<base::Stream> stream;
     std::unique_ptr<render::ImageData> picture;
+    // The file's bytes, read for this picture here or ahead.
+    uint64_t bytes = 0;
     render::PictureDecodePool* pool = mRender ? mRender->GetDecodePool() : nullptr;
-    if (auto decoded = pool ? pool->Take(GetName(), mRender->GetLoadTick()) : std::nullopt)
+    if (auto decoded = pool ? pool->Take(GetName(), mRender->GetLoadTick(), &bytes) : std::nullopt)
     {
         picture = std::move(*decoded);
     }
@@ -147,6 +153,7 @@ HVResultEnum ResourceTexture::LoadPicture()
             HV_LOG(L"Picture '%s' not loaded: it could not be opened.\n") % file;
             return HV_FAIL;
         }
+        bytes = stream->Size();
         // Checked as any data file of its kind before a byte is decoded; a
         // document's layer is pixels in memory, no file.
         if (const std::wstring why = documentLayer ? std::wstring() : file::RefusalOf(*stream, file::DataKind::Picture);
@@ -183,7 +190,7 @@ HVResultEnum ResourceTexture::LoadPicture()
     if (!mRender)
         return HV_FAIL;
     // A texture past the budget is never made: what the load holds stays within it.
-    if (!mRender->ChargePictureLoad(file, uint64_t(picture->GetWidth()) * uint64_t(picture->GetHeight())))
+    if (!mRender->ChargePictureLoad(file, uint64_t(picture->GetWidth()) * uint64_t(picture->GetHeight()), bytes))
     {
         HV_LOG(L"Picture '%s' not loaded: it costs more than the load may still spend.\n") % file;
         return HV_FAIL;

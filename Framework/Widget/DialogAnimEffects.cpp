@@ -1,6 +1,7 @@
 #include "Framework/Widget/DialogAnimEffects.h"
 
 #include "Framework/Animation/LayerAnim.h"
+#include "Framework/Layer/Layer.h"
 #include "Framework/Widget/Dialog.h"
 #include "Framework/Widget/DialogAnimEffectsData.h"
 
@@ -39,9 +40,14 @@ HVResultEnum DialogAnimEffects::Play(const resource::ResourceHandle<animation::A
 {
     if (!anim || anim->mLayers.empty() || !mDialog)
         return HV_FAIL;
+    layer::Layer& dialogLayer = *mDialog->mLayer;
+    if (state == kShowing)
+        mLaidOut = {dialogLayer.mPosition, dialogLayer.mRotation, dialogLayer.mScale,
+                    dialogLayer.mOpacity,  dialogLayer.mColor,    dialogLayer.mTintAmount};
     // A running animation is replaced, never leaked.
-    mAnim = std::make_unique<animation::LayerAnim>(mDialog->mLayer, anim->mLayers[0].get());
+    mAnim = std::make_unique<animation::LayerAnim>(&dialogLayer, anim->mLayers[0].get());
     mTime = anim->mStartTime;
+    mStartTime = anim->mStartTime;
     mEndTime = anim->mEndTime;
     mAnim->Apply(mTime);
     mState = state;
@@ -49,6 +55,20 @@ HVResultEnum DialogAnimEffects::Play(const resource::ResourceHandle<animation::A
 }
 
 HVResultEnum DialogAnimEffects::Show() { return Play(mShowAnim, kShowing); }
+
+void DialogAnimEffects::StandWhole()
+{
+    if (!mDialog || !mDialog->mLayer)
+        return;
+    layer::Layer& dialogLayer = *mDialog->mLayer;
+    dialogLayer.mPosition = mLaidOut.position;
+    dialogLayer.mRotation = mLaidOut.rotation;
+    dialogLayer.mScale = mLaidOut.scale;
+    dialogLayer.mOpacity = mLaidOut.opacity;
+    dialogLayer.mColor = mLaidOut.color;
+    dialogLayer.mTintAmount = mLaidOut.tintAmount;
+    dialogLayer.MarkTransformChanged();
+}
 
 HVResultEnum DialogAnimEffects::Hide()
 {
@@ -69,8 +89,9 @@ HVResultEnum DialogAnimEffects::Update(float dt)
     if (mState != kShowing && mState != kHiding)
         return HV_OK;
     mTime += dt;
-    const bool over = mTime >= mEndTime;
-    if (over)
+    // Past its bound a transition is over, wherever its animation stands.
+    const bool over = mTime >= mEndTime || mTime - mStartTime >= kMaxTransitionSeconds;
+    if (mTime >= mEndTime)
         mTime = mEndTime;
     if (mAnim)
         mAnim->Apply(mTime);
@@ -79,6 +100,9 @@ HVResultEnum DialogAnimEffects::Update(float dt)
     mAnim.reset();
     if (mState == kShowing)
     {
+        // Shown, the dialog stands whole as laid out: keys past the
+        // animation's end would leave it see-through or out of sight.
+        StandWhole();
         if (mDialog)
             if (const HVResultEnum result = mDialog->OnShown(); result != HV_OK)
                 return result;

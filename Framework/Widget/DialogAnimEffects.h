@@ -2,6 +2,7 @@
 
 // Dialog transitions played by key-framed animations: one record of the show
 // animation drives the dialog's layer in, one of the hide animation out.
+#include "Core/Math/Vector3.h"
 #include "Core/Resource/ResourceHandle.h"
 #include "Framework/Animation/AnimData.h"
 #include "Framework/Widget/DialogEffects.h"
@@ -29,6 +30,10 @@ public:
         kDone = 4,
     };
 
+    // The longest a transition plays (the game's own take 0.3 s): the player
+    // waits no longer for a dialog, whatever its animation asks.
+    static constexpr float kMaxTransitionSeconds = 1.0f;
+
     DialogAnimEffects();
     ~DialogAnimEffects() override;
 
@@ -49,6 +54,22 @@ public:
     bool mHideRequested = false;
 
 private:
+    // What an animation may change of the dialog's layer.
+    struct Pose
+    {
+        math::Vector3 position;
+        math::Vector3 rotation;
+        math::Vector3 scale;
+        float opacity = 1.0f;
+        math::Point4 color;
+        float tintAmount = 0.0f;
+    };
+
     HVResultEnum Play(const resource::ResourceHandle<animation::AnimData>& anim, int state);
+    // Puts the dialog back as it was laid out, before its show began.
+    void StandWhole();
+
+    Pose mLaidOut;
+    float mStartTime = 0;
 };
 } // namespace widget

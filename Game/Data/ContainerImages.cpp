@@ -30,7 +30,10 @@ render::Image* LoadLayerPicture(const std::wstring& layer, file::ImageContainer*
     const std::wstring name = container->LayerFileName(layer);
     if (name.empty())
         return nullptr;
-    HV_LOG(L"Picture %s is there but gives no picture\n") % name;
+    // Refused by a spent budget, the picture was never read: no damage of
+    // its own, and the game says what spent the budget.
+    if (!application->mRender->IsLoadBudgetSpent())
+        HV_LOG(L"Picture %s is there but gives no picture\n") % name;
     application->ReportDamagedData(name);
     return nullptr;
 }

@@ -2,6 +2,7 @@
 // file must not hand out gems, stars or levels that no game gave.
 #include "Game/Data/NQProgress.h"
 
+#include "Core/Base/LogAllowance.h"
 #include "Core/Base/LogMessage.h"
 #include "Core/Base/TextEncoding.h"
 #include "Game/Data/NQProgressXml.h"
@@ -30,6 +31,8 @@ constexpr int kLastStepState = 2; // done
 // More than any level scores: seven digits.
 constexpr long long kMaxScore = 9'999'999;
 constexpr float kMaxVolume = 1.0f;
+// Lines one pass writes about what it held or kept out; the rest are counted.
+constexpr size_t kMaxLoggedChanges = 20;
 
 // The level's counters that only grow with play.
 const char* const kScores[] = {progressxml::kCombo, progressxml::kKills, progressxml::kHealthBonus,
@@ -57,14 +60,16 @@ std::wstring Where(const tinyxml2::XMLElement* element, const char* name)
 }
 
 // Holds the attribute to [low, high]; true when it was changed.
-bool HoldWhole(tinyxml2::XMLElement* element, const char* name, long long low, long long high)
+bool HoldWhole(tinyxml2::XMLElement* element, const char* name, long long low, long long high,
+               base::LogAllowance& lines)
 {
     long long value = 0;
     if (!ReadWhole(element, name, &value) || (value >= low && value <= high))
         return false;
     const long long held = std::clamp(value, low, high);
-    HV_LOG(L"progress: %s was %s, now %d\n") % Where(element, name) %
-        base::ToWide(element->Attribute(name), 1) % static_cast<int32_t>(held);
+    if (lines.Take())
+        HV_LOG(L"progress: %s was %s, now %d\n") % Where(element, name) % base::ToWide(element->Attribute(name), 1) %
+            static_cast<int32_t>(held);
     element->SetAttribute(name, static_cast<int>(held));
     return true;
 }
@@ -72,17 +77,18 @@ bool HoldWhole(tinyxml2::XMLElement* element, const char* name, long long low, l
 // A stored mode the player could not have chosen reads as the first one, not
 // the nearest: hardcore (3, or 9 held to it) opens a map without tabs and
 // applies no bought upgrade.
-void HoldOwnMode(tinyxml2::XMLElement* element)
+void HoldOwnMode(tinyxml2::XMLElement* element, base::LogAllowance& lines)
 {
     long long value = 0;
     if (!ReadWhole(element, kValue, &value) || (value >= kFirstMode && value < kOwnModes))
         return;
-    HV_LOG(L"progress: %s was %s, not a mode a player chooses; now %d\n") % Where(element, kValue) %
+    if (lines.Take())
+        HV_LOG(L"progress: %s was %s, not a mode a player chooses; now %d\n") % Where(element, kValue) %
         base::ToWide(element->Attribute(kValue), 1) % kFirstMode;
     element->SetAttribute(kValue, kFirstMode);
 }
 
-void HoldVolume(tinyxml2::XMLElement* element)
+void HoldVolume(tinyxml2::XMLElement* element, base::LogAllowance& lines)
 {
     float value = 0.0f;
     if (!element || element->QueryFloatAttribute(kValue, &value) != tinyxml2::XML_SUCCESS)
@@ -91,7 +97,8 @@ void HoldVolume(tinyxml2::XMLElement* element)
         return;
     // Not a number: full volume, as a fresh profile has.
     const float held = std::isnan(value) ? kMaxVolume : std::clamp(value, 0.0f, kMaxVolume);
-    HV_LOG(L"progress: %s was %s, now %f\n") % Where(element, kValue) % base::ToWide(element->Attribute(kValue), 1) %
+    if (lines.Take())
+        HV_LOG(L"progress: %s was %s, now %f\n") % Where(element, kValue) % base::ToWide(element->Attribute(kValue), 1) %
         held;
     element->SetAttribute(kValue, held);
 }
@@ -102,7 +109,7 @@ int LevelCount(NQGameServices* services, int episode, int mode)
     return mode == kHardcoreMode ? services->GetHardcoreLevelCount(episode) : services->GetLevelCount(episode);
 }
 
-void HoldLevels(tinyxml2::XMLElement* levels)
+void HoldLevels(tinyxml2::XMLElement* levels, base::LogAllowance& lines)
 {
     for (tinyxml2::XMLElement* level = levels->FirstChildElement(kLevel); level;
          level = level->NextSiblingElement(kLevel))
@@ -112,21 +119,22 @@ void HoldLevels(tinyxml2::XMLElement* levels)
         // they hold it again.
         if (!NQProgress::IsInLevelTables(level))
         {
-            HV_LOG(L"progress: a record of level %s, episode %s, mode %s is outside the level tables; kept out of "
+            if (lines.Take())
+                HV_LOG(L"progress: a record of level %s, episode %s, mode %s is outside the level tables; kept out of "
                    L"play\n") %
                 base::ToWide(level->Attribute(kN) ? level->Attribute(kN) : "", 1) %
                 base::ToWide(level->Attribute(kEpisode) ? level->Attribute(kEpisode) : "", 1) %
                 base::ToWide(level->Attribute(kMode) ? level->Attribute(kMode) : "", 1);
             continue;
         }
-        HoldWhole(level, kStars, 0, NQProgress::kMaxStars);
-        HoldWhole(level, kGems, 0, NQProgress::kMaxGems);
+        HoldWhole(level, kStars, 0, NQProgress::kMaxStars, lines);
+        HoldWhole(level, kGems, 0, NQProgress::kMaxGems, lines);
         for (const char* score : kScores)
-            HoldWhole(level, score, 0, kMaxScore);
+            HoldWhole(level, score, 0, kMaxScore, lines);
     }
 }
 
-void HoldUpgrades(tinyxml2::XMLElement* upgrades, NQGameServices* services)
+void HoldUpgrades(tinyxml2::XMLElement* upgrades, NQGameServices* services, base::LogAllowance& lines)
 {
     for (tinyxml2::XMLElement* upgrade = upgrades->FirstChildElement(); upgrade;
          upgrade = upgrade->NextSiblingElement())
@@ -136,7 +144,7 @@ void HoldUpgrades(tinyxml2::XMLElement* upgrades, NQGameServices* services)
         const int steps = id >= INT32_MIN && id <= INT32_MAX ? services->GetUpgradeStepCount(int(id)) : -1;
         // An upgrade the table does not know is never offered: left alone.
         if (steps >= 0)
-            HoldWhole(upgrade, kLevel, kNoUpgrade, steps - 1);
+            HoldWhole(upgrade, kLevel, kNoUpgrade, steps - 1, lines);
     }
 }
 } // namespace
@@ -166,25 +174,27 @@ void NQProgress::HoldToPlayableRanges()
     // Before the level object has read its tables no episode can be told
     // out of range.
     const bool tablesKnown = services->GetEpisodeCount() > 0;
+    base::LogAllowance lines(kMaxLoggedChanges,
+                             L"progress: %u more values held or records kept out of play, not logged one by one\n");
 
     if (tinyxml2::XMLElement* gems = profile->FirstChildElement(kGems))
-        HoldWhole(gems, kAmount, 0, kMaxGems);
+        HoldWhole(gems, kAmount, 0, kMaxGems, lines);
     if (tinyxml2::XMLElement* mode = profile->FirstChildElement(kMode))
-        HoldOwnMode(mode);
-    HoldVolume(profile->FirstChildElement(kMusic));
-    HoldVolume(profile->FirstChildElement(kSound));
+        HoldOwnMode(mode, lines);
+    HoldVolume(profile->FirstChildElement(kMusic), lines);
+    HoldVolume(profile->FirstChildElement(kSound), lines);
     if (tinyxml2::XMLElement* tutorial = profile->FirstChildElement(kTutorial))
     {
         for (tinyxml2::XMLElement* step = tutorial->FirstChildElement(kStep); step;
              step = step->NextSiblingElement(kStep))
-            HoldWhole(step, kState, 0, kLastStepState);
+            HoldWhole(step, kState, 0, kLastStepState, lines);
     }
     if (tinyxml2::XMLElement* levels = profile->FirstChildElement(kLevels))
-        HoldLevels(levels);
+        HoldLevels(levels, lines);
     if (tinyxml2::XMLElement* upgrades = profile->FirstChildElement(kUpgrades))
-        HoldUpgrades(upgrades, services);
+        HoldUpgrades(upgrades, services, lines);
     if (tablesKnown)
-        HoldWhole(profile, kLastEpisode, 0, services->GetEpisodeCount() - 1);
+        HoldWhole(profile, kLastEpisode, 0, services->GetEpisodeCount() - 1, lines);
     else
-        HoldWhole(profile, kLastEpisode, 0, INT32_MAX);
+        HoldWhole(profile, kLastEpisode, 0, INT32_MAX, lines);
 }

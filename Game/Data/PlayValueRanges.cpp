@@ -4,8 +4,10 @@
 #include "Core/Base/TextEncoding.h"
 #include "Core/Base/WholeNumber.h"
 
+#include <charconv>
 #include <cmath>
-#include <cwchar>
+#include <cstdio>
+#include <string>
 
 #include <tinyxml2.h>
 
@@ -13,13 +15,24 @@ namespace playvalues
 {
 namespace
 {
-constexpr size_t kNumberChars = 32;
+constexpr size_t kNumberChars = 64;
+// Every whole number up to here is a double of its own: written whole, as
+// the file could hold it ("1000001", never "1e+06").
+constexpr double kLargestWhole = 9007199254740992.0; // 2^53
 
 std::wstring Number(double value)
 {
-    wchar_t text[kNumberChars];
-    std::swprintf(text, kNumberChars, L"%g", value);
-    return text;
+    char text[kNumberChars];
+    // The fewest digits that read back as the value.
+    if (std::fabs(value) <= kLargestWhole)
+    {
+        const std::to_chars_result written = std::to_chars(text, text + kNumberChars, value, std::chars_format::fixed);
+        if (written.ec == std::errc())
+            return base::Utf8ToWide(std::string(text, written.ptr));
+    }
+    // Beyond, far below 1 or not a number at all: the short form says enough.
+    std::snprintf(text, kNumberChars, "%g", value);
+    return base::Utf8ToWide(text);
 }
 } // namespace
 

@@ -11,15 +11,21 @@
 
 namespace d3dx9 {
 
+// The processor time a compile may use. Below the wall time, so that a text
+// the compiler hangs on uses it up first, and that verdict is kept; a compile
+// that reaches the wall time short of it was slowed by a busy machine.
+constexpr unsigned kCompilerCpuSeconds = 2;
+
 struct CompilerLimits
 {
     std::chrono::milliseconds wallTime{3000};
     size_t residentBytes = size_t(512) << 20;
+    unsigned processorSeconds = kCompilerCpuSeconds;
 };
 
-// The compiler process's own bounds, for when its parent cannot end it: its
-// processor time, and its address space (the compile's 256 MiB stack included).
-constexpr unsigned kCompilerCpuSeconds = 4;
+// The compiler process's own bound on its address space (the compile's
+// 256 MiB stack included), for when its parent cannot end it; it holds its
+// processor time to kCompilerCpuSeconds itself too.
 constexpr size_t kCompilerAddressSpaceBytes = size_t(1536) << 20;
 
 // Scalars pack four to a float4 register: the most constants a stage's

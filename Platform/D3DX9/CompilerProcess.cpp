@@ -146,18 +146,23 @@ std::string SignalName(int signal)
     return "signal " + std::to_string(signal) + ", " + strsignal(signal);
 }
 
+// The text's verdict: the compiler used all the processor time it may.
+CompiledShader ProcessorTimeUsedUp(unsigned limitSeconds)
+{
+    return Failure("the shader compiler took more than " + std::to_string(limitSeconds) +
+                   " s of processor time on this text");
+}
+
 // What ended it by a signal: its own fault, its own processor-time limit
 // (SIGXCPU at the soft limit, SIGKILL at the hard one), or something outside
 // it, the kernel's out-of-memory killer among them.
-CompiledShader SignalFailure(int signal, const rusage& usage)
+CompiledShader SignalFailure(int signal, const rusage& usage, unsigned limitSeconds)
 {
-    const std::string cpuLimit =
-        "the shader compiler took more than " + std::to_string(kCompilerCpuSeconds) + " s of processor time on this text";
     if (signal == SIGXCPU)
-        return Failure(cpuLimit);
+        return ProcessorTimeUsedUp(limitSeconds);
     const double cpu = ProcessorSeconds(usage);
-    if (signal == SIGKILL && cpu >= double(kCompilerCpuSeconds))
-        return Failure(cpuLimit);
+    if (signal == SIGKILL && cpu >= double(limitSeconds))
+        return ProcessorTimeUsedUp(limitSeconds);
     if (IsFault(signal))
         return Failure("the shader compiler crashed on this text (" + SignalName(signal) + ")");
     char spent[32];
@@ -217,6 +222,10 @@ CompiledShader CompilerProcess::Compile(const std::string& source, const std::st
     childOutput.Close();
     if (pid < 0)
         return RunFailure("the shader compiler " + program_ + " could not be started: " + std::strerror(error));
+    // Whatever program stands there is held to the processor time too; the
+    // compiler also holds itself to it, in case this comes too late.
+    const rlimit processor{limits_.processorSeconds, limits_.processorSeconds + 1};
+    prlimit(pid, RLIMIT_CPU, &processor, nullptr);
     fcntl(toChild.fd, F_SETFL, O_NONBLOCK);
     fcntl(fromChild.fd, F_SETFL, O_NONBLOCK);
 
@@ -285,8 +294,16 @@ CompiledShader CompilerProcess::Compile(const std::string& source, const std::st
     switch (stop)
     {
     case Stop::Time:
+    {
+        // Its processor time used up as the wall time ran out: the text's
+        // verdict. Short of it, a busy machine held it back: tried again.
+        if (ending.known && ProcessorSeconds(ending.usage) >= double(limits_.processorSeconds))
+            return ProcessorTimeUsedUp(limits_.processorSeconds);
+        char spent[32];
+        std::snprintf(spent, sizeof spent, "%.2f", ending.known ? ProcessorSeconds(ending.usage) : 0.0);
         return RunFailure("the shader compiler took more than " + std::to_string(limits_.wallTime.count()) +
-                          " ms on this text");
+                          " ms on this text with " + spent + " s of processor time: the machine is busy");
+    }
     case Stop::Memory: return Failure(tooMuchMemory);
     case Stop::LongReply: return Failure("the shader compiler's reply is longer than any shader");
     case Stop::None: break;
@@ -296,7 +313,7 @@ CompiledShader CompilerProcess::Compile(const std::string& source, const std::st
         return RunFailure("the shader compiler could not be watched");
     const int status = ending.known ? ending.status : 0;
     if (WIFSIGNALED(status))
-        return SignalFailure(WTERMSIG(status), ending.usage);
+        return SignalFailure(WTERMSIG(status), ending.usage, limits_.processorSeconds);
     if (!WIFEXITED(status))
         return RunFailure("the shader compiler did not end");
     if (WEXITSTATUS(status) == kCompilerOutOfMemoryExit)

@@ -531,6 +531,9 @@ enum class Damage
     // An atlas whose parts of one kind of enemy (kClearKind) are transparent,
     // those of the other kinds opaque.
     OneKindClear,
+    // Every key of the animation moved to the latest time a key may have
+    // (an hour), its start and end left as they were.
+    KeysAtLargest,
 };
 
 const char* DamageName(Damage damage)
@@ -560,6 +563,7 @@ const char* DamageName(Damage damage)
     case Damage::NotANumber: return "a number nan";
     case Damage::OneFrameLeft: return "one frame left";
     case Damage::OneKindClear: return "one kind clear";
+    case Damage::KeysAtLargest: return "keys at 3,600 s";
     }
     return "?";
 }
@@ -742,6 +746,20 @@ void Apply(const DamagedRoot& root, const std::string& relative, Damage damage)
         root.Write(relative, AtlasShowing(root, relative,
                                           [](const std::string& layer, size_t) { return layer.rfind(kClearKind, 0) != 0; }));
         return;
+    case Damage::KeysAtLargest:
+    {
+        // The shipped keys end at the animation's end (0.3 s), which the
+        // header gives first: every later 0.3 is a key's time.
+        const std::string end = {'\x9a', '\x99', '\x99', '\x3e'};
+        const std::string hour = {'\x00', '\x00', '\x61', '\x45'};
+        std::string moved = bytes;
+        const size_t header = moved.find(end);
+        ASSERT_NE(header, std::string::npos);
+        for (size_t at = moved.find(end, header + end.size()); at != std::string::npos; at = moved.find(end, at + 1))
+            moved.replace(at, end.size(), hour);
+        root.Write(relative, moved);
+        return;
+    }
     case Damage::EveryPictureAtCap:
     {
         // Made once, then linked in place of every picture of its kind.
@@ -787,6 +805,8 @@ constexpr auto kAnswerTime = std::chrono::seconds(10) * kSlowdown;
 // Twice the answer time: a run without an answer by then has none.
 constexpr auto kNoAnswerAfter = std::chrono::seconds(20) * kSlowdown;
 constexpr const char* kDamagedDataLine = "The game's data are damaged or incomplete: ";
+// The other message of a stopped start: nothing damaged, the start took too long.
+constexpr const char* kSlowStartLine = "The game took too long to start: ";
 // A menu that stays up this long after its folder was opened is shown.
 constexpr auto kMenuSettles = std::chrono::milliseconds(1500);
 constexpr auto kTapInterval = std::chrono::milliseconds(200);
@@ -1023,7 +1043,8 @@ KindOutcome RunKindCase(const KindCase& c, Damage damage)
         {
             outcome.answered = true;
             outcome.peakKiB = usage.ru_maxrss;
-            result.message = ReadText(logFile).find(kDamagedDataLine) != std::string::npos;
+            const std::string told = ReadText(logFile);
+            result.message = told.find(kDamagedDataLine) != std::string::npos || told.find(kSlowStartLine) != std::string::npos;
             break;
         }
         alignas(inotify_event) char events[4096];
@@ -1044,7 +1065,7 @@ KindOutcome RunKindCase(const KindCase& c, Damage damage)
             stopAnswered(result.levelRefused);
             break;
         }
-        if (log.find(kDamagedDataLine) != std::string::npos)
+        if (log.find(kDamagedDataLine) != std::string::npos || log.find(kSlowStartLine) != std::string::npos)
         {
             stopAnswered(result.message);
             break;
@@ -1146,6 +1167,7 @@ TEST(DamagedDataProgram, EveryKindOfFileDamagedGetsAnAnswerInTime)
         {"vertex shader", "nq/Shaders/MobShader/DX/VS.hlsl", {D::Cut, D::Fifo}},
         {"game.xml", "data/game.xml", {D::Cut, D::Huge, D::Attributes}},
         {"dialog animation", "nq/data/anim/dlg_show.anim", {D::Garbage, D::Zeroes}, false},
+        {"dialog animation", "nq/data/anim/dlg_show.anim", {D::KeysAtLargest}, false},
         {"logo list", "logo/logo.ini", {D::Garbage, D::Huge, D::Fifo}},
         {"logo list leaving the root", "logo/logo.ini", {D::LeavesRoot}, true, false, "is refused: a '..' part"},
         // Its atlases refused, the set has none: damage named by its layout.
@@ -1183,7 +1205,8 @@ TEST(DamagedDataProgram, EveryKindOfFileDamagedGetsAnAnswerInTime)
          "nq/data/levels/ep1_meadow/layers.xml",
          nullptr,
          true},
-        // Each within its cap, together minutes of decoding: the start names the first of the largest, its first logo.
+        // Each within its cap, together minutes of decoding: the start says it took too long, naming the first
+        // of the costliest, its first logo.
         {"pictures", "logo/studio.png", {D::EveryPictureAtCap}, true, false, "logo/studio.png"},
         // A number read leniently: an episode or a frame's anchor wrapped round, or taken as 0.
         {"setup sheet", "nq/setup_sheet.csv", {D::Wraps}},
@@ -1241,7 +1264,8 @@ TEST(DamagedDataProgram, EveryKindOfFileDamagedGetsAnAnswerInTime)
         EXPECT_LE(o.seconds, std::chrono::duration<double>(kAnswerTime).count());
         if (r.message)
         {
-            const std::string line = LogLineWith(r.log, kDamagedDataLine);
+            const std::string damaged = LogLineWith(r.log, kDamagedDataLine);
+            const std::string line = damaged.empty() ? LogLineWith(r.log, kSlowStartLine) : damaged;
             EXPECT_NE(line.find(r.file), std::string::npos) << "the message does not name " << r.file << ": " << line;
         }
         else if (r.menu && r.beforeMenu)

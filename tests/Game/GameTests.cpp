@@ -30,6 +30,7 @@
 #include "support/LogCapture.h"
 #include "support/TestWindow.h"
 
+#include <zlib.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -667,17 +668,6 @@ TEST_F(GameAppTest, DamagedRequiredDataStopsTheStartAndNamesTheFile)
          L"nq/data/spells/frost.png"},
     };
     cases.insert(cases.end(), undrawn.begin(), undrawn.end());
-    // Each picture within the caps, together more than the start may decode:
-    // named by the first of the largest.
-    cases.push_back({"the start's pictures past its budget",
-                     [](const gametest::DataRoot& data) {
-                         const std::string atCap = gametest::SolidPng(4096, 4096, 0xFF204080u);
-                         data.WriteLayeredImage("nq/data/sides", {{"l", 0, 0, 4096, 4096}, {"r", 0, 0, 4096, 4096}});
-                         data.Write("nq/data/sides/l.png", atCap);
-                         data.Write("nq/data/sides/r.png", atCap);
-                         data.Write("nq/data/loading.png", atCap);
-                     },
-                     L"nq/data/sides/l.png"});
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -703,6 +693,80 @@ TEST_F(GameAppTest, DamagedRequiredDataStopsTheStartAndNamesTheFile)
         EXPECT_EQ(boxes[0].first, text);
         EXPECT_EQ(boxes[0].second & MB_ICONERROR, MB_ICONERROR);
         EXPECT_EQ(hvtest::CountLogLinesWith(text), 1);
+    }
+}
+
+// Pictures each within the caps, together more than the start may spend (in
+// pixels decoded, or in bytes read): the game says it took too long, naming
+// the picture that cost the most, and nothing of it is called damaged.
+TEST_F(GameAppTest, AStartPastItsBudgetSaysItTookTooLongAndNamesTheCostliest)
+{
+    // A small picture padded to a file's cap: few pixels, all its bytes read.
+    const auto padded = [](uint32_t colour) {
+        const std::string png = gametest::SolidPng(64, 64, colour);
+        constexpr size_t kPaddedBytes = size_t(30) << 20;
+        constexpr size_t kEnd = 12;  // the closing chunk
+        constexpr size_t kFrame = 12; // length, type and sum of a chunk
+        const std::string typeAndData = "paDd" + std::string(kPaddedBytes - png.size() - kFrame, '\0');
+        const auto bigEndian = [](uint32_t v) {
+            return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        };
+        return png.substr(0, png.size() - kEnd) + bigEndian(uint32_t(typeAndData.size() - 4)) + typeAndData +
+               bigEndian(uint32_t(::crc32(0L, reinterpret_cast<const Bytef*>(typeAndData.data()), uInt(typeAndData.size())))) + png.substr(png.size() - kEnd);
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void(const gametest::DataRoot&)> damage;
+        std::wstring file;
+    };
+    const std::vector<Case> cases = {
+        {"pictures at the pixel cap",
+         [](const gametest::DataRoot& data) {
+             const std::string atCap = gametest::SolidPng(4096, 4096, 0xFF204080u);
+             data.WriteLayeredImage("nq/data/sides", {{"l", 0, 0, 4096, 4096}, {"r", 0, 0, 4096, 4096}});
+             data.Write("nq/data/sides/l.png", atCap);
+             data.Write("nq/data/sides/r.png", atCap);
+             data.Write("nq/data/loading.png", atCap);
+         },
+         L"nq/data/sides/l.png"},
+        {"small pictures padded to the file cap",
+         [padded](const gametest::DataRoot& data) {
+             data.WriteLayeredImage("nq/data/sides", {{"l", 0, 0, 64, 64}, {"r", 0, 0, 64, 64}});
+             data.Write("nq/data/sides/l.png", padded(0xFF204080u));
+             data.Write("nq/data/sides/r.png", padded(0xFF804020u));
+             data.Write("nq/data/loading.png", padded(0xFF408020u));
+         },
+         L"nq/data/sides/l.png"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        run.reset();
+        run = std::make_unique<gametest::GameRun>();
+        gametest::WriteGameContent(*run->data);
+        gametest::WriteRequiredData(*run->data);
+        c.damage(*run->data);
+        run->requiredData = false;
+        std::vector<std::wstring> boxes;
+        run->showMessageBox = [&boxes](const std::wstring& text, const std::wstring&, UINT) {
+            boxes.push_back(text);
+            return IDOK;
+        };
+        hvtest::CaptureLog();
+        hvtest::LogLines().clear();
+        EXPECT_NE(run->Start(), HV_OK);
+        EXPECT_EQ(run->game->mExitCode, 1);
+        EXPECT_TRUE(run->game->mStopRequested);
+        const std::wstring text = L"The game took too long to start: its pictures cost more than a start may spend, "
+                                  L"the most " + c.file + L". Reinstall the game, or start it again on a less busy "
+                                  L"computer.\n\nData folder: " +
+                                  std::filesystem::canonical(run->data->Folder().Folder()).wstring();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], text);
+        EXPECT_EQ(hvtest::CountLogLinesWith(text), 1);
+        EXPECT_EQ(hvtest::CountLogLinesWith(L"damaged"), 0);
+        EXPECT_EQ(hvtest::CountLogLinesWith(L"gives no picture"), 0);
     }
 }
 

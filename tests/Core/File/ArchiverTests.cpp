@@ -5,6 +5,11 @@
 #include "support/LogCapture.h"
 #include "support/PackBuilder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -107,6 +112,36 @@ TEST_F(ArchiverTest, EntryStreamsReadOnlyTheirOwnBytes)
     base::Stream* created = nullptr;
     ASSERT_EQ(creator->Create(&created), HV_OK);
     EXPECT_EQ(hvtest::Drain(created), "z");
+}
+
+// The pack put back, after it was mounted, as a FIFO someone writes to: an
+// entry opened then reads nothing, whichever way it is opened (a FIFO's read
+// may never end), and the log names the pack each time.
+TEST_F(ArchiverTest, APackReplacedByAFifoIsNotReadAgain)
+{
+    file::Archiver* pack = Pack(L"nq/");
+    const std::filesystem::path path = dir.Folder() / "data.dat";
+    std::filesystem::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    // Its own reader keeps what is written; more than any entry reads.
+    const int writer = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    const std::string written(64, 'f');
+    ASSERT_EQ(::write(writer, written.data(), written.size()), ssize_t(written.size()));
+    hvtest::CaptureLog();
+    hvtest::LogLines().clear();
+
+    std::unique_ptr<base::Stream> x(pack->OpenStream(L"data/x"));
+    char bytes[4] = {};
+    EXPECT_EQ(x ? x->Read(bytes, sizeof bytes) : 0u, 0u);
+    std::unique_ptr<base::StreamCreator> creator(pack->OpenStreamCreator(L"data/x"));
+    base::Stream* created = nullptr;
+    if (creator && creator->Create(&created) == HV_OK)
+    {
+        EXPECT_EQ(hvtest::Drain(created), "");
+    }
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"data.dat is damaged: not a regular file"), 2);
+    ::close(writer);
 }
 
 TEST_F(ArchiverTest, LookupsAreExact)

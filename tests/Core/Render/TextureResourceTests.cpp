@@ -326,6 +326,50 @@ TEST(TextureResource, APictureFileIsCheckedAsItsKindBeforeItIsDecoded)
     EXPECT_EQ(ResourceCount(), 0u);
 }
 
+// A picture's name that stands in the data but leads to no file (links in a
+// loop, a chain past what is followed, a dangling link, a folder) is logged
+// as damaged, as any data file's is; a missing picture is not.
+TEST(TextureResource, APictureLeadingToNoFileIsNamedAsDamaged)
+{
+    hvtest::TempFolder folder;
+    hvtest::CurrentDirectory cwd(folder.Folder());
+    std::filesystem::create_symlink("loop.png", folder.Folder() / "loop.png");
+    // chain.png -> c1 -> ... -> c41 (41 links, one past what is followed), naming a missing file.
+    constexpr int kChain = 41;
+    std::filesystem::create_symlink("c1", folder.Folder() / "chain.png");
+    for (int i = 1; i < kChain; ++i)
+        std::filesystem::create_symlink("c" + std::to_string(i + 1), folder.Folder() / ("c" + std::to_string(i)));
+    std::filesystem::create_symlink("nowhere.png", folder.Folder() / "dangling.png");
+    std::filesystem::create_directories(folder.Folder() / "folder.png");
+    struct Row
+    {
+        const wchar_t* name;
+        const wchar_t* logged; // null: nothing said of damage
+    };
+    const Row rows[] = {
+        {L"loop", L"loop.png is damaged: a link that leads to no file"},
+        {L"chain", L"chain.png is damaged: a link that leads to no file"},
+        {L"dangling", L"dangling.png is damaged: a link that leads to no file"},
+        {L"folder", L"folder.png is damaged: a folder, not a file"},
+        {L"missing", nullptr},
+    };
+    hvtest::CaptureLog();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(base::WideToUtf8(row.name));
+        TextureRender render;
+        hvtest::LogLines().clear();
+        render::Image* image = nullptr;
+        EXPECT_EQ(render.LoadTexture(row.name, nullptr, &image, nullptr), HV_FAIL);
+        EXPECT_EQ(hvtest::CountLogLinesWith(L"is damaged"), row.logged ? 1 : 0);
+        if (row.logged)
+        {
+            EXPECT_EQ(hvtest::CountLogLinesWith(row.logged), 1);
+        }
+    }
+    EXPECT_EQ(ResourceCount(), 0u);
+}
+
 // An atlas that cannot be drawn is named by every frame cut from it: it is
 // read once for the run, and every later frame, or the atlas asked for by
 // its own name, is refused at once with the first reason.

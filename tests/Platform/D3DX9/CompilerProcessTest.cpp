@@ -40,7 +40,8 @@ enum class Outcome
     Compiled,
     Failed,   // the compiler's own error
     Crashed,
-    TimedOut,
+    TimedOut, // held back past the wall time: tried again
+    OutOfProcessorTime,
     TooMuchMemory,
 };
 
@@ -108,8 +109,12 @@ std::vector<ClassCase> ClassCases()
     std::vector<ClassCase> cases = {
         {"EngineShader", hlsl::kEnemyPs, Outcome::Compiled, ""},
         {"SyntaxError", "float4 pixel_shader() : COLOR0 { return 1 +* 2; }\n", Outcome::Failed, ":1:"},
-        {"NestedInitialiserBraces", hostile::NestedInitialiserBraces(), Outcome::TimedOut, "took more than 3000 ms"},
-        {"DoublingCalls", hostile::DoublingCalls(), Outcome::TimedOut, "took more than"},
+        // The wall time far enough off that the processor time runs out first, even on a busy machine.
+        {"NestedInitialiserBraces", hostile::NestedInitialiserBraces(), Outcome::OutOfProcessorTime,
+         "took more than 1 s of processor time on this text", {milliseconds(30000), kLimits.residentBytes, 1}},
+        // The wall time below the processor time: whatever the machine, an overrun short of it.
+        {"DoublingCalls", hostile::DoublingCalls(), Outcome::TimedOut, "took more than 1000 ms",
+         {milliseconds(1000)}},
         // The time limit as far off as the test allows: memory is what stops it.
         {"DoublingMacros", hostile::DoublingMacros(), Outcome::TooMuchMemory, "needed more than 128 MiB",
          {milliseconds(8000), size_t(128) << 20}},
@@ -187,6 +192,45 @@ INSTANTIATE_TEST_SUITE_P(
                     ProgramCase{"KilledFromOutside", "cat >/dev/null; kill -KILL $$", "ended from outside (signal 9, Killed) after", false},
                     ProgramCase{"TerminatedFromOutside", "cat >/dev/null; kill -TERM $$", "ended from outside (signal 15", false}),
     [](const testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
+
+// A compile that uses up its processor time is the text's verdict, kept; one
+// that reaches the wall time short of it was held back by a busy machine, and
+// is tried again. Whatever program stands there is held to the processor time.
+TEST(CompilerProcess, OnlyAProcessorTimeUsedUpIsKept)
+{
+    struct Case
+    {
+        const char* name;
+        d3dx9::CompilerLimits limits;
+        const char* messagePart;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"uses up its processor time", {milliseconds(30000), size_t(256) << 20, 1},
+         "took more than 1 s of processor time on this text", true},
+        {"held back past the wall time", {milliseconds(1000), size_t(256) << 20, 5}, "took more than 1000 ms", false},
+    };
+    hvtest::TempFolder folder;
+    WriteFakeCompiler(folder, "cat >/dev/null; while :; do :; done");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        d3dx9::CompilerProcess process((folder.Folder() / "compiler").string(), c.limits);
+        int compiles = 0;
+        d3dx9::CompileCache cache([&](const std::string& source, const std::string& entry, d3d9::ShaderStage stage) {
+            ++compiles;
+            return process.Compile(source, entry, stage);
+        });
+        const d3dx9::CompiledShader first = cache.Compile(hlsl::kGeomPs, "pixel_shader", d3d9::ShaderStage::Pixel);
+        EXPECT_FALSE(first.ok);
+        EXPECT_THAT(first.messages, HasSubstr(c.messagePart));
+        EXPECT_EQ(first.retry, !c.kept);
+        if (!c.kept)
+            continue; // a second run would take the wall time again
+        cache.Compile(hlsl::kGeomPs, "pixel_shader", d3d9::ShaderStage::Pixel);
+        EXPECT_EQ(compiles, 1);
+    }
+}
 
 // Whether the process has ended (gone, or a zombie not yet reaped).
 bool HasEnded(pid_t pid)

@@ -148,6 +148,65 @@ INSTANTIATE_TEST_SUITE_P(Table, DamagedDialogEffects,
                                                        WithKey(animation::kPositionX, {-1e30f, 1})}),
                          [](const auto& info) { return std::string(info.param.what); });
 
+// Within the time a transition may play, the dialog stands whole (as laid
+// out, seen, in place) and answers, or its hide has closed it: an animation
+// of ten seconds, or keys an hour past its end, cost no more.
+struct LongCase
+{
+    const char* what;
+    std::string show; // written over the show animation; empty leaves the good one
+    std::string hide; // likewise the hide animation
+};
+
+class LongDialogEffects : public DialogTest, public ::testing::WithParamInterface<LongCase>
+{
+};
+
+// Over [0, end]: position x from 100 to 0 and fading in, keyed to `last`.
+std::string FadingIn(float end, float last)
+{
+    animfile::AnimDesc anim;
+    anim.name = "anim";
+    anim.end = end;
+    animfile::LayerDesc layer;
+    layer.motion[animation::kPositionX].keys = {{100, 0}, {0, last}};
+    for (int channel : {animation::kScaleX, animation::kScaleY, animation::kScaleZ})
+        layer.motion[channel] = dialogtest::Ramp(1, 1);
+    layer.motion[animation::kDissolve].keys = {{1, 0}, {0, last}};
+    anim.layers = {layer};
+    return animfile::WriteAnim(anim);
+}
+
+TEST_P(LongDialogEffects, StandsWholeOnceItsTransitionMayPlayNoLonger)
+{
+    const LongCase& c = GetParam();
+    if (!c.show.empty())
+        dir.Write("anim/show.anim", c.show);
+    if (!c.hide.empty())
+        dir.Write("anim/hide.anim", c.hide);
+    ASSERT_EQ(LoadTable(Table(Pop(), "<Options effects='pop'/>")), HV_OK);
+    constexpr float kStep = widget::DialogAnimEffects::kMaxTransitionSeconds / 2;
+    // Opened, the effects joined, then the bound's time.
+    constexpr int kTurnsToPlay = 2 + 2;
+    CountingDialog* dialog = Open("Options");
+    Turn(kTurnsToPlay, kStep);
+    EXPECT_EQ(journal.events, (Events{"shown Options"}));
+    EXPECT_EQ(dialog->mLayer->mOpacity, 1.0f);
+    EXPECT_EQ(dialog->mLayer->mPosition.x, 0.0f);
+    EXPECT_EQ(dialog->mLayer->mScale.x, 1.0f);
+    ASSERT_EQ(dialog->Hide(true), HV_OK);
+    Turn(kTurnsToPlay - 1, kStep);
+    EXPECT_EQ(journal.deleted, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LongDialogEffects,
+                         ::testing::Values(LongCase{"ShowOfTenSeconds", FadingIn(10, 10), ""},
+                                           // Transparent for an hour, the show over long before.
+                                           LongCase{"ShowKeyedAnHourPastItsEnd", FadingIn(1, 3600), ""},
+                                           LongCase{"ShowOfTenSecondsKeyedAnHourOn", FadingIn(10, 3600), ""},
+                                           LongCase{"HideOfTenSeconds", "", FadingIn(10, 10)}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 TEST_F(DialogLifecycle, RepeatedCloseLeavesOneRequest)
 {
     CountingDialog* dialog = Open("Unlisted");

@@ -781,6 +781,11 @@ TEST_F(BalanceLevelTest, ANumberOutsideItsKindOrAnIdNoSheetHasIsNamed)
     const std::vector<Case> cases = {
         {"nan hit points", "nq/units_sheet.csv", unit("nan;40;1;5;10"), L"row 50: health nan"},
         {"1e20 hit points", "nq/units_sheet.csv", unit("1e20;40;1;5;10"), L"row 50: health 1e+20, outside"},
+        // Whole numbers written whole: one past the bound is not the bound.
+        {"1,000,001 hit points", "nq/units_sheet.csv", unit("1000001;40;1;5;10"),
+         L"row 50: health 1000001, outside 1..1000000"},
+        {"half a hit point past the bound", "nq/units_sheet.csv", unit("1000000.5;40;1;5;10"),
+         L"row 50: health 1000000.5, outside 1..1000000"},
         {"negative hit points", "nq/units_sheet.csv", unit("-30;40;1;5;10"), L"row 50: health -30"},
         {"no hit points", "nq/units_sheet.csv", unit(";40;1;5;10"), L"row 50: no health"},
         {"hit points in words", "nq/units_sheet.csv", unit("lots;40;1;5;10"), L"health \"lots\", not a number"},
@@ -796,7 +801,7 @@ TEST_F(BalanceLevelTest, ANumberOutsideItsKindOrAnIdNoSheetHasIsNamed)
         {"a tower at infinite gold", "nq/towers_sheet.csv", tower("inf;10;1;400;180;2001"), L"cost inf"},
         {"a tower that fires every -1 s", "nq/towers_sheet.csv", tower("70;10;-1;400;180;2001"),
          L"row 10000: cooldown -1"},
-        {"a tower of range 1e9", "nq/towers_sheet.csv", tower("70;10;1;400;1e9;2001"), L"row 10000: r 1e+09"},
+        {"a tower of range 1e9", "nq/towers_sheet.csv", tower("70;10;1;400;1e9;2001"), L"row 10000: r 1000000000"},
         {"a tower of nan damage", "nq/towers_sheet.csv", tower("70;nan;1;400;180;2001"), L"row 10000: strength nan"},
         {"a tower whose ammo is missing", "nq/towers_sheet.csv", tower("70;10;1;400;180;2999"),
          L"tower 10000: ammo 2999, which the ammo sheet lacks"},

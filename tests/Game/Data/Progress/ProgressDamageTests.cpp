@@ -247,6 +247,31 @@ TEST_F(ProgressDamageTest, RecordsOutsideTheTablesSurviveTablesThatShrinkAndGrow
         << text;
 }
 
+// A profile of thousands of records, each outside the tables or holding a
+// number play cannot make: a few lines name the first of them and one line
+// counts the rest, not a line for each at every start. Every record is still
+// held or kept out as before.
+TEST_F(ProgressDamageTest, ThousandsOfDamagedRecordsAreLoggedInAFewLines)
+{
+    services->episodeCount = 1;
+    services->levelCounts = {{0, 4}};
+    constexpr int kEach = 2000;
+    std::string levels;
+    for (int i = 0; i < kEach; ++i)
+        levels += "<level n=\"" + std::to_string(100 + i) + "\" episode=\"0\" mode=\"0\" stars=\"3\"/>" +
+                  "<level n=\"1\" episode=\"0\" mode=\"0\" stars=\"" + std::to_string(10 + i) + "\"/>";
+    profiles->WriteFile(File("<Profile name=\"Ann\"><levels>" + levels + "</levels></Profile>", "Ann"));
+    hvtest::LogLines().clear();
+    NQProgress& record = Reload();
+    // Every stray record held to the stars play gives.
+    EXPECT_EQ(record.GetStars(-1), 3 * kEach);
+    const int outside = hvtest::CountLogLinesWith(L"is outside the level tables; kept out of play");
+    const int held = hvtest::CountLogLinesWith(L"progress: level/stars was ");
+    EXPECT_GT(outside + held, 0);
+    EXPECT_LE(hvtest::LogLines().size(), 50u);
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"not logged one by one"), 1);
+}
+
 TEST_F(ProgressDamageTest, AProfilePlayCouldHaveMadeIsLeftByteForByte)
 {
     services->episodeCount = 1;
