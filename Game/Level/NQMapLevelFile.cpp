@@ -254,7 +254,11 @@ std::wstring NQMap::SceneryFolder(const std::string& text)
     if (!xml::ParseBounded(document, text))
         return std::wstring();
     const tinyxml2::XMLElement* root = document.FirstChildElement("map");
-    return PictureFolder(PicturePath(root ? root->FirstChildElement("li") : nullptr));
+    const std::string picture = PicturePath(root ? root->FirstChildElement("li") : nullptr);
+    // A level that names no picture has no scenery, not the data folder's.
+    if (picture == kDataFolder)
+        return std::wstring();
+    return PictureFolder(picture);
 }
 
 void NQMap::LoadDecorations(const std::string& picturePath)

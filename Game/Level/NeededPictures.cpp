@@ -182,6 +182,8 @@ std::vector<NeededPicture> PlayPictures(const NQUnitDatabase* units, const NQSpe
 std::vector<NeededPicture> SceneryPictures(const std::wstring& folder)
 {
     std::vector<NeededPicture> needed;
+    if (folder.empty())
+        return needed; // the level names none
     const auto scenery = OpenLayered(folder);
     if (!scenery)
         return needed;
