@@ -4,6 +4,7 @@
 #include "Core/Render/ParticleSystem.h"
 #include "Core/Render/RenderState.h"
 #include "Core/Resource/ResourceManager.h"
+#include "Framework/Widget/FrameManager.h"
 #include "Game/Data/NQProgress.h"
 #include "Game/Game.h"
 #include "Game/Hud/HUD.h"
@@ -134,8 +135,28 @@ HVResultEnum GameWindow::Update(float dt)
         overlay = nullptr;
     }
     if (mLevel)
+    {
+        mLevel->mWindowOver = WindowTakesTaps();
         mLevel->Update(dt);
+    }
     return HV_OK;
+}
+
+bool GameWindow::WindowTakesTaps() const
+{
+    if (mOverlays[kConfirmSlot])
+        return true;
+    const widget::FrameManager* frames = GetFrameManager();
+    if (!frames)
+        return false; // no dialog can stand over a board outside the stack
+    for (const widget::FrameManager::StackEntry& entry : frames->GetStack())
+    {
+        // The manager passes nothing below a dialog, whether it is still
+        // coming in or already going.
+        if (entry.mKind == widget::FrameManager::kModalDialog)
+            return true;
+    }
+    return false;
 }
 
 HVResultEnum GameWindow::PreDraw(render::Graphics* graphics, layer::Layer*)

@@ -67,6 +67,10 @@ public:
     void SetConfirmOverlay(HUDWindow* window) { SetOverlay(kConfirmSlot, window); }
     void SetBannerOverlay(HUDWindow* window) { SetOverlay(kBannerSlot, window); }
 
+    // A window over the board takes every tap: the confirmation, or a
+    // dialog of the frame manager (a notice, a question, the options).
+    bool WindowTakesTaps() const;
+
 private:
     void RunDeveloperKey(int key);
     // What a press at the point lands on: the confirmation when one is open,

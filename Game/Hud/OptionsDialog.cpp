@@ -4,6 +4,7 @@
 #include "Core/Sound/SoundTags.h"
 #include "Framework/GameApplication.h"
 #include "Framework/Layer/TextLayer.h"
+#include "Framework/ScreenModeListeners.h"
 #include "Framework/Widget/FrameManager.h"
 #include "Game/Data/LocalStrings.h"
 #include "Game/Data/NQProgress.h"
@@ -57,10 +58,13 @@ NQProgress* Progress()
 OptionsDialog::OptionsDialog()
 {
     mName = kDialogName;
+    // Alt+Enter switches the mode under the open dialog too.
+    framework::ScreenModeListeners::Instance()->Register(this);
 }
 
 OptionsDialog::~OptionsDialog()
 {
+    framework::ScreenModeListeners::Instance()->Unregister(this);
     Clear(true, false, 0);
 }
 
@@ -231,6 +235,18 @@ HVResultEnum OptionsDialog::Load()
     return HV_OK;
 }
 
+HVResultEnum OptionsDialog::OnShown()
+{
+    // The mode may have changed while the dialog was coming in.
+    SelectModeSwitch();
+    return VessikDialog::OnShown();
+}
+
+void OptionsDialog::OnScreenModeChanged(const bool&)
+{
+    SelectModeSwitch();
+}
+
 void OptionsDialog::SelectModeSwitch()
 {
     framework::GameApplication* application = framework::GameApplication::Current();
@@ -246,7 +262,6 @@ HVResultEnum OptionsDialog::OnButtonClick(widget::Button* button)
     k2::SoundTags::Instance()->Play(kClickSound);
     if (!button)
         return HV_OK;
-    framework::GameApplication* application = framework::GameApplication::Current();
     SoundSystem* sound = SoundSystem::Instance();
     const auto is = [button](widget::Button* control) { return control && control == button; };
 
@@ -254,20 +269,9 @@ HVResultEnum OptionsDialog::OnButtonClick(widget::Button* button)
     {
         Hide(true);
     }
-    else if (is(mWindowSwitch) && application && application->WindowDoesNotFitWorkArea())
-    {
-        auto* box = new TMessageBox(TMessageBox::kWindowTooLarge, L"");
-        box->Load();
-        if (widget::FrameManager* manager = GetFrameManager())
-            manager->PushDialog(box, true);
-        else
-            delete box;
-    }
     else if (is(mWindowSwitch) || is(mFullscreenSwitch))
     {
-        if (application)
-            application->SwitchScreenMode();
-        SelectModeSwitch();
+        AskForMode(is(mWindowSwitch));
     }
     else if (is(mDeveloperButton))
     {
@@ -287,6 +291,27 @@ HVResultEnum OptionsDialog::OnButtonClick(widget::Button* button)
             mSoundSlider->SetValueChanged(std::clamp(sound->GetSoundVolume() + step, 0.0f, 1.0f), true);
     }
     return HV_OK;
+}
+
+void OptionsDialog::AskForMode(bool windowed)
+{
+    framework::GameApplication* application = framework::GameApplication::Current();
+    if (!application)
+        return; // no window to switch
+    if (windowed && application->WindowDoesNotFitWorkArea())
+    {
+        auto* box = new TMessageBox(TMessageBox::kWindowTooLarge, L"");
+        box->Load();
+        if (widget::FrameManager* manager = GetFrameManager())
+            manager->PushDialog(box, true);
+        else
+            delete box;
+        return;
+    }
+    // The switch was shown stale: the mode it names is in force already.
+    if (application->IsWindowed() != windowed)
+        application->SwitchScreenMode();
+    SelectModeSwitch();
 }
 
 HVResultEnum OptionsDialog::OnSliderChanged(widget::Slider* slider, float value)

@@ -1,6 +1,7 @@
 #pragma once
 
 // The options dialog: volumes, window or full screen, developer keys.
+#include "Framework/ScreenModeListener.h"
 #include "Framework/Widget/ButtonListener.h"
 #include "Framework/Widget/SliderListener.h"
 #include "Game/Hud/VessikDialog.h"
@@ -11,7 +12,10 @@ class VessikButton;
 class VessikSlider;
 class VessikSwitchButton;
 
-class OptionsDialog : public VessikDialog, public widget::ButtonListener, public widget::SliderListener
+class OptionsDialog : public VessikDialog,
+                      public widget::ButtonListener,
+                      public widget::SliderListener,
+                      public framework::ScreenModeListener
 {
 public:
     static constexpr const char* kDialogName = "Options";
@@ -28,16 +32,23 @@ public:
     // A step button moves a volume by this much.
     static constexpr float kVolumeStep = 0.25f;
 
+    // Follows the screen mode for as long as it exists, however the mode changes.
     OptionsDialog();
     // Deletes its controls: a widget's destructor leaves its children alone.
     ~OptionsDialog() override;
 
     HVResultEnum Load() override;
+    HVResultEnum OnShown() override;
     HVResultEnum OnButtonClick(widget::Button* button) override;
     HVResultEnum OnSliderChanged(widget::Slider* slider, float value) override;
 
+    void OnScreenModeChanged(const bool& windowed) override;
+
     // The switches follow the window's mode.
     void SelectModeSwitch();
+    // The mode the pressed switch names: a switch to it when another is in
+    // force, nothing when it already is.
+    void AskForMode(bool windowed);
 
     VessikButton* mMenuButton = nullptr;
     VessikButton* mOkButton = nullptr;

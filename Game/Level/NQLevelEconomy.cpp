@@ -111,6 +111,14 @@ void NQLevelEconomy::OnKill(int32_t reward, float, float)
     RefreshGold();
 }
 
+void NQLevelEconomy::ShowGoldNow()
+{
+    if (mShownGold == mGold)
+        return; // nothing to refresh
+    mShownGold = mGold;
+    RefreshGold();
+}
+
 void NQLevelEconomy::Update(float dt)
 {
     if (mShownGold != mGold)

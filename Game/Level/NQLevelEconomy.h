@@ -31,6 +31,8 @@ public:
     // With the raw frame time: the shown gold counts towards the gold and the
     // combo settles once the window has passed without a kill.
     void Update(float dt);
+    // The shown gold is the gold at once, without counting towards it.
+    void ShowGoldNow();
 
     int32_t mShownGold = 0;
     int32_t mKillScore = 0;

@@ -386,6 +386,10 @@ public:
     NQUpgradeTable* mUpgradeTable = nullptr;
     HUDSpellButton* mArmedSpell = nullptr;
     NQScreenState mScreenState = screen::kNone;
+    // A window over the level takes every tap (a notice, a question, the
+    // options): the battle waits as under its own windows. The root board
+    // sets it before each update.
+    bool mWindowOver = false;
     int32_t mLevel = 0;
     int32_t mEpisode = 0;
     NQUnlockTable* mUnlockTable = nullptr;

@@ -117,7 +117,8 @@ void NQMap::Update(float dt)
         return; // no level to move
 
     mFrameTime = dt;
-    const float sdt = mSpeed * dt;
+    // Under a window the battle's time stands, its effects with it.
+    const float sdt = mWindowOver ? 0.0f : mSpeed * dt;
     mGameTime += sdt;
     if (mEnemySpotMarker)
         mEnemySpotMarker->Advance(dt);
@@ -138,11 +139,19 @@ void NQMap::Update(float dt)
     LevelTutorial::Get()->Update(dt);
     UpdateEffectList(mEffects, sdt);
     UpdateEmitters(mLooseEmitters, dt);
+    // The counters drawn under a window show what the battle left.
     if (mScreenState != screen::kPlaying)
     {
-        // A window or the level's end holds the battle; its ring goes.
+        // A window of the level or the level's end holds the battle; its ring goes.
         delete mContextMenu;
         mContextMenu = nullptr;
+        mEconomy->ShowGoldNow();
+        return;
+    }
+    if (mWindowOver)
+    {
+        // Held as it stands: an open ring is there again once the window goes.
+        mEconomy->ShowGoldNow();
         return;
     }
 

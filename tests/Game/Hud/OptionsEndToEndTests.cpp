@@ -8,6 +8,7 @@
 
 #include "Core/Input/Point.h"
 #include "Core/Sound/SoundSystem.h"
+#include "Framework/GameWindow.h"
 #include "Framework/Layer/ImageLayer.h"
 #include "Framework/Widget/FrameManager.h"
 #include "Game/Game.h"
@@ -15,6 +16,7 @@
 #include "Game/Hud/VessikButton.h"
 #include "Game/Hud/VessikSlider.h"
 #include "Game/Hud/VessikSwitchButton.h"
+#include "support/TestWindow.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -50,6 +52,28 @@ protected:
         Frames()->OnMouseDown({x, y}, 1);
         Frames()->OnMouseUp({x, y}, 1);
         ASSERT_EQ(run->Frame(), HV_OK);
+    }
+    // The game started in the mode, the dialog opened and fully shown.
+    OptionsDialog* StartAndOpen(bool windowed)
+    {
+        WriteGameContent(*run->data, {.particles = false});
+        WriteFrontEndContent(*run->data);
+        run->data->WriteLayeredImage("nq/options", OptionsLayers());
+        run->WriteProfiles(ProfilesXml(0, 0, windowed ? "<fs v=\"false\"/>" : "<fs v=\"true\"/>"));
+        if (run->Start() != HV_OK || !Frames() || run->Frame() != HV_OK)
+            return nullptr;
+        auto* dialog = new OptionsDialog;
+        dialog->Load();
+        Frames()->PushDialog(dialog, true);
+        for (int i = 0; i < kGlideFrames; ++i)
+            run->Frame();
+        return dialog;
+    }
+    // The mode the dialog marks as in force.
+    static bool MarksWindowed(const OptionsDialog& dialog)
+    {
+        EXPECT_NE(dialog.mWindowSwitch->IsSelected(), dialog.mFullscreenSwitch->IsSelected()) << "one mode marked";
+        return dialog.mWindowSwitch->IsSelected();
     }
     void ClickControl(gui::GameControl* control)
     {
@@ -118,6 +142,55 @@ TEST_F(OptionsEndToEndTest, SlidersAStepAndBothModesEndInTheSavedProfile)
     EXPECT_NEAR(SavedFloat(text, "sound"), sound, 1e-4f) << text;
     EXPECT_NE(text.find("<fs v=\"false\"/>"), std::string::npos) << text;
     EXPECT_EQ(text.find("<fs"), text.rfind("<fs")) << text;
+}
+
+// Alt+Enter while the dialog is open, either way: the dialog marks the mode
+// in force at once, and its other switch brings the first mode back.
+TEST_F(OptionsEndToEndTest, AltEnterUnderTheOpenDialogIsMarkedAndItsOtherSwitchUndoesIt)
+{
+    for (const bool windowed : {false, true})
+    {
+        SCOPED_TRACE(windowed ? "opened in a window" : "opened in full screen");
+        run.reset(); // one game at a time
+        run = std::make_unique<GameRun>();
+        OptionsDialog* dialog = StartAndOpen(windowed);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(run->game->IsWindowed(), windowed);
+        ASSERT_EQ(MarksWindowed(*dialog), windowed);
+
+        testwin::PushAltEnter(run->game->mWindow->GetHandle());
+        ASSERT_EQ(run->Pump(12), HV_OK);
+        ASSERT_EQ(run->game->IsWindowed(), !windowed);
+        EXPECT_EQ(MarksWindowed(*dialog), !windowed);
+
+        ClickControl(windowed ? static_cast<gui::GameControl*>(dialog->mWindowSwitch) : dialog->mFullscreenSwitch);
+        EXPECT_EQ(run->game->IsWindowed(), windowed) << "the switch pressed names the mode it brings";
+        EXPECT_EQ(MarksWindowed(*dialog), windowed);
+    }
+}
+
+// Each switch asks for the mode its label names, whatever the dialog showed:
+// the mode it names stays when it is in force already.
+TEST_F(OptionsEndToEndTest, EachSwitchBringsTheModeItNames)
+{
+    struct Case
+    {
+        bool startWindowed;
+        bool pressWindow;
+    };
+    for (const Case& c : {Case{true, true}, Case{true, false}, Case{false, false}, Case{false, true}})
+    {
+        SCOPED_TRACE(testing::Message() << "windowed " << c.startWindowed << ", Window pressed " << c.pressWindow);
+        run.reset(); // one game at a time
+        run = std::make_unique<GameRun>();
+        OptionsDialog* dialog = StartAndOpen(c.startWindowed);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(run->game->IsWindowed(), c.startWindowed);
+        dialog->OnButtonClick(c.pressWindow ? static_cast<widget::Button*>(dialog->mWindowSwitch)
+                                            : dialog->mFullscreenSwitch);
+        EXPECT_EQ(run->game->IsWindowed(), c.pressWindow);
+        EXPECT_EQ(MarksWindowed(*dialog), c.pressWindow);
+    }
 }
 } // namespace
 } // namespace gametest
