@@ -100,7 +100,7 @@ HVResultEnum GameApplication::InitFolders()
     win32::SetSingleInstanceFolder(userFolder);
     if (HWND first = win32::FindFirstCopyOfFolder())
     {
-        app::WindowWin32::DeferToFirstCopy(first);
+        app::WindowWin32::DeferToFirstCopy(first, mTitle);
         return HV_OK;
     }
     InitLogFile(userFolder);

@@ -2,6 +2,7 @@
 
 #include "Core/Base/TextEncoding.h"
 #include "Platform/Win32/DebugOutput.h"
+#include "Platform/Win32/OwnFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -18,32 +19,21 @@ LogUtf8File::LogUtf8File(const std::wstring& path)
     const auto refuse = [&path] {
         OutputDebugStringW((path + L" is not a regular file: the log goes to the debugger output only\n").c_str());
     };
-    // Never through a link: the log would rewrite whatever file it names.
-    constexpr int kFlags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
-    int file = ::open(narrow.c_str(), kFlags, 0644);
+    // Never through a link, nor into a file named elsewhere too: the log would
+    // rewrite that file. A file of its own takes the place, as a save's does.
+    const win32::OwnFile opened = win32::OpenOwnFile(narrow, win32::OwnFileUse::Write);
+    const int file = opened.fd;
     struct stat info = {};
-    if (file < 0 && errno == ELOOP && ::lstat(narrow.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
-    {
-        // A file of its own takes the link's place, as a save replaces one.
-        if (::unlink(narrow.c_str()) == 0)
-            file = ::open(narrow.c_str(), kFlags | O_EXCL, 0644);
-        if (file >= 0)
-            OutputDebugStringW((path + L" was a link: a file of its own took its place\n").c_str());
-    }
     if (file < 0)
     {
-        // A FIFO without a reader, or a folder, refuses the open itself.
+        // A FIFO, a device or a folder refuses the open itself.
         if (::lstat(narrow.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
             refuse();
         return;
     }
-    if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode))
-    {
-        ::close(file);
-        refuse();
-        return;
-    }
-    if (::ftruncate(file, 0) != 0 || ::fcntl(file, F_SETFL, 0) != 0)
+    if (opened.replaced)
+        OutputDebugStringW((path + L" was a link: a file of its own took its place\n").c_str());
+    if (::ftruncate(file, 0) != 0)
     {
         ::close(file);
         return;

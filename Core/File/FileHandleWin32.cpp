@@ -53,6 +53,15 @@ HVResultEnum FileHandleWin32::OpenBeneath(const std::wstring& relativePath, win3
     return mHandle == INVALID_HANDLE_VALUE ? HV_FAIL : HV_OK;
 }
 
+HVResultEnum FileHandleWin32::OpenOwn(const std::wstring& path)
+{
+    if (IsOpen())
+        Close();
+    mPath = path;
+    mHandle = win32::CreateOwnFile(path.c_str(), win32::OwnFileUse::Read);
+    return mHandle == INVALID_HANDLE_VALUE ? HV_FAIL : HV_OK;
+}
+
 HVResultEnum FileHandleWin32::Close()
 {
     if (!IsOpen() || !CloseHandle(mHandle))

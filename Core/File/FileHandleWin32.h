@@ -29,6 +29,9 @@ public:
     // For reading, an existing file below the current folder, never through
     // a link that leads out of it (the link in *out).
     HVResultEnum OpenBeneath(const std::wstring& relativePath, win32::LinkOut* out);
+    // For reading, an existing file of the program's own folder, never
+    // through a link (see Platform/Win32/OwnFile.h).
+    HVResultEnum OpenOwn(const std::wstring& path);
     HVResultEnum Close();
     HVResultEnum Read(void* buffer, uint32_t count, uint32_t* countRead = nullptr);
     HVResultEnum Write(const void* buffer, uint32_t count, uint32_t* countWritten = nullptr);

@@ -34,6 +34,7 @@ public:
     // In reading order; null outside 0 .. count - 1.
     virtual base::ImageInfo* GetLayer(int index) = 0;
     virtual int GetLayerCount() = 0;
+    // Both fail, adding nothing, when the layer list could not be read.
     virtual HVResultEnum ListLayers(const std::wstring& group, bool recursive, std::vector<std::wstring>& out,
                                     bool strip) = 0;
     virtual HVResultEnum ListGroups(const std::wstring& group, std::vector<std::wstring>& out, bool strip) = 0;
@@ -45,6 +46,13 @@ public:
     // folder) included; empty when the layer has no file of its own.
     virtual std::wstring LayerFileName(const std::wstring&) { return std::wstring(); }
 
+    // Whether the layer list was read. A list missing, refused, not
+    // well-formed or holding a number that does not read gives no layers: an
+    // image that lost its list, never one of no layers.
+    bool IsListRead() const { return m_listRead; }
+    // The file that holds the layer list, as the program names it.
+    virtual std::wstring ListFileName() const = 0;
+
     // The owner's root + path + "/".
     std::wstring GetChildPath();
     const std::wstring& GetPath() const { return m_path; }
@@ -55,5 +63,6 @@ public:
 protected:
     std::wstring m_path;
     FileContainer* m_owner;
+    bool m_listRead = false;
 };
 }

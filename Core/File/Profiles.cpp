@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <utility>
@@ -97,16 +98,30 @@ bool WriteAll(HANDLE file, const char* bytes, size_t size)
     return true;
 }
 
+// The user folder's files are opened only as what they are: a link is never
+// followed, and only a regular file is read.
+std::wstring WhyNotOpened(const std::wstring& path)
+{
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(base::WideToUtf8(path), error);
+    if (error || !std::filesystem::exists(status))
+        return L"gone";
+    if (std::filesystem::is_symlink(status))
+        return L"a link, which is not followed";
+    return L"not a regular file";
+}
+
 void SaveStepDone()
 {
     if (Profiles::sAfterSaveStep)
         Profiles::sAfterSaveStep();
 }
 
-// Creates or truncates the file and puts the bytes on the disk.
+// A new file in the name's place (never written through a link, never a
+// file that has another name too), the bytes put on the disk.
 bool WriteWholeFile(const std::wstring& path, const char* bytes, size_t size)
 {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE file = win32::CreateOwnFile(path.c_str(), win32::OwnFileUse::CreateNew);
     SaveStepDone();
     if (file == INVALID_HANDLE_VALUE)
         return false;
@@ -178,7 +193,7 @@ void Profiles::Load()
     {
         HV_LOG(L"profiles: \"%s\" cannot be read (%s); it is kept aside and a new one begins\n")
                 .SetStyle(base::LogBlockStyle()) %
-            kFileName % (read.refusal.empty() ? std::wstring(L"gone") : read.refusal);
+            kFileName % (read.refusal.empty() ? WhyNotOpened(userData->GetRootPath() + kFileName) : read.refusal);
         StartDamaged();
         return;
     }

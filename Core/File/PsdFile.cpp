@@ -49,6 +49,8 @@ PsdFile::~PsdFile()
 
 void PsdFile::ReadLayers()
 {
+    // A document decoded is its list, whether it holds layers or not.
+    m_listRead = m_document != nullptr;
     if (!m_document || !m_document->layers)
         return;
     const float scale = app::Application::Instance()->mImageScale;
@@ -151,12 +153,17 @@ int PsdFile::GetLayerCount()
 
 HVResultEnum PsdFile::ListLayers(const std::wstring&, bool, std::vector<std::wstring>&, bool)
 {
-    return HV_OK;
+    return m_listRead ? HV_OK : HV_FAIL;
 }
 
 HVResultEnum PsdFile::ListGroups(const std::wstring&, std::vector<std::wstring>&, bool)
 {
-    return HV_OK;
+    return m_listRead ? HV_OK : HV_FAIL;
+}
+
+std::wstring PsdFile::ListFileName() const
+{
+    return m_owner ? m_owner->CallerPath(m_path) : m_path;
 }
 
 bool PsdFile::HasLayer(const std::wstring&)

@@ -12,7 +12,8 @@ namespace file
 {
 // A layered image stored as a ".psd" document, decoded once when opened. Its
 // layers are the picture layers, named by the groups they lie in ("dlg/ok").
-// A document that cannot be decoded, or one inside a pack, has no layers.
+// A document that cannot be decoded, or one inside a pack, has no layers
+// (its list not read).
 class PsdFile : public ImageContainer
 {
 public:
@@ -37,6 +38,7 @@ public:
     bool HasLayer(const std::wstring& name) override;
     bool LayerFileExists(const std::wstring& name) override;
     bool HasGroup(const std::wstring& group) override;
+    std::wstring ListFileName() const override;
 
 private:
     void ReadLayers();

@@ -27,6 +27,7 @@ namespace file
 {
 namespace
 {
+constexpr const wchar_t* kLayerListName = L"/layers.xml";
 const wchar_t* const kPictureExtensions[] = {L"", L".dds", L".jpg", L".gif", L".png", L".tga"};
 constexpr int kPictureExtensionCount = 6;
 // Floats in [low, high) truncate to an int; others saturate.
@@ -105,7 +106,7 @@ PsdFolder::PsdFolder(const std::wstring& path, FileContainer* owner)
 
 void PsdFolder::ReadLayers()
 {
-    const std::wstring path = m_path + L"/layers.xml";
+    const std::wstring path = m_path + kLayerListName;
     const DataFileRead read = ReadDataFileIn(*m_owner, path, DataKind::Description);
     const std::string& text = read.bytes;
     if (!read.read || text.empty())
@@ -169,6 +170,7 @@ void PsdFolder::ReadLayers()
     }
     if (clamped)
         HV_LOG(L"Layer rectangles out of range were clamped in '%s'\n") % (m_path + L"/layers.xml");
+    m_listRead = true;
 }
 
 base::Stream* PsdFolder::OpenStream(const std::wstring& name)
@@ -229,6 +231,8 @@ int PsdFolder::GetLayerCount()
 HVResultEnum PsdFolder::ListLayers(const std::wstring& group, bool recursive, std::vector<std::wstring>& out,
                                    bool strip)
 {
+    if (!m_listRead)
+        return HV_FAIL;
     const std::wstring g = GroupPrefix(group);
     for (const base::ImageInfo* layer : m_order)
     {
@@ -244,6 +248,8 @@ HVResultEnum PsdFolder::ListLayers(const std::wstring& group, bool recursive, st
 
 HVResultEnum PsdFolder::ListGroups(const std::wstring& group, std::vector<std::wstring>& out, bool strip)
 {
+    if (!m_listRead)
+        return HV_FAIL;
     const std::wstring g = GroupPrefix(group);
     std::wstring last;
     bool any = false;
@@ -284,6 +290,11 @@ std::wstring PsdFolder::LayerFileName(const std::wstring& name)
             return m_owner->CallerPath(file);
     }
     return std::wstring();
+}
+
+std::wstring PsdFolder::ListFileName() const
+{
+    return m_owner->CallerPath(m_path + kLayerListName);
 }
 
 bool PsdFolder::HasGroup(const std::wstring& group)

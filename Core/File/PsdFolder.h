@@ -14,7 +14,7 @@ class PsdFolder : public ImageContainer
 {
 public:
     // Reads path + "/layers.xml" through the owner; missing or damaged
-    // descriptions leave the image without layers.
+    // descriptions leave the image without layers, its list not read.
     PsdFolder(const std::wstring& path, FileContainer* owner);
 
     base::Stream* OpenStream(const std::wstring& name) override;
@@ -33,6 +33,7 @@ public:
     bool LayerFileExists(const std::wstring& name) override;
     bool HasGroup(const std::wstring& group) override;
     std::wstring LayerFileName(const std::wstring& name) override;
+    std::wstring ListFileName() const override;
 
 private:
     void ReadLayers();

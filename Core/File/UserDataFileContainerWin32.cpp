@@ -5,8 +5,44 @@
 #include "Core/Base/StreamCreator.h"
 #include "Core/File/FileManager.h"
 
+#include <utility>
+
 namespace file
 {
+namespace
+{
+// Nothing of the user folder is read through a link.
+base::FileStream* OpenOwnStream(const std::wstring& path)
+{
+    auto* stream = new base::FileStream;
+    if (stream->GetFile().OpenOwn(path) != HV_OK)
+    {
+        delete stream;
+        return nullptr;
+    }
+    return stream;
+}
+
+// Each stream opened anew, as the container's own open does.
+class OwnFileStreamCreator final : public base::StreamCreator
+{
+public:
+    explicit OwnFileStreamCreator(std::wstring path) : mPath(std::move(path)) {}
+
+    HVResultEnum Create(base::Stream** stream) override
+    {
+        base::FileStream* opened = OpenOwnStream(mPath);
+        if (!opened)
+            return HV_FAIL;
+        *stream = opened;
+        return HV_OK;
+    }
+
+private:
+    std::wstring mPath;
+};
+} // namespace
+
 HVResultEnum UserDataFileContainerWin32::SetRootPath(const std::wstring& folder)
 {
     m_root = folder;
@@ -16,18 +52,12 @@ HVResultEnum UserDataFileContainerWin32::SetRootPath(const std::wstring& folder)
 
 base::Stream* UserDataFileContainerWin32::DoOpenStream(const std::wstring& path)
 {
-    auto* stream = new base::FileStream;
-    if (stream->GetFile().Open(m_root + path, 0, 2) != HV_OK)
-    {
-        delete stream;
-        return nullptr;
-    }
-    return stream;
+    return OpenOwnStream(m_root + path);
 }
 
 base::StreamCreator* UserDataFileContainerWin32::DoOpenStreamCreator(const std::wstring& path)
 {
-    return new base::FileStreamCreator(m_root + path, 0, 2);
+    return new OwnFileStreamCreator(m_root + path);
 }
 
 // The name was checked by the shared operation; the root in front of it is

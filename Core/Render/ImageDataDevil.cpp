@@ -7,6 +7,7 @@
 
 #include <IL/il.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -78,6 +79,37 @@ bool KindOf(const wchar_t* extension, ILenum& type, PictureKind& kind)
     }
     return true;
 }
+
+// The bound picture's indices, when its pixels are indices, all name an entry
+// of its palette. The library's conversion looks them up unchecked, and a
+// file's colour table may hold fewer entries than its pixels use.
+bool IndicesWithinPalette()
+{
+    if (ilGetInteger(IL_IMAGE_FORMAT) != IL_COLOUR_INDEX)
+        return true; // nothing is looked up
+    // The readers make byte indices only; anything else is refused unlooked-at.
+    if (ilGetInteger(IL_IMAGE_TYPE) != IL_UNSIGNED_BYTE || ilGetInteger(IL_IMAGE_BYTES_PER_PIXEL) != 1)
+        return false;
+    const ILubyte* indices = ilGetData();
+    const ILint size = ilGetInteger(IL_IMAGE_SIZE_OF_DATA);
+    if (!indices || size <= 0)
+        return false;
+    // 0 for a picture without a palette: then no index is inside one.
+    const ILint entries = ilGetInteger(IL_PALETTE_NUM_COLS);
+    return *std::max_element(indices, indices + size) < entries;
+}
+
+// The conversion turns the bound picture and every frame after it (an
+// animated GIF's, each with its own palette) to RGBA: all are checked.
+bool IndicesWithinPalettes(ILuint image)
+{
+    const ILint frames = ilGetInteger(IL_NUM_IMAGES);
+    bool within = IndicesWithinPalette();
+    for (ILint frame = 0; within && frame < frames; ++frame)
+        within = ilActiveImage(1) && IndicesWithinPalette(); // steps from the frame bound
+    ilBindImage(image);
+    return within;
+}
 } // namespace
 
 void ImageDataDevil::StartLibrary()
@@ -127,6 +159,9 @@ HVResultEnum ImageDataDevil::Load(base::Stream* stream, const wchar_t* extension
     ilLoadL(type, block.data(), ILuint(block.size()));
     std::vector<unsigned char>().swap(block); // the library has its own picture now
     if (HasError())
+        return HV_FAIL;
+    // An index past its palette would be looked up in memory that is not the picture's.
+    if (!IndicesWithinPalettes(mImage) || HasError())
         return HV_FAIL;
     // Replaces the library's picture; the old one goes at once.
     ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE);

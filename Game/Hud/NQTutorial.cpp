@@ -8,6 +8,7 @@
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Resource/ResourceManager.h"
+#include "Framework/GameApplication.h"
 #include "Framework/Layer/ImageLayer.h"
 #include "Framework/Layer/TextLayer.h"
 #include "Game/Data/ContainerImages.h"
@@ -81,6 +82,13 @@ void ResetLevelEffects()
     }
 }
 
+// The running game names the file to the player (once) and stops.
+void ReportDamagedData(const std::wstring& file)
+{
+    if (framework::GameApplication* application = framework::GameApplication::Current())
+        application->ReportDamagedData(file);
+}
+
 void Detach(layer::Layer* layer)
 {
     if (layer && layer->GetParent())
@@ -120,6 +128,13 @@ void NQTutorial::LoadSteps()
         file::LogDamagedDataFile(kScriptFile, L"not a tutorial script; the tutorial is left out");
         return;
     }
+    // Every lesson's hint folder is gone with the hint layout's list.
+    if (mHintPictures && !mHintPictures->IsListRead())
+    {
+        const std::wstring list = mHintPictures->ListFileName();
+        file::LogDamagedDataFile(list, L"its layer list cannot be read: no lesson shows its hint");
+        ReportDamagedData(list);
+    }
     int position = 0;
     for (const tinyxml2::XMLElement* element = root->FirstChildElement("step"); element;
          element = element->NextSiblingElement("step"), ++position)
@@ -143,13 +158,17 @@ void NQTutorial::LoadSteps()
             delete step;
             continue;
         }
-        // The step still runs, but its hint shows nothing: said once, naming the script.
+        // Its hint would show nothing, and the lesson ask what the player
+        // never sees: damage, named to the player.
         std::vector<std::wstring> hints;
-        if (mHintPictures && !step->mShowFolder.empty() &&
+        if (mHintPictures && mHintPictures->IsListRead() && !step->mShowFolder.empty() &&
             (mHintPictures->ListLayers(step->mShowFolder, true, hints, false) != HV_OK || hints.empty()))
+        {
             file::LogDamagedDataFile(kScriptFile, L"step " + std::to_wstring(step->mId) + L" shows " +
                                                       std::wstring(kHintLayout) + L"/" + step->mShowFolder +
-                                                      L", which is missing: its hint is left out");
+                                                      L", which is missing");
+            ReportDamagedData(kScriptFile);
+        }
         mSteps.push_back(step);
     }
 }

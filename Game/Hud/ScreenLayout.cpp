@@ -42,6 +42,8 @@ std::wstring CheckLayerPlace(const base::ImageInfo& layer)
 
 std::wstring CheckScreenLayout(file::ImageContainer& layout)
 {
+    if (!layout.IsListRead())
+        return L"its layer list cannot be read";
     const int count = layout.GetLayerCount();
     if (count <= 0)
         return L"it lists no layer";

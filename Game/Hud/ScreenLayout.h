@@ -15,9 +15,9 @@ class ImageContainer;
 constexpr float kScreenLayoutWidth = 1024.0f;
 constexpr float kScreenLayoutHeight = 768.0f;
 
-// Why the opened layout cannot make a screen; empty when it can. It lists
-// layers (a damaged layer list reads as an empty one), each named once, with
-// an area and not wholly off the screen.
+// Why the opened layout cannot make a screen; empty when it can. Its layer
+// list was read and lists layers, each named once, with an area and not
+// wholly off the screen.
 std::wstring CheckScreenLayout(file::ImageContainer& layout);
 // The first of the needed layers, those a screen's code names, that the
 // layout lacks ("no layer back"); empty when none is missing.

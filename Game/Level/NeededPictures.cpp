@@ -29,6 +29,7 @@ namespace
 // What a sprite set made from a sheet row without a picture of its own holds as its path.
 constexpr const wchar_t* kNoSheetPicture = L"nq/";
 constexpr const wchar_t* kShowsNothing = L"every pixel of its frames is transparent";
+constexpr const wchar_t* kListNotRead = L"its layer list cannot be read";
 
 std::unique_ptr<file::ImageContainer> OpenLayered(const std::wstring& path)
 {
@@ -43,12 +44,19 @@ std::wstring FramesOf(const std::wstring& container, const std::wstring& layer)
     return container + L"/" + (group == std::wstring::npos ? std::wstring() : layer.substr(0, group));
 }
 
+// The layered image's layer list, to be read before its layers count.
+void AddLayerList(const std::wstring& image, std::vector<NeededPicture>& needed)
+{
+    needed.push_back({image, std::wstring(), std::wstring()});
+}
+
 // Every frame the sets of the layered image load, each top-level group a set.
 void AddSpriteSetFolder(const std::wstring& folder, std::vector<NeededPicture>& needed)
 {
     const auto sheet = OpenLayered(folder);
     if (!sheet)
         return; // the layout is the sprite-set check's to name
+    AddLayerList(folder, needed);
     std::vector<std::wstring> groups;
     sheet->ListGroups(std::wstring(), groups, false);
     for (const std::wstring& group : groups)
@@ -62,8 +70,11 @@ void AddSheetSpriteSet(const NQSpriteSet& set, std::vector<NeededPicture>& neede
 {
     if (set.mHasLayeredImage)
         if (const auto image = OpenLayered(set.mPath))
+        {
+            AddLayerList(set.mPath, needed);
             for (const std::wstring& layer : NQSpriteSet::FrameLayers(*image, std::wstring()))
                 needed.push_back({set.mPath, layer, FramesOf(set.mPath, layer)});
+        }
     const bool folderGroup = !set.mHasLayeredImage && set.mPicturePath == set.mPath;
     if (!folderGroup && set.mPicturePath != kNoSheetPicture)
         needed.push_back({std::wstring(), set.mPicturePath, std::wstring()});
@@ -174,6 +185,7 @@ std::vector<NeededPicture> SceneryPictures(const std::wstring& folder)
     const auto scenery = OpenLayered(folder);
     if (!scenery)
         return needed;
+    AddLayerList(folder, needed);
     std::vector<std::wstring> layers;
     scenery->ListLayers(std::wstring(), false, layers, false);
     for (const std::wstring& layer : layers)
@@ -200,13 +212,25 @@ std::wstring FindUndrawnPicture(const std::vector<NeededPicture>& pictures, Chec
             container = opened->second.get();
             if (!container)
                 continue; // a layout that does not open is named by the layout checks
+            if (picture.name.empty())
+            {
+                if (container->IsListRead())
+                    continue;
+                // Its layers would count as none, and nothing of it be drawn.
+                const std::wstring list = file::PlayerFileName(container->ListFileName());
+                file::LogDamagedDataFile(list, kListNotRead);
+                if (kept)
+                    kept->Release();
+                return list;
+            }
         }
         const std::wstring file = PictureFile(picture, container);
         if (file.empty())
             continue;
-        // The parts of an atlas count together, whatever they show.
-        const base::ImageInfo* layer = container ? container->FindLayer(picture.name) : nullptr;
-        const std::wstring frames = layer && layer->fromAtlas ? file : picture.frames.empty() ? file : picture.frames;
+        // An animation counts whole, wherever its frames are cut from; a
+        // picture of its own counts alone, even as a part of an atlas.
+        const std::wstring frames =
+            !picture.frames.empty() ? picture.frames : container ? picture.container + L"/" + picture.name : file;
         auto shown = std::find_if(groups.begin(), groups.end(),
                                   [&frames](const FramesShown& group) { return group.frames == frames; });
         if (shown == groups.end())
@@ -221,7 +245,8 @@ std::wstring FindUndrawnPicture(const std::vector<NeededPicture>& pictures, Chec
         }
         if (shown->loaded.empty())
             shown->loaded = LoadedFile(*loaded);
-        // One frame that shows is enough: an animation may fade to nothing.
+        // One frame that shows is enough: an animation may fade to nothing,
+        // and frames half transparent are drawn as they are.
         if (!shown->shows)
             shown->shows = ShowsAnyPixel(*loaded);
         if (kept)

@@ -12,14 +12,17 @@ class CheckedPictures;
 class NQSpellTable;
 class NQUnitDatabase;
 
-// A picture by its path (no container) or a layer of a layered image.
+// A picture by its path (no container) or a layer of a layered image. A
+// layered image with no name stands for its layer list, which must be read:
+// one that could not be would give no layer to check, and nothing to draw.
 struct NeededPicture
 {
     std::wstring container;
     std::wstring name;
-    // The frames drawn one after another (an animation, that may fade to
-    // nothing), whose pixels count together; empty for a picture that shows
-    // on its own. The parts of one atlas always count together.
+    // The frames drawn one after another (a unit kind's animation, that may
+    // fade to nothing), whose pixels count together; empty for a picture that
+    // shows on its own. Frames cut from one atlas count by their animation,
+    // never by the atlas: a kind clear in a shared atlas walks unseen.
     std::wstring frames;
 };
 
@@ -30,9 +33,10 @@ std::vector<NeededPicture> PlayPictures(const NQUnitDatabase* units, const NQSpe
 // A level's own scenery: every layer of its picture folder.
 std::vector<NeededPicture> SceneryPictures(const std::wstring& folder);
 
-// The file of the first picture that does not load, or whose frames all show
-// nothing (every frame of one picture file counted together), logged with
-// why; empty when every one shows. Nothing is checked without a renderer.
+// The file of the first layer list that could not be read, or of the first
+// picture that does not load, or whose frames all show nothing (every frame of
+// one animation counted together), logged with why; empty when every one
+// shows. Nothing is checked without a renderer.
 // What it finds undrawable the renderer refuses for the rest of the run. With
 // kept, the pictures stay loaded there when every one shows (for the drawing
 // that follows); on damage none is kept.

@@ -116,6 +116,18 @@ HANDLE win32::CreateFileBeneath(LPCWSTR relativeName, LinkOut* out)
     return Adopt(fd, true, false);
 }
 
+HANDLE win32::CreateOwnFile(LPCWSTR fileName, OwnFileUse use)
+{
+    if (fileName == nullptr)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    const OwnFile file = OpenOwnFile(PathToUtf8(fileName), use);
+    return Adopt(file.fd, use != OwnFileUse::CreateNew && use != OwnFileUse::Write,
+                 use != OwnFileUse::Read);
+}
+
 namespace
 {
 HANDLE Adopt(int fd, bool canRead, bool canWrite)

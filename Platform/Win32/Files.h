@@ -4,6 +4,7 @@
 // engine makes. Failures return INVALID_HANDLE_VALUE or FALSE and set the
 // thread's last error.
 #include "Platform/Win32/Handles.h"
+#include "Platform/Win32/OwnFile.h"
 #include "Platform/Win32/Types.h"
 
 #define GENERIC_READ 0x80000000u
@@ -65,6 +66,11 @@ struct LinkOut;
 // program's data root), following links only while they stay below it (see
 // OpenBeneath): a way out fails with ERROR_NOT_SAME_DEVICE, the link in *out.
 HANDLE CreateFileBeneath(LPCWSTR relativeName, LinkOut* out);
+
+// CreateFileW for a file of the program's own folder (see OwnFile): never
+// through a link, a regular file only; written, a link or a file named twice
+// in its place gives way to a new one.
+HANDLE CreateOwnFile(LPCWSTR fileName, OwnFileUse use);
 } // namespace win32
 
 namespace win32::testing

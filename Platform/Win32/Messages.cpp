@@ -412,13 +412,14 @@ BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT, UINT, UINT removeMsg)
     RunMainThreadWork();
     if (!msg || !SDL_WasInit(SDL_INIT_VIDEO))
         return FALSE;
-    PollRestoreRequests();
     HideWindowsLeftHidden();
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
         TranslateSDLEvent(event);
     CloseVanishedWindows();
+    // After the events: a window a termination request closes takes none.
+    PollRestoreRequests();
 
     State& s = GetState();
     for (auto it = s.queue.begin(); it != s.queue.end(); ++it)

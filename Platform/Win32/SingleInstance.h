@@ -18,6 +18,12 @@ unsigned GetRestoreRequestCount();
 // is touched (the folder is made when missing): null when this process took
 // it, and then it is the first copy (its next window adopts the lock, and
 // FindWindowW finds no other copy); else a handle on the first copy's window,
-// which ShowWindow(SW_RESTORE) asks forward.
+// already asked forward: ShowWindow(SW_RESTORE) on it says whether that copy
+// answered. A first copy that has no socket open (ending, or still starting)
+// is given a few seconds to end or to answer.
 HWND FindFirstCopyOfFolder();
+// This process is ending: it takes no more requests from other copies (its
+// socket closes; its locks stay until it is gone), so a copy started now waits
+// for it to end and then runs, rather than being sent to a window about to go.
+void EndSingleInstanceAnswers();
 } // namespace win32

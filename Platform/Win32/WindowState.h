@@ -68,10 +68,12 @@ struct QueuedMessage
     UINT sidedKey = 0;   // VK_LSHIFT etc. for a modifier key
 };
 
+// The first copy's window, as a second copy sees it: found and already asked
+// forward, that copy answering or not.
 struct RemoteWindow
 {
-    std::string socketName;
     int pid = 0; // of the first copy, as its lock file gives it; 0 when unknown
+    bool answered = false;
 };
 
 // The process-wide state of the stand-in; main thread only.
@@ -130,6 +132,6 @@ SDL_Surface* ProgramIcon();
 void AdoptInstanceLock(WindowImpl& window, const std::wstring& className, const std::wstring& title);
 void PollRestoreRequests();
 void ReleaseInstanceLock(WindowImpl& window);
-// False only when the first copy is stopped and so can never take it.
+// Whether the first copy answered the request to come forward.
 bool SendRestoreRequest(const RemoteWindow& remote);
 } // namespace win32

@@ -108,7 +108,7 @@ TEST_F(ApplicationTest, FirstCopyRunningMakesInitSucceedWithoutStarting)
     EXPECT_EQ(Wait(first), 0);
 }
 // A first copy that is stopped never restores its window: this copy says so
-// and its start ends with exit code 1, not in silence.
+// (in a message box too) and its start ends with exit code 1, not in silence.
 TEST_F(ApplicationTest, AStoppedFirstCopyIsToldAndThisOneExitsWithOne)
 {
     hvtest::TempFolder programFolder;
@@ -132,7 +132,8 @@ TEST_F(ApplicationTest, AStoppedFirstCopyIsToldAndThisOneExitsWithOne)
     EXPECT_TRUE(application->mStopRequested);
     EXPECT_EQ(application->mInitGameRuns, 0);
     EXPECT_EQ(application->mExitCode, 1);
-    const std::wstring told = L"Another copy of the game is running but stopped: it cannot show its window\n";
+    const std::wstring told = L"Another copy of the game is running but does not answer: it cannot show its window. "
+                              L"Close it, then start the game again\n";
     EXPECT_EQ(LogLinesAmong({told}).size(), 1u);
 
     kill(first, SIGCONT);

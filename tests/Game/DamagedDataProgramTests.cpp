@@ -11,6 +11,7 @@
 #include "DataRootFixture.h"
 #include "Layouts.h"
 #include "Mapping.h"
+#include "PictureFixtures.h"
 #include "PsdWriter.h"
 #include "support/ChildProcess.h"
 #include "support/ScopedEnv.h"
@@ -526,6 +527,11 @@ enum class Damage
     // -2^31; or written "nan", which a lenient read takes as 0.
     Wraps,
     NotANumber,
+    // An atlas transparent but for the part of its first frame.
+    OneFrameLeft,
+    // An atlas whose parts of one kind of enemy (kClearKind) are transparent,
+    // those of the other kinds opaque.
+    OneKindClear,
 };
 
 const char* DamageName(Damage damage)
@@ -553,6 +559,8 @@ const char* DamageName(Damage damage)
     case Damage::EveryPictureAtCap: return "every picture at its cap";
     case Damage::Wraps: return "a number 2^31";
     case Damage::NotANumber: return "a number nan";
+    case Damage::OneFrameLeft: return "one frame left";
+    case Damage::OneKindClear: return "one kind clear";
     }
     return "?";
 }
@@ -600,6 +608,52 @@ std::string WithFirstNumber(const std::string& bytes, const std::string& number)
     return bytes.substr(0, bytes.size() - rest.size()) +
            std::regex_replace(rest, std::regex("([;\"\n])[0-9]+([;\"\r\n])"), "$1" + number + "$2",
                               std::regex_constants::format_first_only);
+}
+
+// The kind of enemy whose frames one kind clear leaves transparent: the grubs
+// of level 2-1, beside the goblins in the same atlas.
+constexpr const char* kClearKind = "grub/";
+
+// A new atlas of the size of the one at `relative`, transparent but for the
+// parts of the layers that `shows` keeps (by name and place in the layer list
+// beside it), which are opaque.
+std::string AtlasShowing(const DamagedRoot& root, const std::string& relative,
+                         const std::function<bool(const std::string& layer, size_t place)>& shows)
+{
+    const std::string bytes = root.Read(relative);
+    // The PNG header's width and height, big-endian behind the signature.
+    constexpr size_t kWidthAt = 16;
+    const auto be32 = [&bytes](size_t at) {
+        return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+               uint32_t(uint8_t(bytes[at + 2])) << 8 | uint32_t(uint8_t(bytes[at + 3]));
+    };
+    if (bytes.size() < kWidthAt + 8)
+        return bytes;
+    const int width = int(be32(kWidthAt));
+    const int height = int(be32(kWidthAt + 4));
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0x00000000u);
+    const fs::path path(relative);
+    tinyxml2::XMLDocument list;
+    const std::string text = root.Read((path.parent_path() / "layers.xml").string());
+    list.Parse(text.c_str(), text.size());
+    const tinyxml2::XMLElement* layers = list.FirstChildElement("Layers");
+    size_t place = 0;
+    for (const tinyxml2::XMLElement* e = layers ? layers->FirstChildElement("Layer") : nullptr; e;
+         e = e->NextSiblingElement("Layer"), ++place)
+    {
+        const char* atlas = e->Attribute("atlas");
+        if (!atlas || path.filename() != atlas || !shows(e->Attribute("name") ? e->Attribute("name") : "", place))
+            continue;
+        const int left = int(e->DoubleAttribute("tu1") * width);
+        const int right = int(e->DoubleAttribute("tu2", 1.0) * width);
+        const int top = int((1.0 - e->DoubleAttribute("tv2", 1.0)) * height);
+        const int bottom = int((1.0 - e->DoubleAttribute("tv1")) * height);
+        for (int y = std::max(top, 0); y < std::min(bottom, height); ++y)
+            for (int x = std::max(left, 0); x < std::min(right, width); ++x)
+                pixels[size_t(y) * size_t(width) + size_t(x)] = 0xFFFF00FFu;
+    }
+    const fixtures::Bytes png = fixtures::MakePng(width, height, pixels);
+    return std::string(png.begin(), png.end());
 }
 
 void Apply(const DamagedRoot& root, const std::string& relative, Damage damage)
@@ -682,6 +736,13 @@ void Apply(const DamagedRoot& root, const std::string& relative, Damage damage)
         return;
     case Damage::Wraps: root.Write(relative, WithFirstNumber(bytes, "2147483648")); return;
     case Damage::NotANumber: root.Write(relative, WithFirstNumber(bytes, "nan")); return;
+    case Damage::OneFrameLeft:
+        root.Write(relative, AtlasShowing(root, relative, [](const std::string&, size_t place) { return place == 0; }));
+        return;
+    case Damage::OneKindClear:
+        root.Write(relative, AtlasShowing(root, relative,
+                                          [](const std::string& layer, size_t) { return layer.rfind(kClearKind, 0) != 0; }));
+        return;
     case Damage::EveryPictureAtCap:
     {
         // Made once, then linked in place of every picture of its kind.
@@ -1127,6 +1188,20 @@ TEST_P(DamagedDataTable, EveryKindOfFileDamagedGetsAnAnswerInTime)
          false,
          false,
          "nq/data/levels/ep1_meadow/^tree_00.png",
+         nullptr,
+         true},
+        // Drawn as nothing but for one frame, the enemies of level 1 would walk unseen.
+        {"enemy atlas", "nq/units/t1units/atlas0.png", {D::OneFrameLeft}, true, false, "nq/units/t1units/atlas0.png"},
+        // The grubs of level 2-1 clear beside drawn goblins, in one atlas.
+        {"shared enemy atlas", "nq/units/t2units/atlas0.png", {D::OneKindClear}, true, false,
+         "nq/units/t2units/atlas0.png"},
+        // The layer list cut, level 1 would play on a black field.
+        {"scenery list of level 1",
+         "nq/data/levels/ep1_meadow/layers.xml",
+         {D::Cut},
+         false,
+         false,
+         "nq/data/levels/ep1_meadow/layers.xml",
          nullptr,
          true},
         // Each within its cap, together minutes of decoding: the start names the first of the largest, its first logo.

@@ -6,6 +6,7 @@
 #include "BattleData.h"
 #include "GameFixture.h"
 #include "LevelFixture.h"
+#include "PictureFixtures.h"
 
 #include "Game/Game.h"
 #include "Game/Level/NQDecorationSet.h"
@@ -18,7 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -139,5 +143,174 @@ TEST_F(GameAppTest, ALevelsSceneryIsReadOnceForItsCheckAndItsStart)
     ASSERT_TRUE(map->CanOpenLevel());
     EXPECT_FALSE(map->mCheckedScenery.IsEmpty());
     run->Teardown();
+}
+// Two kinds of enemy in one atlas, each with a walk and a death of two frames,
+// every frame a cell of a 4 x 2 grid: the kinds' frames are judged by kind and
+// animation. One frame left, one kind clear or one animation clear is damage,
+// named by the atlas; a walk whose last frame fades out, or frames half
+// transparent, are drawn as they are.
+TEST_F(GameAppTest, EveryKindAndAnimationOfASharedAtlasShowsSomething)
+{
+    constexpr int kCell = 16, kColumns = 4, kRows = 2;
+    const char* const kFrames[] = {"imp/walk/00",  "imp/walk/01",  "imp/death/00",  "imp/death/01",
+                                   "grub/walk/00", "grub/walk/01", "grub/death/00", "grub/death/01"};
+    // Which pixels of a frame show (cell index, x and y inside the cell).
+    using Shows = std::function<bool(int cell, int x, int y)>;
+    struct Case
+    {
+        const char* what;
+        Shows shows;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"every frame shows", [](int, int, int) { return true; }, false},
+        {"one frame left", [](int cell, int, int) { return cell == 0; }, true},
+        {"one kind clear", [](int cell, int, int) { return cell < 4; }, true},
+        {"one animation clear", [](int cell, int, int) { return cell != 6 && cell != 7; }, true},
+        {"each walk fading out", [](int cell, int, int) { return cell % 2 == 0; }, false},
+        {"frames half transparent", [](int, int x, int) { return x < kCell / 2; }, false},
+    };
+    std::string layers = "<?xml version=\"1.0\"?><Layers>";
+    for (int cell = 0; cell < kColumns * kRows; ++cell)
+    {
+        const float u = float(cell % kColumns) / kColumns;
+        const float top = float(cell / kColumns) / kRows;
+        char part[160];
+        std::snprintf(part, sizeof part, "atlas=\"atlas0.png\" tu1=\"%g\" tv1=\"%g\" tu2=\"%g\" tv2=\"%g\"", u,
+                      1.0f - top - 1.0f / kRows, u + 1.0f / kColumns, 1.0f - top);
+        layers += std::string("<Layer name=\"") + kFrames[cell] + "\" x=\"0\" y=\"0\" width=\"" +
+                  std::to_string(kCell) + "\" height=\"" + std::to_string(kCell) + "\" " + part + "/>";
+    }
+    layers += "</Layers>";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // A game of its own per case: the renderer's verdicts hold for a run.
+        run.reset();
+        run = std::make_unique<gametest::GameRun>();
+        gametest::GameRun& game = *run;
+        gametest::WriteGameContent(*game.data);
+        gametest::WriteRequiredData(*game.data);
+        game.data->Write("nq/units/t1units/layers.xml", layers);
+        std::vector<uint32_t> pixels(size_t(kCell * kColumns) * kCell * kRows);
+        for (int y = 0; y < kCell * kRows; ++y)
+            for (int x = 0; x < kCell * kColumns; ++x)
+            {
+                const int cell = (y / kCell) * kColumns + x / kCell;
+                pixels[size_t(y) * kCell * kColumns + x] = c.shows(cell, x % kCell, y % kCell) ? 0xFFFF00FFu : 0x00FF00FFu;
+            }
+        const fixtures::Bytes atlas = fixtures::MakePng(kCell * kColumns, kCell * kRows, pixels);
+        game.data->Write("nq/units/t1units/atlas0.png", std::string(atlas.begin(), atlas.end()));
+        game.requiredData = false;
+        std::vector<std::wstring> boxes;
+        game.showMessageBox = [&boxes](const std::wstring& text, const std::wstring&, UINT) {
+            boxes.push_back(text);
+            return IDOK;
+        };
+        hvtest::CaptureLog();
+        EXPECT_EQ(game.Start() == HV_OK, !c.damaged);
+        ASSERT_EQ(boxes.size(), c.damaged ? 1u : 0u);
+        if (c.damaged)
+        {
+            EXPECT_NE(boxes[0].find(L"damaged or incomplete: nq/units/t1units/atlas0.png."), std::wstring::npos);
+            EXPECT_EQ(hvtest::CountLogLinesWith(
+                          L"nq/units/t1units/atlas0.png is damaged: every pixel of its frames is transparent"),
+                      1);
+        }
+    }
+}
+
+// A layer list the game could not read is no list of no layers: the
+// battle's sprite sets (here the HUD's parts) name it at the start, where the
+// game went on without them.
+TEST_F(GameAppTest, ASpriteSetsLayerListThatCannotBeReadIsNamedAtTheStart)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const gametest::DataRoot&)> damage;
+    };
+    const Case cases[] = {
+        {"not well-formed",
+         [](const gametest::DataRoot& data) {
+             data.Write("nq/data/ui_parts/layers.xml", "<?xml version=\"1.0\"?><Layers><Layer name=\"ui/sell\" x=\"0\"");
+         }},
+        {"missing", [](const gametest::DataRoot& data) { data.Write("nq/data/ui_parts/sell.png", gametest::SolidPng(8, 8, 0xFFFFFFFFu)); }},
+        {"a number that does not read",
+         [](const gametest::DataRoot& data) {
+             data.Write("nq/data/ui_parts/layers.xml",
+                        "<?xml version=\"1.0\"?><Layers><Layer name=\"ui/sell\" width=\"2147483648\"/></Layers>");
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // A game of its own per case: the renderer's verdicts hold for a run.
+        run.reset();
+        run = std::make_unique<gametest::GameRun>();
+        gametest::GameRun& game = *run;
+        gametest::WriteGameContent(*game.data);
+        gametest::WriteRequiredData(*game.data);
+        c.damage(*game.data);
+        game.requiredData = false;
+        std::vector<std::wstring> boxes;
+        game.showMessageBox = [&boxes](const std::wstring& text, const std::wstring&, UINT) {
+            boxes.push_back(text);
+            return IDOK;
+        };
+        hvtest::CaptureLog();
+        EXPECT_NE(game.Start(), HV_OK);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(L"damaged or incomplete: nq/data/ui_parts/layers.xml."), std::wstring::npos)
+            << std::string(boxes[0].begin(), boxes[0].end());
+    }
+}
+
+// A level's scenery whose layer list could not be read would play on a black
+// field: the level is refused, its list named.
+TEST_F(GameAppTest, ALevelWhoseSceneryListCannotBeReadIsRefused)
+{
+    const std::string grass = gametest::SolidPng(64, 48, 0xFF20A020u);
+    const std::string folder = "nq/data/levels/meadow";
+    struct Case
+    {
+        const char* what;
+        std::function<void(const gametest::DataRoot&)> damage;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"whole", [](const gametest::DataRoot&) {}, true},
+        {"cut short",
+         [&folder](const gametest::DataRoot& data) {
+             const std::string list = data.Read(folder + "/layers.xml");
+             data.Write(folder + "/layers.xml", list.substr(0, list.size() / 2));
+         },
+         false},
+        {"emptied", [&folder](const gametest::DataRoot& data) { data.Write(folder + "/layers.xml", ""); }, false},
+        {"a number that does not read",
+         [&folder](const gametest::DataRoot& data) {
+             data.Write(folder + "/layers.xml", "<Layers><Layer name=\"back\" x=\"nan\"/></Layers>");
+         },
+         false},
+    };
+    gametest::WriteGameContent(*run->data);
+    ASSERT_EQ(run->Start(), HV_OK);
+    NQMap* map = run->Map();
+    ASSERT_NE(map, nullptr);
+    hvtest::CaptureLog();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gametest::WriteSceneryLevel(*run->data, folder, grass);
+        c.damage(*run->data);
+        map->mEpisode = 0;
+        map->mLevel = 0;
+        map->mMode = 1;
+        hvtest::LogLines().clear();
+        EXPECT_EQ(map->CanOpenLevel(), c.opens);
+        EXPECT_EQ(hvtest::CountLogLinesWith(L"cannot be opened: its scenery " +
+                                            std::wstring(folder.begin(), folder.end()) + L"/layers.xml"),
+                  c.opens ? 0 : 1);
+    }
 }
 } // namespace

@@ -21,6 +21,7 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace
@@ -379,5 +380,52 @@ TEST(GameProgram, ASecondCopyLeavesTheFirstsFilesAloneAndSaysItRuns)
     EXPECT_EQ(log.find('\0'), std::string::npos) << "lines written after a cut";
     EXPECT_EQ(log.compare(0, logBefore.size(), logBefore), 0) << "the log's start was rewritten";
     EXPECT_EQ(log.find("<html"), log.rfind("<html")) << "one log, one header";
+}
+
+// Where no lock file can be had in the user folder, the first copy is still
+// found (through its socket): a second copy says the game runs and stops,
+// and the first's log stays whole, never cut by a copy that was turned away.
+TEST(GameProgram, ASecondCopyFindsTheFirstWhereNoLockFileCanBeHad)
+{
+    const std::pair<const char*, std::function<void(const std::filesystem::path&)>> cases[] = {
+        {"a folder in the lock's place", [](const auto& lock) { std::filesystem::create_directories(lock); }},
+        {"a FIFO in the lock's place", [](const auto& lock) { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }},
+    };
+    for (const auto& [what, make] : cases)
+    {
+        SCOPED_TRACE(what);
+        hvtest::TempFolder user;
+        const hvtest::ScopedEnv userEnv("XDG_DATA_HOME", user.Folder().string());
+        gametest::DataRoot data;
+        gametest::WriteGameContent(data);
+        gametest::WriteRequiredData(data);
+        user.Write(kProfilesFile, kWindowedProfile);
+        make(user.Folder() / "Brenik/BramblecoatWars/instance.lock");
+        const std::filesystem::path logPath = user.Folder() / "Brenik/BramblecoatWars/log.html";
+
+        pid_t first = 0;
+        ASSERT_TRUE(StartsWithItsWindow(data, first)) << "the first copy never opened its window";
+        const std::string logBefore = ReadText(logPath);
+        ASSERT_FALSE(logBefore.empty());
+
+        const std::string command = "exec '" + std::string(GAME_PROGRAM) + "' --data_path '" +
+                                    data.Folder().Folder().string() + "' 2> '" + user.File("second.txt") + "'";
+        const pid_t second = hvtest::Spawn("/bin/sh", {"-c", command});
+        ASSERT_GT(second, 0);
+        int status = 0;
+        const bool secondEnded = EndsByItself(second, status);
+        EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0) << "the first copy runs on";
+        const std::string logWhileBoth = ReadText(logPath);
+        kill(first, SIGTERM);
+        int firstStatus = 0;
+        EXPECT_TRUE(EndsByItself(first, firstStatus));
+        ASSERT_TRUE(secondEnded) << "the second copy ran beside the first";
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        const std::string said = user.Read("second.txt");
+        EXPECT_NE(said.find("already running"), std::string::npos) << said;
+        EXPECT_EQ(logWhileBoth.compare(0, logBefore.size(), logBefore), 0) << "the first's log was cut";
+        EXPECT_EQ(ReadText(logPath).find('\0'), std::string::npos) << "lines written after a cut";
+    }
 }
 } // namespace

@@ -4,6 +4,8 @@
 #include "Core/Base/LogMessage.h"
 #include "Core/Input/Win32/InputWin32.h"
 #include "Platform/Win32/HangUp.h"
+#include "Platform/Win32/MessageBox.h"
+#include "Platform/Win32/SingleInstance.h"
 #include "Platform/Win32/Input.h"
 #include "Platform/Win32/Messages.h"
 #include "Platform/Win32/Module.h"
@@ -30,20 +32,24 @@ std::unique_ptr<WCHAR[]> CopyText(const std::wstring& text, size_t size)
 }
 } // namespace
 
-void WindowWin32::DeferToFirstCopy(HWND first)
+void WindowWin32::DeferToFirstCopy(HWND first, const std::wstring& caption)
 {
     ApplicationWin32::sAnotherInstance = true;
+    Application* application = Application::Instance();
     if (ShowWindow(first, SW_RESTORE))
         std::fprintf(stderr, "The game is already running: its window is brought forward\n");
     else
     {
-        // Stopped: this copy ends too, and the player must know why.
-        const wchar_t* const text = L"Another copy of the game is running but stopped: it cannot show its window";
+        // Stopped or stuck: this copy ends too, and the player, who may have
+        // started it from a menu, must see why.
+        const wchar_t* const text = L"Another copy of the game is running but does not answer: it cannot show its "
+                                    L"window. Close it, then start the game again";
         HV_LOG(L"%s\n") % std::wstring(text);
         std::fprintf(stderr, "Cannot start: %ls\n", text);
-        Application::Instance()->mExitCode = kFirstCopySilentExitCode;
+        application->mShowMessageBox(text, caption, MB_OK | MB_ICONERROR);
+        application->mExitCode = kFirstCopySilentExitCode;
     }
-    Application::Instance()->Stop();
+    application->Stop();
 }
 
 CriticalSection WindowWin32::sCreationLock;
@@ -102,6 +108,9 @@ void WindowWin32::PumpWaitingMessages(size_t max)
 void WindowWin32::OnStop()
 {
     mCloseRequested = true;
+    // From here on a copy started is not sent to this window: it waits for
+    // this one to end.
+    win32::EndSingleInstanceAnswers();
 }
 
 bool WindowWin32::CanClose()
@@ -129,7 +138,7 @@ HVResultEnum WindowWin32::Create(int x, int y, int windowWidth, int windowHeight
 
     if (HWND first = FindWindowW(mClassName.get(), mTitle.get()))
     {
-        DeferToFirstCopy(first);
+        DeferToFirstCopy(first, title);
         return HV_OK;
     }
 

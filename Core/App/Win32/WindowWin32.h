@@ -43,10 +43,11 @@ public:
     HVResultEnum Create(int x, int y, int windowWidth, int windowHeight, int clientWidth, int clientHeight,
                         bool windowed, const std::wstring& title);
     HWND GetHandle() const;
+    // Another copy runs: it was asked to show its window, and when it did not
+    // answer the player is told in a message box with the caption; this copy
+    // stops, touching nothing of the first's.
+    static void DeferToFirstCopy(HWND first, const std::wstring& caption);
     // The outer size of a windowed window with this client size.
-    // Another copy runs: it is asked to show its window (the player is told
-    // when it cannot) and this copy stops, touching nothing of the first's.
-    static void DeferToFirstCopy(HWND first);
     static void GetWindowSizeForClient(int clientWidth, int clientHeight, int* windowWidth, int* windowHeight);
     HVResultEnum SetWindowedSize(int width, int height);
     HVResultEnum SwitchWindowMode(int width, int height, bool windowed);

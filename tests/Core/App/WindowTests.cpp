@@ -7,6 +7,7 @@
 #include "Platform/Win32/SingleInstance.h"
 #include "../Input/RecordingListener.h"
 #include "support/ApplicationFactory.h"
+#include "support/ChildProcess.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "support/TestWindow.h"
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <iterator>
 #include <thread>
+#include <sys/wait.h>
 
 using namespace inputtest;
 using Calls = std::vector<std::string>;
@@ -509,7 +511,15 @@ TEST_F(WindowTest, ASecondCopyOfTheProgramRestoresTheFirstAndStops)
     win32::SetSingleInstanceFolder(folder.Path().wstring());
     Make(L"First copy");
     const unsigned before = win32::GetRestoreRequestCount();
-    EXPECT_EQ(RunSecondCopy(folder.Path().string(), "First copy"), 2) << "the another-instance path";
+    // This copy answers while the second runs, as a running game does.
+    const pid_t second = hvtest::Spawn(SECOND_COPY, {folder.Path().string(), "First copy"});
+    int status = 0;
+    while (waitpid(second, &status, WNOHANG) == 0)
+    {
+        Drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "the another-instance path";
     Drain();
     EXPECT_EQ(win32::GetRestoreRequestCount(), before + 1);
     EXPECT_EQ(RunSecondCopy(folder.Path().string(), "Other caption"), 0);

@@ -288,25 +288,36 @@ TEST_F(LogTest, OnlyARegularFileBecomesTheLogFile)
     }
 }
 
-// The log never writes through a link: the file it names, wherever it is,
-// stays as it was, and a file of the log's own takes the link's place.
+// The log never writes through a link, nor into a file also named elsewhere
+// (a hard link): the file it names, wherever it is, stays as it was, and a
+// file of the log's own takes the link's place.
 TEST_F(LogTest, ALinkInPlaceOfTheLogFileIsReplacedByAFile)
 {
     hvtest::TempDir dir;
     hvtest::TempDir elsewhere;
     const std::string path = dir / "log.html";
     const std::string kept = elsewhere / "notes.txt";
-    const std::pair<const char*, std::string> cases[] = {
-        {"a link to a file elsewhere", kept},
-        {"a link to a device", "/dev/null"},
-        {"a link to nothing", elsewhere / "none.txt"},
+    struct Case
+    {
+        const char* what;
+        std::string target;
+        bool hard;
     };
-    for (const auto& [what, target] : cases)
+    const Case cases[] = {
+        {"a link to a file elsewhere", kept, false},
+        {"a link to a device", "/dev/null", false},
+        {"a link to nothing", elsewhere / "none.txt", false},
+        {"a hard link to a file elsewhere", kept, true},
+    };
+    for (const auto& [what, target, hard] : cases)
     {
         SCOPED_TRACE(what);
         hvtest::TempDir::WriteFile(kept, "the player's notes");
         std::filesystem::remove(path);
-        std::filesystem::create_symlink(target, path);
+        if (hard)
+            std::filesystem::create_hard_link(target, path);
+        else
+            std::filesystem::create_symlink(target, path);
         {
             base::LogUtf8File file(std::wstring(path.begin(), path.end()));
             file.Write(L"text\n");

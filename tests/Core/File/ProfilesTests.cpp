@@ -4,6 +4,7 @@
 #include "Core/File/UserDataFileContainer.h"
 #include "FileTestSupport.h"
 #include "support/LogCapture.h"
+#include "support/TempFolder.h"
 #include "Platform/Win32/Files.h"
 #include "Xml/BoundedParse.h"
 
@@ -142,6 +143,61 @@ TEST_F(ProfilesTest, OnlyTheFirstSaveAfterDamageKeepsTheDamagedFile)
     EXPECT_EQ(Store()->GetCurrentProfileName(), L"Second");
     ASSERT_EQ(Store()->Save(), tinyxml2::XML_SUCCESS);
     EXPECT_FALSE(userFolder.Has("profiles.xml.tmp"));
+}
+
+// Nothing of the store leads out of the user folder: a link, or a file also
+// named elsewhere, in place of the temporary or of the file itself is never
+// written through or read through; the save's own new file takes the name.
+TEST_F(ProfilesTest, TheStoresFilesNeverLeadOutOfTheFolder)
+{
+    hvtest::TempFolder elsewhere;
+    const std::filesystem::path outside = elsewhere.Folder() / "notes.xml";
+    const std::string kept = "<Profiles currentProfile=\"Elsewhere\"><Profile name=\"Elsewhere\"/></Profiles>";
+    struct Case
+    {
+        const char* what;
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"the temporary a link to a file elsewhere", "profiles.xml.tmp",
+         [&](const auto& path) { std::filesystem::create_symlink(outside, path); }},
+        {"the temporary a link to nothing elsewhere", "profiles.xml.tmp",
+         [&](const auto& path) {
+             std::filesystem::remove(outside);
+             std::filesystem::create_symlink(outside, path);
+         }},
+        {"the temporary a hard link to a file elsewhere", "profiles.xml.tmp",
+         [&](const auto& path) { std::filesystem::create_hard_link(outside, path); }},
+        {"the file a link to a file elsewhere", "profiles.xml",
+         [&](const auto& path) { std::filesystem::create_symlink(outside, path); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"profiles.xml", "profiles.xml.corrupt", "profiles.xml.tmp"})
+            std::filesystem::remove(userFolder.Folder() / name);
+        if (c.name != std::string("profiles.xml"))
+            userFolder.Write("profiles.xml", kSample);
+        elsewhere.Write("notes.xml", kept);
+        c.make(userFolder.Folder() / c.name);
+        const bool outsideExists = std::filesystem::exists(outside);
+
+        Store()->Load();
+        EXPECT_NE(Store()->GetCurrentProfileName(), L"Elsewhere") << "read through the link";
+        Store()->SelectProfile(L"Saved");
+        ASSERT_EQ(Store()->Save(), tinyxml2::XML_SUCCESS);
+
+        const std::filesystem::path target = userFolder.Folder() / "profiles.xml";
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(target)));
+        EXPECT_NE(userFolder.Read("profiles.xml").find("Saved"), std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(userFolder.Folder() / "profiles.xml.tmp")));
+        EXPECT_EQ(std::filesystem::exists(outside), outsideExists) << "made through the link";
+        if (outsideExists)
+        {
+            EXPECT_EQ(elsewhere.Read("notes.xml"), kept);
+        }
+    }
 }
 
 TEST_F(ProfilesTest, EveryDamagedFileIsKeptUpToFiveTheOldestGoingFirst)

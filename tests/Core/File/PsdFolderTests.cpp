@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,49 @@ TEST_F(PsdFolderTest, UnusableDescriptionsGiveNoLayers)
     EXPECT_EQ(image->GetLayerCount(), 0);
 }
 
+// A list missing, not well-formed, refused or holding a number that does not
+// read is a list not read: the listings fail and add nothing, where an empty
+// list read whole lists nothing and succeeds.
+TEST_F(PsdFolderTest, AListThatCannotBeReadIsNoEmptyList)
+{
+    struct Case
+    {
+        const char* what;
+        std::optional<std::string> xml; // none: the folder has no list
+        bool read;
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt, false},
+        {"empty", std::string(), false},
+        {"cut short", std::string(kLayers).substr(0, std::string(kLayers).size() / 2), false},
+        {"another root", "<Other><Layer name=\"a/b\"/></Other>", false},
+        {"a number that does not read", "<Layers><Layer name=\"a/b\" x=\"nan\"/></Layers>", false},
+        {"no layers", "<Layers/>", true},
+        {"whole", kLayers, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.Folder() / "ui");
+        std::filesystem::create_directories(dir.Folder() / "ui");
+        if (c.xml)
+            dir.Write("ui/layers.xml", *c.xml);
+        std::unique_ptr<file::ImageContainer> image(Files()->OpenImageContainer(L"ui"));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->IsListRead(), c.read);
+        EXPECT_EQ(image->ListFileName(), L"ui/layers.xml");
+        std::vector<std::wstring> layers = {L"kept"};
+        std::vector<std::wstring> groups = {L"kept"};
+        EXPECT_EQ(image->ListLayers(L"", true, layers, false), c.read ? HV_OK : HV_FAIL);
+        EXPECT_EQ(image->ListGroups(L"", groups, false), c.read ? HV_OK : HV_FAIL);
+        if (!c.read)
+        {
+            EXPECT_EQ(layers, std::vector<std::wstring>{L"kept"});
+            EXPECT_EQ(groups, std::vector<std::wstring>{L"kept"});
+        }
+    }
+}
+
 TEST_F(PsdFolderTest, OpenChildTestsThePictureUnlessFromAnAtlas)
 {
     std::unique_ptr<file::ImageContainer> image = OpenWith(kLayers);
@@ -358,9 +402,12 @@ TEST_F(PsdFolderTest, AnUndecodableDocumentHasNoLayers)
     EXPECT_EQ(image->OpenChild(L"x", kPictures, 6, nullptr), nullptr);
     EXPECT_EQ(image->OpenStream(L"x"), nullptr);
     EXPECT_EQ(image->OpenStreamCreator(L"x"), nullptr);
+    // Its list was never read: no caller takes it for a document of no layers.
+    EXPECT_FALSE(image->IsListRead());
+    EXPECT_EQ(image->ListFileName(), L"doc.psd");
     std::vector<std::wstring> out = {L"kept"};
-    EXPECT_EQ(image->ListLayers(L"", true, out, true), HV_OK);
-    EXPECT_EQ(image->ListGroups(L"", out, true), HV_OK);
+    EXPECT_EQ(image->ListLayers(L"", true, out, true), HV_FAIL);
+    EXPECT_EQ(image->ListGroups(L"", out, true), HV_FAIL);
     EXPECT_EQ(out.size(), 1u);
     EXPECT_FALSE(image->HasLayer(L"x"));
     EXPECT_FALSE(image->HasGroup(L""));

@@ -46,6 +46,65 @@ uint32_t Crc32(const unsigned char* data, size_t size)
     }
     return ~crc;
 }
+
+void AppendBE32(Bytes& b, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.push_back(uint8_t(v >> (24 - 8 * i)));
+}
+
+void PutPngChunk(Bytes& b, const char type[4], const Bytes& data)
+{
+    AppendBE32(b, uint32_t(data.size()));
+    const size_t start = b.size();
+    b.insert(b.end(), type, type + 4);
+    b.insert(b.end(), data.begin(), data.end());
+    AppendBE32(b, Crc32(b.data() + start, b.size() - start));
+}
+
+// A zlib stream of stored (uncompressed) blocks.
+Bytes StoredZlib(const Bytes& data)
+{
+    constexpr size_t kMaxStored = 65535;
+    Bytes z{0x78, 0x01};
+    size_t pos = 0;
+    do
+    {
+        const size_t n = std::min(kMaxStored, data.size() - pos);
+        z.push_back(pos + n == data.size() ? 1 : 0);
+        Put16(z, uint32_t(n));
+        Put16(z, uint32_t(~n & 0xFFFF));
+        z.insert(z.end(), data.begin() + long(pos), data.begin() + long(pos + n));
+        pos += n;
+    } while (pos < data.size());
+    uint32_t a = 1, b = 0;
+    for (const unsigned char c : data)
+    {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    AppendBE32(z, b << 16 | a);
+    return z;
+}
+
+// The size field of a GIF table of `colours` entries: 2^(field + 1) entries.
+uint8_t GifTableField(size_t colours)
+{
+    uint8_t field = 0;
+    while ((size_t(2) << field) < colours)
+        ++field;
+    return field;
+}
+
+void PutRgbTriples(Bytes& b, const std::vector<uint32_t>& palette)
+{
+    for (const uint32_t colour : palette)
+    {
+        b.push_back(uint8_t(colour >> 16));
+        b.push_back(uint8_t(colour >> 8));
+        b.push_back(uint8_t(colour));
+    }
+}
 } // namespace
 
 Bytes MakePng(int width, int height, const std::vector<uint32_t>& argb)
@@ -240,6 +299,143 @@ Bytes MakeGif(int width, int height, const uint32_t palette[4], const std::vecto
         b.insert(b.end(), lzw.begin() + long(i), lzw.begin() + long(i + n));
     }
     b.push_back(0);
+    b.push_back(0x3B);
+    return b;
+}
+
+Bytes MakeIndexedBmp(const Indexed& p, bool runLength)
+{
+    const uint32_t rowBytes = (uint32_t(p.width) + 3) / 4 * 4;
+    Bytes pixels;
+    for (int y = p.height - 1; y >= 0; --y)
+    {
+        for (int x = 0; x < p.width; ++x)
+        {
+            if (runLength)
+                pixels.push_back(1); // a run of one
+            pixels.push_back(p.indices[size_t(y * p.width + x)]);
+        }
+        if (runLength)
+            pixels.insert(pixels.end(), {0, uint8_t(y == 0 ? 1 : 0)}); // end of the row, or of the picture
+        else
+            pixels.resize(pixels.size() + rowBytes - uint32_t(p.width));
+    }
+    const uint32_t offset = 54 + 4 * uint32_t(p.palette.size());
+    Bytes b{'B', 'M'};
+    Put32(b, offset + uint32_t(pixels.size()));
+    Put32(b, 0);
+    Put32(b, offset);
+    Put32(b, 40);
+    Put32(b, uint32_t(p.width));
+    Put32(b, uint32_t(p.height)); // positive: bottom-up
+    Put16(b, 1);
+    Put16(b, 8);
+    Put32(b, runLength ? 1 : 0);
+    Put32(b, uint32_t(pixels.size()));
+    Put32(b, 2835);
+    Put32(b, 2835);
+    Put32(b, uint32_t(p.palette.size()));
+    Put32(b, 0);
+    for (const uint32_t colour : p.palette)
+        Put32(b, colour); // blue, green, red, 0
+    b.insert(b.end(), pixels.begin(), pixels.end());
+    return b;
+}
+
+Bytes MakeMappedTga(const Indexed& p, bool runLength)
+{
+    constexpr uint8_t kMapped = 1, kMappedRle = 9, kTopLeft = 0x20;
+    Bytes b{0, 1, runLength ? kMappedRle : kMapped, 0, 0};
+    Put16(b, uint32_t(p.palette.size()));
+    b.push_back(24);
+    Put16(b, 0);
+    Put16(b, 0);
+    Put16(b, uint32_t(p.width));
+    Put16(b, uint32_t(p.height));
+    b.push_back(8);
+    b.push_back(kTopLeft);
+    for (const uint32_t colour : p.palette)
+        b.insert(b.end(), {uint8_t(colour), uint8_t(colour >> 8), uint8_t(colour >> 16)});
+    for (const uint8_t index : p.indices)
+    {
+        if (runLength)
+            b.push_back(0x80); // a run of one
+        b.push_back(index);
+    }
+    return b;
+}
+
+Bytes MakeIndexedPng(const Indexed& p)
+{
+    Bytes b{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header;
+    AppendBE32(header, uint32_t(p.width));
+    AppendBE32(header, uint32_t(p.height));
+    header.insert(header.end(), {8, 3, 0, 0, 0}); // 8-bit indices into PLTE
+    PutPngChunk(b, "IHDR", header);
+    Bytes palette;
+    PutRgbTriples(palette, p.palette);
+    PutPngChunk(b, "PLTE", palette);
+    Bytes rows;
+    for (int y = 0; y < p.height; ++y)
+    {
+        rows.push_back(0); // no filter
+        rows.insert(rows.end(), p.indices.begin() + long(y) * p.width, p.indices.begin() + long(y + 1) * p.width);
+    }
+    PutPngChunk(b, "IDAT", StoredZlib(rows));
+    PutPngChunk(b, "IEND", {});
+    return b;
+}
+
+Bytes MakeIndexedGif(const std::vector<uint32_t>& globalPalette, const std::vector<Indexed>& frames)
+{
+    Bytes b{'G', 'I', 'F', '8', '9', 'a'};
+    Put16(b, uint32_t(frames.at(0).width));
+    Put16(b, uint32_t(frames.at(0).height));
+    b.push_back(globalPalette.empty() ? 0 : uint8_t(0x80 | GifTableField(globalPalette.size())));
+    b.push_back(0);
+    b.push_back(0);
+    PutRgbTriples(b, globalPalette);
+    for (const Indexed& frame : frames)
+    {
+        const unsigned char gce[] = {0x21, 0xF9, 4, 0, 0, 0, 0, 0}; // opaque
+        b.insert(b.end(), gce, gce + sizeof gce);
+        b.push_back(0x2C);
+        Put16(b, 0);
+        Put16(b, 0);
+        Put16(b, uint32_t(frame.width));
+        Put16(b, uint32_t(frame.height));
+        b.push_back(frame.palette.empty() ? 0 : uint8_t(0x80 | GifTableField(frame.palette.size())));
+        PutRgbTriples(b, frame.palette);
+        // Minimum code size 8, so any byte is a code of its own; 9-bit codes,
+        // a clear code before every pair keeps the table from growing.
+        constexpr uint32_t kClear = 256, kEnd = 257, kBits = 9;
+        b.push_back(8);
+        Bytes lzw;
+        uint32_t acc = 0, bits = 0;
+        auto emit = [&](uint32_t code) {
+            acc |= code << bits;
+            bits += kBits;
+            for (; bits >= 8; bits -= 8, acc >>= 8)
+                lzw.push_back(uint8_t(acc));
+        };
+        for (size_t i = 0; i < frame.indices.size(); ++i)
+        {
+            if (i % 2 == 0)
+                emit(kClear);
+            emit(frame.indices[i]);
+        }
+        emit(kEnd);
+        if (bits)
+            lzw.push_back(uint8_t(acc));
+        for (size_t i = 0; i < lzw.size(); i += 255)
+        {
+            const size_t n = std::min<size_t>(255, lzw.size() - i);
+            b.push_back(uint8_t(n));
+            b.insert(b.end(), lzw.begin() + long(i), lzw.begin() + long(i + n));
+        }
+        b.push_back(0);
+    }
     b.push_back(0x3B);
     return b;
 }

@@ -17,6 +17,26 @@ Bytes MakeBmp(int width, int height, const std::vector<uint32_t>& argb);
 Bytes MakeTga(int width, int height, const std::vector<uint32_t>& argb);
 // 4 colours (RGB of 0xRRGGBB), indices top row first; index 0 is transparent.
 Bytes MakeGif(int width, int height, const uint32_t palette[4], const std::vector<uint8_t>& indices);
+// A paletted picture: colours (0xRRGGBB) and indices, top row first. An
+// index may lie past the palette: the writers put down whatever they are given.
+struct Indexed
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> palette;
+    std::vector<uint8_t> indices;
+};
+// 8-bit indices and a colour table that declares the palette's size; bottom-up,
+// in runs of one pixel when run-length.
+Bytes MakeIndexedBmp(const Indexed& picture, bool runLength = false);
+// Colour-mapped with 24-bit entries, top row first; in runs of one pixel when run-length.
+Bytes MakeMappedTga(const Indexed& picture, bool runLength = false);
+// 8-bit indices and a PLTE chunk of the palette's size.
+Bytes MakeIndexedPng(const Indexed& picture);
+// Frames over the whole screen, one after another; a frame with a palette has
+// its own (local) table, one without uses the global table, if any. Tables
+// hold a power of two of 2 to 256 colours.
+Bytes MakeIndexedGif(const std::vector<uint32_t>& globalPalette, const std::vector<Indexed>& frames);
 // A good 1 x 1 PNG (its header's checksum mended) and a good 8 x 8 grey JPEG
 // whose headers claim the given sides (and for the PNG the depth and colour
 // type); their bodies stay as small as they were.

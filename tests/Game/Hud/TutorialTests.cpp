@@ -457,19 +457,36 @@ TEST_F(TutorialTest, AStepWithoutShowIsLeftOutWithOneLogLine)
     EXPECT_EQ(hvtest::CountLogLinesWith(L"nq/tutorial.xml is damaged: the step at place 2 has no condition"), 1);
 }
 
-// A lesson whose hint folder the hint layout lacks still runs, showing no
-// hint: the script is named once, at its reading.
-TEST_F(TutorialTest, AStepWhoseHintFolderIsMissingRunsAndIsNamed)
+// A lesson whose hint folder the hint layout lacks would play without its
+// hint: damage, the script named to the player once, at its reading, and the
+// game stops.
+TEST_F(TutorialTest, AStepWhoseHintFolderIsMissingIsNamedToThePlayer)
 {
     std::vector<StepSpec> steps = ThreeSteps();
     steps[1].folder = "gone";
     hvtest::LogLines().clear();
-    NQTutorial* tutorial = Start(steps);
-    EXPECT_EQ(tutorial->mSteps.size(), 3u);
+    Start(steps);
     EXPECT_EQ(hvtest::CountLogLinesWith(
                   L"nq/tutorial.xml is damaged: step 2 shows nq/data/tutorial/gone, which is missing"),
               1);
     EXPECT_EQ(hvtest::CountLogLinesWith(L"is damaged"), 1);
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"The game's data are damaged or incomplete: nq/tutorial.xml."), 1);
+    EXPECT_EQ(GetGame()->mExitCode, 1);
+    EXPECT_TRUE(GetGame()->mStopRequested);
+}
+
+// The hint layout's own list cut: every lesson's folder is gone with it,
+// never a layout of no hints. The list is named, once.
+TEST_F(TutorialTest, AHintLayoutWhoseListCannotBeReadIsNamedToThePlayer)
+{
+    const std::string list = data->Read("nq/data/tutorial/layers.xml");
+    data->Write("nq/data/tutorial/layers.xml", list.substr(0, list.size() / 2));
+    hvtest::LogLines().clear();
+    Start(ThreeSteps());
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"The game's data are damaged or incomplete: nq/data/tutorial/layers.xml."),
+              1);
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"The game's data are damaged or incomplete: "), 1);
+    EXPECT_EQ(GetGame()->mExitCode, 1);
 }
 
 TEST_F(TutorialTest, IncompleteElementsReadAsEmptyAndAreSkipped)
