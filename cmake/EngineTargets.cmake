@@ -62,18 +62,49 @@ endif()
 # and these tests ran half as fast again.)
 set(HV_REAL_TIME_TEST_PROPERTIES RUN_SERIAL TRUE)
 
-# add_engine_tests(name LABEL unit|platform SOURCES ... [LIBS ...] [SERIAL] [TIMEOUT s])
+# The unit tests of the readers of untrusted bytes and the fuzz targets: what
+# the sanitized pass of .ci/run builds and runs first on a small machine.
+if(NOT TARGET reader_checks)
+  add_custom_target(reader_checks)
+endif()
+
+# Test programs are most of the build: a few sources share one compile (the
+# test framework's and the engine's headers read once), and the dev build gives
+# them line tables only, which backtraces need. A source whose file-local
+# helpers clash with a neighbour's sets SKIP_UNITY_BUILD_INCLUSION.
+set(HV_TEST_UNITY_BATCH 8)
+function(hv_cheap_test_build target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${HV_TEST_UNITY_BATCH})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A fixture in an anonymous namespace is one file's own, unity file or not.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+      target_compile_options(${target} PRIVATE -g1)
+    endif()
+  endif()
+endfunction()
+
+# add_engine_tests(name LABEL unit|platform SOURCES ... [LIBS ...] [SERIAL] [READER] [TIMEOUT s])
 # `unit` executables open no SDL video or audio; `platform` ones may.
-# SERIAL: the tests measure real time (HV_REAL_TIME_TEST_PROPERTIES).
+# SERIAL: the tests measure real time (HV_REAL_TIME_TEST_PROPERTIES); their
+# label gains "-realtime" (`ctest -L realtime`, `-LE realtime`).
+# READER: unit tests of a reader of untrusted bytes; the label gains "-reader"
+# and the program joins `reader_checks`. (One label string: a discovered test
+# cannot carry a list of labels, and `-L unit` still takes these.)
 # TIMEOUT: seconds a test may take (120 when absent).
 function(add_engine_tests name)
-  cmake_parse_arguments(ARG "SERIAL" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL;READER" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
   set(serial "")
+  set(label ${ARG_LABEL})
   if(ARG_SERIAL)
     set(serial ${HV_REAL_TIME_TEST_PROPERTIES})
+    string(APPEND label "-realtime")
+  endif()
+  if(ARG_READER)
+    string(APPEND label "-reader")
   endif()
   set(leak_env "")
   if(ARG_LABEL STREQUAL "platform" AND HV_PLATFORM_LEAK_ENV)
@@ -85,6 +116,10 @@ function(add_engine_tests name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} hv_test_support GTest::gmock GTest::gtest_main)
   hv_target_warnings(${name})
+  if(ARG_READER)
+    add_dependencies(reader_checks ${name})
+  endif()
+  hv_cheap_test_build(${name})
   # The headless environment comes through `env` as the test launcher: gtest's
   # PROPERTIES are flattened into name/value pairs, so a list-valued
   # ENVIRONMENT would not survive discovery.
@@ -96,7 +131,7 @@ function(add_engine_tests name)
     # Parameterised cases carry readable names of their own; the printed
     # parameter would only repeat them, or spell out the bytes of a struct.
     NO_PRETTY_VALUES
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ${serial}
+    PROPERTIES LABELS ${label} TIMEOUT ${ARG_TIMEOUT} ${serial}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
@@ -145,6 +180,7 @@ function(add_fuzz_target name)
   set(limits -timeout=${ARG_INPUT_SECONDS} -rss_limit_mb=${ARG_RSS_MB} -malloc_limit_mb=${ARG_MALLOC_MB})
   set(target fuzz_${name})
   add_executable(${target} ${ARG_SOURCES})
+  add_dependencies(reader_checks ${target})
   target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
   target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   # The support library brings the stand-in application factory the engine links against.

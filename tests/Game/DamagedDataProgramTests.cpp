@@ -30,6 +30,7 @@
 #include <functional>
 #include <optional>
 #include <regex>
+#include <sched.h>
 #include <set>
 #include <sstream>
 #include <sys/inotify.h>
@@ -811,8 +812,24 @@ constexpr const char* kSlowStartLine = "The game took too long to start: ";
 constexpr auto kMenuSettles = std::chrono::milliseconds(1500);
 constexpr auto kTapInterval = std::chrono::milliseconds(200);
 constexpr auto kStopGrace = std::chrono::seconds(3);
-// Cases run side by side, each on a display of its own.
-constexpr size_t kSideBySide = 3;
+// Cases run side by side, each on a display of its own: a game and its X
+// server keep about two processors busy, and the test and the rest of the
+// machine want two more; one case at a time on the smallest machines.
+constexpr int kProcessorsKept = 2;
+constexpr int kProcessorsPerCase = 2;
+// The table is cut into this many tests, each its own share of the cases, so
+// that each ends within its time limit when the cases run one at a time.
+constexpr size_t kTableShares = 6;
+
+size_t CasesSideBySide()
+{
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    // No answer: the smallest machine's pace.
+    if (sched_getaffinity(0, sizeof usable, &usable) != 0)
+        return 1;
+    return size_t(std::max(1, (CPU_COUNT(&usable) - kProcessorsKept) / kProcessorsPerCase));
+}
 
 struct KindOutcome
 {
@@ -1078,14 +1095,14 @@ KindOutcome RunKindCase(const KindCase& c, Damage damage)
         }
         if (menuOpened && now - *menuOpened > kMenuSettles && !plateTapped)
         {
-            // The level select stands once its show effects have played.
             if (!GoToFirstLevelSelect(display.Name(), root.Root()))
             {
                 outcome.peakKiB = PeakKiB(child);
                 Stop(child, status, usage);
                 break;
             }
-            std::this_thread::sleep_for(kMenuSettles);
+            // The plate is tapped again each step until the level answers: a
+            // tap while the select still plays its show effects does nothing.
             plateTapped = lastTap = Clock::now();
             Tap(display.Name(), FirstPlateCentre());
         }
@@ -1126,7 +1143,11 @@ std::string LogLineWith(const std::string& log, const std::string& marker)
     return log.substr(from, log.find('\n', at) - from);
 }
 
-TEST(DamagedDataProgram, EveryKindOfFileDamagedGetsAnAnswerInTime)
+class DamagedDataTable : public testing::TestWithParam<size_t>
+{
+};
+
+TEST_P(DamagedDataTable, EveryKindOfFileDamagedGetsAnAnswerInTime)
 {
     using D = Damage;
     const std::vector<KindCase> kinds = {
@@ -1219,15 +1240,21 @@ TEST(DamagedDataProgram, EveryKindOfFileDamagedGetsAnAnswerInTime)
         const KindCase* kind;
         Damage damage;
     };
+    // Every share takes every kTableShares-th run: the slow kinds (a level
+    // started, pictures at their caps) are spread over the shares.
     std::vector<Run> runs;
+    size_t index = 0;
     for (const KindCase& kind : kinds)
         for (Damage damage : kind.damages)
-            runs.push_back({&kind, damage});
+            if (index++ % kTableShares == GetParam())
+                runs.push_back({&kind, damage});
 
     std::vector<KindOutcome> outcomes(runs.size());
     std::atomic<size_t> next{0};
     std::vector<std::thread> workers;
-    for (size_t w = 0; w < kSideBySide; ++w)
+    const size_t sideBySide = CasesSideBySide();
+    std::printf("[ damaged  ] %zu cases, %zu side by side\n", runs.size(), sideBySide);
+    for (size_t w = 0; w < sideBySide; ++w)
         workers.emplace_back([&] {
             for (size_t i = next++; i < runs.size(); i = next++)
             {
@@ -1276,6 +1303,8 @@ TEST(DamagedDataProgram, EveryKindOfFileDamagedGetsAnAnswerInTime)
     }
     std::fflush(stdout);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shares, DamagedDataTable, testing::Range<size_t>(0, kTableShares));
 
 // Taps the points in turn, one each step, until done says so; false when it
 // does not within the time.
