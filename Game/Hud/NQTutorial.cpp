@@ -31,8 +31,6 @@
 
 #include <tinyxml2.h>
 
-#include <algorithm>
-
 namespace
 {
 constexpr const wchar_t* kSkipLabel = L"tutorial_skip_label";
@@ -404,8 +402,6 @@ void NQTutorial::Disable()
 
 void NQTutorial::ResetUnfinishedSteps()
 {
-    // A new play: the lessons set aside in the last one may come.
-    mSetAside.clear();
     if (NQProgress* progress = Progress())
     {
         for (const NQTutorialLesson& lesson : TutorialLessons())
@@ -436,7 +432,6 @@ void NQTutorial::ReloadState()
     if (!progress)
         return; // no player to read
     mEnabled = progress->IsTutorialEnabled() ? 1 : 0;
-    mSetAside.clear();
     for (NQTutorialStep* step : mSteps)
         step->mState = progress->GetTutorialStepState(step->mId);
 }
@@ -456,15 +451,8 @@ NQTutorialStep* NQTutorial::FindStep(int id) const
     return nullptr;
 }
 
-bool NQTutorial::IsSetAside(int id) const
-{
-    return std::find(mSetAside.begin(), mSetAside.end(), id) != mSetAside.end();
-}
-
 bool NQTutorial::MayStart(const NQTutorialStep& step)
 {
-    if (IsSetAside(step.mId))
-        return false; // its lesson waits for the next play
     NQProgress* progress = Progress();
     if (const NQTutorialLesson* lesson = FindTutorialLesson(step.mId))
     {
@@ -487,12 +475,7 @@ void NQTutorial::EndLesson(const NQTutorialStep& step)
     {
         if (each->mId != step.mId && !(lesson && lesson->Contains(each->mId)))
             continue;
-        // Stored as done it would never be shown to this player again.
-        NQProgress* progress = Progress();
-        if ((progress ? progress->GetTutorialStepState(each->mId) : each->mState) != NQTutorialStep::kDone)
-            each->SetState(NQTutorialStep::kIdle);
-        if (!IsSetAside(each->mId))
-            mSetAside.push_back(each->mId);
+        each->SetState(NQTutorialStep::kDone);
         if (mShownStep == each)
             ClearHints();
     }

@@ -80,9 +80,6 @@ public:
     void AnswerSkip(bool skip);
 
     std::vector<NQTutorialStep*> mSteps;
-    // Steps of lessons the level stopped allowing in this play: not done,
-    // they wait for the next play of the level instead.
-    std::vector<int> mSetAside;
     // The step whose hints show, or null.
     NQTutorialStep* mShownStep = nullptr;
     // The speed the tutorial's pause took the battle from; negative while it holds none.
@@ -113,10 +110,8 @@ private:
     void SetHintsVisible(bool visible);
     NQTutorialStep* FindStep(int id) const;
     void RunCommand(const NQTutorialCommand& command, int stepId);
-    // The step's lesson set aside until the level is played again: its
-    // steps not done go back to idle, its hints go, what it set is lifted.
+    // Every step of the step's lesson done, its hints gone, what it set lifted.
     void EndLesson(const NQTutorialStep& step);
-    bool IsSetAside(int id) const;
     // The step back to idle and the one before it shown again.
     void StepBack(NQTutorialStep& step);
     // Checks the shown step against the level.
