@@ -296,11 +296,18 @@ TEST_F(SingleInstanceProgramTest, WhateverStandsInTheLocksPlaceTheSecondCopyFind
             std::map<std::string, std::string> entries;
             for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
             {
+                // What each entry is and holds: the first copy itself may
+                // write its own lock again (the same pid) while it answers.
                 struct stat info = {};
                 lstat(entry.path().c_str(), &info);
+                std::string held;
+                if (S_ISREG(info.st_mode) && (info.st_mode & S_IRUSR))
+                {
+                    std::ifstream in(entry.path(), std::ios::binary);
+                    held.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                }
                 entries[entry.path().string()] = std::to_string(info.st_mode) + " " + std::to_string(info.st_size) +
-                                                 " " + std::to_string(info.st_mtim.tv_nsec) + " " +
-                                                 std::to_string(info.st_ino);
+                                                 " " + std::to_string(info.st_ino) + " " + held;
             }
             return entries;
         };
