@@ -291,6 +291,13 @@ CompiledShader CompilerProcess::Compile(const std::string& source, const std::st
 
     const std::string tooMuchMemory =
         "the shader compiler needed more than " + std::to_string(limits_.residentBytes >> 20) + " MiB for this text";
+    // The watch above samples; on a busy machine it may miss a peak that the
+    // process's own record keeps. Whatever else ended it came after (it was
+    // alive at its peak), so the memory is the verdict, whoever's turn it was.
+    constexpr size_t kMaxRssUnit = 1024; // ru_maxrss counts KiB
+    if (stop != Stop::LongReply && ending.known &&
+        size_t(ending.usage.ru_maxrss) * kMaxRssUnit > limits_.residentBytes)
+        return Failure(tooMuchMemory);
     switch (stop)
     {
     case Stop::Time:

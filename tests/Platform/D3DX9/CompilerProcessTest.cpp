@@ -186,6 +186,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ProgramCase{"LeavesAChildHoldingThePipe", "cat >/dev/null; sleep 300 & printf 'HVSC1\\000\\000\\000\\000\\004\\000\\000\\000oops'",
                                 "oops", true},
                     ProgramCase{"ReadsNothingAndEnds", "exit 0", "reply is damaged", true},
+                    // Over the memory limit for a moment between two looks of the watch.
+                    ProgramCase{"PeaksOverItsMemoryAndEnds", "cat >/dev/null; exec python3 -c \"b = b'x' * (300 << 20)\"",
+                                "needed more than 256 MiB", true},
                     ProgramCase{"EndsWithAStatus", "cat >/dev/null; exit 7", "ended with status 7", true},
                     ProgramCase{"KillsItself", "kill -SEGV $$", "crashed on this text (signal 11", true},
                     // The kernel's out-of-memory killer sends the same signal: no limit of its own was hit.
