@@ -186,15 +186,29 @@ INSTANTIATE_TEST_SUITE_P(
                     ProgramCase{"LeavesAChildHoldingThePipe", "cat >/dev/null; sleep 300 & printf 'HVSC1\\000\\000\\000\\000\\004\\000\\000\\000oops'",
                                 "oops", true},
                     ProgramCase{"ReadsNothingAndEnds", "exit 0", "reply is damaged", true},
-                    // Over the memory limit for a moment between two looks of the watch.
-                    ProgramCase{"PeaksOverItsMemoryAndEnds", "cat >/dev/null; exec python3 -c \"b = b'x' * (300 << 20)\"",
-                                "needed more than 256 MiB", true},
                     ProgramCase{"EndsWithAStatus", "cat >/dev/null; exit 7", "ended with status 7", true},
                     ProgramCase{"KillsItself", "kill -SEGV $$", "crashed on this text (signal 11", true},
                     // The kernel's out-of-memory killer sends the same signal: no limit of its own was hit.
                     ProgramCase{"KilledFromOutside", "cat >/dev/null; kill -KILL $$", "ended from outside (signal 9, Killed) after", false},
                     ProgramCase{"TerminatedFromOutside", "cat >/dev/null; kill -TERM $$", "ended from outside (signal 15", false}),
     [](const testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
+
+// The watch samples the compiler's memory; what it missed between two looks,
+// the process's own record of its peak still tells: the same verdict, kept,
+// however busy the machine.
+TEST(CompilerProcess, APeakOverTheMemoryLimitIsTheVerdictEvenBetweenTwoLooks)
+{
+    hvtest::TempFolder folder;
+    // Over the limit for a moment, then ends with no reply.
+    const std::string program =
+        WriteFakeCompiler(folder, "cat >/dev/null; exec python3 -c \"b = b'x' * (96 << 20)\"");
+    const d3dx9::CompilerLimits limits{milliseconds(30000), size_t(64) << 20, 10};
+    d3dx9::CompilerProcess process(program, limits);
+    const d3dx9::CompiledShader compiled = process.Compile(hlsl::kGeomPs, "pixel_shader", d3d9::ShaderStage::Pixel);
+    EXPECT_FALSE(compiled.ok);
+    EXPECT_THAT(compiled.messages, HasSubstr("needed more than 64 MiB"));
+    EXPECT_FALSE(compiled.retry);
+}
 
 // A compile that uses up its processor time is the text's verdict, kept; one
 // that reaches the wall time short of it was held back by a busy machine, and

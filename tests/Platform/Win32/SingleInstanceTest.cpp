@@ -168,13 +168,24 @@ TEST_F(SingleInstanceTest, AForkedChildHoldsNeitherTheLockNorTheSocket)
     Recorder rec;
     HWND hwnd = MakeWindow(rec, kWindowed, {100, 100, 740, 610}, L"First copy");
     ASSERT_NE(hwnd, nullptr);
+    // The child says when fork has returned in it: its fork handlers have run.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     const pid_t child = fork();
     if (child == 0)
     {
+        close(ready[0]);
+        const char up = 1;
+        (void)!write(ready[1], &up, 1);
+        close(ready[1]);
         pause();
         _exit(0);
     }
     ASSERT_GT(child, 0);
+    close(ready[1]);
+    char up = 0;
+    ASSERT_EQ(read(ready[0], &up, 1), 1);
+    close(ready[0]);
     std::map<std::string, int> locks; // lock file -> descriptors of the child on it
     std::error_code error;
     for (const fs::directory_entry& fd : fs::directory_iterator("/proc/" + std::to_string(child) + "/fd", error))
