@@ -69,8 +69,9 @@ if(NOT TARGET reader_checks)
 endif()
 
 # Test programs are most of the build: a few sources share one compile (the
-# test framework's and the engine's headers read once), and the dev build gives
-# them line tables only, which backtraces need. A source whose file-local
+# test framework's and the engine's headers read once). (The dev preset gives
+# everything line tables only, which backtraces need, for a third less
+# compile time than whole debug information.) A source whose file-local
 # helpers clash with a neighbour's sets SKIP_UNITY_BUILD_INCLUSION.
 set(HV_TEST_UNITY_BATCH 8)
 function(hv_cheap_test_build target)
@@ -78,9 +79,6 @@ function(hv_cheap_test_build target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # A fixture in an anonymous namespace is one file's own, unity file or not.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-    if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
-      target_compile_options(${target} PRIVATE -g1)
-    endif()
   endif()
 endfunction()
 
