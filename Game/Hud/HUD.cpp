@@ -176,7 +176,7 @@ void HUD::Update(float dt)
     for (size_t i = 0; i < stack.size(); ++i)
     {
         if (IsOnStack(stack[i]))
-            stack[i]->Update(dt);
+            stack[i]->Advance(dt);
     }
     for (size_t i = 0; i < stack.size(); ++i)
     {
@@ -243,6 +243,13 @@ void HUD::OnChar(int character)
 
 void HUD::OnKeyDown(int key)
 {
+    // The way out answers the window on top alone, not the ones it covers.
+    if (key == kEscapeKey)
+    {
+        if (HUDWindow* top = GetTopWindow())
+            top->OnKeyDown(key);
+        return;
+    }
     const std::vector<HUDWindow*> stack = mWindows;
     for (HUDWindow* window : stack)
     {
@@ -519,7 +526,11 @@ void HUD::ShowSplashScreens()
 {
     // The logos have been showing since the start-up's first frame.
     std::unique_ptr<NQSplashScreens> shown = Game::Get() ? Game::Get()->TakeStartupSplash() : nullptr;
-    auto* window = shown ? shown.release() : new NQSplashScreens;
+    const bool seen = shown != nullptr;
+    auto* window = seen ? shown.release() : new NQSplashScreens;
+    // Shown since the start's first frame: the player has seen the logos.
+    if (seen)
+        window->MarkSettled();
     SetScreenState(screen::kSplashScreens);
     PushWindow(window);
 }

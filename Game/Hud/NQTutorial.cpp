@@ -24,6 +24,7 @@
 #include "Game/Hud/NQTutorialRequest.h"
 #include "Game/Hud/NQTutorialStep.h"
 #include "Game/Hud/TutorialButton.h"
+#include "Game/Level/NQContextMenu.h"
 #include "Game/Level/NQLevelEconomy.h"
 #include "Game/Level/NQMap.h"
 #include "Game/Level/NQScreenState.h"
@@ -44,6 +45,8 @@ constexpr int kPauseOn = 1;
 constexpr float kNormalSpeed = 1.0f;
 constexpr float kStopped = 0.0f;
 constexpr float kNoHeldPause = -1.0f;
+// The "blockUI" value under which only the wave marker takes a tap.
+constexpr int kBlockAllButWaves = 3;
 
 NQProgress* Progress()
 {
@@ -637,6 +640,9 @@ void NQTutorial::RunCommand(const NQTutorialCommand& command, int stepId)
     {
         if (hud)
             hud->mBlockUI = value;
+        // Only the wave marker takes a tap now: an open ring would still build.
+        if (value == kBlockAllButWaves && map->mContextMenu)
+            map->mContextMenu->Close();
     }
     else if (name == L"addGems")
     {
