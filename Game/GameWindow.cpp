@@ -118,6 +118,8 @@ void GameWindow::SetOverlay(int slot, HUDWindow* window)
         return;
     delete mOverlays[slot];
     mOverlays[slot] = window;
+    if (window)
+        window->MarkShown();
 }
 
 HVResultEnum GameWindow::Update(float dt)
@@ -128,7 +130,7 @@ HVResultEnum GameWindow::Update(float dt)
             continue;
         if (overlay->mAlive)
         {
-            overlay->Advance(dt);
+            overlay->Update(dt);
             continue;
         }
         delete overlay;

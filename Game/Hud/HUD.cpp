@@ -176,7 +176,7 @@ void HUD::Update(float dt)
     for (size_t i = 0; i < stack.size(); ++i)
     {
         if (IsOnStack(stack[i]))
-            stack[i]->Advance(dt);
+            stack[i]->Update(dt);
     }
     for (size_t i = 0; i < stack.size(); ++i)
     {
@@ -196,6 +196,9 @@ void HUD::Update(float dt)
     }
     if (mPendingWindows.empty())
         return;
+    // Drawn from this frame on: the press settle starts.
+    for (HUDWindow* window : mPendingWindows)
+        window->MarkShown();
     mWindows.insert(mWindows.end(), mPendingWindows.begin(), mPendingWindows.end());
     mPendingWindows.clear();
 }

@@ -344,18 +344,18 @@ PressReceiver HUDWindow::ReceiverAt(int x, int y)
 
 bool HUDWindow::IsSettled() const
 {
-    return !IsOpening() && mShownFor >= presssettle::Seconds();
+    return !IsOpening() && (!mShownAt || presssettle::HasSettled(*mShownAt));
 }
 
-void HUDWindow::Advance(float dt)
+void HUDWindow::MarkShown()
 {
-    mShownFor += dt;
-    Update(dt);
+    if (!mShownAt)
+        mShownAt = presssettle::Now();
 }
 
 void HUDWindow::MarkSettled()
 {
-    mShownFor = std::numeric_limits<float>::infinity();
+    mShownAt = -std::numeric_limits<double>::infinity();
 }
 
 bool HUDWindow::ShowsAt(int x, int y) const

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,9 +79,10 @@ public:
     // pictures, settling until the player has seen the window.
     PressReceiver ReceiverAt(int x, int y);
     // Past its opening and the press settle since it appeared: presses act.
+    // A window never shown on a screen counts as settled.
     bool IsSettled() const;
-    // One frame of the window shown: its time on screen, then its Update.
-    void Advance(float dt);
+    // It joins the screen now (once: a later call keeps the first time).
+    void MarkShown();
     // For a window the player has been seeing before it joined the screen.
     void MarkSettled();
 
@@ -129,8 +131,8 @@ public:
     float mScale = 1.0f;
     float mPointerX = 0.0f;
     float mPointerY = 0.0f;
-    // Seconds on screen, counted by whoever shows it (Advance).
-    float mShownFor = 0.0f;
+    // When it joined the screen, on the press settle's clock.
+    std::optional<double> mShownAt;
     // The window clears it to ask to be closed.
     uint8_t mAlive = 1;
     int mState = 0;

@@ -26,7 +26,7 @@ VessikDialog::VessikDialog()
 HVResultEnum VessikDialog::OnShown()
 {
     mShown = true;
-    mShownFor = 0.0f;
+    mShownAt = presssettle::Now();
     // Without its buttons it could never be closed: it stays disabled until Update closes it.
     if (mLoadFailed)
         return HV_OK;
@@ -35,7 +35,7 @@ HVResultEnum VessikDialog::OnShown()
 
 HVResultEnum VessikDialog::TakePressesOnceSettled()
 {
-    if (!IsDisabled() || mShownFor < presssettle::Seconds())
+    if (!IsDisabled() || !presssettle::HasSettled(mShownAt))
         return HV_OK; // taking them already, or not seen long enough
     SetDisabled(false);
     if (widget::FrameManager* manager = GetFrameManager())
@@ -52,7 +52,6 @@ HVResultEnum VessikDialog::Update(float dt)
     }
     if (mShown)
     {
-        mShownFor += dt;
         if (const HVResultEnum result = TakePressesOnceSettled(); result != HV_OK)
             return result;
     }

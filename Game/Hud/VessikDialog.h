@@ -43,8 +43,8 @@ public:
     std::wstring DamagedFileOf(const std::wstring& what) const;
     bool mLoadFailed = false;
     bool mShown = false;
-    // Seconds since the show effect ended.
-    float mShownFor = 0.0f;
+    // When the show effect ended, on the press settle's clock.
+    double mShownAt = 0.0;
 
 private:
     // Enabled once the settle since it was shown has passed.

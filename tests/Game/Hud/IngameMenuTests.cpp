@@ -182,13 +182,8 @@ protected:
         WriteLayout("nq/data/mm", MenuModalLayers());
     }
     HUD& Hud() const { return *HUD::Of(Map()); }
-    // Adopts what was pushed, then lets it show past the press settle.
-    void Show()
-    {
-        Hud().Update(0.0f);
-        Hud().Update(kPastSettle);
-    }
-    static constexpr float kPastSettle = 0.6f;
+    // Adopts what was pushed.
+    void Show() { Hud().Update(0.0f); }
 };
 
 TEST_F(EscapeTest, EscapeAnswersTheTopWindowAsItsWayOut)

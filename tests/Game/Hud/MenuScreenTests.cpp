@@ -217,8 +217,8 @@ TEST_F(MainMenuTest, ThePlayReleaseWithANameOpensTheEpisodeSelect)
 TEST_F(MainMenuTest, TheSecondTapOfADoubleTapDoesNothingOnTheScreenTheFirstOpened)
 {
     constexpr uint32_t kSettleMs = 500;
-    constexpr float kFrame = 1.0f / 60.0f;
-    constexpr float kPastSettle = 0.6f;
+    constexpr double kDoubleTapGap = 0.4;
+    constexpr double kRestOfSettle = 0.1;
     struct Case
     {
         const char* name;
@@ -236,19 +236,20 @@ TEST_F(MainMenuTest, TheSecondTapOfADoubleTapDoesNothingOnTheScreenTheFirstOpene
     };
     SetProfiles({"Anna"}, "Anna");
     const PressSettleTime settle(kSettleMs);
+    HeldCounter clock;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         Hud()->CloseAllWindows();
         (Hud()->*c.show)();
         Step();
-        Step(kPastSettle);
+        clock.Pass(kDoubleTapGap + kRestOfSettle);
         Tap(c.x, c.y);
         ASSERT_EQ(Map()->mScreenState, c.opened);
-        Step(kFrame);
+        clock.Pass(kDoubleTapGap);
         Tap(c.x, c.y);
         EXPECT_EQ(Map()->mScreenState, c.opened);
-        Step(kPastSettle);
+        clock.Pass(kRestOfSettle);
         Tap(c.x, c.y);
         EXPECT_EQ(Map()->mScreenState, c.settled);
     }
