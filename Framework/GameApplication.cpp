@@ -157,9 +157,10 @@ HVResultEnum GameApplication::OnPointerUp(const input::PointerRecord& pointer)
     return mFrameManager ? mFrameManager->OnMouseUp(pointer.position, 1) : HV_OK;
 }
 
-HVResultEnum GameApplication::OnPointerCancel(const input::PointerRecord& pointer)
+HVResultEnum GameApplication::OnPointerCancel(const input::PointerRecord&)
 {
-    return OnPointerUp(pointer);
+    // A cancelled touch is no release: what it pressed lets go without acting.
+    return mFrameManager ? mFrameManager->CancelPress() : HV_OK;
 }
 
 void GameApplication::ToLogical(input::Point& out, const input::Point& windowPoint)

@@ -1,5 +1,6 @@
-// What the player's input does while the start loads: the logos answer taps
-// and a close ends the game at once; nothing else of the game is there yet.
+// What the player's buttons do: every screen and dialog answers the left one
+// alone. While the start loads the logos answer taps and a close ends the
+// game at once; nothing else of the game is there yet.
 #include "Core/Base/LogMessage.h"
 #include "Core/Render/Render.h"
 #include "Framework/GameWindow.h"
@@ -29,6 +30,9 @@ void Game::AnswerWindowDuringStart()
 
 HVResultEnum Game::OnMouseDown(const input::Point& position, int button)
 {
+    // Every screen and dialog of the game answers the left button alone.
+    if (button != kLeftButton)
+        return HV_OK;
     if (!IsStarting())
         return GameApplication::OnMouseDown(position, button);
     // The logos take a press anywhere on the shown screen, not in the bars,
@@ -36,14 +40,14 @@ HVResultEnum Game::OnMouseDown(const input::Point& position, int button)
     const Rect shown = GetLogicalScreenRect();
     const bool onScreen = position.x >= shown.x && position.x < shown.x + shown.width && position.y >= shown.y &&
                           position.y < shown.y + shown.height;
-    if (button == kLeftButton && onScreen && mStartupSplash && !mStartupSplash->IsPastLastLogo())
+    if (onScreen && mStartupSplash && !mStartupSplash->IsPastLastLogo())
         mStartupSplash->Click(int(position.x), int(position.y));
     return HV_OK;
 }
 
 HVResultEnum Game::OnMouseUp(const input::Point& position, int button)
 {
-    if (IsStarting())
+    if (button != kLeftButton || IsStarting())
         return HV_OK; // the press acted, if anything did
     return GameApplication::OnMouseUp(position, button);
 }
@@ -51,6 +55,8 @@ HVResultEnum Game::OnMouseUp(const input::Point& position, int button)
 HVResultEnum Game::OnDoubleClick(const input::Point& position, int button)
 {
     // A quick second tap comes as a double click: on the logos, one more press.
+    if (button != kLeftButton)
+        return HV_OK;
     if (IsStarting())
         return OnMouseDown(position, button);
     return GameApplication::OnDoubleClick(position, button);

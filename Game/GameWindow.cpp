@@ -118,6 +118,8 @@ void GameWindow::SetOverlay(int slot, HUDWindow* window)
         return;
     delete mOverlays[slot];
     mOverlays[slot] = window;
+    if (window)
+        window->MarkShown();
 }
 
 HVResultEnum GameWindow::Update(float dt)
@@ -194,8 +196,8 @@ HVResultEnum GameWindow::OnWidgetMouseDown(const math::Vector3& point, int butto
     mPress = ReceiverAt(x, y);
     if (HUDWindow* overlay = mOverlays[kConfirmSlot])
     {
-        if (!mPress.Takes())
-            return HV_OK; // beside the question: nothing under it reacts
+        if (!mPress.Acts())
+            return HV_OK; // beside the question, or on it still opening: nothing reacts
         overlay->OnMouseDown(x, y);
         overlay->OnMouseMove(x, y);
     }
@@ -213,21 +215,35 @@ HVResultEnum GameWindow::OnWidgetMouseUp(const math::Vector3& point, int)
     const PressReceiver pressed = std::exchange(mPress, PressReceiver{});
     if (!pressed.Takes())
         return HV_OK; // no press, or one on nothing drawn
-    HUDWindow* overlay = mOverlays[kConfirmSlot];
-    // The question may have opened or closed since the press: a release on
+    // A press on what the player had not seen yet acts on nothing. The
+    // question may have opened or closed since the press: a release on
     // anything but what was pressed lets go of it.
-    if (ReceiverAt(x, y) != pressed)
+    if (!pressed.Acts() || ReceiverAt(x, y) != pressed)
     {
-        if (overlay)
-            overlay->OnMouseUp(PressReceiver::kNowhere, PressReceiver::kNowhere);
-        if (mLevel)
-            mLevel->LetGoOfPress();
+        LetGoOfPress();
         return HV_OK;
     }
+    HUDWindow* overlay = mOverlays[kConfirmSlot];
     if (overlay)
         overlay->OnMouseUp(x, y);
     else if (mLevel)
         mLevel->OnMouseUp(x, y);
+    return HV_OK;
+}
+
+void GameWindow::LetGoOfPress()
+{
+    if (HUDWindow* overlay = mOverlays[kConfirmSlot])
+        overlay->OnMouseUp(PressReceiver::kNowhere, PressReceiver::kNowhere);
+    if (mLevel)
+        mLevel->LetGoOfPress();
+}
+
+HVResultEnum GameWindow::OnPressCancelled()
+{
+    // Nothing acts: what was pressed only lets go.
+    if (std::exchange(mPress, PressReceiver{}).Takes())
+        LetGoOfPress();
     return HV_OK;
 }
 
@@ -271,6 +287,12 @@ HVResultEnum GameWindow::OnKeyDown(int key)
 {
     if (!mLevel)
         return HV_OK;
+    // An open question takes the keys, as it takes the pointer.
+    if (HUDWindow* overlay = mOverlays[kConfirmSlot])
+    {
+        overlay->OnKeyDown(key);
+        return HV_OK;
+    }
     if (HUD* hud = HUD::Of(mLevel))
         hud->OnKeyDown(key);
     if (mLevel->mDeveloperKeys && mLevel->mScreenState == screen::kPlaying)

@@ -51,6 +51,7 @@ public:
     HVResultEnum OnWidgetMouseMove(const math::Vector3& point) override;
     HVResultEnum OnWidgetMouseDrag(const math::Vector3& point) override;
     HVResultEnum OnWidgetMouseWheel(const math::Vector3& point, int delta) override;
+    HVResultEnum OnPressCancelled() override;
 
     NQMap* GetLevel() const { return mLevel; }
     const resource::ResourceHandle<render::BMFont>& GetFont(int index) const { return mFonts[index]; }
@@ -73,6 +74,8 @@ public:
 
 private:
     void RunDeveloperKey(int key);
+    // The overlay and the level end the press without acting.
+    void LetGoOfPress();
     // What a press at the point lands on: the confirmation when one is open,
     // else the level's receiver there.
     PressReceiver ReceiverAt(int x, int y) const;

@@ -80,6 +80,11 @@ HVResultEnum Frame::OnActivate()
     return HV_OK;
 }
 
+HVResultEnum Frame::OnPressCancelled()
+{
+    return HV_OK;
+}
+
 HVResultEnum Frame::OnDeactivate()
 {
     return HV_OK;

@@ -25,6 +25,9 @@ public:
     ClassId& GetClassId() override;
     virtual HVResultEnum OnActivate();
     virtual HVResultEnum OnDeactivate();
+    // The press this frame took (no widget captured it) was cancelled: what
+    // it pressed lets go without acting. Nothing by default.
+    virtual HVResultEnum OnPressCancelled();
 
     // The rectangle that catches the pointer, in the frame's layer space.
     void SetHitRect(float x, float y, float width, float height);

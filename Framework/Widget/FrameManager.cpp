@@ -6,6 +6,7 @@
 #include "Framework/Widget/WidgetListener.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace widget
 {
@@ -355,22 +356,60 @@ void FrameManager::Forget(Frame* frame)
         mActiveFrame = nullptr;
     if (mHoveredFrame == frame)
         mHoveredFrame = nullptr;
+    if (mPressedFrame == frame)
+        mPressedFrame = nullptr;
     ReleaseCaptureWithin(frame);
 }
 
 HVResultEnum FrameManager::OnMouseDown(const input::Point& position, int button)
 {
-    return Route(Event::kDown, position, button);
-}
-
-HVResultEnum FrameManager::OnMouseUp(const input::Point& position, int button)
-{
-    return Route(Event::kUp, position, button);
+    return Press(Event::kDown, position, button);
 }
 
 HVResultEnum FrameManager::OnDoubleClick(const input::Point& position, int button)
 {
-    return Route(Event::kDoubleClick, position, button);
+    return Press(Event::kDoubleClick, position, button);
+}
+
+HVResultEnum FrameManager::Press(Event event, const input::Point& position, int button)
+{
+    // Another button's press is routed, but the held press stays the one
+    // its own button ends.
+    if (mHeldButton == kNoButton || mHeldButton == button)
+    {
+        mHeldButton = button;
+        mPressedFrame = nullptr;
+    }
+    return Route(event, position, button);
+}
+
+HVResultEnum FrameManager::OnMouseUp(const input::Point& position, int button)
+{
+    if (mHeldButton != kNoButton && button != mHeldButton)
+        return HV_OK; // not the button that holds the press
+    mHeldButton = kNoButton;
+    mPressedFrame = nullptr;
+    return Route(Event::kUp, position, button);
+}
+
+HVResultEnum FrameManager::CancelPress()
+{
+    if (mHeldButton == kNoButton)
+        return HV_OK; // nothing held
+    const int button = std::exchange(mHeldButton, kNoButton);
+    Frame* pressed = std::exchange(mPressedFrame, nullptr);
+    if (Widget* captured = mCapture.mWidget)
+    {
+        // No longer over it, the widget's release lets go without a click.
+        captured->mHover = 0;
+        if (captured->mListener)
+            if (const HVResultEnum result = captured->mListener->OnHover(false); result != HV_OK)
+                return result;
+        return RouteCaptured(Event::kUp, mLastPointer, button);
+    }
+    if (!pressed || FindFrame(pressed) < 0)
+        return HV_OK; // the press landed on nothing, or its frame is gone
+    return pressed->OnPressCancelled();
 }
 
 HVResultEnum FrameManager::OnMouseMove(const input::Point& position)
@@ -466,7 +505,11 @@ HVResultEnum FrameManager::Route(Event event, const input::Point& position, int 
         if (const HVResultEnum result = HitTestFrame(frame, event, position, extra, handled); result != HV_OK)
             return result;
         if (handled)
+        {
+            if ((event == Event::kDown || event == Event::kDoubleClick) && extra == mHeldButton)
+                mPressedFrame = frame;
             return HV_OK;
+        }
         if (open[i].mKind == kModalDialog)
             break;
     }

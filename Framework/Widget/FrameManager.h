@@ -60,9 +60,15 @@ public:
     HVResultEnum Update(float dt) override;
     HVResultEnum Draw(render::Graphics* graphics);
 
+    // A press is held by the button that began it: only that button's
+    // release ends it, and another button's press or release meanwhile
+    // does nothing.
     HVResultEnum OnMouseDown(const input::Point& position, int button);
     HVResultEnum OnMouseUp(const input::Point& position, int button);
     HVResultEnum OnDoubleClick(const input::Point& position, int button);
+    // Ends the held press without acting: the captured widget lets go
+    // without a click, a frame that took the press is told.
+    HVResultEnum CancelPress();
     HVResultEnum OnMouseMove(const input::Point& position);
     HVResultEnum OnMouseDrag(const input::Point& position);
     HVResultEnum OnMouseWheel(const input::Point& position, int delta);
@@ -118,6 +124,7 @@ private:
     friend class Frame;
     friend class Widget;
 
+    HVResultEnum Press(Event event, const input::Point& position, int button);
     HVResultEnum Route(Event event, const input::Point& position, int extra);
     HVResultEnum RouteCaptured(Event event, const input::Point& position, int extra);
     HVResultEnum HitTestFrame(Frame* frame, Event event, const input::Point& position, int extra, bool& handled);
@@ -141,5 +148,10 @@ private:
     int mCloseIndex = 0;
     CaptureInfo mCapture;
     input::Point mLastPointer;
+    static constexpr int kNoButton = 0;
+    // The button whose press is held, or kNoButton.
+    int mHeldButton = kNoButton;
+    // The frame that took the held press, when no widget captured it.
+    Frame* mPressedFrame = nullptr;
 };
 } // namespace widget

@@ -196,6 +196,9 @@ void HUD::Update(float dt)
     }
     if (mPendingWindows.empty())
         return;
+    // Drawn from this frame on: the press settle starts.
+    for (HUDWindow* window : mPendingWindows)
+        window->MarkShown();
     mWindows.insert(mWindows.end(), mPendingWindows.begin(), mPendingWindows.end());
     mPendingWindows.clear();
 }
@@ -243,6 +246,13 @@ void HUD::OnChar(int character)
 
 void HUD::OnKeyDown(int key)
 {
+    // The way out answers the window on top alone, not the ones it covers.
+    if (key == kEscapeKey)
+    {
+        if (HUDWindow* top = GetTopWindow())
+            top->OnKeyDown(key);
+        return;
+    }
     const std::vector<HUDWindow*> stack = mWindows;
     for (HUDWindow* window : stack)
     {
@@ -519,7 +529,11 @@ void HUD::ShowSplashScreens()
 {
     // The logos have been showing since the start-up's first frame.
     std::unique_ptr<NQSplashScreens> shown = Game::Get() ? Game::Get()->TakeStartupSplash() : nullptr;
-    auto* window = shown ? shown.release() : new NQSplashScreens;
+    const bool seen = shown != nullptr;
+    auto* window = seen ? shown.release() : new NQSplashScreens;
+    // Shown since the start's first frame: the player has seen the logos.
+    if (seen)
+        window->MarkSettled();
     SetScreenState(screen::kSplashScreens);
     PushWindow(window);
 }

@@ -56,6 +56,14 @@ void HUDIngameMenu::OnMouseMove(int x, int y)
     overbuttons::ModalMouseMove(*this, mOverButtons, x, y);
 }
 
+void HUDIngameMenu::OnKeyDown(int key)
+{
+    if (key != kEscapeKey)
+        return;
+    if (const HUDButtonOver* resume = overbuttons::FindButton(mOverButtons, kResumeButton))
+        overbuttons::TapButton(*resume);
+}
+
 void HUDIngameMenu::OnMouseUp(int x, int y)
 {
     overbuttons::MouseUp(mOverButtons, x, y);

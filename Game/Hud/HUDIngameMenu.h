@@ -17,6 +17,7 @@ public:
     // The layers this screen's code draws or answers by name; the start
     // refuses a layout without one.
     static constexpr const wchar_t* kNeededLayers[] = {L"back", L"button/b1_resume/pos"};
+    static constexpr const wchar_t* kResumeButton = L"resume";
 
     HUDIngameMenu();
     // The layout container, then the buttons.
@@ -32,6 +33,8 @@ public:
     void OnMouseMove(int x, int y) override;
     void OnMouseUp(int x, int y) override;
     void OnMouseDown(int x, int y) override;
+    // Escape taps "resume".
+    void OnKeyDown(int key) override;
     std::wstring Click(int x, int y) override;
     int PartAt(int x, int y) override;
 

@@ -169,6 +169,11 @@ void HUDLevelResultWindow::Update(float dt)
     }
 }
 
+bool HUDLevelResultWindow::IsOpening() const
+{
+    return mState == kPopIn;
+}
+
 void HUDLevelResultWindow::Draw(render::Graphics* graphics)
 {
     const NQMap* map = Game::GetMap();

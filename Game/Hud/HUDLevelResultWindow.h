@@ -35,6 +35,8 @@ public:
 
     void Draw(render::Graphics* graphics) override;
     void Update(float dt) override;
+    // Growing in: its buttons are not where they will be.
+    bool IsOpening() const override;
 
     // 3 from a full ratio up, 2 from half, 1 above 0; 0 without a positive maximum.
     static int32_t CountStars(float lives, float maxLives);

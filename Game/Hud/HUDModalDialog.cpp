@@ -1,6 +1,7 @@
 #include "Game/Hud/HUDModalDialog.h"
 
 #include "Game/Hud/HUDButtonOver.h"
+#include "Game/Hud/OverButtons.h"
 
 #include <algorithm>
 
@@ -30,6 +31,13 @@ void HUDModalDialog::OnMouseUp(int x, int y)
             OnAccept();
         return;
     }
+}
+
+void HUDModalDialog::OnKeyDown(int key)
+{
+    if (key != kEscapeKey || !HasButtonPair())
+        return;
+    overbuttons::TapButton(*mOverButtons[kRefuseButton]);
 }
 
 void HUDModalDialog::OnAccept()

@@ -10,6 +10,8 @@ public:
 
     // The first button containing the release point answers; no other button does.
     void OnMouseUp(int x, int y) override;
+    // Escape taps the refuse button.
+    void OnKeyDown(int key) override;
     // Both close the dialog by default.
     virtual void OnAccept();
     virtual void OnRefuse();

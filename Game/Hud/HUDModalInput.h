@@ -25,7 +25,6 @@ public:
     // as OK would, Escape cancels as Cancel would.
     static constexpr int kReturnKey = 13;
     static constexpr int kKeypadEnterKey = 271;
-    static constexpr int kEscapeKey = 27;
     // The name's place inside the field picture, and without one.
     static constexpr float kTextIndent = 15.0f;
     static constexpr float kFallbackX = 15.0f;

@@ -11,12 +11,14 @@
 #include "Game/Data/NQButtonFrame.h"
 #include "Game/Game.h"
 #include "Game/GameWindow.h"
+#include "Game/Hud/PressSettle.h"
 #include "Game/Hud/ScreenLayout.h"
 #include "Game/Level/TextFit.h"
 #include "Game/NQGameServices.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -326,12 +328,34 @@ int HUDWindow::PartAt(int x, int y)
     return ShowsAt(x, y) ? kPicturePart : kNoPart;
 }
 
+bool HUDWindow::IsOpening() const
+{
+    return false;
+}
+
 PressReceiver HUDWindow::ReceiverAt(int x, int y)
 {
     const int part = PartAt(x, y);
     if (part == kNoPart)
         return {};
-    return PressReceiver{this, part};
+    const PressReceiver receiver{this, part};
+    return IsSettled() ? receiver : receiver.Settling();
+}
+
+bool HUDWindow::IsSettled() const
+{
+    return !IsOpening() && (!mShownAt || presssettle::HasSettled(*mShownAt));
+}
+
+void HUDWindow::MarkShown()
+{
+    if (!mShownAt)
+        mShownAt = presssettle::Now();
+}
+
+void HUDWindow::MarkSettled()
+{
+    mShownAt = -std::numeric_limits<double>::infinity();
 }
 
 bool HUDWindow::ShowsAt(int x, int y) const

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +35,10 @@ public:
     // The slots whose texts take the root board's large font.
     static constexpr const wchar_t* kCaptionSlot = L"caption";
     static constexpr const wchar_t* kLevelResultSlot = L"levelResult";
+
+    // The key that answers the top window as its way out: a question's
+    // cancel, the pause menu's resume.
+    static constexpr int kEscapeKey = 27;
 
     // PartAt's answers besides a button's index.
     static constexpr int kNoPart = -1;     // nothing of the window is drawn there
@@ -67,8 +72,19 @@ public:
     // at the release.
     virtual int PartAt(int x, int y);
 
-    // The window's part at the point as a press receiver; none off its pictures.
+    // Its own opening transition (a pop-in); none by default.
+    virtual bool IsOpening() const;
+
+    // The window's part at the point as a press receiver; none off its
+    // pictures, settling until the player has seen the window.
     PressReceiver ReceiverAt(int x, int y);
+    // Past its opening and the press settle since it appeared: presses act.
+    // A window never shown on a screen counts as settled.
+    bool IsSettled() const;
+    // It joins the screen now (once: a later call keeps the first time).
+    void MarkShown();
+    // For a window the player has been seeing before it joined the screen.
+    void MarkSettled();
 
     // Whether a shown picture or button of the window lies at the point.
     bool ShowsAt(int x, int y) const;
@@ -115,6 +131,8 @@ public:
     float mScale = 1.0f;
     float mPointerX = 0.0f;
     float mPointerY = 0.0f;
+    // When it joined the screen, on the press settle's clock.
+    std::optional<double> mShownAt;
     // The window clears it to ask to be closed.
     uint8_t mAlive = 1;
     int mState = 0;

@@ -24,12 +24,15 @@
 #include "Game/Hud/NQTutorialRequest.h"
 #include "Game/Hud/NQTutorialStep.h"
 #include "Game/Hud/TutorialButton.h"
+#include "Game/Level/NQContextMenu.h"
 #include "Game/Level/NQLevelEconomy.h"
 #include "Game/Level/NQMap.h"
 #include "Game/Level/NQScreenState.h"
 #include "Xml/BoundedParse.h"
 
 #include <tinyxml2.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -44,6 +47,8 @@ constexpr int kPauseOn = 1;
 constexpr float kNormalSpeed = 1.0f;
 constexpr float kStopped = 0.0f;
 constexpr float kNoHeldPause = -1.0f;
+// The "blockUI" value under which only the wave marker takes a tap.
+constexpr int kBlockAllButWaves = 3;
 
 NQProgress* Progress()
 {
@@ -402,6 +407,8 @@ void NQTutorial::Disable()
 
 void NQTutorial::ResetUnfinishedSteps()
 {
+    // A new play: the lessons set aside in the last one may come.
+    mSetAside.clear();
     if (NQProgress* progress = Progress())
     {
         for (const NQTutorialLesson& lesson : TutorialLessons())
@@ -432,6 +439,7 @@ void NQTutorial::ReloadState()
     if (!progress)
         return; // no player to read
     mEnabled = progress->IsTutorialEnabled() ? 1 : 0;
+    mSetAside.clear();
     for (NQTutorialStep* step : mSteps)
         step->mState = progress->GetTutorialStepState(step->mId);
 }
@@ -451,8 +459,15 @@ NQTutorialStep* NQTutorial::FindStep(int id) const
     return nullptr;
 }
 
+bool NQTutorial::IsSetAside(int id) const
+{
+    return std::find(mSetAside.begin(), mSetAside.end(), id) != mSetAside.end();
+}
+
 bool NQTutorial::MayStart(const NQTutorialStep& step)
 {
+    if (IsSetAside(step.mId))
+        return false; // its lesson waits for the next play
     NQProgress* progress = Progress();
     if (const NQTutorialLesson* lesson = FindTutorialLesson(step.mId))
     {
@@ -462,8 +477,19 @@ bool NQTutorial::MayStart(const NQTutorialStep& step)
             return false;
     }
     NQMap* map = Game::GetMap();
-    if (!map || CheckRequestBeforeStart(step, *map) == TutorialRequest::kHolds)
+    if (!map)
         return true;
+    switch (CheckRequestBeforeStart(step, *map))
+    {
+    case TutorialRequest::kHolds:
+        return true;
+    case TutorialRequest::kSetAside:
+        SetLessonAside(step);
+        return false;
+    case TutorialRequest::kEnd:
+    case TutorialRequest::kStepBack:
+        break;
+    }
     EndLesson(step);
     return false;
 }
@@ -476,6 +502,25 @@ void NQTutorial::EndLesson(const NQTutorialStep& step)
         if (each->mId != step.mId && !(lesson && lesson->Contains(each->mId)))
             continue;
         each->SetState(NQTutorialStep::kDone);
+        if (mShownStep == each)
+            ClearHints();
+    }
+    LiftLessonEffects();
+}
+
+void NQTutorial::SetLessonAside(const NQTutorialStep& step)
+{
+    NQProgress* progress = Progress();
+    const NQTutorialLesson* lesson = FindTutorialLesson(step.mId);
+    for (NQTutorialStep* each : mSteps)
+    {
+        if (each->mId != step.mId && !(lesson && lesson->Contains(each->mId)))
+            continue;
+        // Stored as done it would never be shown to this player again.
+        if ((progress ? progress->GetTutorialStepState(each->mId) : each->mState) != NQTutorialStep::kDone)
+            each->SetState(NQTutorialStep::kIdle);
+        if (!IsSetAside(each->mId))
+            mSetAside.push_back(each->mId);
         if (mShownStep == each)
             ClearHints();
     }
@@ -509,6 +554,9 @@ void NQTutorial::CheckShownStep()
         break;
     case TutorialRequest::kEnd:
         EndLesson(*mShownStep);
+        break;
+    case TutorialRequest::kSetAside:
+        SetLessonAside(*mShownStep);
         break;
     case TutorialRequest::kHolds:
         break;
@@ -637,6 +685,9 @@ void NQTutorial::RunCommand(const NQTutorialCommand& command, int stepId)
     {
         if (hud)
             hud->mBlockUI = value;
+        // Only the wave marker takes a tap now: an open ring would still build.
+        if (value == kBlockAllButWaves && map->mContextMenu)
+            map->mContextMenu->Close();
     }
     else if (name == L"addGems")
     {

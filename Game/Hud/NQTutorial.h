@@ -71,7 +71,8 @@ public:
 
     void ShowStep(NQTutorialStep* step);
     // False while the step before it in its lesson has not started; a step
-    // asking what the level no longer allows ends its lesson instead.
+    // asking what the player has done already ends its lesson as learnt, one
+    // asking what this play no longer allows sets its lesson aside.
     bool MayStart(const NQTutorialStep& step);
     // Applies every command of the list in order, for the step `stepId`.
     void RunCommands(const std::vector<NQTutorialCommand*>* commands, int stepId);
@@ -80,6 +81,9 @@ public:
     void AnswerSkip(bool skip);
 
     std::vector<NQTutorialStep*> mSteps;
+    // Steps of lessons that cannot be done in this play: not done, they
+    // wait for the next play of a level.
+    std::vector<int> mSetAside;
     // The step whose hints show, or null.
     NQTutorialStep* mShownStep = nullptr;
     // The speed the tutorial's pause took the battle from; negative while it holds none.
@@ -112,6 +116,10 @@ private:
     void RunCommand(const NQTutorialCommand& command, int stepId);
     // Every step of the step's lesson done, its hints gone, what it set lifted.
     void EndLesson(const NQTutorialStep& step);
+    // The step's lesson waits for the next play: its steps not done go back
+    // to idle, its hints go, what it set is lifted.
+    void SetLessonAside(const NQTutorialStep& step);
+    bool IsSetAside(int id) const;
     // The step back to idle and the one before it shown again.
     void StepBack(NQTutorialStep& step);
     // Checks the shown step against the level.

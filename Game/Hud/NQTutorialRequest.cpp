@@ -126,43 +126,46 @@ bool SpellReady(const NQMap& map)
     return !hud || !hud->mSpellButtons.empty();
 }
 
-// What the step's completion asks, true when it can still come.
-bool CompletionPossible(const NQTutorialStep& step, const NQMap& map)
+// What the step's completion asks: whether it can still come, was done
+// already, or cannot come in this play.
+TutorialRequest CompletionRequest(const NQTutorialStep& step, const NQMap& map)
 {
     const std::wstring& done = step.mComplete;
     if (done == L"tower_select_3" || done == L"tower_upgraded")
     {
         const NQTower* tower = LessonTower(map);
-        return tower && CanBeUpgraded(map, *tower);
+        if (!tower)
+            return TutorialRequest::kSetAside; // sold, or standing elsewhere in this play
+        return CanBeUpgraded(map, *tower) ? TutorialRequest::kHolds : TutorialRequest::kEnd;
     }
     if (done == L"gem_collected")
-        return GemLying(map);
+        return GemLying(map) ? TutorialRequest::kHolds : TutorialRequest::kEnd;
     if (done == L"buildspot_bought")
-        return SpotForSale(map, SpotOfStep(step));
+        return SpotForSale(map, SpotOfStep(step)) ? TutorialRequest::kHolds : TutorialRequest::kEnd;
     if (done == L"spell_casted")
-        return SpellReady(map);
+        return SpellReady(map) ? TutorialRequest::kHolds : TutorialRequest::kSetAside;
     if (done == L"game_play")
-        return map.mSpeed == 0.0f;
-    return true;
+        return map.mSpeed == 0.0f ? TutorialRequest::kHolds : TutorialRequest::kEnd;
+    return TutorialRequest::kHolds;
 }
 } // namespace
 
 TutorialRequest CheckRequestBeforeStart(const NQTutorialStep& step, const NQMap& map)
 {
-    return CompletionPossible(step, map) ? TutorialRequest::kHolds : TutorialRequest::kEnd;
+    return CompletionRequest(step, map);
 }
 
 TutorialRequest CheckRequestWhileShown(const NQTutorialStep& step, const NQMap& map)
 {
-    if (!CompletionPossible(step, map))
-        return TutorialRequest::kEnd;
+    if (const TutorialRequest completion = CompletionRequest(step, map); completion != TutorialRequest::kHolds)
+        return completion;
     if (step.mComplete == L"wave_started" && WaveBegan(map))
-        return TutorialRequest::kEnd;
+        return TutorialRequest::kSetAside;
     if (step.mActivate == L"tower_select" && !RingOpen(map, nullptr))
         return TutorialRequest::kStepBack;
     if (step.mActivate == L"tower_select_3" && !RingOpen(map, LessonTower(map)))
         return TutorialRequest::kStepBack;
     if (step.mComplete == L"tower_upgraded" && !UpgradeAffordable(map))
-        return TutorialRequest::kEnd;
+        return TutorialRequest::kSetAside;
     return TutorialRequest::kHolds;
 }

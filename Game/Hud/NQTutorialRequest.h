@@ -11,8 +11,13 @@ enum class TutorialRequest
     kHolds,
     // The ring the step points into was closed: the step before it shows again.
     kStepBack,
-    // It can no longer be done: the lesson ends.
+    // What it asks is done already (the hut at its top, Play pressed, the
+    // spot bought, the gem taken): the lesson ends, learnt.
     kEnd,
+    // It cannot be done in this play (its hut gone, no spell, the gold
+    // short, the wave come by itself): the lesson waits for the next play,
+    // none of its steps learnt.
+    kSetAside,
 };
 
 // Before the step starts: only what its commands cannot change yet.

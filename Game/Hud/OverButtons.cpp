@@ -7,6 +7,7 @@
 #include "Game/GameWindow.h"
 #include "Game/Hud/HUDButtonOver.h"
 #include "Game/Hud/HUDWindow.h"
+#include "Game/Data/NQFrameEntry.h"
 #include "Game/Hud/ScreenLayout.h"
 
 namespace overbuttons
@@ -14,6 +15,7 @@ namespace overbuttons
 namespace
 {
 const wchar_t* const kClickSound = L"simple";
+constexpr int kLeftButton = 1;
 
 GameWindow* RootBoard()
 {
@@ -113,5 +115,23 @@ void ModalUpdate(HUDWindow& window, const std::vector<HUDButtonOver*>& buttons, 
     }
     for (HUDButtonOver* button : buttons)
         button->Update(dt);
+}
+void TapButton(const HUDButtonOver& button)
+{
+    GameWindow* board = RootBoard();
+    if (!board || !button.mVisible || !button.mNormal)
+        return;
+    const float* rect = button.mNormal->mRect;
+    const math::Vector3 centre(rect[0] + button.mOffsetX + rect[2] / 2.0f, rect[1] + rect[3] / 2.0f, 0.0f);
+    board->OnWidgetMouseDown(centre, kLeftButton);
+    board->OnWidgetMouseUp(centre, kLeftButton);
+}
+
+HUDButtonOver* FindButton(const std::vector<HUDButtonOver*>& buttons, const std::wstring& name)
+{
+    for (HUDButtonOver* button : buttons)
+        if (button->mName == name)
+            return button;
+    return nullptr;
 }
 } // namespace overbuttons

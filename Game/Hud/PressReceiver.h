@@ -14,7 +14,14 @@ struct PressReceiver
     const void* owner = nullptr;
     // Which part of the owner: a button's index, a kind of the level's.
     long part = 0;
+    // Drawn there but not yet for the player to act on: a window still
+    // opening or settling, a ring growing or fading. It keeps the press from
+    // what lies under it, and neither the press nor its release acts.
+    bool settling = false;
 
     bool Takes() const { return owner != nullptr; }
+    bool Acts() const { return Takes() && !settling; }
+    // The same receiver while it settles.
+    PressReceiver Settling() const { return PressReceiver{owner, part, true}; }
     bool operator==(const PressReceiver&) const = default;
 };

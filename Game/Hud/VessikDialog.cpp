@@ -9,6 +9,7 @@
 #include "Framework/Layer/TextLayer.h"
 #include "Framework/Widget/FrameManager.h"
 #include "Game/Data/LocalStrings.h"
+#include "Game/Hud/PressSettle.h"
 #include "Game/Hud/ScreenLayout.h"
 
 namespace
@@ -25,9 +26,17 @@ VessikDialog::VessikDialog()
 HVResultEnum VessikDialog::OnShown()
 {
     mShown = true;
+    mShownAt = presssettle::Now();
     // Without its buttons it could never be closed: it stays disabled until Update closes it.
     if (mLoadFailed)
         return HV_OK;
+    return TakePressesOnceSettled();
+}
+
+HVResultEnum VessikDialog::TakePressesOnceSettled()
+{
+    if (!IsDisabled() || !presssettle::HasSettled(mShownAt))
+        return HV_OK; // taking them already, or not seen long enough
     SetDisabled(false);
     if (widget::FrameManager* manager = GetFrameManager())
         return manager->RefreshHover();
@@ -40,6 +49,11 @@ HVResultEnum VessikDialog::Update(float dt)
     {
         mShown = false;
         return Hide(true);
+    }
+    if (mShown)
+    {
+        if (const HVResultEnum result = TakePressesOnceSettled(); result != HV_OK)
+            return result;
     }
     return widget::Dialog::Update(dt);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // A modal dialog whose pictures, controls and texts come from the named
-// layers of one layered image. It takes no input until it is fully shown.
+// layers of one layered image. It takes no input until it is fully shown
+// and the press settle after that has passed.
 #include "Framework/Gui/GameControlHelper.h"
 #include "Core/Render/Font.h"
 #include "Core/Resource/ResourceHandle.h"
@@ -42,4 +43,10 @@ public:
     std::wstring DamagedFileOf(const std::wstring& what) const;
     bool mLoadFailed = false;
     bool mShown = false;
+    // When the show effect ended, on the press settle's clock.
+    double mShownAt = 0.0;
+
+private:
+    // Enabled once the settle since it was shown has passed.
+    HVResultEnum TakePressesOnceSettled();
 };

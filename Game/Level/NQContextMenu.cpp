@@ -155,6 +155,13 @@ int32_t NQContextMenu::HitTest(int x, int y)
     // Nothing can be chosen while the ring grows or shrinks.
     if (mItems.empty() || mState != kOpen)
         return -1;
+    const int index = ItemIndexAt(x, y);
+    mHoveredItem = index >= 0 ? mItems[size_t(index)] : nullptr;
+    return mHoveredItem ? mHoveredItem->mKey : -1;
+}
+
+int NQContextMenu::ItemIndexAt(int x, int y) const
+{
     // Where the drawing puts each item, fully grown.
     for (size_t i = 0; i < mItems.size(); ++i)
     {
@@ -165,12 +172,8 @@ int32_t NQContextMenu::HitTest(int x, int y)
         const float dx = float(x) - cx;
         const float dy = float(y) - cy;
         if (std::sqrt(dx * dx + dy * dy) < kHitRadius)
-        {
-            mHoveredItem = mItems[i];
-            return mHoveredItem->mKey;
-        }
+            return int(i);
     }
-    mHoveredItem = nullptr;
     return -1;
 }
 

@@ -66,6 +66,10 @@ public:
     // the drawing puts it (the hovered item becomes that item); -1 for none,
     // without items or while not fully open.
     int32_t HitTest(int x, int y);
+    // The item at the point where the drawing puts it fully grown, in any
+    // state: what the player sees there while the ring grows or fades.
+    // Its index in the items; -1 for none. Without side effects.
+    int ItemIndexAt(int x, int y) const;
     // The price of the first item with that key; 0 when none has it.
     float GetItemPrice(int32_t key) const;
     // The first item with that key; null when none has it.

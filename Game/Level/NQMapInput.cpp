@@ -188,8 +188,8 @@ void NQMap::OnMouseDown(int x, int y)
     if (mHud)
         mHud->OnMouseMove(x, y);
     LevelTutorial::Get()->OnMouseMove(x, y);
-    if (!mPress->Takes())
-        return; // nothing drawn there: neither the press nor its release acts
+    if (!mPress->Acts())
+        return; // nothing drawn there, or nothing the player has seen yet: neither the press nor its release acts
     if (LevelTutorial::Get()->OnMouseDown(x, y))
         return; // the skip button's: nothing under it reacts
     if (mScreenState != screen::kPlaying)

@@ -687,8 +687,8 @@ void NQMap::OnMouseUp(int x, int y)
 {
     // A release completes its press, and only on what that press landed on.
     const std::optional<PressReceiver> pressed = std::exchange(mPress, std::nullopt);
-    if (!pressed || !pressed->Takes())
-        return; // no press, or one on nothing drawn
+    if (!pressed || !pressed->Acts())
+        return; // no press, or one on nothing drawn or not yet settled
     if (PressReceiverAt(x, y) != *pressed)
     {
         LetGoOfPress();

@@ -61,9 +61,19 @@ NQPressTarget NQPressTarget::Find(const NQMap& map, int x, int y)
         return target;
     };
     // The ring is drawn over everything of the battle, its items kept clear of the panels.
-    if (map.mContextMenu && map.mContextMenu->mActive)
-        if (const int32_t key = map.mContextMenu->HitTest(ix, iy); key >= 0)
-            return found(kRingItem, map.mContextMenu, key);
+    if (NQContextMenu* ring = map.mContextMenu; ring && ring->mActive)
+    {
+        if (const int32_t key = ring->HitTest(ix, iy); key >= 0)
+            return found(kRingItem, ring, key);
+        // Fading after a choice its items are still drawn there: the press
+        // reaches nothing they covered, and acts on nothing.
+        if (const int index = ring->mState == NQContextMenu::kClosing ? ring->ItemIndexAt(ix, iy) : -1; index >= 0)
+        {
+            found(kRingItem, ring, index);
+            target.receiver = target.receiver.Settling();
+            return target;
+        }
+    }
     if (map.mHud && map.mHud->Covers(x, y))
     {
         target.kind = kHud;

@@ -892,6 +892,73 @@ TEST_F(GameAppTest, PointerEventsGoToTheFirstOverlay)
     board->SetConfirmOverlay(nullptr);
 }
 
+// Every screen and dialog of the game answers the left button alone, and a
+// press is ended by the button that began it: a right click while OK of a
+// question is held neither answers it nor ends the press; a cancelled touch
+// lets go of it without a release.
+TEST_F(GameAppTest, APressIsTheLeftButtonsAndOnlyItsReleaseOrCancelEndsIt)
+{
+    ASSERT_EQ(run->Start(), HV_OK);
+    // The root board joins the frames at the first frame.
+    ASSERT_EQ(run->Frame(), HV_OK);
+    Game* game = Game::Get();
+    ASSERT_NE(game, nullptr);
+    constexpr int kLeft = 1;
+    constexpr int kRight = 3;
+    struct Event
+    {
+        const char* op;
+        int button;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Event> events;
+        std::vector<std::string> overlayCalls;
+    };
+    const std::vector<std::string> pressed = {"OnMouseDown 100,100", "OnMouseMove 100,100"};
+    const auto then = [&pressed](const std::string& call) {
+        std::vector<std::string> calls = pressed;
+        calls.push_back(call);
+        return calls;
+    };
+    const Case cases[] = {
+        {"a right click", {{"down", kRight}, {"up", kRight}}, {}},
+        {"a right double click", {{"double", kRight}, {"up", kRight}}, {}},
+        {"left held, a right click", {{"down", kLeft}, {"down", kRight}, {"up", kRight}}, pressed},
+        {"left held, a right click, left up",
+         {{"down", kLeft}, {"down", kRight}, {"up", kRight}, {"up", kLeft}},
+         then("OnMouseUp 100,100")},
+        {"left held, cancelled", {{"down", kLeft}, {"cancel", 0}}, then("OnMouseUp -100000,-100000")},
+        {"left held, cancelled, left up", {{"down", kLeft}, {"cancel", 0}, {"up", kLeft}},
+         then("OnMouseUp -100000,-100000")},
+    };
+    const input::Point point{100.0f, 100.0f};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        run->Board()->SetConfirmOverlay(new RecordingWindow("question"));
+        gametest::CallLog().clear();
+        for (const Event& e : c.events)
+        {
+            const std::string op = e.op;
+            if (op == "down")
+                EXPECT_EQ(game->OnMouseDown(point, e.button), HV_OK);
+            else if (op == "double")
+                EXPECT_EQ(game->OnDoubleClick(point, e.button), HV_OK);
+            else if (op == "up")
+                EXPECT_EQ(game->OnMouseUp(point, e.button), HV_OK);
+            else
+                EXPECT_EQ(game->OnPointerCancel(input::PointerRecord{}), HV_OK);
+        }
+        std::vector<std::string> seen;
+        for (const auto& call : gametest::CallsStarting("Window.question."))
+            seen.push_back(call.call.substr(std::string("Window.question.").size()));
+        EXPECT_EQ(seen, c.overlayCalls);
+    }
+    run->Board()->SetConfirmOverlay(nullptr);
+}
+
 TEST_F(GameAppTest, OverlaysAreDeletedWhenTheyDieOrAreReplaced)
 {
     ASSERT_EQ(run->Start(), HV_OK);

@@ -43,6 +43,18 @@ std::optional<Point> ToLogical(Point level)
         return std::nullopt;
     return Point{level.x * map->mZoom + map->mViewOffsetX, level.y * map->mZoom + map->mViewOffsetY};
 }
+// Where a player taps a thing of the level: nowhere while a fading ring still
+// draws one of its items over it (such a press acts on nothing), so a tap
+// waits for the fade to end, as the player's eyes would.
+std::optional<Point> TapPoint(Point level)
+{
+    const NQMap* map = Driver::Map();
+    const NQContextMenu* ring = map ? map->mContextMenu : nullptr;
+    if (ring && ring->mActive && ring->mState == NQContextMenu::kClosing &&
+        ring->ItemIndexAt(int(std::trunc(level.x)), int(std::trunc(level.y))) >= 0)
+        return std::nullopt;
+    return ToLogical(level);
+}
 // The level's content: its picture folder and the layer under everything.
 constexpr const char* kLevelBackLayer = "bg";
 constexpr float kKeepAwayDistance = 80.0f;
@@ -103,7 +115,7 @@ Target HudButton(const std::wstring& name)
 
 Target LevelPoint(Point level)
 {
-    return [level] { return ToLogical(level); };
+    return [level] { return TapPoint(level); };
 }
 
 bool SpotCentre(int index, Point& out)
@@ -120,7 +132,7 @@ Target Spot(int index)
 {
     return [index]() -> std::optional<Point> {
         Point centre;
-        return SpotCentre(index, centre) ? ToLogical(centre) : std::nullopt;
+        return SpotCentre(index, centre) ? TapPoint(centre) : std::nullopt;
     };
 }
 
@@ -140,7 +152,7 @@ Target TowerOnSpot(int index)
 {
     return [index]() -> std::optional<Point> {
         const NQTower* tower = FindTowerOnSpot(index);
-        return tower ? ToLogical({tower->mX, tower->mY}) : std::nullopt;
+        return tower ? TapPoint({tower->mX, tower->mY}) : std::nullopt;
     };
 }
 
@@ -152,7 +164,7 @@ Target LyingDrop()
             return std::nullopt;
         for (const NQTowerSpecial* drop : *map->mDrops)
             if (drop->mState == NQTowerSpecial::kLying)
-                return ToLogical({drop->mX, drop->mY});
+                return TapPoint({drop->mX, drop->mY});
         return std::nullopt;
     };
 }

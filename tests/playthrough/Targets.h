@@ -2,8 +2,8 @@
 
 // Targets on the live game: HUD and window buttons, points of the level,
 // its spots, towers, drops and the context ring's items. Each answers
-// nothing until its thing exists (and, for the ring, can be chosen), so a
-// click on it waits.
+// nothing until its thing exists (and, for the ring, can be chosen; for a
+// thing of the level, no fading ring covers it), so a click on it waits.
 #include "Driver.h"
 
 #include <cstdint>

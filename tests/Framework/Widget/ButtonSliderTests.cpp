@@ -107,6 +107,70 @@ TEST(Button, StatesAndClicksThroughTheFrameManager)
     }
 }
 
+// A press is ended by the button that began it: another button's release
+// meanwhile does nothing, nor does its press on the pressed button, and a
+// cancelled press lets go without a click, so no release after it clicks.
+TEST(Button, OnlyTheButtonThatBeganAPressEndsIt)
+{
+    constexpr int kLeft = 1;
+    constexpr int kRight = 3;
+    enum Op
+    {
+        Down,
+        Up,
+        Cancel,
+    };
+    struct Event
+    {
+        Op op;
+        int button;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Event> events;
+        int clicksBeforeLast; // before the case's last event
+        int clicks;
+        bool captured;
+    };
+    const Case cases[] = {
+        {"left held, a right click, left up", {{Down, kLeft}, {Down, kRight}, {Up, kRight}, {Up, kLeft}}, 0, 1, false},
+        {"left held, a right release alone", {{Down, kLeft}, {Up, kRight}}, 0, 0, true},
+        {"right held, a left click", {{Down, kRight}, {Down, kLeft}, {Up, kLeft}}, 0, 0, true},
+        {"left held, cancelled", {{Down, kLeft}, {Cancel, 0}}, 0, 0, false},
+        {"left held, cancelled, left up", {{Down, kLeft}, {Cancel, 0}, {Up, kLeft}}, 0, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ButtonScene s;
+        const input::Point p = At(120, 110);
+        EXPECT_EQ(s.manager.OnMouseMove(p), HV_OK);
+        for (size_t i = 0; i < c.events.size(); ++i)
+        {
+            if (i + 1 == c.events.size())
+            {
+                EXPECT_EQ(s.b.clicks.mClicks, c.clicksBeforeLast);
+            }
+            const Event& e = c.events[i];
+            HVResultEnum result = HV_OK;
+            switch (e.op)
+            {
+            case Down: result = s.manager.OnMouseDown(p, e.button); break;
+            case Up: result = s.manager.OnMouseUp(p, e.button); break;
+            case Cancel: result = s.manager.CancelPress(); break;
+            }
+            EXPECT_EQ(result, HV_OK);
+        }
+        EXPECT_EQ(s.b.clicks.mClicks, c.clicks);
+        EXPECT_EQ(s.b.button.IsCaptured(), c.captured);
+        if (!c.captured)
+        {
+            EXPECT_NE(s.b.button.mVisualState, widget::Button::kPressed);
+        }
+    }
+}
+
 TEST(Button, APressTakesTheCaptureInTheParentSpaceOfItsLayer)
 {
     ButtonScene s;

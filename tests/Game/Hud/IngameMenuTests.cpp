@@ -1,15 +1,20 @@
 // The pause menu: its buttons from "nq/data/ingame", press and release, the
 // icon above the buttons and the hover growth.
 #include "FrontEndFixture.h"
+#include "MenuScreensFixture.h"
 
 #include "Core/Render/Graphics.h"
 #include "Game/Data/NQFrameEntry.h"
 #include "Game/GameWindow.h"
 #include "Game/Hud/HUDButtonOver.h"
+#include "Game/Hud/HUD.h"
 #include "Game/Hud/HUDIngameMenu.h"
+#include "Game/Level/NQMap.h"
+#include "Game/Level/NQScreenState.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 namespace gametest
@@ -158,6 +163,68 @@ TEST_F(IngameMenuTest, HitTestFindsNothing)
 {
     for (const auto& [x, y] : {std::pair{150, 310}, std::pair{150, 135}, std::pair{310, 30}, std::pair{0, 0}})
         EXPECT_EQ(menu->HitTest(x, y), -1) << x << "," << y;
+}
+// Escape answers the window on top as its way out: the pause menu as its
+// Resume, a question as its Cancel; the window under a question is not
+// answered as well.
+class EscapeTest : public FrontEndTest
+{
+protected:
+    EscapeTest()
+    {
+        extraStrings = "ingame_caption;Paused\nb1_resume;Resume\nb1_restart;Restart\nb1_mmenu;Menu\n"
+                       "b1_levels;Levels\nb1_options;Options\nb1_ok;OK\nb1_cancel;Cancel\n";
+    }
+    void SetUp() override
+    {
+        FrontEndTest::SetUp();
+        WriteLayout("nq/data/ingame", IngameLayers());
+        WriteLayout("nq/data/mm", MenuModalLayers());
+    }
+    HUD& Hud() const { return *HUD::Of(Map()); }
+    // Adopts what was pushed.
+    void Show() { Hud().Update(0.0f); }
+};
+
+TEST_F(EscapeTest, EscapeAnswersTheTopWindowAsItsWayOut)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(NQMap&, HUD&)> open;
+        NQScreenState after;
+        size_t windowsAfter;
+    };
+    const auto pause = [](NQMap& map, HUD&) {
+        map.mScreenState = screen::kPlaying;
+        map.OpenIngameMenu();
+    };
+    const auto refund = [](NQMap& map, HUD& hud) {
+        hud.ShowModalDialog(L"Refund", L"Sure?", -1);
+        map.mScreenState = screen::kResetUpgrades;
+    };
+    const Case cases[] = {
+        {"the pause menu resumes", pause, screen::kPlaying, 0},
+        {"the refund question is refused", refund, screen::kShop, 0},
+        {"a question over the pause menu is refused alone",
+         [&](NQMap& map, HUD& hud) {
+             pause(map, hud);
+             hud.Update(0.0f);
+             refund(map, hud);
+         },
+         screen::kShop, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Hud().CloseAllWindows();
+        c.open(*Map(), Hud());
+        Show();
+        EXPECT_EQ(Board()->OnKeyDown(HUDWindow::kEscapeKey), HV_OK);
+        Hud().Update(0.0f);
+        EXPECT_EQ(Map()->mScreenState, c.after);
+        EXPECT_EQ(Hud().mWindows.size(), c.windowsAfter);
+    }
 }
 } // namespace
 } // namespace gametest

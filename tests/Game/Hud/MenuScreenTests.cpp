@@ -1,6 +1,7 @@
 // The main menu, the profiles screen, level progression, the profile-reset
 // question, the tab strip and the scroll bar.
 #include "MenuScreensFixture.h"
+#include "PressSettleTime.h"
 #include "QuadRecorder.h"
 
 #include "Core/File/FileManager.h"
@@ -208,6 +209,50 @@ TEST_F(MainMenuTest, ThePlayReleaseWithANameOpensTheEpisodeSelect)
     EXPECT_EQ(Map()->mScreenState, screen::kEpisodeSelect);
     EXPECT_NE(TopAs<HUDEpisodeSelectIOS>(), nullptr);
     EXPECT_EQ(Hud()->mWindows.size(), 1u);
+}
+
+// The second tap of a double tap lands on the screen the first one opened,
+// before the player has seen it: it does nothing there. Once the screen has
+// shown for the settle, the same tap acts.
+TEST_F(MainMenuTest, TheSecondTapOfADoubleTapDoesNothingOnTheScreenTheFirstOpened)
+{
+    constexpr uint32_t kSettleMs = 500;
+    constexpr double kDoubleTapGap = 0.4;
+    constexpr double kRestOfSettle = 0.1;
+    struct Case
+    {
+        const char* name;
+        void (HUD::*show)();
+        int x;
+        int y;
+        NQScreenState opened;  // by the first tap
+        NQScreenState settled; // by the same tap once the screen settled
+    };
+    const Case cases[] = {
+        {"play, then a chapter plate", &HUD::ShowMainMenu, kPlayX, kPlayY, screen::kEpisodeSelect,
+         screen::kLevelSelect},
+        {"the levels' back, then the episodes' back", &HUD::ShowLevelSelect, 70, 720, screen::kEpisodeSelect,
+         screen::kMainMenu},
+    };
+    SetProfiles({"Anna"}, "Anna");
+    const PressSettleTime settle(kSettleMs);
+    HeldCounter clock;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Hud()->CloseAllWindows();
+        (Hud()->*c.show)();
+        Step();
+        clock.Pass(kDoubleTapGap + kRestOfSettle);
+        Tap(c.x, c.y);
+        ASSERT_EQ(Map()->mScreenState, c.opened);
+        clock.Pass(kDoubleTapGap);
+        Tap(c.x, c.y);
+        EXPECT_EQ(Map()->mScreenState, c.opened);
+        clock.Pass(kRestOfSettle);
+        Tap(c.x, c.y);
+        EXPECT_EQ(Map()->mScreenState, c.settled);
+    }
 }
 
 TEST_F(MainMenuTest, ANameTypedAfterPlayContinuesToTheEpisodeSelect)

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -218,6 +219,20 @@ public:
     const NQTutorialStep* Shown() const { return Tutorial() ? Tutorial()->mShownStep : nullptr; }
     int ShownId() const { return Shown() ? Shown()->mId : -1; }
     int StateOf(int id) const { return map->mProgress->GetTutorialStepState(id); }
+    // This play no longer allows the step's lesson: it waits for the next play.
+    bool SetAside(int id) const
+    {
+        const std::vector<int>& aside = Tutorial()->mSetAside;
+        return std::find(aside.begin(), aside.end(), id) != aside.end();
+    }
+    // The pause menu's Restart, answered OK.
+    void RestartFromThePauseMenu()
+    {
+        map->OpenIngameMenu();
+        Step(frameTime);
+        map->OnResultCommand(L"restart");
+        Intro();
+    }
 
     // One frame; a gold jump the size of the gift counts as the gift.
     void Frame()
@@ -477,8 +492,9 @@ const LessonCase kCases[] = {
          t.CloseRing();
          t.Sell(t.LessonTower());
          t.PressPlay();
-         ASSERT_TRUE(t.UntilEvent([&t] { return t.StateOf(4) == NQTutorialStep::kDone; }));
+         ASSERT_TRUE(t.UntilEvent([&t] { return t.SetAside(4); }));
          EXPECT_NE(t.map->mSpeed, 0.0f);
+         EXPECT_EQ(t.StateOf(4), NQTutorialStep::kIdle) << "never shown: not done";
      },
      0, 0},
     {"SoldDuringTheUpgradeHint", 0,
@@ -491,7 +507,71 @@ const LessonCase kCases[] = {
          t.Sell(t.LessonTower());
          t.Frames(1);
          EXPECT_EQ(t.ShownId(), -1);
-         EXPECT_EQ(t.StateOf(8), NQTutorialStep::kDone);
+         EXPECT_EQ(t.StateOf(8), NQTutorialStep::kIdle) << "shown, never done";
+         EXPECT_TRUE(t.SetAside(8));
+     },
+     1, 0},
+    // The lesson the sale stopped comes back with the next play: "Choose
+    // the upgrade" shows once the hut is tapped again.
+    {"SoldDuringTheUpgradeHintThenRestart", 0,
+     [](T& t) {
+         t.FirstLessonByTheBook();
+         ASSERT_TRUE(t.UntilShown(4));
+         t.TapTower(t.LessonTower());
+         ASSERT_EQ(t.ShownId(), 8);
+         t.CloseRing();
+         t.Sell(t.LessonTower());
+         t.Frames(1);
+         t.Restart();
+         EXPECT_EQ(t.StateOf(4), NQTutorialStep::kIdle);
+         EXPECT_EQ(t.StateOf(8), NQTutorialStep::kIdle);
+         t.Build(kLessonSpot);
+         ASSERT_TRUE(t.UntilShown(4));
+         t.TapTower(t.LessonTower());
+         EXPECT_EQ(t.ShownId(), 8);
+     },
+     1, 0},
+    // At "tap your hut", the pause menu's Restart; in the new play the hut
+    // stands elsewhere when the lesson is due, so it waits; the play after
+    // a leave brings it.
+    {"RestartFromThePauseMenuAtTheHutHintThenLeave", 0,
+     [](T& t) {
+         t.FirstLessonByTheBook();
+         ASSERT_TRUE(t.UntilShown(4));
+         t.RestartFromThePauseMenu();
+         EXPECT_EQ(t.StateOf(4), NQTutorialStep::kIdle);
+         EXPECT_EQ(t.ShownId(), -1);
+         t.Build(kOtherSpot);
+         ASSERT_TRUE(t.UntilEvent([&t] {
+             if (t.ShownId() == 3)
+                 t.CollectLyingGem();
+             return t.SetAside(4);
+         }));
+         EXPECT_EQ(t.StateOf(4), NQTutorialStep::kIdle);
+         EXPECT_EQ(t.StateOf(8), NQTutorialStep::kIdle);
+         t.LeaveAndComeBack();
+         t.Build(kLessonSpot);
+         ASSERT_TRUE(t.UntilShown(4));
+         t.TapTower(t.LessonTower());
+         EXPECT_EQ(t.ShownId(), 8);
+     },
+     1, 0},
+    // "Choose the upgrade" with the gold spent: it waits for the next play,
+    // the hut's hint first.
+    {"UpgradeHintWithoutTheGoldThenRestart", 0,
+     [](T& t) {
+         t.FirstLessonByTheBook();
+         ASSERT_TRUE(t.UntilShown(4));
+         t.map->mEconomy->mGold = 0;
+         t.TapTower(t.LessonTower());
+         t.Frames(1);
+         EXPECT_EQ(t.ShownId(), -1);
+         EXPECT_EQ(t.StateOf(8), NQTutorialStep::kIdle) << "shown, never done";
+         t.CloseRing();
+         t.Restart();
+         EXPECT_EQ(t.StateOf(4), NQTutorialStep::kIdle);
+         t.Build(kLessonSpot);
+         EXPECT_TRUE(t.UntilShown(4));
      },
      1, 0},
     {"UpgradeRingClosed", 0,

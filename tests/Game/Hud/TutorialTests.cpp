@@ -19,6 +19,7 @@
 #include "Game/Hud/NQTutorial.h"
 #include "Game/Hud/NQTutorialStep.h"
 #include "Game/Hud/TutorialButton.h"
+#include "Game/Level/NQContextMenu.h"
 #include "Game/Level/NQLevelEconomy.h"
 #include "Game/Level/NQMap.h"
 #include "Game/Level/NQScreenState.h"
@@ -331,6 +332,38 @@ TEST_F(TutorialTest, CommandsReachTheirTargets)
         tutorial->ResetUnfinishedSteps();
         tutorial->OnEvent(L"cmd_" + std::to_wstring(i));
         c.check(*Map());
+    }
+}
+
+// A lesson that lets only the wave marker take a tap closes an open ring:
+// its items would build under the lesson. A hold the ring is part of keeps it.
+TEST_F(TutorialTest, AHoldOfEveryTapButTheMarkersClosesAnOpenRing)
+{
+    struct Case
+    {
+        int block;
+        int32_t state;
+    };
+    const Case cases[] = {
+        {1, NQContextMenu::kOpen},
+        {2, NQContextMenu::kOpen},
+        {3, NQContextMenu::kClosing},
+    };
+    std::vector<StepSpec> steps;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        steps.push_back(Step(100 + int(i), "hold_" + std::to_string(i), "never", "a", "<condition/>",
+                             "<cmds><cmd param=\"blockUI\" value=\"" + std::to_string(cases[i].block) +
+                                 "\"/></cmds>"));
+    NQTutorial* tutorial = Start(steps);
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(cases[i].block);
+        delete Map()->mContextMenu;
+        Map()->mContextMenu = new NQContextMenu;
+        Map()->mContextMenu->mState = NQContextMenu::kOpen;
+        tutorial->OnEvent(L"hold_" + std::to_wstring(i));
+        ASSERT_NE(Map()->mContextMenu, nullptr);
+        EXPECT_EQ(Map()->mContextMenu->mState, cases[i].state);
     }
 }
 

@@ -17,6 +17,8 @@
 #include "Core/Base/Result.h"
 #include "Game/Hud/LevelHud.h"
 
+#include "PressSettleTime.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -107,6 +109,8 @@ public:
     uint32_t height = 0;
 
 private:
+    // Taps at machine pace, as GameTest's: a screen takes presses once shown.
+    PressSettleTime mSettle{0};
     std::unique_ptr<hvtest::ScopedEnv> mUserEnv;
     bool mTornDown = false;
 };

@@ -8,6 +8,7 @@
 #include "DataRootFixture.h"
 #include "FakeGameServices.h"
 #include "GameTestApplication.h"
+#include "PressSettleTime.h"
 #include "TempProfileStore.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,9 @@ protected:
     // Null without onDevice.
     DeviceGame* Device();
 
+    // The tests tap at machine pace: a screen takes presses as soon as it is
+    // shown. The settle is tested where a test sets it itself.
+    PressSettleTime settle{0};
     std::unique_ptr<DataRoot> data;
     std::unique_ptr<TempProfileStore> profiles;
     std::unique_ptr<FakeGameServices> services;

@@ -40,6 +40,8 @@ constexpr int kNormal = 1;
 constexpr int kHardcore = 3;
 // The modal layout's "ok" and "cancel" centres.
 constexpr int kDialogOkX = 500, kDialogCancelX = 180, kDialogButtonY = 340;
+// A result window's buttons take taps once it has grown in.
+constexpr float kPastPopIn = 0.3f;
 
 class ShopFlowTest : public ShopTest
 {
@@ -197,6 +199,7 @@ TEST_F(ShopFlowTest, AfterAHardcoreLevelTheShopShowsAndSellsWhatWasBought)
     map->mMode = kHardcore;
     map->Win();
     Step();
+    Step(kPastPopIn);
     const auto done = Centre(*Top()->FindButton(L"done"));
     Tap(done.first, done.second);
     expectOwned(1);
@@ -308,12 +311,14 @@ TEST_F(ShopFlowTest, TheDispatcherActsOnEveryAnswer)
     // Result window: "menu" opens the level select, "close" the shop after the level.
     map->Win();
     Step();
+    Step(kPastPopIn);
     Tap(Centre(*Top()->FindButton(L"menu")).first, Centre(*Top()->FindButton(L"menu")).second);
     EXPECT_EQ(map->mScreenState, screen::kLevelSelect);
     EXPECT_NE(dynamic_cast<HUDLevelSelect*>(Top()), nullptr);
     CloseAll();
     map->Lose();
     Step();
+    Step(kPastPopIn);
     Tap(Centre(*Top()->FindButton(L"close")).first, Centre(*Top()->FindButton(L"close")).second);
     ASSERT_NE(dynamic_cast<HUDShopWindow*>(Top()), nullptr);
     EXPECT_EQ(map->mScreenState, screen::kShop);

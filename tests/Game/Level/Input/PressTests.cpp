@@ -224,6 +224,54 @@ TEST_F(PressTest, BuildChoiceBuildsAndCloses)
     EXPECT_EQ(Ring()->mState, NQContextMenu::kClosing);
 }
 
+// A choice closes the ring, and its items fade where the player saw them: a
+// second press there, before or after the first one's release, reaches
+// nothing they covered (here another spot), and builds nothing more.
+TEST_F(PressTest, APressOnWhatAClosingRingCoveredDoesNothing)
+{
+    struct Case
+    {
+        const char* name;
+        bool releaseFirst;
+    };
+    const Case cases[] = {
+        {"two taps in one frame", true},
+        {"a press, another press, one release", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        delete map->mContextMenu;
+        map->mContextMenu = nullptr;
+        while (!map->mTowers.empty())
+            map->SellTower(map->mTowers.back());
+        SpotFrame(kOpenSpot)->mShown = 1;
+        Economy().mGold = 1000;
+        TapSpot(kOpenSpot);
+        OpenFully();
+        int ax = 0, ay = 0, bx = 0, by = 0;
+        ItemPoint(towers::kArrow, ax, ay);
+        ItemPoint(towers::kCannon, bx, by);
+        // The priced spot lies under the second item.
+        NQFrameEntry* covered = SpotFrame(kPricedSpot);
+        covered->mRect[0] = float(bx) - covered->mRect[2] * 0.5f;
+        covered->mRect[1] = float(by) - covered->mRect[3] * 0.5f;
+        const NQContextMenu* ring = Ring();
+
+        map->OnMouseDown(ax, ay);
+        if (c.releaseFirst)
+            map->OnMouseUp(ax, ay);
+        map->OnMouseDown(bx, by);
+        map->OnMouseUp(bx, by);
+
+        EXPECT_EQ(map->mTowers.size(), 1u);
+        EXPECT_EQ(Economy().mGold, 920);
+        ASSERT_EQ(Ring(), ring);
+        EXPECT_EQ(Ring()->mState, NQContextMenu::kClosing);
+        EXPECT_EQ(Ring()->mSpotFrame, SpotFrame(kOpenSpot));
+    }
+}
+
 TEST_F(PressTest, BuySpotNeedsBothPrices)
 {
     LoadOwnedSpotPicture();
