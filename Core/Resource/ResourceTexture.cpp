@@ -86,6 +86,15 @@ void ResourceTexture::RememberUndrawable(const std::wstring& why) const
 
 HVResultEnum ResourceTexture::LoadPicture()
 {
+    // The load went past what it may cost: nothing more is looked for, read
+    // or decoded.
+    if (mRender && mRender->IsLoadBudgetSpent())
+    {
+        if (mRender->IsLoadAbandoned())
+            return HV_FAIL; // the game is closing: said once
+        HV_LOG(L"Picture '%s' not loaded: the files loaded before it cost all the load may cost.\n") % PicturePath();
+        return HV_FAIL;
+    }
     // Entry, stream and picture are released on every path, failures included.
     std::unique_ptr<file::FileInfo> entry;
     int found = 0;
@@ -124,14 +133,6 @@ HVResultEnum ResourceTexture::LoadPicture()
     if (const std::wstring* why = mRender ? mRender->GetUndrawablePictures().Find(file) : nullptr)
     {
         HV_LOG(L"Picture '%s' not loaded: %s (found before).\n") % file % *why;
-        return HV_FAIL;
-    }
-    // Decoding went past what the load may cost: nothing more is decoded.
-    if (mRender && mRender->IsLoadBudgetSpent())
-    {
-        if (mRender->IsLoadAbandoned())
-            return HV_FAIL; // the game is closing: said once
-        HV_LOG(L"Picture '%s' not loaded: the pictures loaded before it cost all the load may cost.\n") % file;
         return HV_FAIL;
     }
 
