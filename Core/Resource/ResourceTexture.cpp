@@ -185,10 +185,14 @@ HVResultEnum ResourceTexture::LoadPicture()
             // Cut short while read: the decoder would find it so.
             if (read.empty() || stream->Read(read.data(), uint32_t(read.size())) == read.size())
             {
-                const std::optional<render::PictureSize> size = render::MeasurePicture(kind, read.data(), read.size());
-                if (!ChargeLoad(file, size ? uint64_t(size->width) * size->height : 0, bytes))
-                    return HV_FAIL;
-                charged = true;
+                // A header that does not measure is charged once decoded, if it decodes.
+                if (const std::optional<render::PictureSize> size =
+                        render::MeasurePicture(kind, read.data(), read.size()))
+                {
+                    if (!ChargeLoad(file, uint64_t(size->width) * size->height, bytes))
+                        return HV_FAIL;
+                    charged = true;
+                }
                 picture = DecodeRead(pool, std::move(read), extension);
             }
         }
@@ -249,8 +253,9 @@ std::unique_ptr<render::ImageData> ResourceTexture::DecodeRead(render::PictureDe
     return render::PictureDecodePool::DecodeBytes(bytes, extension, *this);
 }
 
-render::PictureDecodePool::Cost ResourceTexture::QueuePicture(const std::wstring& name, file::ImageContainer* container,
-                                       render::PictureDecodePool& pool)
+render::PictureDecodePool::Cost ResourceTexture::QueuePicture(const std::wstring& name,
+                                                              file::ImageContainer* container,
+                                                              render::PictureDecodePool& pool)
 {
     if (pool.Contains(container ? container->GetRootPath() + name : name))
         return {};
