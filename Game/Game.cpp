@@ -192,6 +192,14 @@ HVResultEnum Game::InitGame()
     HV_LOG(L"The start loads its pictures.\n");
     mRender->SetLoadMeter(
         [&budget](const std::wstring& file, uint64_t pixels, uint64_t bytes) { return budget.Charge(file, pixels, bytes); });
+    // The layouts, sheets and animations the start reads spend the same
+    // budget: past it, no picture is looked for either.
+    file::FileManager::Instance()->SetReadMeter([this, &budget](const std::wstring& file, uint64_t bytes) {
+        if (budget.ChargeRead(file, bytes))
+            return true;
+        mRender->SpendLoadBudget();
+        return false;
+    });
     // Input is answered at every step, the logos' own loading included;
     // frames are shown as often as they are due once there are logos.
     StartupFrames frames(&CounterSeconds, [this](float dt) { return ShowStartupFrame(dt); });
@@ -204,6 +212,7 @@ HVResultEnum Game::InitGame()
     HVResultEnum result = LoadGame();
     mRender->SetLoadTick(nullptr);
     mRender->SetLoadMeter(nullptr);
+    file::FileManager::Instance()->SetReadMeter(nullptr);
     if (mStartAbandoned)
     {
         // A close, not a failure: the game ends with its ordinary code.
@@ -259,7 +268,7 @@ HVResultEnum Game::LoadGame()
 
     // The start-up pictures are loaded: the decoder's kept blocks go back.
     psdr_release_cache();
-    if (mRender->IsLoadBudgetSpent())
+    if (mRender->IsLoadBudgetSpent() || (mStartBudget && mStartBudget->IsSpent()))
         return HV_FAIL; // the start says it took too long
     const std::wstring damaged = FindDamagedGameData(*mGameWindow);
     if (!damaged.empty())
@@ -310,6 +319,10 @@ HVResultEnum Game::StopOnDamagedData(const std::wstring& name)
     // One message: the screens that follow may find the same damage again.
     if (mDamagedDataReported)
         return HV_FAIL;
+    // A file the spent budget left unread is no damage: the player learns
+    // the start took too long, and what cost the most.
+    if (mStartBudget && mStartBudget->IsSpent())
+        return StopOnSlowStart();
     mDamagedDataReported = true;
     // The player has "data.dat", not the entry inside it.
     return StopWithMessage(
@@ -342,13 +355,6 @@ HVResultEnum Game::StopWithMessage(const std::function<std::wstring(const std::w
 
 void Game::ReportDamagedData(const std::wstring& name)
 {
-    // A picture the spent budget refused is no damage: the player learns the
-    // start took too long, and what cost the most.
-    if (mStartBudget && mStartBudget->IsSpent())
-    {
-        StopOnSlowStart();
-        return;
-    }
     StopOnDamagedData(name);
 }
 

@@ -125,6 +125,6 @@ std::wstring DamagedDataMessage(const std::wstring& name, const std::wstring& da
 
 std::wstring SlowStartMessage(const std::wstring& costliest, const std::wstring& dataFolder)
 {
-    return L"The game took too long to start: its pictures cost more than a start may spend, the most " + costliest +
+    return L"The game took too long to start: its files cost more than a start may spend, the most " + costliest +
            L". Reinstall the game, or start it again on a less busy computer.\n\nData folder: " + dataFolder;
 }

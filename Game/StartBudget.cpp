@@ -12,6 +12,17 @@ StartBudget::StartBudget(Clock clock) : mClock(std::move(clock)), mStart(mClock(
 bool StartBudget::Charge(const std::wstring& file, uint64_t pixels, uint64_t bytes)
 {
     ++mPictures;
+    return Spend(file, pixels, bytes);
+}
+
+bool StartBudget::ChargeRead(const std::wstring& file, uint64_t bytes)
+{
+    ++mFiles;
+    return Spend(file, 0, bytes);
+}
+
+bool StartBudget::Spend(const std::wstring& file, uint64_t pixels, uint64_t bytes)
+{
     mPixels += pixels;
     mBytes += bytes;
     mSeconds = mClock() - mStart;
@@ -31,9 +42,9 @@ bool StartBudget::Charge(const std::wstring& file, uint64_t pixels, uint64_t byt
 
 std::wstring StartBudget::Describe() const
 {
-    base::Format text(L"%u pictures, %u million pixels and %u MiB in %.1f s (the start may spend %u million, %u MiB or "
-                      L"%u s); the costliest %s, %u million pixels and %u MiB");
-    text % mPictures % uint32_t(mPixels >> kMillionShift) % uint32_t(mBytes >> kMillionShift) % float(mSeconds) %
+    base::Format text(L"%u pictures and %u other files, %u million pixels and %u MiB in %.1f s (the start may spend "
+                      L"%u million, %u MiB or %u s); the costliest %s, %u million pixels and %u MiB");
+    text % mPictures % mFiles % uint32_t(mPixels >> kMillionShift) % uint32_t(mBytes >> kMillionShift) % float(mSeconds) %
         uint32_t(kMaxPixels >> kMillionShift) % uint32_t(kMaxBytes >> kMillionShift) % uint32_t(kMaxSeconds) %
         mCostliest % uint32_t(mCostliestPixels >> kMillionShift) % uint32_t(mCostliestBytes >> kMillionShift);
     return text.GetText();

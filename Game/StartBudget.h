@@ -1,7 +1,8 @@
 #pragma once
 
-// What the start may spend on its pictures, summed over all of them as each
-// file's cap bounds one: bytes read, pixels decoded and seconds. Every picture valid at
+// What the start may spend on its pictures and the other files it reads
+// whole (layouts, sheets, animations), summed over all of them as each file's
+// cap bounds one: bytes read, pixels decoded and seconds. Every picture valid at
 // its cap would otherwise hold the first logo for minutes; a start past its
 // budget names the picture that cost the most, so the player learns what is
 // wrong with the data within seconds.
@@ -20,8 +21,9 @@ public:
     // pixels' bytes, a copy and the device's) inside the game's memory.
     static constexpr uint64_t kMaxPixels = uint64_t(36) << 20;
     // One picture at the file cap and half as much again: the shipped start
-    // reads 3.5 MB of pictures. A file padded to its cap costs its reading
-    // and its decoder's passes over it, whatever its pixels.
+    // reads 3.5 MB of pictures and 4.5 MB of other files. A file padded to
+    // its cap costs its reading and its reader's passes over it, whatever
+    // its pixels or records.
     static constexpr uint64_t kMaxBytes = uint64_t(48) << 20;
     // A backstop only: the pixels bound the work, and the time of the same
     // work grows many times on a loaded machine (the shipped start's pictures
@@ -32,6 +34,9 @@ public:
 
     // Counts a picture read and decoded; false once the start has spent its budget.
     bool Charge(const std::wstring& file, uint64_t pixels, uint64_t bytes);
+    // Counts another data file read whole (a layout, a sheet, an animation):
+    // its bytes, as a picture's are.
+    bool ChargeRead(const std::wstring& file, uint64_t bytes);
     bool IsSpent() const { return mSpent; }
     // The picture that cost the largest share of the budget, its pixels' and
     // its bytes' together; empty before any.
@@ -40,12 +45,15 @@ public:
     std::wstring Describe() const;
 
 private:
+    bool Spend(const std::wstring& file, uint64_t pixels, uint64_t bytes);
+
     Clock mClock;
     double mStart = 0.0;
     double mSeconds = 0.0;
     uint64_t mPixels = 0;
     uint64_t mBytes = 0;
     uint32_t mPictures = 0;
+    uint32_t mFiles = 0;
     std::wstring mCostliest;
     double mCostliestShare = 0.0;
     uint64_t mCostliestPixels = 0;

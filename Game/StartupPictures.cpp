@@ -8,6 +8,7 @@
 #include "Core/Resource/ResourceTexture.h"
 #include "Game/Data/NQSpriteSet.h"
 #include "Game/Hud/NQSplashScreens.h"
+#include "Game/StartBudget.h"
 
 #include <algorithm>
 #include <thread>
@@ -22,6 +23,10 @@ constexpr unsigned kMaxDecodeThreads = 3;
 // what the shipped start decodes ahead (16 million), far below the game's
 // memory.
 constexpr uint64_t kMaxPixelsAhead = uint64_t(24) << 20;
+// Files read ahead, before the start's budget is counted: no more than the
+// start may read at all, so pictures padded to their cap cost the reading
+// of a few before the start says it took too long.
+constexpr uint64_t kMaxBytesAhead = StartBudget::kMaxBytes;
 
 std::unique_ptr<file::ImageContainer> OpenLayered(const std::wstring& path)
 {
@@ -33,11 +38,14 @@ std::unique_ptr<render::PictureDecodePool> DecodeStartupPicturesAhead()
 {
     const unsigned spare = std::max(1u, std::thread::hardware_concurrency()) - 1;
     auto pool = std::make_unique<render::PictureDecodePool>(std::clamp(spare, 1u, kMaxDecodeThreads));
-    // Pictures past the bound are decoded as they are loaded.
-    uint64_t ahead = 0;
+    // Pictures past the bounds are decoded as they are loaded.
+    render::PictureDecodePool::Cost ahead;
     const auto queue = [&pool, &ahead](const std::wstring& name, file::ImageContainer* container) {
-        if (ahead < kMaxPixelsAhead)
-            ahead += resource::ResourceTexture::QueuePicture(name, container, *pool);
+        if (ahead.pixels >= kMaxPixelsAhead || ahead.bytes >= kMaxBytesAhead)
+            return;
+        const render::PictureDecodePool::Cost cost = resource::ResourceTexture::QueuePicture(name, container, *pool);
+        ahead.pixels += cost.pixels;
+        ahead.bytes += cost.bytes;
     };
     for (const std::string& logo : NQSplashScreens::ParseLogoList(base::ReadTextFile(NQSplashScreens::kListFile, file::DataKind::LogoList)))
     {

@@ -18,6 +18,15 @@ namespace
 {
 const wchar_t* const kEmpty = L"empty";
 const wchar_t* const kMissing = L"missing";
+const wchar_t* const kPastBudget = L"not read: the files read before it cost all the load may spend";
+
+// Whether the whole of a file of the kind is read when it is opened: a
+// stream played as it goes, or the pack whose entries are read one by one,
+// costs a load nothing at its opening.
+bool ReadAtOpening(DataKind kind)
+{
+    return kind != DataKind::Music && kind != DataKind::Video && kind != DataKind::Pack;
+}
 
 // Why a path that did not open is not simply missing: a folder in place of
 // the file, or a name that leads nowhere (a link loop, a dangling link).
@@ -60,6 +69,16 @@ std::unique_ptr<base::Stream> Checked(base::Stream* opened, const std::wstring& 
     if (!stream)
         return nullptr;
     why = RefusalOf(*stream, kind);
+    FileManager* files = FileManager::Instance();
+    if (why.empty() && ReadAtOpening(kind) && files->GetReadMeter() && !files->GetReadMeter()(path, stream->Size()))
+    {
+        // Nothing wrong with the file: the load says what cost it.
+        why = kPastBudget;
+        files->LeaveUnread(path);
+        files->LeaveUnread(PlayerFileName(path));
+        HV_LOG(L"%s %s\n") % PlayerFileName(path) % why;
+        return nullptr;
+    }
     if (why.empty())
         return stream;
     if (told == Told::kLogged || why == kEmpty)
@@ -157,6 +176,10 @@ void LogUnopenedDataFile(const std::wstring& path, const wchar_t* const* extensi
 
 void LogDamagedDataFile(const std::wstring& path, const std::wstring& why)
 {
+    // Nothing is known of a file the load's budget left unread: the guard
+    // said so, and what its reader makes of it is no damage.
+    if (why == kPastBudget || FileManager::Instance()->WasLeftUnread(path))
+        return;
     // Some files may be empty (a sheet a level does not need): the reader
     // says whether that is damage.
     if (why == kEmpty || why == kMissing)

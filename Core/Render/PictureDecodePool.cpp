@@ -164,13 +164,13 @@ void PictureDecodePool::StopThreads()
 }
 
 void PictureDecodePool::Submit(const std::wstring& key, Bytes bytes, const std::wstring& extension,
-                               const base::ImageInfo& info)
+                               const base::ImageInfo& info, uint64_t pixels)
 {
     std::lock_guard<std::mutex> held(mLock);
     if (mJobs.count(key))
         return;
     auto job = std::make_shared<Job>();
-    job->fileBytes = bytes.size();
+    job->cost = {pixels, bytes.size()};
     job->bytes = std::move(bytes);
     job->extension = extension;
     job->info = info;
@@ -186,16 +186,35 @@ bool PictureDecodePool::Contains(const std::wstring& key)
     return mJobs.count(key) != 0;
 }
 
+std::optional<PictureDecodePool::Cost> PictureDecodePool::CostOf(const std::wstring& key)
+{
+    std::lock_guard<std::mutex> held(mLock);
+    const auto found = mJobs.find(key);
+    if (found == mJobs.end())
+        return std::nullopt;
+    return found->second->cost;
+}
+
+void PictureDecodePool::Drop(const std::wstring& key)
+{
+    std::lock_guard<std::mutex> held(mLock);
+    const auto found = mJobs.find(key);
+    if (found == mJobs.end())
+        return;
+    // A worker holds a job it runs: it finishes into a job nobody takes.
+    if (found->second->state == Job::kQueued)
+        mQueue.erase(std::find(mQueue.begin(), mQueue.end(), found->second));
+    mJobs.erase(found);
+}
+
 std::optional<std::unique_ptr<ImageData>> PictureDecodePool::Take(const std::wstring& key,
-                                                                  const WhileWaiting& whileWaiting, uint64_t* fileBytes)
+                                                                  const WhileWaiting& whileWaiting)
 {
     std::unique_lock<std::mutex> held(mLock);
     const auto found = mJobs.find(key);
     if (found == mJobs.end())
         return std::nullopt;
     std::shared_ptr<Job> job = found->second;
-    if (fileBytes)
-        *fileBytes = job->fileBytes;
     mJobs.erase(found);
     const auto decodeHere = [&]() -> std::unique_ptr<ImageData> {
         mQueue.erase(std::find(mQueue.begin(), mQueue.end(), job));

@@ -47,14 +47,29 @@ public:
     // is stopped so before the exit handlers of the libraries its threads use.
     void StopThreads();
 
+    // What a queued picture costs whoever takes it: the pixels its header
+    // gives (0 when none was read) and its file's bytes.
+    struct Cost
+    {
+        uint64_t pixels = 0;
+        uint64_t bytes = 0;
+    };
+
     // Queues a picture under its key; a key queued again keeps the first.
-    void Submit(const std::wstring& key, Bytes bytes, const std::wstring& extension, const base::ImageInfo& info);
+    // `pixels`: what its header gives, kept for CostOf.
+    void Submit(const std::wstring& key, Bytes bytes, const std::wstring& extension, const base::ImageInfo& info,
+                uint64_t pixels = 0);
     // The real decoder: the picture decoded whole into memory, as a texture
     // takes it.
     static std::unique_ptr<ImageData> DecodeBytes(Bytes& bytes, const std::wstring& extension,
                                                   const base::ImageInfo& info);
     // Queued and not taken yet.
     bool Contains(const std::wstring& key);
+    // The cost of a picture queued and not taken yet; nothing otherwise.
+    std::optional<Cost> CostOf(const std::wstring& key);
+    // Forgets a queued picture not taken yet: one not started is never
+    // decoded, one decoding is let go when done.
+    void Drop(const std::wstring& key);
     // Nothing when the key was never queued (or was taken). Otherwise the
     // decoded picture, null when the decoder refused it. Without a
     // `whileWaiting`, a picture still queued is decoded on the calling
@@ -62,9 +77,7 @@ public:
     // for a worker, running `whileWaiting` every kWaitSlice: the decoding,
     // however long, leaves the caller free to answer its window. A stopped
     // pool's queued picture is decoded by the caller.
-    // `fileBytes`, when given, gets the size of the bytes it was queued with.
-    std::optional<std::unique_ptr<ImageData>> Take(const std::wstring& key, const WhileWaiting& whileWaiting = {},
-                                                   uint64_t* fileBytes = nullptr);
+    std::optional<std::unique_ptr<ImageData>> Take(const std::wstring& key, const WhileWaiting& whileWaiting = {});
     // Queues the picture and takes it back as Take does.
     std::unique_ptr<ImageData> Decode(const std::wstring& key, Bytes bytes, const std::wstring& extension,
                                       const base::ImageInfo& info, const WhileWaiting& whileWaiting);
@@ -75,8 +88,8 @@ private:
         enum State { kQueued, kRunning, kDone };
         State state = kQueued;
         Bytes bytes;
-        // The bytes' size, kept once they are let go.
-        uint64_t fileBytes = 0;
+        // Kept once the bytes are let go.
+        Cost cost;
         std::wstring extension;
         base::ImageInfo info;
         std::unique_ptr<ImageData> picture;

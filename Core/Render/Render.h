@@ -202,6 +202,9 @@ public:
         mLoadBudgetSpent = true;
     }
     bool IsLoadAbandoned() const { return mLoadAbandoned; }
+    // The load's budget was spent elsewhere (by the data files it read):
+    // every later decode fails at once, as after the meter refused.
+    void SpendLoadBudget() { mLoadBudgetSpent = true; }
     // False once the meter refused; every decode then fails at once.
     bool ChargePictureLoad(const std::wstring& file, uint64_t pixels, uint64_t bytes)
     {

@@ -86,6 +86,15 @@ void ResourceTexture::RememberUndrawable(const std::wstring& why) const
 
 HVResultEnum ResourceTexture::LoadPicture()
 {
+    // The load went past what it may cost: nothing more is looked for, read
+    // or decoded.
+    if (mRender && mRender->IsLoadBudgetSpent())
+    {
+        if (mRender->IsLoadAbandoned())
+            return HV_FAIL; // the game is closing: said once
+        HV_LOG(L"Picture '%s' not loaded: the files loaded before it cost all the load may cost.\n") % PicturePath();
+        return HV_FAIL;
+    }
     // Entry, stream and picture are released on every path, failures included.
     std::unique_ptr<file::FileInfo> entry;
     int found = 0;
@@ -126,24 +135,28 @@ HVResultEnum ResourceTexture::LoadPicture()
         HV_LOG(L"Picture '%s' not loaded: %s (found before).\n") % file % *why;
         return HV_FAIL;
     }
-    // Decoding went past what the load may cost: nothing more is decoded.
-    if (mRender && mRender->IsLoadBudgetSpent())
-    {
-        if (mRender->IsLoadAbandoned())
-            return HV_FAIL; // the game is closing: said once
-        HV_LOG(L"Picture '%s' not loaded: the pictures loaded before it cost all the load may cost.\n") % file;
-        return HV_FAIL;
-    }
 
     // A decoder may read its stream until it has decoded: the stream outlives it.
     std::unique_ptr<base::Stream> stream;
     std::unique_ptr<render::ImageData> picture;
-    // The file's bytes, read for this picture here or ahead.
+    // Charged to the load before a byte is decoded wherever the header gives
+    // the size: a picture past the budget costs its reading, never its
+    // decoding. Otherwise (a document's layer, a kind no header check reads)
+    // once decoded.
+    bool charged = false;
     uint64_t bytes = 0;
     render::PictureDecodePool* pool = mRender ? mRender->GetDecodePool() : nullptr;
-    if (auto decoded = pool ? pool->Take(GetName(), mRender->GetLoadTick(), &bytes) : std::nullopt)
+    if (const auto queued = pool ? pool->CostOf(GetName()) : std::nullopt)
     {
-        picture = std::move(*decoded);
+        bytes = queued->bytes;
+        if (!ChargeLoad(file, queued->pixels, bytes))
+        {
+            pool->Drop(GetName());
+            return HV_FAIL;
+        }
+        charged = true;
+        if (auto decoded = pool->Take(GetName(), mRender->GetLoadTick()))
+            picture = std::move(*decoded);
     }
     else
     {
@@ -163,13 +176,26 @@ HVResultEnum ResourceTexture::LoadPicture()
             RememberUndrawable(why);
             return HV_FAIL;
         }
-        // While a load keeps its window answering, the decoding goes to the
-        // pool's threads, however long it takes; a document's layer is
-        // already pixels.
-        if (pool && mRender->GetLoadTick() && !documentLayer)
-            picture = DecodeOnPool(*pool, *stream, extension);
-        else
+        render::PictureKind kind;
+        if (documentLayer || !render::PictureKindOf(extension.c_str(), kind))
             picture.reset(render::ImageLoader::Instance()->CreateImageData(stream.get(), extension.c_str(), this));
+        else
+        {
+            render::PictureDecodePool::Bytes read(bytes);
+            // Cut short while read: the decoder would find it so.
+            if (read.empty() || stream->Read(read.data(), uint32_t(read.size())) == read.size())
+            {
+                // A header that does not measure is charged once decoded, if it decodes.
+                if (const std::optional<render::PictureSize> size =
+                        render::MeasurePicture(kind, read.data(), read.size()))
+                {
+                    if (!ChargeLoad(file, uint64_t(size->width) * size->height, bytes))
+                        return HV_FAIL;
+                    charged = true;
+                }
+                picture = DecodeRead(pool, std::move(read), extension);
+            }
+        }
     }
     if (!picture)
     {
@@ -190,11 +216,8 @@ HVResultEnum ResourceTexture::LoadPicture()
     if (!mRender)
         return HV_FAIL;
     // A texture past the budget is never made: what the load holds stays within it.
-    if (!mRender->ChargePictureLoad(file, uint64_t(picture->GetWidth()) * uint64_t(picture->GetHeight()), bytes))
-    {
-        HV_LOG(L"Picture '%s' not loaded: it costs more than the load may still spend.\n") % file;
+    if (!charged && !ChargeLoad(file, uint64_t(picture->GetWidth()) * uint64_t(picture->GetHeight()), bytes))
         return HV_FAIL;
-    }
     render::Texture* texture = nullptr;
     HVResultEnum result = mRender->CreateTexture(&texture);
     std::unique_ptr<render::Texture> owned(texture);
@@ -211,20 +234,31 @@ HVResultEnum ResourceTexture::LoadPicture()
     return HV_OK;
 }
 
-std::unique_ptr<render::ImageData> ResourceTexture::DecodeOnPool(render::PictureDecodePool& pool, base::Stream& stream,
-                                                                 const std::wstring& extension)
+bool ResourceTexture::ChargeLoad(const std::wstring& file, uint64_t pixels, uint64_t bytes) const
 {
-    render::PictureDecodePool::Bytes bytes(stream.Size());
-    if (!bytes.empty() && stream.Read(bytes.data(), uint32_t(bytes.size())) != bytes.size())
-        return nullptr; // cut short while read: the decoder would find it so
-    return pool.Decode(GetName(), std::move(bytes), extension, *this, mRender->GetLoadTick());
+    if (!mRender || mRender->ChargePictureLoad(file, pixels, bytes))
+        return true;
+    HV_LOG(L"Picture '%s' not loaded: it costs more than the load may still spend.\n") % file;
+    return false;
 }
 
-uint64_t ResourceTexture::QueuePicture(const std::wstring& name, file::ImageContainer* container,
-                                       render::PictureDecodePool& pool)
+std::unique_ptr<render::ImageData> ResourceTexture::DecodeRead(render::PictureDecodePool* pool,
+                                                               render::PictureDecodePool::Bytes bytes,
+                                                               const std::wstring& extension)
+{
+    // While a load keeps its window answering, the decoding goes to the
+    // pool's threads, however long it takes.
+    if (pool && mRender->GetLoadTick())
+        return pool->Decode(GetName(), std::move(bytes), extension, *this, mRender->GetLoadTick());
+    return render::PictureDecodePool::DecodeBytes(bytes, extension, *this);
+}
+
+render::PictureDecodePool::Cost ResourceTexture::QueuePicture(const std::wstring& name,
+                                                              file::ImageContainer* container,
+                                                              render::PictureDecodePool& pool)
 {
     if (pool.Contains(container ? container->GetRootPath() + name : name))
-        return 0;
+        return {};
     int found = 0;
     std::unique_ptr<file::FileInfo> entry;
     const base::ImageInfo* layer = nullptr;
@@ -235,7 +269,7 @@ uint64_t ResourceTexture::QueuePicture(const std::wstring& name, file::ImageCont
             if (const base::ImageInfo* candidate = container->GetLayer(i); candidate && candidate->name == name)
                 layer = candidate;
         if (!layer || !layer->hasImage)
-            return 0;
+            return {};
         // A part of an atlas decodes nothing of its own: the atlas holds the pixels.
         if (layer->fromAtlas)
         {
@@ -249,15 +283,15 @@ uint64_t ResourceTexture::QueuePicture(const std::wstring& name, file::ImageCont
     }
     std::unique_ptr<base::Stream> stream(entry ? entry->OpenStream() : nullptr);
     if (!stream)
-        return 0; // left to the load, which reports it
+        return {}; // left to the load, which reports it
     // A layer's pixels are no file; a file the guard refuses (not a regular
     // file, larger than any picture) is never read.
     const bool documentLayer = layer && layer->documentLayer;
     if (!documentLayer && !file::RefusalOf(*stream, file::DataKind::Picture).empty())
-        return 0; // left to the load, which refuses and reports it
+        return {}; // left to the load, which refuses and reports it
     render::PictureDecodePool::Bytes bytes(stream->Size());
     if (!bytes.empty() && stream->Read(bytes.data(), uint32_t(bytes.size())) != bytes.size())
-        return 0;
+        return {};
     // Named and described as the load will be.
     const std::wstring key = container ? container->GetRootPath() + name : name;
     const base::ImageInfo info = container ? static_cast<const base::ImageInfo&>(
@@ -268,9 +302,10 @@ uint64_t ResourceTexture::QueuePicture(const std::wstring& name, file::ImageCont
     std::optional<render::PictureSize> size;
     if (render::PictureKindOf(extension.c_str(), kind))
         size = render::MeasurePicture(kind, bytes.data(), bytes.size());
-    const uint64_t pixels = size ? uint64_t(size->width) * size->height : bytes.size();
-    pool.Submit(key, std::move(bytes), extension, info);
-    return pixels;
+    const render::PictureDecodePool::Cost cost = {size ? uint64_t(size->width) * size->height : bytes.size(),
+                                                  bytes.size()};
+    pool.Submit(key, std::move(bytes), extension, info, cost.pixels);
+    return cost;
 }
 
 HVResultEnum ResourceTexture::DoUnLoad()

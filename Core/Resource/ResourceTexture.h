@@ -3,16 +3,13 @@
 // A picture loaded by name (from the file system or a layer of a layered
 // image) into a texture shared by every image assigned to it.
 #include "Core/Base/ImageInfo.h"
+#include "Core/Render/PictureDecodePool.h"
 #include "Core/Resource/Resource.h"
 #include "Core/Resource/ResourceHandle.h"
 
 #include <memory>
 #include <string>
 
-namespace base
-{
-class Stream;
-}
 namespace file
 {
 class ImageContainer;
@@ -20,7 +17,6 @@ class ImageContainer;
 namespace render
 {
 class ImageData;
-class PictureDecodePool;
 class Render;
 class Texture;
 }
@@ -54,10 +50,10 @@ public:
     static int GetExtensionCount();
     // Reads the picture (a layer of the container, or a file when it is null)
     // and queues it for decoding, named and described as its load will ask
-    // for it. What cannot be read is left to the load. The pixels its header
-    // gives (a picture of no header check counts a pixel a byte); 0 when
-    // nothing was queued.
-    static uint64_t QueuePicture(const std::wstring& name, file::ImageContainer* container,
+    // for it. What cannot be read is left to the load. Its cost: the pixels
+    // its header gives (a picture of no header check counts a pixel a byte)
+    // and its bytes; nothing when nothing was queued.
+    static render::PictureDecodePool::Cost QueuePicture(const std::wstring& name, file::ImageContainer* container,
                                  render::PictureDecodePool& pool);
 
     render::Render* GetRender() const { return mRender; }
@@ -71,10 +67,14 @@ public:
 private:
     // DoLoad without the miss report.
     HVResultEnum LoadPicture();
-    // The stream's picture decoded on the pool's threads, the render's load
-    // tick running meanwhile; null when it does not decode.
-    std::unique_ptr<render::ImageData> DecodeOnPool(render::PictureDecodePool& pool, base::Stream& stream,
-                                                    const std::wstring& extension);
+    // Charges the picture to the render's load; false, with a log line, once
+    // the load's budget is spent.
+    bool ChargeLoad(const std::wstring& file, uint64_t pixels, uint64_t bytes) const;
+    // The file's bytes decoded: on the pool's threads while a load keeps its
+    // window answering (the render's load tick running meanwhile), here
+    // otherwise; null when they do not decode.
+    std::unique_ptr<render::ImageData> DecodeRead(render::PictureDecodePool* pool, render::PictureDecodePool::Bytes bytes,
+                                                  const std::wstring& extension);
     // The picture's name as the caller asked for it (a layer with its image's path).
     std::wstring PicturePath() const;
     HVResultEnum LoadAtlasParent();

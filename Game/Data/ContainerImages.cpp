@@ -27,13 +27,17 @@ render::Image* LoadLayerPicture(const std::wstring& layer, file::ImageContainer*
     framework::GameApplication* application = framework::GameApplication::Current();
     if (!application || !application->mRender || application->mRender->IsLoadAbandoned())
         return nullptr;
+    // Refused by a spent budget, the picture was never looked for: no damage
+    // of its own, and the game says what spent the budget.
+    if (application->mRender->IsLoadBudgetSpent())
+    {
+        application->ReportDamagedData(container->GetRootPath() + layer);
+        return nullptr;
+    }
     const std::wstring name = container->LayerFileName(layer);
     if (name.empty())
         return nullptr;
-    // Refused by a spent budget, the picture was never read: no damage of
-    // its own, and the game says what spent the budget.
-    if (!application->mRender->IsLoadBudgetSpent())
-        HV_LOG(L"Picture %s is there but gives no picture\n") % name;
+    HV_LOG(L"Picture %s is there but gives no picture\n") % name;
     application->ReportDamagedData(name);
     return nullptr;
 }

@@ -8,6 +8,7 @@
 #include "RecordingWindow.h"
 
 #include "Core/Base/TextEncoding.h"
+#include "Core/File/DataFile.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/Profiles.h"
 #include "Core/File/UserDataFileContainer.h"
@@ -696,9 +697,9 @@ TEST_F(GameAppTest, DamagedRequiredDataStopsTheStartAndNamesTheFile)
     }
 }
 
-// Pictures each within the caps, together more than the start may spend (in
-// pixels decoded, or in bytes read): the game says it took too long, naming
-// the picture that cost the most, and nothing of it is called damaged.
+// Pictures and layouts each within the caps, together more than the start may
+// spend (in pixels decoded, or in bytes read): the game says it took too long,
+// naming the file that cost the most, and nothing of it is called damaged.
 TEST_F(GameAppTest, AStartPastItsBudgetSaysItTookTooLongAndNamesTheCostliest)
 {
     // A small picture padded to a file's cap: few pixels, all its bytes read.
@@ -738,6 +739,20 @@ TEST_F(GameAppTest, AStartPastItsBudgetSaysItTookTooLongAndNamesTheCostliest)
              data.Write("nq/data/loading.png", padded(0xFF408020u));
          },
          L"nq/data/sides/l.png"},
+        // No picture past its cap, but every layout read grown by a comment
+        // near the file cap: the reading is the cost, and the largest is named.
+        {"layouts near the file cap",
+         [](const gametest::DataRoot& data) {
+             const auto grown = [&data](const std::filesystem::path& layout, size_t bytes) {
+                 const std::string text = data.Read(layout.string());
+                 data.Write(layout.string(), text + "<!--" + std::string(bytes - text.size() - 7, ' ') + "-->");
+             };
+             for (const auto& entry : std::filesystem::recursive_directory_iterator(data.Folder().Folder()))
+                 if (entry.path().filename() == "layers.xml")
+                     grown(std::filesystem::relative(entry.path(), data.Folder().Folder()), size_t(6) << 20);
+             grown("nq/data/sides/layers.xml", size_t(file::kMaxDescriptionBytes));
+         },
+         L"nq/data/sides/layers.xml"},
     };
     for (const Case& c : cases)
     {
@@ -758,7 +773,7 @@ TEST_F(GameAppTest, AStartPastItsBudgetSaysItTookTooLongAndNamesTheCostliest)
         EXPECT_NE(run->Start(), HV_OK);
         EXPECT_EQ(run->game->mExitCode, 1);
         EXPECT_TRUE(run->game->mStopRequested);
-        const std::wstring text = L"The game took too long to start: its pictures cost more than a start may spend, "
+        const std::wstring text = L"The game took too long to start: its files cost more than a start may spend, "
                                   L"the most " + c.file + L". Reinstall the game, or start it again on a less busy "
                                   L"computer.\n\nData folder: " +
                                   std::filesystem::canonical(run->data->Folder().Folder()).wstring();

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -135,6 +137,47 @@ TEST_F(DataFileTest, EachKindOpensUpToItsCapAndNoFurther)
         EXPECT_EQ(hvtest::CountLogLinesWith(L"above_cap is damaged: " + std::to_wstring(cap + 1) +
                                             L" bytes, above the limit " + std::to_wstring(cap)),
                   1);
+    }
+}
+
+// A load's budget is told of every data file read whole, each kind alike,
+// before a byte of it is read: once it refuses, the file is left unread,
+// said once, and nothing calls it damaged. A file streamed as it plays (or
+// the pack, whose entries are read one by one) costs nothing at its opening.
+TEST_F(DataFileTest, AFileIsChargedToTheLoadBeforeItIsRead)
+{
+    constexpr uint64_t kSize = 4096;
+    for (const DataKind kind : kEveryKind)
+    {
+        SCOPED_TRACE(int(kind));
+        const bool streamed = kind == DataKind::Music || kind == DataKind::Video || kind == DataKind::Pack;
+        WriteSparse("file", kSize);
+        for (const bool refused : {false, true})
+        {
+            SCOPED_TRACE(refused ? "refused" : "taken");
+            std::vector<std::pair<std::wstring, uint64_t>> charges;
+            Files()->SetReadMeter([&](const std::wstring& name, uint64_t bytes) {
+                charges.emplace_back(name, bytes);
+                return !refused;
+            });
+            hvtest::LogLines().clear();
+            const file::DataFileRead read = file::ReadDataFile(L"file", kind);
+
+            using Charges = std::vector<std::pair<std::wstring, uint64_t>>;
+            const Charges expected = streamed ? Charges() : Charges{{L"file", kSize}};
+            EXPECT_EQ(charges, expected);
+            const bool left = refused && !streamed;
+            EXPECT_EQ(read.read, !left);
+            EXPECT_EQ(read.bytes.size(), left ? 0u : kSize);
+            EXPECT_EQ(hvtest::CountLogLinesWith(L"file not read: the files read before it cost all the load may spend"),
+                      left ? 1 : 0);
+            EXPECT_EQ(hvtest::CountLogLinesWith(L"damaged"), 0);
+            // A reader that finds nothing in it (a list of no layers) does not call it damage either.
+            hvtest::LogLines().clear();
+            file::LogDamagedDataFile(L"file", L"it lists nothing");
+            EXPECT_EQ(hvtest::CountLogLinesWith(L"file is damaged: it lists nothing"), left ? 0 : 1);
+            Files()->SetReadMeter(nullptr);
+        }
     }
 }
 

@@ -19,11 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -323,6 +325,78 @@ TEST(TextureResource, APictureFileIsCheckedAsItsKindBeforeItIsDecoded)
                 delete image;
             }
         }
+    EXPECT_EQ(ResourceCount(), 0u);
+}
+
+// A load's budget is charged with a picture's pixels (as its header gives
+// them) and its file's bytes before the picture is decoded: one the budget
+// refuses costs its reading, never its decoding, whether it was read ahead
+// or is read as it loads. One the budget takes is decoded and loaded.
+TEST(TextureResource, APictureIsChargedToTheLoadBeforeItIsDecoded)
+{
+    hvtest::TempFolder folder;
+    hvtest::CurrentDirectory cwd(folder.Folder());
+    const Bytes png = fixtures::MakePng(8, 4, std::vector<uint32_t>(32, 0xFF204080u));
+    folder.Write("shown.png", Str(png));
+    struct Charge
+    {
+        std::wstring file;
+        uint64_t pixels, bytes;
+    };
+    struct Row
+    {
+        const char* what;
+        bool ahead;   // queued before the load, as the start's pictures are
+        bool refused; // by the budget
+    };
+    const Row rows[] = {
+        {"read as it loads, refused", false, true},
+        {"read ahead, refused", true, true},
+        {"read as it loads, taken", false, false},
+        {"read ahead, taken", true, false},
+    };
+    hvtest::CaptureLog();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        std::atomic<int> decoded{0};
+        // Stopped: what is queued is decoded by the load itself, never ahead of its charge.
+        render::PictureDecodePool pool(1, [&decoded](render::PictureDecodePool::Bytes& bytes,
+                                                     const std::wstring& extension, const base::ImageInfo& info) {
+            ++decoded;
+            return render::PictureDecodePool::DecodeBytes(bytes, extension, info);
+        });
+        pool.StopThreads();
+        TextureRender render;
+        render.SetDecodePool(&pool);
+        // A load that keeps its window answering decodes on the pool.
+        render.SetLoadTick([] {});
+        std::vector<Charge> charges;
+        render.SetLoadMeter([&](const std::wstring& file, uint64_t pixels, uint64_t bytes) {
+            charges.push_back({file, pixels, bytes});
+            return !row.refused;
+        });
+        if (row.ahead)
+            resource::ResourceTexture::QueuePicture(L"shown", nullptr, pool);
+        hvtest::LogLines().clear();
+        render::Image* image = nullptr;
+        EXPECT_EQ(render.LoadTexture(L"shown", nullptr, &image, nullptr) == HV_OK, !row.refused);
+        ASSERT_EQ(charges.size(), 1u);
+        EXPECT_EQ(charges[0].file, L"shown.png");
+        EXPECT_EQ(charges[0].pixels, 32u);
+        EXPECT_EQ(charges[0].bytes, png.size());
+        EXPECT_EQ(decoded, row.refused ? 0 : 1);
+        EXPECT_EQ(hvtest::CountLogLinesWith(L"Picture 'shown.png' not loaded: it costs more than the load may still spend."),
+                  row.refused ? 1 : 0);
+        // What the budget refused is not held for a later load.
+        EXPECT_FALSE(pool.Contains(L"shown"));
+        if (image)
+        {
+            EXPECT_EQ(image->GetWidth(), 8);
+            image->Release();
+            delete image;
+        }
+    }
     EXPECT_EQ(ResourceCount(), 0u);
 }
 

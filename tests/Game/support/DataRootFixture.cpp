@@ -129,19 +129,23 @@ std::vector<uint32_t> NoiseRows(int rows)
 }
 } // namespace
 
+std::string PaddedPng(const std::string& png, size_t bytes)
+{
+    constexpr size_t kEnd = 12; // the closing chunk
+    constexpr size_t kChunkFrame = 12;
+    if (png.size() + kChunkFrame > bytes)
+        return png;
+    const std::string typeAndData = "paDd" + std::string(bytes - png.size() - kChunkFrame, '\0');
+    return png.substr(0, png.size() - kEnd) + BigEndian32(uint32_t(typeAndData.size() - 4)) + typeAndData +
+           BigEndian32(ChunkCrc(typeAndData)) + png.substr(png.size() - kEnd);
+}
+
 std::string PngAtCap()
 {
     // About 30 MiB of noise, then a chunk no decoder reads to the byte.
     constexpr int kNoiseRows = 1800;
     const fixtures::Bytes made = fixtures::MakePng(kCapSide, kCapSide, NoiseRows(kNoiseRows));
-    std::string png(made.begin(), made.end());
-    constexpr size_t kEnd = 12; // the closing chunk
-    constexpr size_t kChunkFrame = 12;
-    if (png.size() + kChunkFrame > kAtCapBytes)
-        return png;
-    const std::string typeAndData = "paDd" + std::string(kAtCapBytes - png.size() - kChunkFrame, '\0');
-    return png.substr(0, png.size() - kEnd) + BigEndian32(uint32_t(typeAndData.size() - 4)) + typeAndData +
-           BigEndian32(ChunkCrc(typeAndData)) + png.substr(png.size() - kEnd);
+    return PaddedPng(std::string(made.begin(), made.end()), kAtCapBytes);
 }
 
 std::string JpegAtCap()

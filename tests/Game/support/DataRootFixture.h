@@ -46,6 +46,9 @@ std::string WithPixelDataCut(const std::string& png);
 // picture files' cap, most of them noise that does not compress.
 std::string PngAtCap();
 std::string JpegAtCap();
+// The PNG grown to `bytes` by a chunk no decoder reads: its pixels as they
+// were, all its bytes read.
+std::string PaddedPng(const std::string& png, size_t bytes);
 
 // The layered image of the sprite tests: (prefix/) groups "idle" (3 frames),
 // "s_point" (one marker at 40, 20), root layers "base_a" and "base_b", a
