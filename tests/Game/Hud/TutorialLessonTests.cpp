@@ -225,6 +225,16 @@ public:
         const std::vector<int>& aside = Tutorial()->mSetAside;
         return std::find(aside.begin(), aside.end(), id) != aside.end();
     }
+    // The hut on the lesson spot: "tap your hut" comes, and the tap on it
+    // shows "Choose the upgrade".
+    void HutLessonComesBack()
+    {
+        Build(kLessonSpot);
+        ASSERT_TRUE(UntilShown(4));
+        TapTower(LessonTower());
+        EXPECT_EQ(ShownId(), 8);
+    }
+
     // The pause menu's Restart, answered OK.
     void RestartFromThePauseMenu()
     {
@@ -525,10 +535,7 @@ const LessonCase kCases[] = {
          t.Restart();
          EXPECT_EQ(t.StateOf(4), NQTutorialStep::kIdle);
          EXPECT_EQ(t.StateOf(8), NQTutorialStep::kIdle);
-         t.Build(kLessonSpot);
-         ASSERT_TRUE(t.UntilShown(4));
-         t.TapTower(t.LessonTower());
-         EXPECT_EQ(t.ShownId(), 8);
+         t.HutLessonComesBack();
      },
      1, 0},
     // At "tap your hut", the pause menu's Restart; in the new play the hut
@@ -550,10 +557,7 @@ const LessonCase kCases[] = {
          EXPECT_EQ(t.StateOf(4), NQTutorialStep::kIdle);
          EXPECT_EQ(t.StateOf(8), NQTutorialStep::kIdle);
          t.LeaveAndComeBack();
-         t.Build(kLessonSpot);
-         ASSERT_TRUE(t.UntilShown(4));
-         t.TapTower(t.LessonTower());
-         EXPECT_EQ(t.ShownId(), 8);
+         t.HutLessonComesBack();
      },
      1, 0},
     // "Choose the upgrade" with the gold spent: it waits for the next play,

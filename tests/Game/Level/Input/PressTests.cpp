@@ -29,6 +29,19 @@ class PressTest : public InputTest
 {
 protected:
     int Events(const std::wstring& name) const { return CountEvent(name); }
+
+    // No ring, no tower, gold to spare: the open spot's build ring fully open.
+    void BuildRingOnTheOpenSpot()
+    {
+        delete map->mContextMenu;
+        map->mContextMenu = nullptr;
+        while (!map->mTowers.empty())
+            map->SellTower(map->mTowers.back());
+        SpotFrame(kOpenSpot)->mShown = 1;
+        Economy().mGold = 1000;
+        TapSpot(kOpenSpot);
+        OpenFully();
+    }
 };
 
 TEST_F(PressTest, EarlyCallPaysForTheSkippedTimeUnlessTheTutorialHoldsTheWaves)
@@ -168,16 +181,9 @@ TEST_F(PressTest, ATapOnAnItemActsOnTheItemAloneWhateverLiesUnderIt)
     for (const Under under : {kMarker, kDrop})
     {
         SCOPED_TRACE(int(under));
-        delete map->mContextMenu;
-        map->mContextMenu = nullptr;
-        while (!map->mTowers.empty())
-            map->SellTower(map->mTowers.back());
-        SpotFrame(kOpenSpot)->mShown = 1;
-        Economy().mGold = 1000;
         Economy().mGems = 0;
         Waves().mClock = 5.0f;
-        TapSpot(kOpenSpot);
-        OpenFully();
+        BuildRingOnTheOpenSpot();
         int x = 0;
         int y = 0;
         ItemPoint(towers::kArrow, x, y);
@@ -241,14 +247,7 @@ TEST_F(PressTest, APressOnWhatAClosingRingCoveredDoesNothing)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        delete map->mContextMenu;
-        map->mContextMenu = nullptr;
-        while (!map->mTowers.empty())
-            map->SellTower(map->mTowers.back());
-        SpotFrame(kOpenSpot)->mShown = 1;
-        Economy().mGold = 1000;
-        TapSpot(kOpenSpot);
-        OpenFully();
+        BuildRingOnTheOpenSpot();
         int ax = 0, ay = 0, bx = 0, by = 0;
         ItemPoint(towers::kArrow, ax, ay);
         ItemPoint(towers::kCannon, bx, by);
