@@ -9,16 +9,33 @@
 #include <chrono>
 #include <cstddef>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HV_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define HV_ADDRESS_SANITIZER 1
+#endif
+
 namespace d3dx9 {
+
+// How many times a plain build's processor time one compile costs in this
+// build: the sanitizers' checks make it about three, and a busy machine more.
+#ifdef HV_ADDRESS_SANITIZER
+constexpr unsigned kBuildCost = 3;
+#else
+constexpr unsigned kBuildCost = 1;
+#endif
 
 // The processor time a compile may use. Below the wall time, so that a text
 // the compiler hangs on uses it up first, and that verdict is kept; a compile
 // that reaches the wall time short of it was slowed by a busy machine.
-constexpr unsigned kCompilerCpuSeconds = 2;
+constexpr unsigned kCompilerCpuSeconds = 2 * kBuildCost;
 
 struct CompilerLimits
 {
-    std::chrono::milliseconds wallTime{3000};
+    std::chrono::milliseconds wallTime{3000 * kBuildCost};
     size_t residentBytes = size_t(512) << 20;
     unsigned processorSeconds = kCompilerCpuSeconds;
 };

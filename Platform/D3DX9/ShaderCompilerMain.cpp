@@ -15,15 +15,6 @@
 #include <new>
 #include <string>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HV_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define HV_ADDRESS_SANITIZER 1
-#endif
-
 #ifdef HV_ADDRESS_SANITIZER
 // The sanitizer reserves terabytes of address space, so no address-space
 // limit can hold; its own bound on resident memory stands in. A finding ends
