@@ -129,16 +129,15 @@ TEST(Button, OnlyTheButtonThatBeganAPressEndsIt)
     {
         const char* name;
         std::vector<Event> events;
-        int clicksBeforeLast; // before the case's last event
-        int clicks;
+        int clicks; // none comes before the case's last event
         bool captured;
     };
     const Case cases[] = {
-        {"left held, a right click, left up", {{Down, kLeft}, {Down, kRight}, {Up, kRight}, {Up, kLeft}}, 0, 1, false},
-        {"left held, a right release alone", {{Down, kLeft}, {Up, kRight}}, 0, 0, true},
-        {"right held, a left click", {{Down, kRight}, {Down, kLeft}, {Up, kLeft}}, 0, 0, true},
-        {"left held, cancelled", {{Down, kLeft}, {Cancel, 0}}, 0, 0, false},
-        {"left held, cancelled, left up", {{Down, kLeft}, {Cancel, 0}, {Up, kLeft}}, 0, 0, false},
+        {"left held, a right click, left up", {{Down, kLeft}, {Down, kRight}, {Up, kRight}, {Up, kLeft}}, 1, false},
+        {"left held, a right release alone", {{Down, kLeft}, {Up, kRight}}, 0, true},
+        {"right held, a left click", {{Down, kRight}, {Down, kLeft}, {Up, kLeft}}, 0, true},
+        {"left held, cancelled", {{Down, kLeft}, {Cancel, 0}}, 0, false},
+        {"left held, cancelled, left up", {{Down, kLeft}, {Cancel, 0}, {Up, kLeft}}, 0, false},
     };
     for (const Case& c : cases)
     {
@@ -150,7 +149,7 @@ TEST(Button, OnlyTheButtonThatBeganAPressEndsIt)
         {
             if (i + 1 == c.events.size())
             {
-                EXPECT_EQ(s.b.clicks.mClicks, c.clicksBeforeLast);
+                EXPECT_EQ(s.b.clicks.mClicks, 0);
             }
             const Event& e = c.events[i];
             HVResultEnum result = HV_OK;
