@@ -33,6 +33,7 @@
 #include "Game/NQPlayerVolumes.h"
 #include "Game/RequiredData.h"
 #include "Game/StartupFrames.h"
+#include "Game/MeteredLoad.h"
 #include "Game/StartBudget.h"
 #include "Game/StartupPictures.h"
 #include "Platform/Win32/Clock.h"
@@ -42,9 +43,9 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace
@@ -72,11 +73,6 @@ double CounterSeconds()
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&counter);
     return double(counter.QuadPart) / double(frequency.QuadPart);
-}
-
-double SteadySeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // Draws the part of the picture that lies between clipLeft and clipRight,
@@ -186,20 +182,14 @@ HVResultEnum Game::InitGame()
     mRender->SetDecodePool(mStartupPictures.get());
     // The logos are the start's first pictures. Its time is the wall clock's:
     // the frames' counter may be a script's.
-    StartBudget budget(&SteadySeconds);
+    StartBudget budget(&StartBudget::WallSeconds);
     mStartBudget = &budget;
     // With the summary at the end, the log shows how long the pictures took.
     HV_LOG(L"The start loads its pictures.\n");
-    mRender->SetLoadMeter(
-        [&budget](const std::wstring& file, uint64_t pixels, uint64_t bytes) { return budget.Charge(file, pixels, bytes); });
     // The layouts, sheets and animations the start reads spend the same
-    // budget: past it, no picture is looked for either.
-    file::FileManager::Instance()->SetReadMeter([this, &budget](const std::wstring& file, uint64_t bytes) {
-        if (budget.ChargeRead(file, bytes))
-            return true;
-        mRender->SpendLoadBudget();
-        return false;
-    });
+    // budget as its pictures: past it, no picture is looked for either.
+    std::optional<MeteredLoad> metered;
+    metered.emplace(mRender, budget);
     // Input is answered at every step, the logos' own loading included;
     // frames are shown as often as they are due once there are logos.
     StartupFrames frames(&CounterSeconds, [this](float dt) { return ShowStartupFrame(dt); });
@@ -211,8 +201,7 @@ HVResultEnum Game::InitGame()
     frames.Tick();
     HVResultEnum result = LoadGame();
     mRender->SetLoadTick(nullptr);
-    mRender->SetLoadMeter(nullptr);
-    file::FileManager::Instance()->SetReadMeter(nullptr);
+    metered.reset();
     if (mStartAbandoned)
     {
         // A close, not a failure: the game ends with its ordinary code.
@@ -323,6 +312,10 @@ HVResultEnum Game::StopOnDamagedData(const std::wstring& name)
     // the start took too long, and what cost the most.
     if (mStartBudget && mStartBudget->IsSpent())
         return StopOnSlowStart();
+    // Nor is one a level's spent budget left unread: the level is refused
+    // naming what cost the most.
+    if (mRender && mRender->IsLoadBudgetSpent())
+        return HV_FAIL;
     mDamagedDataReported = true;
     // The player has "data.dat", not the entry inside it.
     return StopWithMessage(

@@ -1,11 +1,12 @@
 #pragma once
 
-// What the start may spend on its pictures and the other files it reads
-// whole (layouts, sheets, animations), summed over all of them as each file's
-// cap bounds one: bytes read, pixels decoded and seconds. Every picture valid at
-// its cap would otherwise hold the first logo for minutes; a start past its
-// budget names the picture that cost the most, so the player learns what is
-// wrong with the data within seconds.
+// What a start may spend on its pictures and the other files it reads whole
+// (layouts, sheets, animations), summed over all of them as each file's cap
+// bounds one: bytes read, pixels decoded and seconds. The game's start and a
+// level's each have one. Every picture valid at its cap would otherwise hold
+// the first logo, or the level select, for minutes; a start past its budget
+// names the file that cost the most, so the player learns what is wrong with
+// the data within seconds.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,7 +31,24 @@ public:
     // take 1 to 2 s alone, up to 13 s beside busy builds).
     static constexpr double kMaxSeconds = 60.0;
 
-    explicit StartBudget(Clock clock);
+    struct Limits
+    {
+        uint64_t pixels;
+        uint64_t bytes;
+        double seconds;
+    };
+    static constexpr Limits kGameStart = {kMaxPixels, kMaxBytes, kMaxSeconds};
+    // A level reads its own file and scenery: one picture at the pixel cap
+    // and half as much again (the shipped scenery is about a million pixels),
+    // held with the start's pictures inside the game's memory; one file at
+    // the file cap and half as much again.
+    static constexpr uint64_t kLevelPixels = uint64_t(24) << 20;
+    static constexpr Limits kLevelStart = {kLevelPixels, kMaxBytes, kMaxSeconds};
+
+    explicit StartBudget(Clock clock, Limits limits = kGameStart);
+    // The wall clock's steady seconds: a start's time is the player's, not
+    // the frames' (those may be a script's).
+    static double WallSeconds();
 
     // Counts a picture read and decoded; false once the start has spent its budget.
     bool Charge(const std::wstring& file, uint64_t pixels, uint64_t bytes);
@@ -48,6 +66,7 @@ private:
     bool Spend(const std::wstring& file, uint64_t pixels, uint64_t bytes);
 
     Clock mClock;
+    Limits mLimits;
     double mStart = 0.0;
     double mSeconds = 0.0;
     uint64_t mPixels = 0;

@@ -194,6 +194,7 @@ public:
         mLoadBudgetSpent = false;
         mLoadAbandoned = false;
     }
+    const LoadMeter& GetLoadMeter() const { return mLoadMeter; }
     // The load is given up (the player closed the window): every later decode
     // fails at once, as after a spent budget, with nothing to say of it.
     void AbandonLoad()

@@ -7,6 +7,7 @@
 #include "Core/File/DataFile.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Sound/SoundTags.h"
+#include "Framework/GameApplication.h"
 #include "Game/Game.h"
 #include "Game/GameWindow.h"
 #include "Game/Hud/LevelHud.h"
@@ -20,6 +21,8 @@
 #include "Game/Level/NQLevelEconomy.h"
 #include "Game/Level/NQMap.h"
 #include "Game/Level/NeededPictures.h"
+#include "Game/MeteredLoad.h"
+#include "Game/StartBudget.h"
 #include "Game/Units/Modifiers/NQModifier.h"
 #include "Game/Units/NQParticle.h"
 #include "Game/Data/NQProgress.h"
@@ -81,17 +84,32 @@ std::wstring NQMap::GetMusicPath(int32_t episode)
 bool NQMap::CanOpenLevel() const
 {
     const std::wstring path = MakeLevelPath();
-    std::string text;
-    std::wstring why = ReadLevelFile(path, text);
-    if (why.empty())
-        why = CheckLevelFile(text, mEnemyIds);
-    // Its scenery drawn as nothing, the battle would play on a black field.
-    // A level checked before and not opened keeps nothing.
-    mCheckedScenery.Release();
-    if (const std::wstring picture =
-            why.empty() ? FindUndrawnPicture(SceneryPictures(SceneryFolder(text)), &mCheckedScenery) : L"";
-        !picture.empty())
-        why = L"its scenery " + picture + L" cannot be drawn";
+    // The level's own files spend a budget of their own: a scenery of
+    // pictures valid at their caps would hold the level select for minutes.
+    StartBudget budget(&StartBudget::WallSeconds, StartBudget::kLevelStart);
+    std::wstring why;
+    {
+        framework::GameApplication* application = framework::GameApplication::Current();
+        MeteredLoad metered(application ? application->mRender : nullptr, budget);
+        std::string text;
+        why = ReadLevelFile(path, text);
+        if (why.empty())
+            why = CheckLevelFile(text, mEnemyIds);
+        // Its scenery drawn as nothing, the battle would play on a black field.
+        // A level checked before and not opened keeps nothing.
+        mCheckedScenery.Release();
+        if (const std::wstring picture =
+                why.empty() ? FindUndrawnPicture(SceneryPictures(SceneryFolder(text)), &mCheckedScenery) : L"";
+            !picture.empty())
+            why = L"its scenery " + picture + L" cannot be drawn";
+    }
+    // What the budget left unread is not damaged: the level took too long.
+    if (budget.IsSpent())
+    {
+        mCheckedScenery.Release();
+        why = L"its files cost more than a level may spend, the most " + file::PlayerFileName(budget.GetCostliest()) +
+              L": " + budget.Describe();
+    }
     if (why.empty())
         return true;
     HV_LOG(L"level %s cannot be opened: %s\n") % file::PlayerFileName(path) % why;

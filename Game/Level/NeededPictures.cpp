@@ -203,6 +203,15 @@ std::wstring FindUndrawnPicture(const std::vector<NeededPicture>& pictures, Chec
         return std::wstring();
     std::map<std::wstring, std::unique_ptr<file::ImageContainer>> containers;
     std::vector<FramesShown> groups;
+    const auto refuse = [&](const std::wstring& file, const wchar_t* why) {
+        if (kept)
+            kept->Release();
+        // A load's spent budget left it unread: no damage of its own, and
+        // the load says what spent it.
+        if (!application->mRender->IsLoadBudgetSpent())
+            file::LogDamagedDataFile(file, why);
+        return file;
+    };
     for (const NeededPicture& picture : pictures)
     {
         file::ImageContainer* container = nullptr;
@@ -219,11 +228,7 @@ std::wstring FindUndrawnPicture(const std::vector<NeededPicture>& pictures, Chec
                 if (container->IsListRead())
                     continue;
                 // Its layers would count as none, and nothing of it be drawn.
-                const std::wstring list = file::PlayerFileName(container->ListFileName());
-                file::LogDamagedDataFile(list, kListNotRead);
-                if (kept)
-                    kept->Release();
-                return list;
+                return refuse(file::PlayerFileName(container->ListFileName()), kListNotRead);
             }
         }
         const std::wstring file = PictureFile(picture, container);
@@ -239,12 +244,7 @@ std::wstring FindUndrawnPicture(const std::vector<NeededPicture>& pictures, Chec
             shown = groups.insert(groups.end(), {frames, file, std::wstring(), false});
         render::Image* loaded = LoadGamePicture(picture.name, container);
         if (!loaded)
-        {
-            file::LogDamagedDataFile(file, L"it gives no picture");
-            if (kept)
-                kept->Release();
-            return file;
-        }
+            return refuse(file, L"it gives no picture");
         if (shown->loaded.empty())
             shown->loaded = LoadedFile(*loaded);
         // One frame that shows is enough: an animation may fade to nothing,

@@ -36,7 +36,8 @@ std::vector<NeededPicture> SceneryPictures(const std::wstring& folder);
 // The file of the first layer list that could not be read, or of the first
 // picture that does not load, or whose frames all show nothing (every frame of
 // one animation counted together), logged with why; empty when every one
-// shows. Nothing is checked without a renderer.
+// shows. Nothing is checked without a renderer. A picture or list a load's
+// spent budget left unread is returned unlogged: it is not known damaged.
 // What it finds undrawable the renderer refuses for the rest of the run. With
 // kept, the pictures stay loaded there when every one shows (for the drawing
 // that follows); on damage none is kept.

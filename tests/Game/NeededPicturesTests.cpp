@@ -313,4 +313,66 @@ TEST_F(GameAppTest, ALevelWhoseSceneryListCannotBeReadIsRefused)
                   c.opens ? 0 : 1);
     }
 }
+
+// A level's own files spend a budget of their own: a scenery of pictures
+// valid at their caps is refused at once, naming the costliest, and nothing
+// the budget left unread is called damaged or remembered: the same level with
+// its pictures made small opens.
+TEST_F(GameAppTest, ALevelWhoseFilesCostMoreThanALevelMaySpendIsRefusedNamingTheCostliest)
+{
+    constexpr int kAtPixelCap = 4096;
+    const std::string folder = "nq/data/levels/meadow";
+    struct Case
+    {
+        const char* what;
+        std::vector<int> sides; // each layer's picture, square
+        bool opens;
+    };
+    const Case cases[] = {
+        {"small pictures", {1024, 256, 256}, true},
+        {"one picture at the pixel cap", {kAtPixelCap, 256}, true},
+        {"two at the pixel cap", {kAtPixelCap, kAtPixelCap, 256}, false},
+        {"eight of four million pixels", {2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048}, false},
+    };
+    gametest::WriteGameContent(*run->data);
+    ASSERT_EQ(run->Start(), HV_OK);
+    NQMap* map = run->Map();
+    ASSERT_NE(map, nullptr);
+    hvtest::CaptureLog();
+    const auto writeScenery = [&](const std::vector<int>& sides) {
+        gametest::WriteSceneryLevel(*run->data, folder, gametest::SolidPng(sides[0], sides[0], 0xFF20A020u));
+        std::vector<gametest::FixtureLayer> layers = {{"back", 0, 0, sides[0], sides[0]}};
+        for (size_t i = 1; i < sides.size(); ++i)
+        {
+            const std::string name = "tree" + std::to_string(i);
+            layers.push_back({name, 0, 0, sides[i], sides[i]});
+            run->data->Write(folder + "/" + name + ".png", gametest::SolidPng(sides[i], sides[i], 0xFF208020u));
+        }
+        run->data->WriteLayeredImage(folder, layers);
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        writeScenery(c.sides);
+        map->mEpisode = 0;
+        map->mLevel = 0;
+        map->mMode = 1;
+        hvtest::LogLines().clear();
+        const std::string last = "tree" + std::to_string(c.sides.size() - 1) + ".png";
+        hvtest::FileOpenCounter lastOpens(run->data->Folder().Folder() / folder, last);
+        EXPECT_EQ(map->CanOpenLevel(), c.opens);
+        EXPECT_EQ(hvtest::CountLogLinesWith(L"cannot be opened: its files cost more than a level may spend, the most " +
+                                            std::wstring(folder.begin(), folder.end()) + L"/back.png"),
+                  c.opens ? 0 : 1);
+        EXPECT_EQ(hvtest::CountLogLinesWith(L" is damaged: "), 0);
+        if (c.opens)
+            continue;
+        // Past the budget nothing more is read (the last picture comes after
+        // the one that spent it), and nothing is kept.
+        EXPECT_EQ(lastOpens.Opens(), 0);
+        EXPECT_TRUE(map->mCheckedScenery.IsEmpty());
+        writeScenery(std::vector<int>(c.sides.size(), 64));
+        EXPECT_TRUE(map->CanOpenLevel());
+    }
+}
 } // namespace
