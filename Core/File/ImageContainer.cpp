@@ -1,5 +1,6 @@
 #include "Core/File/ImageContainer.h"
 
+#include "Core/Base/LookupMiss.h"
 #include "Core/File/FileContainer.h"
 #include "Core/File/ImageFileInfo.h"
 
@@ -20,6 +21,14 @@ FileInfo* ImageContainer::Open(const std::wstring& name, const wchar_t* const* e
 std::wstring ImageContainer::GetChildPath()
 {
     return m_owner->GetRootPath() + m_path + L"/";
+}
+
+base::ImageInfo* ImageContainer::FindLayer(const std::wstring& name)
+{
+    base::ImageInfo* layer = LookUpLayer(name);
+    if (!layer)
+        base::ReportLookupMiss(base::LookupMissKind::Layer, CallerLayerPath(name));
+    return layer;
 }
 
 std::wstring ImageContainer::CallerLayerPath(const std::wstring& layer) const

@@ -29,8 +29,10 @@ public:
 
     virtual ImageFileInfo* OpenChild(const std::wstring& name, const wchar_t* const* extensions, int count,
                                      int* foundIndex) = 0;
-    // Exact name; null when absent.
-    virtual base::ImageInfo* FindLayer(const std::wstring& name) = 0;
+    // Exact name; null when absent, the miss reported.
+    base::ImageInfo* FindLayer(const std::wstring& name);
+    // Exact name; null when absent, nothing reported (the caller reports).
+    virtual base::ImageInfo* LookUpLayer(const std::wstring& name) = 0;
     // In reading order; null outside 0 .. count - 1.
     virtual base::ImageInfo* GetLayer(int index) = 0;
     virtual int GetLayerCount() = 0;

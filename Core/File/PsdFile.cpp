@@ -127,15 +127,10 @@ ImageFileInfo* PsdFile::OpenChild(const std::wstring& name, const wchar_t* const
     return new ImageFileInfo(base::GetBaseName(name), name, this, true, it->second);
 }
 
-base::ImageInfo* PsdFile::FindLayer(const std::wstring& name)
+base::ImageInfo* PsdFile::LookUpLayer(const std::wstring& name)
 {
     const auto it = m_layers.find(name);
-    if (it == m_layers.end())
-    {
-        base::ReportLookupMiss(base::LookupMissKind::Layer, CallerLayerPath(name));
-        return nullptr;
-    }
-    return &it->second;
+    return it == m_layers.end() ? nullptr : &it->second;
 }
 
 base::ImageInfo* PsdFile::GetLayer(int index)

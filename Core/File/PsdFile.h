@@ -28,7 +28,7 @@ public:
 
     ImageFileInfo* OpenChild(const std::wstring& name, const wchar_t* const* extensions, int count,
                              int* foundIndex) override;
-    base::ImageInfo* FindLayer(const std::wstring& name) override;
+    base::ImageInfo* LookUpLayer(const std::wstring& name) override;
     base::ImageInfo* GetLayer(int index) override;
     // Distinct layer names.
     int GetLayerCount() override;

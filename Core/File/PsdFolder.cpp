@@ -17,10 +17,12 @@
 #include "Core/File/DataXml.h"
 #include "Core/Math/MathFunctions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string_view>
 #include <tinyxml2.h>
 
 namespace file
@@ -51,6 +53,23 @@ std::wstring GroupPrefix(const std::wstring& group)
 bool StartsWith(const std::wstring& s, const std::wstring& prefix)
 {
     return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Names of parts split by single '/', none of them "." or "..".
+bool IsPlainName(const std::wstring& name)
+{
+    if (name.find(L'\\') != std::wstring::npos)
+        return false;
+    for (size_t begin = 0;;)
+    {
+        const size_t end = std::min(name.find(L'/', begin), name.size());
+        const std::wstring_view part(name.data() + begin, end - begin);
+        if (part.empty() || part == L"." || part == L"..")
+            return false;
+        if (end == name.size())
+            return true;
+        begin = end + 1;
+    }
 }
 
 // An absent attribute reads `absent`; a written one is a whole number of the
@@ -128,6 +147,11 @@ void PsdFolder::ReadLayers()
         const char* name = e->Attribute("name");
         if (!name)
             break;
+        if (m_order.size() == kMaxLayers)
+        {
+            why = L"more than " + std::to_wstring(kMaxLayers) + L" layers";
+            break;
+        }
         // A damaged or hand-edited layout may hold coordinates whose scaled value
         // leaves the int range; they saturate and the layer stays.
         auto scaled = [&](const char* attribute) {
@@ -168,6 +192,12 @@ void PsdFolder::ReadLayers()
         m_order.clear();
         return;
     }
+    m_byName.clear();
+    m_byName.reserve(m_order.size());
+    for (size_t i = 0; i < m_order.size(); ++i)
+        m_byName.push_back({&m_order[i]->name, uint32_t(i)});
+    std::stable_sort(m_byName.begin(), m_byName.end(),
+                     [](const Placed& a, const Placed& b) { return *a.name < *b.name; });
     if (clamped)
         HV_LOG(L"Layer rectangles out of range were clamped in '%s'\n") % (m_path + L"/layers.xml");
     m_listRead = true;
@@ -196,7 +226,7 @@ ImageFileInfo* PsdFolder::OpenChild(const std::wstring& name, const wchar_t* con
     if (!it->second.fromAtlas && HasExtensionList(extensions, count))
     {
         int found = 0;
-        if (!m_owner->FileExists(m_path + L"/" + name, extensions, count, &found))
+        if (!MayHaveFile(name, extensions, count) || !m_owner->FileExists(m_path + L"/" + name, extensions, count, &found))
             return nullptr;
         if (foundIndex)
             *foundIndex = found;
@@ -205,15 +235,33 @@ ImageFileInfo* PsdFolder::OpenChild(const std::wstring& name, const wchar_t* con
     return new ImageFileInfo(base::GetBaseName(path), path, this, m_owner->IsPacked(), it->second);
 }
 
-base::ImageInfo* PsdFolder::FindLayer(const std::wstring& name)
+bool PsdFolder::MayHaveFile(const std::wstring& name, const wchar_t* const* extensions, int count)
+{
+    // A pack's lookups cost no disk; names of odd parts are the lookup's to
+    // make sense of.
+    if (m_owner->IsPacked() || !IsPlainName(name))
+        return true;
+    const size_t slash = name.rfind(L'/');
+    const std::wstring folder = m_path + L"/" + (slash == std::wstring::npos ? std::wstring() : name.substr(0, slash + 1));
+    auto listed = m_listed.find(folder);
+    if (listed == m_listed.end())
+    {
+        std::vector<std::wstring> names;
+        m_owner->ListFiles(folder, false, names, true);
+        m_owner->ListDirectories(folder, names, true);
+        listed = m_listed.emplace(folder, std::set<std::wstring>(names.begin(), names.end())).first;
+    }
+    const std::wstring file = slash == std::wstring::npos ? name : name.substr(slash + 1);
+    for (int i = 0; i < count; ++i)
+        if (listed->second.count(file + extensions[i]) != 0)
+            return true;
+    return false;
+}
+
+base::ImageInfo* PsdFolder::LookUpLayer(const std::wstring& name)
 {
     const auto it = m_layers.find(name);
-    if (it == m_layers.end())
-    {
-        base::ReportLookupMiss(base::LookupMissKind::Layer, CallerLayerPath(name));
-        return nullptr;
-    }
-    return &it->second;
+    return it == m_layers.end() ? nullptr : &it->second;
 }
 
 base::ImageInfo* PsdFolder::GetLayer(int index)
@@ -234,14 +282,22 @@ HVResultEnum PsdFolder::ListLayers(const std::wstring& group, bool recursive, st
     if (!m_listRead)
         return HV_FAIL;
     const std::wstring g = GroupPrefix(group);
-    for (const base::ImageInfo* layer : m_order)
+    // The names that start with the prefix lie together in name order; they
+    // are given in reading order.
+    std::vector<uint32_t> places;
+    auto it = std::lower_bound(m_byName.begin(), m_byName.end(), g,
+                               [](const Placed& placed, const std::wstring& prefix) { return *placed.name < prefix; });
+    for (; it != m_byName.end() && StartsWith(*it->name, g); ++it)
     {
-        if (!StartsWith(layer->name, g))
+        if (!recursive && it->name->find(L'/', g.size()) != std::wstring::npos)
             continue;
-        const std::wstring rest = layer->name.substr(g.size());
-        if (!recursive && rest.find(L'/') != std::wstring::npos)
-            continue;
-        out.push_back(strip ? rest : layer->name);
+        places.push_back(it->place);
+    }
+    std::sort(places.begin(), places.end());
+    for (const uint32_t place : places)
+    {
+        const std::wstring& name = m_order[place]->name;
+        out.push_back(strip ? name.substr(g.size()) : name);
     }
     return HV_OK;
 }
@@ -276,11 +332,14 @@ bool PsdFolder::HasLayer(const std::wstring& name)
 
 bool PsdFolder::LayerFileExists(const std::wstring& name)
 {
-    return m_owner->FileExists(m_path + L"/" + name, kPictureExtensions, kPictureExtensionCount, nullptr);
+    return MayHaveFile(name, kPictureExtensions, kPictureExtensionCount) &&
+           m_owner->FileExists(m_path + L"/" + name, kPictureExtensions, kPictureExtensionCount, nullptr);
 }
 
 std::wstring PsdFolder::LayerFileName(const std::wstring& name)
 {
+    if (!MayHaveFile(name, kPictureExtensions, kPictureExtensionCount))
+        return std::wstring();
     const std::wstring path = m_path + L"/" + name;
     for (int i = 0; i < kPictureExtensionCount; ++i)
     {

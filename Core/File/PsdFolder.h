@@ -3,7 +3,10 @@
 #include "Core/Base/ImageInfo.h"
 #include "Core/File/ImageContainer.h"
 
+#include <cstdint>
 #include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace file
@@ -17,12 +20,17 @@ public:
     // descriptions leave the image without layers, its list not read.
     PsdFolder(const std::wstring& path, FileContainer* owner);
 
+    // Five times the largest shipped list (805, a tower's turns). Each layer
+    // may cost a look for its picture under every extension: a list of the
+    // file cap's hundred thousand layers held the start for minutes.
+    static constexpr size_t kMaxLayers = 4096;
+
     base::Stream* OpenStream(const std::wstring& name) override;
     base::StreamCreator* OpenStreamCreator(const std::wstring& name) override;
 
     ImageFileInfo* OpenChild(const std::wstring& name, const wchar_t* const* extensions, int count,
                              int* foundIndex) override;
-    base::ImageInfo* FindLayer(const std::wstring& name) override;
+    base::ImageInfo* LookUpLayer(const std::wstring& name) override;
     base::ImageInfo* GetLayer(int index) override;
     int GetLayerCount() override;
     // Groups are normalised and lower-cased (A to Z only); stored names are not.
@@ -37,9 +45,27 @@ public:
 
 private:
     void ReadLayers();
+    // False when nothing of the name under any of the extensions (a file or
+    // a folder) lies in its folder, as the folder was listed the first time
+    // a layer asked:
+    // thousands of layers without a picture would otherwise cost a dozen
+    // lookups on the disk each. True leaves the answer to the real lookup.
+    bool MayHaveFile(const std::wstring& name, const wchar_t* const* extensions, int count);
 
     std::map<std::wstring, base::ImageInfo> m_layers;
     // Reading order; a repeated name appears again, pointing at its first description.
     std::vector<base::ImageInfo*> m_order;
+    // Every place of m_order by its layer's name, then by place: a group's
+    // layers are found without a pass over the others (a list may hold a
+    // hundred thousand layers, asked for group by group).
+    struct Placed
+    {
+        const std::wstring* name;
+        uint32_t place;
+    };
+    std::vector<Placed> m_byName;
+    // The files and folders of each folder a layer's picture was looked for
+    // in, by the folder.
+    std::map<std::wstring, std::set<std::wstring>> m_listed;
 };
 }

@@ -265,9 +265,7 @@ render::PictureDecodePool::Cost ResourceTexture::QueuePicture(const std::wstring
     if (container)
     {
         // Looked up without a miss report: a missing picture is the load's to report.
-        for (int i = 0; i < container->GetLayerCount() && !layer; ++i)
-            if (const base::ImageInfo* candidate = container->GetLayer(i); candidate && candidate->name == name)
-                layer = candidate;
+        layer = container->LookUpLayer(name);
         if (!layer || !layer->hasImage)
             return {};
         // A part of an atlas decodes nothing of its own: the atlas holds the pixels.

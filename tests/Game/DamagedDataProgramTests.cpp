@@ -3,6 +3,7 @@
 // empty required sheets and a font without pages. The program never dies by
 // a signal, answers with the damaged-data message or goes on to play, and its
 // time and peak memory are printed for each case.
+#include "Core/File/DataFile.h"
 #include "Game/Data/BalanceSheetCheck.h"
 #include "Game/Data/ConvertSheetToXml.h"
 #include "Game/Data/LocalStrings.h"
@@ -522,6 +523,9 @@ enum class Damage
     // Every picture of the root, the file named included, a valid one of the
     // pixel cap one byte short of the file cap.
     EveryPictureAtCap,
+    // Every picture of the named file's folder so, the file named included:
+    // a level's scenery at its caps.
+    FolderPicturesAtCap,
     // The first whole number after the first line that stands alone (a cell,
     // an attribute's value) written 2^31, which a 32-bit read wraps round to
     // -2^31; or written "nan", which a lenient read takes as 0.
@@ -532,6 +536,9 @@ enum class Damage
     // An atlas whose parts of one kind of enemy (kClearKind) are transparent,
     // those of the other kinds opaque.
     OneKindClear,
+    // Layers of no picture of their own, a kind of unit's frames, added until
+    // the list is a few bytes short of its file cap: a hundred thousand.
+    LayersToCap,
     // Every key of the animation moved to the latest time a key may have
     // (an hour), its start and end left as they were.
     KeysAtLargest,
@@ -560,6 +567,8 @@ const char* DamageName(Damage damage)
     case Damage::LinksOut: return "a link out of the root";
     case Damage::PixelsCut: return "pixel data cut to a tenth";
     case Damage::EveryPictureAtCap: return "every picture at its cap";
+    case Damage::FolderPicturesAtCap: return "its folder's pictures at their caps";
+    case Damage::LayersToCap: return "layers to its file cap";
     case Damage::Wraps: return "a number 2^31";
     case Damage::NotANumber: return "a number nan";
     case Damage::OneFrameLeft: return "one frame left";
@@ -701,6 +710,21 @@ void Apply(const DamagedRoot& root, const std::string& relative, Damage damage)
         return;
     }
     case Damage::Attributes: root.Write(relative, OneElementOfAttributes(kAttributes)); return;
+    case Damage::LayersToCap:
+    {
+        constexpr size_t kShortOfCap = 4096;
+        const size_t end = bytes.rfind("</Layers>");
+        ASSERT_NE(end, std::string::npos);
+        std::string layers;
+        char line[64];
+        for (int i = 0; bytes.size() + layers.size() + sizeof line < file::kMaxDescriptionBytes - kShortOfCap; ++i)
+        {
+            std::snprintf(line, sizeof line, "<Layer name=\"pad/l%06d\" width=\"4\" height=\"4\"/>\n", i);
+            layers += line;
+        }
+        root.Write(relative, bytes.substr(0, end) + layers + bytes.substr(end));
+        return;
+    }
     case Damage::LeavesRoot:
     {
         const std::string out = UpAndOver(relative);
@@ -762,6 +786,7 @@ void Apply(const DamagedRoot& root, const std::string& relative, Damage damage)
         return;
     }
     case Damage::EveryPictureAtCap:
+    case Damage::FolderPicturesAtCap:
     {
         // Made once, then linked in place of every picture of its kind.
         static const std::string png = gametest::PngAtCap();
@@ -770,8 +795,10 @@ void Apply(const DamagedRoot& root, const std::string& relative, Damage damage)
         fs::create_directories(pictures);
         std::ofstream(pictures / "cap.png", std::ios::binary) << png;
         std::ofstream(pictures / "cap.jpg", std::ios::binary) << jpeg;
+        const fs::path walked =
+            damage == Damage::EveryPictureAtCap ? root.Root() : (root.Root() / relative).parent_path();
         std::vector<fs::path> found;
-        for (const auto& entry : fs::recursive_directory_iterator(root.Root()))
+        for (const auto& entry : fs::recursive_directory_iterator(walked))
             if (entry.is_regular_file() && entry.path().parent_path() != pictures &&
                 (entry.path().extension() == ".png" || entry.path().extension() == ".jpg"))
                 found.push_back(entry.path());
@@ -1226,6 +1253,16 @@ TEST_P(DamagedDataTable, EveryKindOfFileDamagedGetsAnAnswerInTime)
          "nq/data/levels/ep1_meadow/layers.xml",
          nullptr,
          true},
+        // Each within its cap, together a minute of decoding and a gigabyte: the level is refused as one that
+        // costs more than a level may, naming the first of the costliest.
+        {"scenery of level 1",
+         "nq/data/levels/ep1_meadow/bg.jpg",
+         {D::FolderPicturesAtCap},
+         false,
+         false,
+         "nq/data/levels/ep1_meadow/bg.jpg",
+         nullptr,
+         true},
         // Each within its cap, together minutes of decoding: the start says it took too long, naming the first
         // of the costliest, its first logo.
         {"pictures", "logo/studio.png", {D::EveryPictureAtCap}, true, false, "logo/studio.png"},
@@ -1234,6 +1271,9 @@ TEST_P(DamagedDataTable, EveryKindOfFileDamagedGetsAnAnswerInTime)
         {"unlocks sheet", "nq/unlocks.csv", {D::Wraps}},
         {"unit sprite layout", "nq/units/t1units/layers.xml", {D::Wraps, D::NotANumber}, true, false,
          "nq/units/t1units/layers.xml"},
+        // Each layer looked for under every extension, they held the start for minutes.
+        {"unit sprite layout", "nq/units/t2units/layers.xml", {D::LayersToCap}, true, false,
+         "nq/units/t2units/layers.xml"},
     };
     struct Run
     {

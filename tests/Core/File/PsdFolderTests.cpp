@@ -31,6 +31,15 @@ const char* const kLayers = R"(<?xml version="1.0" encoding="utf-8"?>
 </Layers>
 )";
 
+// A list of that many layers, each in a group of its own.
+std::string ManyLayers(size_t count)
+{
+    std::string xml = "<Layers>";
+    for (size_t i = 0; i < count; ++i)
+        xml += "<Layer name=\"g" + std::to_string(i) + "/x\"/>";
+    return xml + "</Layers>";
+}
+
 class PsdFolderTest : public hvtest::DataRootTest
 {
 protected:
@@ -238,6 +247,8 @@ TEST_F(PsdFolderTest, AListThatCannotBeReadIsNoEmptyList)
         {"a number that does not read", "<Layers><Layer name=\"a/b\" x=\"nan\"/></Layers>", false},
         {"no layers", "<Layers/>", true},
         {"whole", kLayers, true},
+        {"as many layers as a list may hold", ManyLayers(file::PsdFolder::kMaxLayers), true},
+        {"one layer more", ManyLayers(file::PsdFolder::kMaxLayers + 1), false},
     };
     for (const Case& c : cases)
     {
@@ -292,6 +303,39 @@ TEST_F(PsdFolderTest, OpenChildTestsThePictureUnlessFromAnAtlas)
 
     EXPECT_TRUE(image->LayerFileExists(L"btn/play"));
     EXPECT_FALSE(image->LayerFileExists(L"bg"));
+}
+
+// A layer's picture is looked for in its folder as the folder stands at the
+// first look into it: found at any depth and under any extension; missing
+// where its folder is; names of odd parts left to the lookup.
+TEST_F(PsdFolderTest, PicturesAreFoundWhereverTheyLie)
+{
+    std::unique_ptr<file::ImageContainer> image = OpenWith(
+        "<Layers><Layer name=\"top\"/><Layer name=\"kind/walk/f1\"/><Layer name=\"kind/walk/f2\"/>"
+        "<Layer name=\"none/f1\"/><Layer name=\"kind/../top\"/><Layer name=\"kind//walk/f1\"/></Layers>");
+    // Written after the opening, before the first look.
+    dir.Write("ui/top.jpg", "jpg bytes");
+    dir.Write("ui/kind/walk/f1.png", "png bytes");
+    dir.Write("ui/kind/walk/f2.tga", "tga bytes");
+    struct Case
+    {
+        std::wstring layer;
+        int found; // the extension's index; -1 for none
+    };
+    const Case cases[] = {
+        {L"top", 2}, {L"kind/walk/f1", 4}, {L"kind/walk/f2", 5}, {L"none/f1", -1}, {L"kind/../top", -1},
+        {L"kind//walk/f1", 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.layer.begin(), c.layer.end()));
+        int found = -1;
+        std::unique_ptr<file::ImageFileInfo> picture(image->OpenChild(c.layer, kPictures, 6, &found));
+        EXPECT_EQ(picture != nullptr, c.found >= 0);
+        EXPECT_EQ(found, c.found);
+        EXPECT_EQ(image->LayerFileExists(c.layer), c.found >= 0);
+        EXPECT_EQ(image->LayerFileName(c.layer).empty(), c.found < 0);
+    }
 }
 
 // The picture file a damaged layer is named by: the one a picture is looked
@@ -389,6 +433,22 @@ TEST_F(PsdFolderTest, GroupListingsLowerCaseTheQueryOnly)
     EXPECT_TRUE(image->HasLayer(L"MENU"));
     EXPECT_TRUE(image->HasLayer(L"DLG/SUB/X"));
     EXPECT_FALSE(image->HasLayer(L"Big/Only")); // the query is lower-cased, the stored name is not
+}
+
+// A group's layers come in reading order, a repeated name again where it
+// stands, whatever their names' order.
+TEST_F(PsdFolderTest, AGroupListingKeepsTheReadingOrder)
+{
+    std::unique_ptr<file::ImageContainer> image = OpenWith(
+        "<Layers><Layer name=\"walk/f2\"/><Layer name=\"walkabout\"/><Layer name=\"walk/f10\"/>"
+        "<Layer name=\"idle/f1\"/><Layer name=\"walk/f1\"/><Layer name=\"walk/deep/f0\"/><Layer name=\"walk/f2\"/>"
+        "</Layers>");
+    std::vector<std::wstring> out;
+    EXPECT_EQ(image->ListLayers(L"walk", false, out, true), HV_OK);
+    EXPECT_EQ(out, (std::vector<std::wstring>{L"f2", L"f10", L"f1", L"f2"}));
+    out.clear();
+    EXPECT_EQ(image->ListLayers(L"walk", true, out, false), HV_OK);
+    EXPECT_EQ(out, (std::vector<std::wstring>{L"walk/f2", L"walk/f10", L"walk/f1", L"walk/deep/f0", L"walk/f2"}));
 }
 
 TEST_F(PsdFolderTest, AnUndecodableDocumentHasNoLayers)
