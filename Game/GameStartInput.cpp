@@ -2,6 +2,7 @@
 // alone. While the start loads the logos answer taps and a close ends the
 // game at once; nothing else of the game is there yet.
 #include "Core/Base/LogMessage.h"
+#include "Core/Input/InputListener.h"
 #include "Core/Render/Render.h"
 #include "Framework/GameWindow.h"
 #include "Game/Game.h"
@@ -9,7 +10,6 @@
 
 namespace
 {
-constexpr int kLeftButton = 1;
 // Enough for a burst of taps and moves between two loading steps; a flood
 // waits for the next step rather than holding the load.
 constexpr size_t kMessagesPerStep = 64;
@@ -31,7 +31,7 @@ void Game::AnswerWindowDuringStart()
 HVResultEnum Game::OnMouseDown(const input::Point& position, int button)
 {
     // Every screen and dialog of the game answers the left button alone.
-    if (button != kLeftButton)
+    if (button != input::kLeftButton)
         return HV_OK;
     if (!IsStarting())
         return GameApplication::OnMouseDown(position, button);
@@ -47,7 +47,7 @@ HVResultEnum Game::OnMouseDown(const input::Point& position, int button)
 
 HVResultEnum Game::OnMouseUp(const input::Point& position, int button)
 {
-    if (button != kLeftButton || IsStarting())
+    if (button != input::kLeftButton || IsStarting())
         return HV_OK; // the press acted, if anything did
     return GameApplication::OnMouseUp(position, button);
 }
@@ -55,7 +55,7 @@ HVResultEnum Game::OnMouseUp(const input::Point& position, int button)
 HVResultEnum Game::OnDoubleClick(const input::Point& position, int button)
 {
     // A quick second tap comes as a double click: on the logos, one more press.
-    if (button != kLeftButton)
+    if (button != input::kLeftButton)
         return HV_OK;
     if (IsStarting())
         return OnMouseDown(position, button);

@@ -1,5 +1,6 @@
 #include "Game/GameWindow.h"
 
+#include "Core/Input/InputListener.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/ParticleSystem.h"
 #include "Core/Render/RenderState.h"
@@ -19,7 +20,6 @@ namespace
 // The board takes every pointer event on the screen.
 constexpr float kHitOrigin = -10000.0f;
 constexpr float kHitSize = 20000.0f;
-constexpr int kLeftButton = 1;
 
 // Developer keys: digits and lower-case letters are their own key codes.
 constexpr int kKeyWaveDebug = '1';
@@ -189,7 +189,7 @@ PressReceiver GameWindow::ReceiverAt(int x, int y) const
 
 HVResultEnum GameWindow::OnWidgetMouseDown(const math::Vector3& point, int button)
 {
-    if (button != kLeftButton)
+    if (button != input::kLeftButton)
         return HV_OK;
     const int x = Truncate(point.x);
     const int y = Truncate(point.y);

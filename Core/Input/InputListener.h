@@ -5,6 +5,10 @@
 
 namespace input
 {
+// The mouse buttons as the listener is told them.
+constexpr int kLeftButton = 1;
+constexpr int kRightButton = 3;
+
 // Receives keyboard and mouse input in logical coordinates. Buttons: 1 left,
 // 3 right. Keys are engine key codes. The results are not used by the caller.
 class InputListener

@@ -1,6 +1,7 @@
 #include "Game/Hud/OverButtons.h"
 
 #include "Core/File/ImageContainer.h"
+#include "Core/Input/InputListener.h"
 #include "Core/Sound/SoundTags.h"
 #include "Game/Data/LocalStrings.h"
 #include "Game/Game.h"
@@ -15,7 +16,6 @@ namespace overbuttons
 namespace
 {
 const wchar_t* const kClickSound = L"simple";
-constexpr int kLeftButton = 1;
 
 GameWindow* RootBoard()
 {
@@ -123,8 +123,8 @@ void TapButton(const HUDButtonOver& button)
         return;
     const float* rect = button.mNormal->mRect;
     const math::Vector3 centre(rect[0] + button.mOffsetX + rect[2] / 2.0f, rect[1] + rect[3] / 2.0f, 0.0f);
-    board->OnWidgetMouseDown(centre, kLeftButton);
-    board->OnWidgetMouseUp(centre, kLeftButton);
+    board->OnWidgetMouseDown(centre, input::kLeftButton);
+    board->OnWidgetMouseUp(centre, input::kLeftButton);
 }
 
 HUDButtonOver* FindButton(const std::vector<HUDButtonOver*>& buttons, const std::wstring& name)

@@ -2,6 +2,7 @@
 
 #include "Core/App/Application.h"
 #include "Core/Base/LogMessage.h"
+#include "Core/Input/InputListener.h"
 #include "Core/Input/Win32/InputWin32.h"
 #include "Platform/Win32/HangUp.h"
 #include "Platform/Win32/MessageBox.h"
@@ -338,22 +339,22 @@ LRESULT WindowWin32::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         mInput->MouseMove(pos);
         return 0;
     case WM_LBUTTONDOWN:
-        mInput->MouseDown(pos, 1);
+        mInput->MouseDown(pos, input::kLeftButton);
         return 0;
     case WM_LBUTTONUP:
-        mInput->MouseUp(pos, 1);
+        mInput->MouseUp(pos, input::kLeftButton);
         return 0;
     case WM_LBUTTONDBLCLK:
-        mInput->DoubleClick(pos, 1);
+        mInput->DoubleClick(pos, input::kLeftButton);
         return 0;
     case WM_RBUTTONDOWN:
-        mInput->MouseDown(pos, 3);
+        mInput->MouseDown(pos, input::kRightButton);
         return 0;
     case WM_RBUTTONUP:
-        mInput->MouseUp(pos, 3);
+        mInput->MouseUp(pos, input::kRightButton);
         return 0;
     case WM_RBUTTONDBLCLK:
-        mInput->DoubleClick(pos, 3);
+        mInput->DoubleClick(pos, input::kRightButton);
         return 0;
     case WM_MOUSEWHEEL:
     {
