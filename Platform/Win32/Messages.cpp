@@ -227,7 +227,8 @@ void TranslateButton(HWND hwnd, WindowImpl& w, const SDL_MouseButtonEvent& e)
         // are the ones this stand-in documents.
         const PressRecord& prev = w.lastPress;
         const bool isDouble = prev.button == e.button && e.timestamp - prev.time <= GetState().doubleClickTime
-                              && std::abs(e.x - prev.x) <= 2 && std::abs(e.y - prev.y) <= 2;
+                              && std::abs(e.x - prev.x) <= kDoubleClickDrift
+                              && std::abs(e.y - prev.y) <= kDoubleClickDrift;
         message = isDouble ? base + 2 : base;
         // The press after a double click starts a new count.
         w.lastPress = isDouble ? PressRecord{} : PressRecord{e.button, e.timestamp, e.x, e.y};

@@ -52,4 +52,6 @@ void RemoveMainThreadWork(int id);
 void SetTimerClock(std::function<uint64_t()> clock);
 void SetDoubleClickTime(uint32_t ms);
 uint32_t GetDoubleClickTime();
+// How far, either way, a double click's second press may lie from its first.
+constexpr int kDoubleClickDrift = 2;
 } // namespace win32

@@ -1,0 +1,30 @@
+#pragma once
+
+// The second tap of a double tap: a press within the double-click time of
+// the press before it, no further from it than a double click may drift.
+// Both taps are one gesture: the second is no new choice on what the first
+// opened.
+#include "Platform/Win32/Messages.h"
+
+#include <optional>
+
+namespace doubletap
+{
+// Logical units a double tap's second press may lie from its first, either
+// way: as far as the window lets a double click drift.
+constexpr int kDrift = win32::kDoubleClickDrift;
+
+// When and where a press went down: on the press settle's clock, at the
+// logical screen point.
+struct Press
+{
+    double at = 0.0;
+    int x = 0;
+    int y = 0;
+};
+
+// A press at the point, now.
+Press At(int x, int y);
+// Whether `second` is the second tap of a double tap begun by `first`.
+bool IsSecondTap(const std::optional<Press>& first, const Press& second);
+} // namespace doubletap
