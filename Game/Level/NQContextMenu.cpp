@@ -177,6 +177,18 @@ int NQContextMenu::ItemIndexAt(int x, int y) const
     return -1;
 }
 
+bool NQContextMenu::StandsFor(const void* spotOrTower) const
+{
+    if (mState == kClosing || !spotOrTower)
+        return false;
+    return spotOrTower == mSpotFrame || spotOrTower == mTower;
+}
+
+bool NQContextMenu::IsSecondTapOfOpening(int x, int y) const
+{
+    return doubletap::IsSecondTap(mOpenedBy, doubletap::At(x, y));
+}
+
 float NQContextMenu::GetItemPrice(int32_t key) const
 {
     const NQContextMenuItem* item = FindItem(key);

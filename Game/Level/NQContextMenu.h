@@ -3,10 +3,12 @@
 // The context ring of the running level: the small circular menu around a
 // build spot or a tower. A release opens it, a press on an item carries out
 // the choice; it fades in and out in 0.2 s.
+#include "Game/Level/DoubleTap.h"
 #include "Game/Level/NQContextMenuLayout.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,12 @@ public:
     // state: what the player sees there while the ring grows or fades.
     // Its index in the items; -1 for none. Without side effects.
     int ItemIndexAt(int x, int y) const;
+    // Whether the ring is the one of that spot frame or tower. A fading ring
+    // is no one's: a tap on its spot or tower opens that ring again.
+    bool StandsFor(const void* spotOrTower) const;
+    // Whether a press at the point now is the second tap of the double tap
+    // whose first tap opened the ring.
+    bool IsSecondTapOfOpening(int x, int y) const;
     // The price of the first item with that key; 0 when none has it.
     float GetItemPrice(int32_t key) const;
     // The first item with that key; null when none has it.
@@ -157,4 +165,6 @@ public:
     std::vector<ringlayout::Box> mLabelKeepOff;
     // The screen rectangle of the last KeepWithin; empty before.
     ringlayout::Box mBounds;
+    // The press whose release opened the ring; none when it opened otherwise.
+    std::optional<doubletap::Press> mOpenedBy;
 };

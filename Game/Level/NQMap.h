@@ -4,6 +4,7 @@
 #include "Game/Data/NQEpisodeSetup.h"
 #include "Game/Hud/LevelHud.h"
 #include "Game/Level/CheckedPictures.h"
+#include "Game/Level/DoubleTap.h"
 #include "Game/Level/NQScreenState.h"
 #include "Game/Roads/CurvePoint.h"
 #include "Game/Units/EffectList.h"
@@ -433,6 +434,9 @@ public:
     bool mPressTaken = false;
     // The receiver of the press whose release is awaited; none once released.
     std::optional<PressReceiver> mPress;
+    // When and where the last press went down: a ring its release opens
+    // knows the double tap it begins.
+    std::optional<doubletap::Press> mPressedAt;
     // The front end, reached only through its face; owned, made by the factory.
     LevelHud* mHud = nullptr;
     std::vector<NQSpot*>* mSpots = nullptr;

@@ -136,6 +136,7 @@ NQMap::RingOpening NQMap::OpenContextMenuAt(int x, int y)
         if (mTutorialSpotFilter != kNoSpotFilter && spotFrame->mName != L"#" + std::to_wstring(mTutorialSpotFilter))
             return RingOpening::kSpotHandled;
         mContextMenu = new NQContextMenu;
+        mContextMenu->mOpenedBy = mPressedAt;
         if (spotFrame->mSpot && spotFrame->mSpot->mOwned)
         {
             const auto& frames = mDecorationSet->mSpotFrames;
@@ -158,6 +159,7 @@ NQMap::RingOpening NQMap::OpenContextMenuAt(int x, int y)
         return RingOpening::kRingLeft;
     }
     mContextMenu = new NQContextMenu;
+    mContextMenu->mOpenedBy = mPressedAt;
     mContextMenu->OpenTowerMenu(tower);
     if (IsTutorialTower(*tower))
         LevelTutorial::Get()->OnEvent(L"tower_select_3");

@@ -112,13 +112,13 @@ void ChooseOnRing(NQMap& map, int x, int y)
 }
 
 // The ring goes for a press beside its items: a press on its own spot or
-// tower only closes it (true); another spot or tower takes its place at
-// once, so the release opens that one's ring; anything else sees it fade.
+// tower only closes it (true); another spot or tower, or its own while it
+// fades, takes its place at once, so the release opens that one's ring;
+// anything else sees it fade.
 bool LeaveRingFor(NQMap& map, const NQPressTarget& target)
 {
     NQContextMenu*& ring = map.mContextMenu;
-    const bool ownTarget = target.receiver.owner == ring->mSpotFrame || target.receiver.owner == ring->mTower;
-    if (target.kind == NQPressTarget::kTowerOrSpot && ownTarget)
+    if (target.kind == NQPressTarget::kTowerOrSpot && ring->StandsFor(target.receiver.owner))
     {
         map.mPressTaken = true;
         ring->Close();
@@ -184,7 +184,11 @@ void NQMap::OnMouseDown(int x, int y)
 {
     // Only the release of this press can be one the press acted for.
     mPressTaken = false;
+    mPressedAt = doubletap::At(x, y);
     mPress = PressReceiverAt(x, y);
+    // Only the next press can be the second tap of the tap that opened the ring.
+    if (mContextMenu)
+        mContextMenu->mOpenedBy.reset();
     if (mHud)
         mHud->OnMouseMove(x, y);
     LevelTutorial::Get()->OnMouseMove(x, y);

@@ -39,6 +39,25 @@ Area ShownArea(const NQMap& map)
     }
     return Area{map.mViewportX, map.mViewportY, map.mViewportWidth, map.mViewportHeight};
 }
+
+// Whether the target is part of the ring: one of its items' places, or the
+// spot or tower it stands around.
+bool IsPartOf(const NQPressTarget& target, const NQContextMenu& ring)
+{
+    const void* owner = target.receiver.owner;
+    if (target.kind == NQPressTarget::kRingItem)
+        return owner == &ring;
+    return target.kind == NQPressTarget::kTowerOrSpot && owner && (owner == ring.mSpotFrame || owner == ring.mTower);
+}
+
+// Whether the map point lies on the ring's own spot or tower.
+bool IsOwnSpotOrTower(const NQMap& map, const NQContextMenu& ring, int x, int y)
+{
+    const NQFrameEntry* spot = map.FindSpotEntryAt(float(x), float(y));
+    if (spot && spot == ring.mSpotFrame)
+        return true;
+    return ring.mTower && map.FindTowerAt(float(x), float(y)) == ring.mTower;
+}
 } // namespace
 
 bool NQPressTarget::IsShown(const NQMap& map, int x, int y)
@@ -47,8 +66,13 @@ bool NQPressTarget::IsShown(const NQMap& map, int x, int y)
     return !shown.HasArea() || shown.Contains(float(x), float(y));
 }
 
-NQPressTarget NQPressTarget::Find(const NQMap& map, int x, int y)
+namespace
 {
+// The topmost thing at the point, whenever the press.
+NQPressTarget FindTopmost(const NQMap& map, int x, int y)
+{
+    using enum NQPressTarget::Kind;
+    using Kind = NQPressTarget::Kind;
     NQPressTarget target;
     target.mapX = (float(x) - map.mViewOffsetX) / map.mZoom;
     target.mapY = (float(y) - map.mViewOffsetY) / map.mZoom;
@@ -65,9 +89,12 @@ NQPressTarget NQPressTarget::Find(const NQMap& map, int x, int y)
     {
         if (const int32_t key = ring->HitTest(ix, iy); key >= 0)
             return found(kRingItem, ring, key);
-        // Fading after a choice its items are still drawn there: the press
-        // reaches nothing they covered, and acts on nothing.
-        if (const int index = ring->mState == NQContextMenu::kClosing ? ring->ItemIndexAt(ix, iy) : -1; index >= 0)
+        // Growing or fading, its items are drawn on their way to or from
+        // these places: a press there reaches nothing beneath, and acts on
+        // nothing. Fading, the ring gives way on its own spot or tower, where
+        // a tap opens it again.
+        const int index = ring->ItemIndexAt(ix, iy);
+        if (index >= 0 && !(ring->mState == NQContextMenu::kClosing && IsOwnSpotOrTower(map, *ring, ix, iy)))
         {
             found(kRingItem, ring, index);
             target.receiver = target.receiver.Settling();
@@ -80,7 +107,7 @@ NQPressTarget NQPressTarget::Find(const NQMap& map, int x, int y)
         target.receiver = map.mHud->ReceiverAt(x, y);
         return target;
     }
-    if (!IsShown(map, x, y))
+    if (!NQPressTarget::IsShown(map, x, y))
         return found(kOffField, nullptr);
     if (map.mWaveHints && map.mWaveHints->HitTest(ix, iy))
         return found(kWaveMarker, map.mWaveHints);
@@ -98,4 +125,16 @@ NQPressTarget NQPressTarget::Find(const NQMap& map, int x, int y)
     if (const NQTower* tower = map.FindTowerAt(float(ix), float(iy)))
         return found(kTowerOrSpot, tower);
     return found(kGround, &map, kGround);
+}
+} // namespace
+
+NQPressTarget NQPressTarget::Find(const NQMap& map, int x, int y)
+{
+    NQPressTarget target = FindTopmost(map, x, y);
+    // The second tap of the double tap that opened the ring is part of that
+    // one gesture: it neither closes the ring nor chooses on it.
+    const NQContextMenu* ring = map.mContextMenu;
+    if (ring && IsPartOf(target, *ring) && ring->IsSecondTapOfOpening(x, y))
+        target.receiver = target.receiver.Settling();
+    return target;
 }

@@ -25,7 +25,9 @@ struct NQPressTarget
         kGround,
     };
 
-    // The receiver at the screen point (x, y).
+    // The receiver at the screen point (x, y) of a press now: the topmost
+    // thing there, held back while it is part of a ring the press's double
+    // tap opened.
     static NQPressTarget Find(const NQMap& map, int x, int y);
     // Whether the display shows the screen point: not in the bars beside,
     // above or below the picture.

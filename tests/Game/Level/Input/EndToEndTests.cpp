@@ -11,12 +11,14 @@
 #include "Game/GameWindow.h"
 #include "Game/Level/NQContextMenu.h"
 #include "Game/Level/NQContextMenuItem.h"
+#include "Game/Level/NQDecorationSet.h"
 #include "Game/Level/NQLevelEconomy.h"
 #include "Game/Level/NQMap.h"
 #include "Game/Units/NQTower.h"
 #include "Game/Units/NQTowerSpecial.h"
 #include "GameFixture.h"
 #include "InputFixture.h"
+#include "PressSettleTime.h"
 #include "RecordingWindow.h"
 #include "support/TestWindow.h"
 
@@ -153,6 +155,58 @@ TEST_F(EndToEndTest, TowerBuiltUpgradedAndSoldThroughMouseEvents)
     Click(true, x, y);
     EXPECT_TRUE(map->mTowers.empty());
     EXPECT_EQ(map->mEconomy->mGold, 910);
+}
+
+// Through the window: the second press of a double click on a spot comes
+// as a double-click message and leaves the ring the first tap opened; a
+// press where an item of the growing ring will stand, over another spot,
+// opens nothing there; a tap on the spot while its ring fades opens it again.
+TEST_F(EndToEndTest, ARingOwnsItsSpotAndItsItemsPlacesThroughMouseEvents)
+{
+    const gametest::PressSettleTime doubleClick(500);
+    gametest::HeldCounter clock;
+    // The double click: the frames between the taps open the ring.
+    Tap(500, 384);
+    NQContextMenu* ring = map->mContextMenu;
+    ASSERT_NE(ring, nullptr);
+    clock.Pass(0.12);
+    Tap(500, 384);
+    ASSERT_EQ(map->mContextMenu, ring);
+    EXPECT_NE(ring->mState, NQContextMenu::kClosing);
+
+    // A new ring, and at once a tap where its first item grows to, over the
+    // priced spot.
+    delete map->mContextMenu;
+    map->mContextMenu = nullptr;
+    clock.Pass(1.0);
+    Tap(500, 384);
+    ring = map->mContextMenu;
+    ASSERT_NE(ring, nullptr);
+    float x = 0.0f;
+    float y = 0.0f;
+    float angle = 0.0f;
+    ring->PlaceItem(0, 1.0f, x, y, angle);
+    NQFrameEntry* covered = map->mDecorationSet->mSpotFrames.at(1);
+    covered->mRect[0] = x - covered->mRect[2] * 0.5f;
+    covered->mRect[1] = y - covered->mRect[3] * 0.5f;
+    clock.Pass(1.0);
+    Tap(x, y);
+    ASSERT_EQ(map->mContextMenu, ring);
+    EXPECT_EQ(ring->mState, NQContextMenu::kOpening);
+    EXPECT_EQ(ring->mSpotFrame, map->mDecorationSet->mSpotFrames.at(0));
+
+    // A tap beside closes it; one on its spot while it fades opens it again.
+    OpenFully();
+    clock.Pass(1.0);
+    Tap(900, 150);
+    ASSERT_EQ(map->mContextMenu, ring);
+    ASSERT_EQ(ring->mState, NQContextMenu::kClosing);
+    clock.Pass(1.0);
+    Tap(500, 384);
+    ASSERT_NE(map->mContextMenu, nullptr);
+    EXPECT_EQ(map->mContextMenu->mState, NQContextMenu::kOpening);
+    EXPECT_EQ(map->mContextMenu->mSpotFrame, map->mDecorationSet->mSpotFrames.at(0));
+    EXPECT_TRUE(map->mTowers.empty());
 }
 
 TEST_F(EndToEndTest, WheelReachesTheHudAndAnOverlayTakesThePointerButTheDrag)

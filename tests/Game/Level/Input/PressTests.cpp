@@ -12,6 +12,7 @@
 #include "Game/Level/NQWaveHintStrip.h"
 #include "Game/Level/NQWaveManager.h"
 #include "Game/Units/NQTowerSpecial.h"
+#include "PressSettleTime.h"
 #include "TempProfileStore.h"
 
 #include <gtest/gtest.h>
@@ -376,15 +377,238 @@ TEST_F(PressTest, BranchUpgradeThatCannotBePaidKeepsTheInPlaceCount)
     EXPECT_EQ(Economy().mGold, 850);
 }
 
-TEST_F(PressTest, PressDuringTheOpeningFadeClosesTheRing)
+// While the ring grows nothing on it can be chosen: a press beside its
+// items closes it; one where an item is growing to is held by that item.
+TEST_F(PressTest, PressDuringTheOpeningFadeClosesTheRingOnlyBesideItsItems)
 {
     TapSpot(kOpenSpot);
     int x = 0;
     int y = 0;
     Centre(SpotFrame(kOpenSpot), x, y);
+    // The magic tower's place is right below the spot.
     map->OnMouseDown(x, y + 80);
+    map->OnMouseUp(x, y + 80);
+    EXPECT_EQ(Ring()->mState, NQContextMenu::kOpening);
+    map->OnMouseDown(x + 130, y);
     EXPECT_EQ(Ring()->mState, NQContextMenu::kClosing);
     EXPECT_TRUE(map->mTowers.empty());
+}
+
+// The press on an item's place while the ring grows reaches nothing that
+// lies beneath it, at any moment of the growth, and leaves the ring growing.
+TEST_F(PressTest, TheItemsOfAGrowingRingOwnTheirPlaces)
+{
+    enum Under
+    {
+        kAnotherSpot,
+        kMarker,
+        kEnemy,
+    };
+    struct Case
+    {
+        const char* name;
+        Under under;
+        float grown; // seconds of the 0.2 s growth behind it
+    };
+    const Case cases[] = {
+        {"another spot, at once", kAnotherSpot, 0.0f},
+        {"another spot, nearly grown", kAnotherSpot, 0.19f},
+        {"a wave marker", kMarker, 0.1f},
+        {"an enemy", kEnemy, 0.1f},
+    };
+    NQEnemy* enemy = SpawnNow(units::kTank);
+    ASSERT_NE(enemy, nullptr);
+    enemy->mLastDrawnFrame = enemy->GetProto()->spriteSet->GetFrames("walk")[0];
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        delete map->mContextMenu;
+        map->mContextMenu = nullptr;
+        map->mWaveHints->Clear();
+        map->mSelectedEnemy = nullptr;
+        Waves().mClock = 5.0f;
+        TapSpot(kOpenSpot);
+        NQContextMenu* ring = Ring();
+        ASSERT_NE(ring, nullptr);
+        ring->Update(c.grown);
+        ASSERT_EQ(ring->mState, NQContextMenu::kOpening);
+        for (size_t i = 0; i < ring->mItems.size(); ++i)
+        {
+            SCOPED_TRACE("item " + std::to_string(i));
+            float fx = 0.0f;
+            float fy = 0.0f;
+            float angle = 0.0f;
+            ring->PlaceItem(i, 1.0f, fx, fy, angle);
+            const int x = int(fx);
+            const int y = int(fy);
+            if (c.under == kAnotherSpot)
+            {
+                NQFrameEntry* spot = SpotFrame(kPricedSpot);
+                spot->mRect[0] = float(x) - spot->mRect[2] * 0.5f;
+                spot->mRect[1] = float(y) - spot->mRect[3] * 0.5f;
+            }
+            if (c.under == kMarker)
+            {
+                map->mWaveHints->Clear();
+                AddWaveHint(10.0f);
+                map->mWaveHints->mHints.back()->mRect[0] = float(x) - 20.0f;
+                map->mWaveHints->mHints.back()->mRect[1] = float(y) - 15.0f;
+            }
+            if (c.under == kEnemy)
+            {
+                NQEnemy::Bounds bounds;
+                ASSERT_TRUE(enemy->GetBounds(bounds));
+                enemy->mDrawX += float(x) - bounds.x;
+                enemy->mDrawY += float(y) - bounds.y;
+                ASSERT_EQ(map->mWaveManager->EnemyAt(float(x), float(y)), enemy);
+            }
+            const int hudPresses = CountCalls("HUD.OnMouseDown");
+            const int hudReleases = CountCalls("HUD.OnMouseUp");
+            gametest::Tap(*map, x, y);
+
+            ASSERT_EQ(Ring(), ring);
+            EXPECT_EQ(ring->mState, NQContextMenu::kOpening);
+            EXPECT_EQ(ring->mSpotFrame, SpotFrame(kOpenSpot));
+            EXPECT_TRUE(map->mTowers.empty());
+            EXPECT_EQ(Waves().mClock, 5.0f);
+            EXPECT_EQ(map->mWaveHints->mHints.size(), c.under == kMarker ? 1u : 0u);
+            EXPECT_EQ(map->mSelectedEnemy, nullptr);
+            EXPECT_EQ(CountCalls("HUD.OnMouseDown"), hudPresses);
+            EXPECT_EQ(CountCalls("HUD.OnMouseUp"), hudReleases);
+        }
+    }
+}
+
+// A double tap on a spot or tower leaves the ring its first tap opened:
+// the second tap, within the double-click time and drift of the first
+// press, neither closes it nor chooses on it, whether the ring still grows
+// or has opened by then. A tap later or further off is a tap of its own.
+TEST_F(PressTest, ADoubleTapLeavesTheRingItsFirstTapOpened)
+{
+    const gametest::PressSettleTime doubleClick(500);
+    gametest::HeldCounter clock;
+    NQTower* tower = BuildOn(kTutorialSpot, towers::kCannon);
+    ASSERT_NE(tower, nullptr);
+    enum On
+    {
+        kOpenSpotRing,
+        kPricedSpotRing,
+        kTowerRing,
+    };
+    struct Case
+    {
+        const char* name;
+        On on;
+        double gap;  // seconds from the first press to the second
+        int drift;   // units the second press lies off the first, each way
+        bool stays;
+    };
+    const Case cases[] = {
+        {"build ring, quick", kOpenSpotRing, 0.08, 0, true},
+        {"build ring, drifted", kOpenSpotRing, 0.2, 2, true},
+        {"build ring, opened by then", kOpenSpotRing, 0.45, 0, true},
+        {"buy ring", kPricedSpotRing, 0.15, 1, true},
+        {"tower ring", kTowerRing, 0.15, 2, true},
+        {"build ring, a tap after the double-click time", kOpenSpotRing, 0.5, 0, false},
+        {"build ring, a tap further off", kOpenSpotRing, 0.1, 3, false},
+        {"tower ring, a tap after the double-click time", kTowerRing, 0.6, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        delete map->mContextMenu;
+        map->mContextMenu = nullptr;
+        clock.Pass(1.0);
+        int x = int(tower->mX);
+        int y = int(tower->mY);
+        if (c.on != kTowerRing)
+            Centre(SpotFrame(c.on == kOpenSpotRing ? kOpenSpot : kPricedSpot), x, y);
+        map->OnMouseDown(x, y);
+        clock.Pass(c.gap / 2.0);
+        map->OnMouseUp(x, y);
+        NQContextMenu* ring = Ring();
+        ASSERT_NE(ring, nullptr);
+        // The frames between the taps grow the ring.
+        ring->Update(float(c.gap));
+        const int opened = ring->mState;
+        const int hudPresses = CountCalls("HUD.OnMouseDown");
+        clock.Pass(c.gap / 2.0);
+        gametest::Tap(*map, x + c.drift, y - c.drift);
+
+        ASSERT_EQ(Ring(), ring);
+        EXPECT_EQ(ring->mState, c.stays ? opened : int(NQContextMenu::kClosing));
+        EXPECT_EQ(map->mTowers.size(), 1u);
+        EXPECT_EQ(tower->mLevel, 0);
+        EXPECT_EQ(CountCalls("HUD.OnMouseDown"), hudPresses);
+        if (!c.stays)
+            continue;
+        // A third tap right after is a tap of its own: it closes the ring.
+        clock.Pass(0.05);
+        gametest::Tap(*map, x, y);
+        EXPECT_EQ(ring->mState, NQContextMenu::kClosing);
+    }
+}
+
+// A tap beside a ring closes it; a tap on its spot or tower while it fades
+// opens that ring again, at once or late in the fade, and also where one of
+// its fading items covers the spot (a ring moved off a border).
+TEST_F(PressTest, ATapOnASpotOrTowerWhoseRingFadesOpensItAgain)
+{
+    NQTower* tower = BuildOn(kTutorialSpot, towers::kCannon);
+    ASSERT_NE(tower, nullptr);
+    struct Case
+    {
+        const char* name;
+        bool onTower;
+        float faded; // seconds of the 0.2 s fade behind it
+        bool itemOverIt;
+    };
+    const Case cases[] = {
+        {"spot, at once", false, 0.0f, false},
+        {"spot, late in the fade", false, 0.19f, false},
+        {"spot under an item", false, 0.1f, true},
+        {"tower", true, 0.1f, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        delete map->mContextMenu;
+        map->mContextMenu = nullptr;
+        int x = int(tower->mX);
+        int y = int(tower->mY);
+        if (!c.onTower)
+            Centre(SpotFrame(kOpenSpot), x, y);
+        gametest::Tap(*map, x, y);
+        ASSERT_NE(Ring(), nullptr);
+        OpenFully();
+        if (c.itemOverIt)
+        {
+            float ix = 0.0f;
+            float iy = 0.0f;
+            float angle = 0.0f;
+            Ring()->PlaceItem(0, 1.0f, ix, iy, angle);
+            Ring()->mCenterX += float(x) - ix;
+            Ring()->mCenterY += float(y) - iy;
+            ASSERT_EQ(Ring()->ItemIndexAt(x, y), 0);
+        }
+        // Beside the ring, on the open ground.
+        gametest::Tap(*map, 150, 150);
+        ASSERT_NE(Ring(), nullptr);
+        ASSERT_EQ(Ring()->mState, NQContextMenu::kClosing);
+        Ring()->Update(c.faded);
+        ASSERT_TRUE(Ring()->mActive);
+        const int opened = CountTag(L"context_in");
+
+        gametest::Tap(*map, x, y);
+
+        ASSERT_NE(Ring(), nullptr);
+        EXPECT_EQ(Ring()->mState, NQContextMenu::kOpening);
+        EXPECT_EQ(CountTag(L"context_in"), opened + 1);
+        if (c.onTower)
+            EXPECT_EQ(Ring()->mTower, tower);
+        else
+            EXPECT_EQ(Ring()->mSpotFrame, SpotFrame(kOpenSpot));
+    }
 }
 
 // An open ring closes on a press beside its items, and the press still

@@ -4,6 +4,7 @@
 // the bars beside or above the picture.
 #include "BuiltContentFixture.h"
 #include "MapTap.h"
+#include "PressSettleTime.h"
 #include "ShippedLevels.h"
 
 #include "Core/App/Win32/MonitorList.h"
@@ -33,6 +34,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +72,26 @@ constexpr Shape kShapes[] = {
     {"16:9", 1920, 1080},
     {"21:9", 2560, 1080},
 };
+
+// The design screen and the widest, where the level's picture is widened.
+constexpr Shape kRingShapes[] = {
+    {"1024x768", 1024, 768},
+    {"1366x768", 1366, 768},
+};
+// The double-click time the ring's rows run with, and the moments of a
+// double tap: the first release, the second press; and a gap that makes
+// the next tap one of its own.
+constexpr uint32_t kDoubleClickMs = 500;
+constexpr double kFirstRelease = 0.06;
+constexpr double kSecondPress = 0.15;
+constexpr double kApart = 1.0;
+// Seconds of the ring's 0.2 s growth or fade behind a press on it.
+constexpr float kHalfFade = 0.1f;
+// Open ground beside a ring is looked for on circles around its spot.
+constexpr float kGroundNear = 150.0f;
+constexpr float kGroundFar = 300.0f;
+constexpr float kGroundStep = 50.0f;
+constexpr int kGroundDirections = 16;
 
 struct Point
 {
@@ -388,6 +411,7 @@ protected:
         size_t markers = 0;
         float clock = 0.0f;
         const void* ring = nullptr;
+        const void* ringSpot = nullptr;
         int ringState = 0;
         size_t towers = 0;
         float speed = 0.0f;
@@ -400,6 +424,21 @@ protected:
         bool operator==(const State&) const = default;
     };
 
+    // Open ground near the spot, clear of its ring: a tap there only closes
+    // the ring.
+    std::optional<Point> GroundNear(Point spot) const
+    {
+        for (float distance = kGroundNear; distance <= kGroundFar; distance += kGroundStep)
+            for (int k = 0; k < kGroundDirections; ++k)
+            {
+                const float a = float(k) * 2.0f * 3.14159265f / float(kGroundDirections);
+                const Point p{int(float(spot.x) + std::cos(a) * distance), int(float(spot.y) + std::sin(a) * distance)};
+                if (NQPressTarget::Find(*map, p.x, p.y).kind == NQPressTarget::kGround)
+                    return p;
+            }
+        return std::nullopt;
+    }
+
     State Now() const
     {
         State now;
@@ -408,6 +447,7 @@ protected:
         now.markers = map->mWaveHints->mHints.size();
         now.clock = map->mWaveManager->mClock;
         now.ring = map->mContextMenu;
+        now.ringSpot = map->mContextMenu ? map->mContextMenu->mSpotFrame : nullptr;
         now.ringState = map->mContextMenu ? map->mContextMenu->mState : -1;
         now.towers = map->mTowers.size();
         now.speed = map->mSpeed;
@@ -618,6 +658,105 @@ TEST_P(ShippedLevelPressTest, AReleaseOnAnotherThingThanThePressedDoesNothing)
     }
     EXPECT_GT(pairs, size_t(0));
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults in " << pairs << " pairs, the first:\n"
+                                << Listed(faults);
+}
+
+// A ring owns its items' places and its spot in every state, on every spot
+// of each level at the design screen and the widest: a press where an item
+// grows to reaches nothing beneath it (another spot's ring, a wave marker,
+// the HUD) and leaves the ring growing; a double tap on a spot leaves the
+// ring its first tap opened; a tap on a spot whose ring fades after a tap
+// beside it opens that ring again.
+TEST_P(ShippedLevelPressTest, ARingOwnsItsPlaceWhileItGrowsIsOpenAndFades)
+{
+    const ShippedLevel& level = GetParam();
+    Start(level.Mode(), level.episode, level.level);
+    const gametest::PressSettleTime doubleClick(kDoubleClickMs);
+    gametest::HeldCounter clock;
+    std::vector<std::string> faults;
+    size_t places = 0;
+    size_t spots = 0;
+    const auto toScreen = [this](float mapX, float mapY) {
+        return Point{int(mapX * map->mZoom + map->mViewOffsetX), int(mapY * map->mZoom + map->mViewOffsetY)};
+    };
+    for (const Shape& shape : kRingShapes)
+    {
+        UseShape(shape);
+        for (Point spot : SpotPoints())
+        {
+            const std::string where = std::string(shape.name) + ", spot at " + Describe(spot);
+            ++spots;
+            // The items' places while the ring grows.
+            Settle();
+            clock.Pass(kApart);
+            gametest::Tap(*map, spot.x, spot.y);
+            NQContextMenu* ring = map->mContextMenu;
+            if (!ring)
+            {
+                faults.push_back(where + ": no ring opened");
+                continue;
+            }
+            ring->Update(kHalfFade);
+            for (size_t i = 0; i < ring->mItems.size(); ++i)
+            {
+                float x = 0.0f;
+                float y = 0.0f;
+                float angle = 0.0f;
+                ring->PlaceItem(i, 1.0f, x, y, angle);
+                const Point place = toScreen(x, y);
+                ++places;
+                clock.Pass(kApart);
+                const State before = Now();
+                gametest::Tap(*map, place.x, place.y);
+                if (Now() == before)
+                    continue;
+                faults.push_back(where + ": a press on item " + std::to_string(i) + " at " + Describe(place) +
+                                 " while the ring grows acted");
+                break; // the ring may be gone
+            }
+
+            // A double tap.
+            Settle();
+            clock.Pass(kApart);
+            map->OnMouseDown(spot.x, spot.y);
+            clock.Pass(kFirstRelease);
+            map->OnMouseUp(spot.x, spot.y);
+            ring = map->mContextMenu;
+            clock.Pass(kSecondPress - kFirstRelease);
+            if (ring)
+                ring->Update(float(kSecondPress - kFirstRelease));
+            gametest::Tap(*map, spot.x, spot.y);
+            if (!ring || map->mContextMenu != ring || ring->mState == NQContextMenu::kClosing)
+                faults.push_back(where + ": a double tap left no ring open");
+
+            // A tap beside, then one on the spot while the ring fades.
+            if (!OpenRingOn(spot))
+                continue;
+            const NQFrameEntry* frame = map->mContextMenu->mSpotFrame;
+            const std::optional<Point> beside = GroundNear(spot);
+            if (!beside)
+            {
+                faults.push_back(where + ": no open ground near");
+                continue;
+            }
+            clock.Pass(kApart);
+            gametest::Tap(*map, beside->x, beside->y);
+            if (!map->mContextMenu || map->mContextMenu->mState != NQContextMenu::kClosing)
+            {
+                faults.push_back(where + ": a tap beside at " + Describe(*beside) + " left the ring open");
+                continue;
+            }
+            map->mContextMenu->Update(kHalfFade);
+            clock.Pass(kHalfFade);
+            gametest::Tap(*map, spot.x, spot.y);
+            const NQContextMenu* again = map->mContextMenu;
+            if (!again || again->mState != NQContextMenu::kOpening || again->mSpotFrame != frame)
+                faults.push_back(where + ": a tap while its ring fades did not open it again");
+        }
+    }
+    EXPECT_GT(places, spots);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults on " << spots << " spots and " << places
+                                << " places, the first:\n"
                                 << Listed(faults);
 }
 
