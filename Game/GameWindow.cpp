@@ -124,24 +124,29 @@ void GameWindow::SetOverlay(int slot, HUDWindow* window)
 
 HVResultEnum GameWindow::Update(float dt)
 {
-    for (HUDWindow*& overlay : mOverlays)
-    {
-        if (!overlay)
-            continue;
-        if (overlay->mAlive)
-        {
-            overlay->Update(dt);
-            continue;
-        }
-        delete overlay;
-        overlay = nullptr;
-    }
+    UpdateOverlay(kConfirmSlot, dt);
     if (mLevel)
     {
         mLevel->mWindowOver = WindowTakesTaps();
         mLevel->Update(dt);
     }
+    // The banner names the battle: it stands while a window holds it.
+    UpdateOverlay(kBannerSlot, mLevel ? mLevel->mClock.ShownStep() : dt);
     return HV_OK;
+}
+
+void GameWindow::UpdateOverlay(int slot, float dt)
+{
+    HUDWindow*& overlay = mOverlays[slot];
+    if (!overlay)
+        return;
+    if (overlay->mAlive)
+    {
+        overlay->Update(dt);
+        return;
+    }
+    delete overlay;
+    overlay = nullptr;
 }
 
 bool GameWindow::WindowTakesTaps() const

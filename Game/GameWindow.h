@@ -73,6 +73,8 @@ public:
     bool WindowTakesTaps() const;
 
 private:
+    // The slot's window advances by dt, or goes once it has closed itself.
+    void UpdateOverlay(int slot, float dt);
     void RunDeveloperKey(int key);
     // The overlay and the level end the press without acting.
     void LetGoOfPress();

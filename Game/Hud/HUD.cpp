@@ -374,6 +374,12 @@ void HUD::RemoveSpellButtons()
     base::DeleteAll(mSpellButtons);
 }
 
+void HUD::RechargeSpells(float gameDt)
+{
+    for (HUDSpellButton* button : mSpellButtons)
+        button->Recharge(gameDt);
+}
+
 void HUD::FinishSpellCooldowns()
 {
     for (HUDSpellButton* button : mSpellButtons)

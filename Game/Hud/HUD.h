@@ -78,6 +78,7 @@ public:
     int32_t SpellSlotOf(const HUDSpellButton& button) const override;
     void GetSpellButtonCentre(const HUDSpellButton& button, float& x, float& y) const override;
     void StartSpellCooldown(HUDSpellButton& button) override;
+    void RechargeSpells(float gameDt) override;
     // Joins the stack at the end of the next update.
     virtual void PushWindow(HUDWindow* window);
     // Deletes the topmost window without its OnClose; nothing when none is open.

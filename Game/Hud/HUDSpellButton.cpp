@@ -125,16 +125,17 @@ bool HUDSpellButton::Contains(int x, int y)
 
 void HUDSpellButton::OnMouseMove(int x, int y) { mHovered = Contains(x, y) ? 1 : 0; }
 
+void HUDSpellButton::Recharge(float gameDt)
+{
+    if (!IsCooling())
+        return;
+    mTimer -= gameDt;
+    if (mTimer <= 0.0f)
+        FinishCooldown();
+}
+
 void HUDSpellButton::Update(float dt)
 {
-    if (IsCooling())
-    {
-        const NQMap* map = Game::GetMap();
-        const float speed = map ? map->mSpeed : 0.0f;
-        mTimer -= speed * dt;
-        if (mTimer <= 0.0f)
-            FinishCooldown();
-    }
     AnimateHover(dt, kGrowPerSecond, kShrinkPerSecond);
     if (mFlash)
     {

@@ -28,6 +28,7 @@ public:
     ~HUDSpellButton() override;
 
     void Draw(render::Graphics* graphics) override;
+    // The hover and the flash, on the frame time.
     void Update(float dt) override;
     bool AcceptsClick(int x, int y) override;
     // A box kBoxWidth wide centred on the button, edges inside.
@@ -38,6 +39,9 @@ public:
     void StartCooldown();
     // Ready again, with the flash.
     void FinishCooldown();
+    // The cooldown runs on the battle's game time: it stands while the
+    // battle is paused or held and finishes once it reaches 0.
+    void Recharge(float gameDt);
 
     bool IsCooling() const { return mPressed != 0; }
     float GetRemaining() const { return mTimer; }

@@ -88,6 +88,8 @@ public:
     virtual void GetSpellButtonCentre(const HUDSpellButton& button, float& x, float& y) const = 0;
     // The cooldown of the button's spell with the bought upgrades.
     virtual void StartSpellCooldown(HUDSpellButton& button) = 0;
+    // Every cooling button by the battle's game time of this frame.
+    virtual void RechargeSpells(float gameDt) = 0;
 
     // The window stack.
     virtual void CloseTopWindow() = 0;

@@ -3,6 +3,7 @@
 #include "Core/Base/Result.h"
 #include "Game/Data/NQEpisodeSetup.h"
 #include "Game/Hud/LevelHud.h"
+#include "Game/Level/BattleClock.h"
 #include "Game/Level/CheckedPictures.h"
 #include "Game/Level/DoubleTap.h"
 #include "Game/Level/NQScreenState.h"
@@ -250,6 +251,9 @@ public:
     void LoadUiSprites();
     // Frame update (NQMapUpdate.cpp) and drawing (NQMapDraw.cpp).
     void Update(float dt);
+    // Whether the battle stands this frame: no level in play, or a window
+    // of the level or over it takes the taps.
+    bool HoldsBattle() const;
     // What lies under the root board's layers (the lesson's hints, the menus'
     // titles): the battle with its panel and ring, or the menu screens.
     void Draw(render::Graphics* graphics);
@@ -343,6 +347,8 @@ public:
     void OnPurchaseResult(const TPurchaseResult& result);
 
     // --- fields ---
+    // What the battle advances by this frame; ticked once a frame by Update.
+    BattleClock mClock;
     float mGameTime = 0.0f;
     render::Image* mRoadMask = nullptr;
     // The renderer's device-reset count when the mask was last stamped.

@@ -84,8 +84,16 @@ void DeleteInactive(std::vector<NQModifier*>& modifiers)
 }
 } // namespace
 
+bool NQMap::HoldsBattle() const
+{
+    return mLoadState == kLoadPending || !mResourcesLoaded || mWindowOver || mScreenState != screen::kPlaying;
+}
+
 void NQMap::Update(float dt)
 {
+    // The one decision of the frame: everything of the battle below, and
+    // what the HUD runs for it, takes its time from the clock.
+    mClock.Tick(dt, mSpeed, HoldsBattle());
     if (mLoadState == kLoadPending)
     {
         mLoadState = 0;
@@ -117,8 +125,8 @@ void NQMap::Update(float dt)
         return; // no level to move
 
     mFrameTime = dt;
-    // Under a window the battle's time stands, its effects with it.
-    const float sdt = mWindowOver ? 0.0f : mSpeed * dt;
+    const float sdt = mClock.GameStep();
+    const float shownDt = mClock.ShownStep();
     mGameTime += sdt;
     if (mEnemySpotMarker)
         mEnemySpotMarker->Advance(dt);
@@ -135,22 +143,23 @@ void NQMap::Update(float dt)
             mButtonEmitter->SetState(kEmitterPlaying);
     }
     if (mHud)
+    {
         mHud->Update(dt);
+        mHud->RechargeSpells(sdt);
+    }
     LevelTutorial::Get()->Update(dt);
     UpdateEffectList(mEffects, sdt);
-    UpdateEmitters(mLooseEmitters, dt);
-    // The counters drawn under a window show what the battle left.
+    UpdateEmitters(mLooseEmitters, shownDt);
+    // A window of the level or the level's end closes the ring; one over
+    // the level keeps it as it stands for when the window goes.
     if (mScreenState != screen::kPlaying)
     {
-        // A window of the level or the level's end holds the battle; its ring goes.
         delete mContextMenu;
         mContextMenu = nullptr;
-        mEconomy->ShowGoldNow();
-        return;
     }
-    if (mWindowOver)
+    if (mClock.Held())
     {
-        // Held as it stands: an open ring is there again once the window goes.
+        // The counters drawn under a window show what the battle left.
         mEconomy->ShowGoldNow();
         return;
     }
@@ -172,12 +181,12 @@ void NQMap::Update(float dt)
         UpdateSprites(*mHints, sdt);
     if (mSprites)
         UpdateSprites(*mSprites, sdt);
-    mEconomy->Update(dt);
+    mEconomy->Update(shownDt);
     UpdateParticles(mParticles, sdt);
     UpdateEffectList(mDepthEffects, sdt);
-    // The icons keep the real clock, so they rise while paused.
+    // The icons rise through a pause, not under a window.
     if (mFloatingIcons)
-        mFloatingIcons->Update(dt);
+        mFloatingIcons->Update(shownDt);
 
     // Walked by index: a callback may append to the list being walked.
     for (size_t i = 0; i < mTowers.size(); ++i)

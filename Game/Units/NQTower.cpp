@@ -243,7 +243,7 @@ void NQTower::Update(float dt)
         return;
     AddTierBonus();
 
-    mOpacity += map->mFrameTime * mFadeRate;
+    mOpacity += map->mClock.ShownStep() * mFadeRate;
     if (mOpacity > 1.0f || mOpacity < 0.0f)
     {
         mOpacity = std::clamp(mOpacity, 0.0f, 1.0f);

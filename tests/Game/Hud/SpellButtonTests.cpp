@@ -50,7 +50,7 @@ protected:
     std::unique_ptr<HUDSpellButton> button;
 };
 
-TEST_F(SpellButtonTest, CooldownRunsByGameSpeedAndEndsAtExactlyZeroWithOneFlash)
+TEST_F(SpellButtonTest, CooldownRunsOnGameTimeAndEndsAtExactlyZeroWithOneFlash)
 {
     AddSpell(0, 3001, 4.0f);
     HUDSpellButton& b = Make(0);
@@ -58,22 +58,24 @@ TEST_F(SpellButtonTest, CooldownRunsByGameSpeedAndEndsAtExactlyZeroWithOneFlash)
     EXPECT_TRUE(b.IsCooling());
     EXPECT_FLOAT_EQ(b.GetRemaining(), 4.0f);
 
+    // The frame time moves the hover and the flash only; the game time,
+    // none while the battle is paused or held, moves the cooldown.
     struct Step
     {
-        float speed, dt, remaining;
+        float frameTime, gameTime, remaining;
         bool cooling;
     };
     const Step steps[] = {
-        {0.0f, 1.0f, 4.0f, true}, // paused: held
-        {2.0f, 0.5f, 3.0f, true}, // double speed
+        {1.0f, 0.0f, 4.0f, true}, // paused or held
+        {0.5f, 1.0f, 3.0f, true}, // double speed
         {1.0f, 1.0f, 2.0f, true},
         {1.0f, 2.5f, 0.0f, false}, // overshoot
     };
     for (const Step& s : steps)
     {
-        Map()->mSpeed = s.speed;
         EXPECT_EQ(b.AcceptsClick(int(kCentreX), int(kCentreY)), false);
-        b.Update(s.dt);
+        b.Update(s.frameTime);
+        b.Recharge(s.gameTime);
         EXPECT_EQ(b.GetRemaining(), s.remaining);
         EXPECT_EQ(b.IsCooling(), s.cooling);
     }
@@ -108,7 +110,7 @@ TEST_F(SpellButtonTest, WithoutTheFlashEffectTheCooldownStillEnds)
     AddSpell(0, 3001, 1.0f);
     HUDSpellButton& b = Make(0);
     b.StartCooldown();
-    b.Update(2.0f);
+    b.Recharge(2.0f);
     EXPECT_FALSE(b.IsCooling());
     EXPECT_EQ(b.mFlash, nullptr);
     Record([&](render::Graphics* g) { b.Draw(g); });

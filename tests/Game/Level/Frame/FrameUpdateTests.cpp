@@ -82,7 +82,8 @@ TEST_F(FrameUpdateTest, TwoClocksAndTheFreeze)
         Hud()->lastUpdateDt = -1.0f;
         map->Update(kDt);
         EXPECT_FLOAT_EQ(map->mFrameTime, kDt);
-        EXPECT_NEAR(map->mGameTime - gameTime, c.speed * kDt, 1e-5f);
+        // Game time stands with the battle.
+        EXPECT_NEAR(map->mGameTime - gameTime, c.battleMoves ? c.speed * kDt : 0.0f, 1e-5f);
         // The HUD and the tutorial keep the real clock, paused or not.
         EXPECT_FLOAT_EQ(Hud()->lastUpdateDt, kDt);
         ASSERT_NE(tutorial, nullptr);

@@ -3,7 +3,7 @@
 // it is the gold, and the battle goes on once it is gone. In a started game
 // on a full screen too small for the window, through the frame manager and
 // the root board.
-#include "BattleData.h"
+#include "FullScreenBattle.h"
 #include "Framework/GameWindow.h"
 #include "Framework/Widget/FrameManager.h"
 #include "Game/Game.h"
@@ -43,32 +43,13 @@ struct WindowCase
     std::function<void(gametest::GameRun&)> close;
 };
 
-widget::FrameManager* Frames(gametest::GameRun& run)
-{
-    return run.game->mFrameManager;
-}
-
-// The dialog on top of the frame manager's stack, hidden as its button hides it.
-void HideTopDialog(gametest::GameRun& run)
-{
-    auto* dialog = dynamic_cast<widget::Dialog*>(Frames(run)->GetStack().back().mFrame);
-    ASSERT_NE(dialog, nullptr);
-    dialog->Hide(true);
-}
-
-void Push(gametest::GameRun& run, VessikDialog* dialog)
-{
-    dialog->Load();
-    Frames(run)->PushDialog(dialog, true);
-}
-
 const WindowCase kCases[] = {
     {"SizeNoticeAfterAltEnter",
-     [](gametest::GameRun& run) { testwin::PushAltEnter(run.game->mWindow->GetHandle()); }, HideTopDialog},
-    {"Options", [](gametest::GameRun& run) { Push(run, new OptionsDialog); }, HideTopDialog},
+     [](gametest::GameRun& run) { testwin::PushAltEnter(run.game->mWindow->GetHandle()); }, gametest::HideTopDialog},
+    {"Options", [](gametest::GameRun& run) { gametest::PushDialog(run, new OptionsDialog); }, gametest::HideTopDialog},
     {"RestartQuestion",
-     [](gametest::GameRun& run) { Push(run, new TMessageBox(L"progress_confirm_text", L"restart")); },
-     HideTopDialog},
+     [](gametest::GameRun& run) { gametest::PushDialog(run, new TMessageBox(L"progress_confirm_text", L"restart")); },
+     gametest::HideTopDialog},
     // The HUD's own notices (a save that failed) stand in the level's screen state.
     {"SaveFailureNotice",
      [](gametest::GameRun& run) { run.Map()->mScreenState = screen::kModalMessage; },
@@ -84,20 +65,8 @@ protected:
     void SetUp() override
     {
         run = std::make_unique<gametest::GameRun>();
-        gametest::WriteGameContent(*run->data);
-        gametest::WriteBattleData(*run->data);
-        gametest::WriteSpellButtons(*run->data);
-        run->data->Write("nq/strings_en.csv", gametest::InputStrings());
-        run->data->WriteLayeredImage("nq/options", gametest::OptionsLayers());
-        run->data->WriteLayeredImage("nq/data/mm", gametest::MessageBoxLayers());
-        run->data->Write(gametest::LevelFilePath(0, 0, false),
-                         gametest::WithSpots(gametest::StraightLevelXml(gametest::WaveXml(
-                                                 "timeout=\"100000\" spawn=\"1\"", gametest::EntryXml(units::kTank, 0.0f))),
-                                             gametest::InputSpots()));
-        // Full screen, and the framed window would not fit the work area.
-        gametest::GameRun::SupplyMonitor(1366, 768, 728);
-        run->WriteProfiles(gametest::ProfilesXml(1, 0));
-        ASSERT_EQ(run->Start(), HV_OK);
+        gametest::WriteFullScreenBattleData(*run->data);
+        ASSERT_EQ(gametest::StartFullScreenTooSmall(*run), HV_OK);
         ASSERT_FALSE(run->game->IsWindowed());
         map = run->Map();
         ASSERT_NE(map, nullptr);
