@@ -94,8 +94,7 @@ void NQMap::Update(float dt)
             StartLevel();
             return;
         }
-        mHud->CloseTopWindow();
-        mHud->StartOrRefuseLevel(*this);
+        EnterLevel(LevelEntry::kChosen);
         return; // the start takes the whole frame
     }
     if (mEndFlag)
