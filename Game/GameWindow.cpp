@@ -333,7 +333,7 @@ void GameWindow::RunDeveloperKey(int key)
         break;
     case kKeyRestart:
         // The reset rereads the sheets itself, after the units that use them are gone.
-        mLevel->ResetLevel();
+        mLevel->EnterLevel(LevelEntry::kAgain);
         break;
     case kKeyWin:
         mLevel->Win();

@@ -470,7 +470,7 @@ void HUD::NextLevel()
     {
         if (map->mLevel < map->GetHardcoreLevelCount(map->mEpisode))
         {
-            StartOrRefuseLevel(*map);
+            map->EnterLevel(LevelEntry::kChosen);
             return;
         }
         // Past the last hardcore level: the episodes, in the player's own difficulty.
@@ -482,19 +482,7 @@ void HUD::NextLevel()
         ShowEpisodeSelect();
         return;
     }
-    StartOrRefuseLevel(*map);
-}
-
-void HUD::StartOrRefuseLevel(NQMap& map)
-{
-    if (map.CanOpenLevel())
-    {
-        map.StartLevel();
-        return;
-    }
-    // The player chooses again from the level select, told why.
-    ShowLevelSelect();
-    map.ShowLevelRefused();
+    map->EnterLevel(LevelEntry::kChosen);
 }
 
 void HUD::UpdateGoldText()

@@ -89,7 +89,6 @@ public:
     void DrawWindows(render::Graphics* graphics, int layer) override;
     void ResetSpellCooldowns() override;
     void NextLevel() override;
-    void StartOrRefuseLevel(NQMap& map) override;
 
     NQButtonFrame* FindButton(const std::wstring& name) const override { return HUDWindow::FindButton(name); }
     int32_t GetBlockUI() const override { return mBlockUI; }

@@ -124,9 +124,6 @@ public:
     // The yes-or-no box of the message key; a yes runs the action.
     virtual void ShowMessageBox(const std::wstring& messageKey, const std::wstring& action) = 0;
     virtual void NextLevel() = 0;
-    // Starts the map's current level, or shows the level select with the
-    // message that its file cannot be opened.
-    virtual void StartOrRefuseLevel(NQMap& map) = 0;
 };
 
 // Makes the level's HUD; the application's choice, handed to the level.

@@ -6,6 +6,7 @@
 #include "Game/Level/BattleClock.h"
 #include "Game/Level/CheckedPictures.h"
 #include "Game/Level/DoubleTap.h"
+#include "Game/Level/LevelEntry.h"
 #include "Game/Level/NQScreenState.h"
 #include "Game/Roads/CurvePoint.h"
 #include "Game/Units/EffectList.h"
@@ -132,7 +133,16 @@ public:
     std::wstring MakeLevelPath() const;
     // Whether that file can be played; a refusal is logged once, with why.
     // Asked before a level is chosen, so a refused one changes nothing.
-    bool CanOpenLevel() const;
+    bool CanOpenLevel();
+    // Whether the level file at path can be played with the data as they are
+    // now: the sheets read again, the file, its scenery, all within a level's budget.
+    bool CanOpenLevel(const std::wstring& path);
+    // The one way into a level: checked first, then started; refused, the
+    // player is back on the level select with the "Damaged" message and the
+    // battle in play, if any, stays as it was, stopped. Whether it started.
+    bool EnterLevel(LevelEntry entry);
+    // Back on the level select, the message that the level cannot be opened over it.
+    void LeaveRefusedLevel();
     // The message over the level select that the chosen level cannot be opened.
     void ShowLevelRefused();
     static std::wstring GetMusicPath(int32_t episode);
@@ -288,13 +298,17 @@ public:
     void RestampRoadMask(render::Render* render);
     // The world list's order: smaller depth first.
     static bool CompareDepth(const NQFrameEntry* a, const NQFrameEntry* b);
-    // Level end (NQMapWin.cpp) and defeat (NQMapResults.cpp).
-    // A level whose waves could not all spawn (a unit, spawn point or goal
-    // its data lacks) is not won: it is refused as damaged, nothing saved.
+    // Level end (NQMapWin.cpp) and defeat (NQMapResults.cpp). A level that
+    // could not be played is neither won nor lost (RefusesLevelEnd).
     void Win();
-    // The "Damaged" message over the level select in place of the result.
-    void RefuseDamagedLevel();
     void Lose();
+    // Why the level in play cannot end in a result: no wave, no goal, no
+    // road, or waves that could not all spawn (a unit, spawn point or goal
+    // its data lacks); empty when it can. Whatever way the level was entered.
+    std::wstring WhyNoLevelResult() const;
+    // True when the level cannot end in a result: it is then refused as
+    // damaged, the "Damaged" message over the level select, nothing saved.
+    bool RefusesLevelEnd();
     // Economy (NQMapEconomy.cpp): the enemy-health offset of the mode, and
     // the refund of every bought upgrade in gems.
     float GetDifficultyFactor() const;
@@ -362,8 +376,6 @@ public:
     float mViewportHeight = 0.0f;
     std::map<int32_t, NQEpisodeSetup> mEpisodeSetup;
     std::wstring mDamagedData;
-    // The enemies of the units sheet (rows and their tiers): what waves may name.
-    std::set<int32_t> mEnemyIds;
     std::wstring mLanguage = L"en";
     float mZoom = 1.0f;
     float mViewOffsetX = 0.0f;
@@ -501,6 +513,9 @@ private:
     // of the balance sheets; protoIds null when the sheets cannot tell.
     void CheckPlayTables(const std::set<int32_t>* protoIds);
     void NoteDamagedSheet(const std::wstring& path, const std::wstring& why);
+    // Every sheet read and checked into doc, the balance sheets under the
+    // element returned, the setup into setup; the damage as LoadSheets keeps it.
+    tinyxml2::XMLElement* ReadSheets(tinyxml2::XMLDocument& doc, std::map<int32_t, NQEpisodeSetup>& setup);
     // Routes: the table's lookup without sampling, and the sampling.
     bool FindStoredLanePath(const NQLink* link, int32_t offset, std::vector<NQPathSample*>& out) const;
     bool SampleLanePath(NQLink* link, int32_t offset, std::vector<NQPathSample*>& out);

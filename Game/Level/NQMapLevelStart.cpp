@@ -12,6 +12,7 @@
 #include "Game/GameWindow.h"
 #include "Game/Hud/LevelHud.h"
 #include "Game/Level/LevelFileCheck.h"
+#include "Game/Data/BalanceSheetCheck.h"
 #include "Game/Data/LocalStrings.h"
 #include "Game/Units/NQBulletManager.h"
 #include "Game/Level/NQContextMenu.h"
@@ -34,8 +35,11 @@
 #include "Game/Level/NQWaveManager.h"
 #include "Psd/PsdTypes.h"
 
+#include <map>
 #include <string>
 #include <vector>
+
+#include <tinyxml2.h>
 
 namespace
 {
@@ -81,9 +85,13 @@ std::wstring NQMap::GetMusicPath(int32_t episode)
     return L"nq/data/music/ingame" + std::to_wstring(track) + L".ogg";
 }
 
-bool NQMap::CanOpenLevel() const
+bool NQMap::CanOpenLevel()
 {
-    const std::wstring path = MakeLevelPath();
+    return CanOpenLevel(MakeLevelPath());
+}
+
+bool NQMap::CanOpenLevel(const std::wstring& path)
+{
     // The level's own files spend a budget of their own: a scenery of
     // pictures valid at their caps would hold the level select for minutes.
     StartBudget budget(&StartBudget::WallSeconds, StartBudget::kLevelStart);
@@ -91,10 +99,19 @@ bool NQMap::CanOpenLevel() const
     {
         framework::GameApplication* application = framework::GameApplication::Current();
         MeteredLoad metered(application ? application->mRender : nullptr, budget);
+        // The start reads the sheets again: a damaged one would give waves
+        // of nothing over an empty road. The level's waves are checked
+        // against the units the sheets have now.
+        tinyxml2::XMLDocument sheets;
+        std::map<int32_t, NQEpisodeSetup> setup = mEpisodeSetup;
+        const tinyxml2::XMLElement* data = ReadSheets(sheets, setup);
+        if (!mDamagedData.empty())
+            why = L"the sheet " + file::PlayerFileName(mDamagedData) + L" is damaged";
         std::string text;
-        why = ReadLevelFile(path, text);
         if (why.empty())
-            why = CheckLevelFile(text, mEnemyIds);
+            why = ReadLevelFile(path, text);
+        if (why.empty())
+            why = CheckLevelFile(text, SheetRowIds(data->FirstChildElement("units")));
         // Its scenery drawn as nothing, the battle would play on a black field.
         // A level checked before and not opened keeps nothing.
         mCheckedScenery.Release();
@@ -114,6 +131,40 @@ bool NQMap::CanOpenLevel() const
         return true;
     HV_LOG(L"level %s cannot be opened: %s\n") % file::PlayerFileName(path) % why;
     return false;
+}
+
+bool NQMap::EnterLevel(LevelEntry entry)
+{
+    // Checked before anything of the battle in play is touched: refused, it
+    // stays whole behind the level select, stopped, as when the player leaves it.
+    if (!CanOpenLevel(entry == LevelEntry::kAgain ? mLevelPath : MakeLevelPath()))
+    {
+        LeaveRefusedLevel();
+        return false;
+    }
+    if (entry == LevelEntry::kAgain)
+    {
+        ResetLevel();
+        return true;
+    }
+    // The screen the level was chosen on goes; the reset closes the rest.
+    mHud->CloseTopWindow();
+    StartLevel();
+    return true;
+}
+
+void NQMap::LeaveRefusedLevel()
+{
+    // Chosen on the level select, the level select stays under the message.
+    if (mScreenState != screen::kLevelSelect)
+    {
+        mSpeed = 0.0f;
+        UpdateSpeedButtons();
+        LevelTutorial::Get()->ClearHints();
+        mHud->CloseAllWindows();
+        mHud->ShowLevelSelect();
+    }
+    ShowLevelRefused();
 }
 
 void NQMap::ShowLevelRefused()

@@ -277,8 +277,8 @@ bool ShopAfterResult(const Release& r)
 
 bool RestartAfterResult(const Release& r)
 {
-    r.map.ResetLevel();
-    r.hud.SetBackdropState(LevelHud::kBackdropOff);
+    if (r.map.EnterLevel(LevelEntry::kAgain))
+        r.hud.SetBackdropState(LevelHud::kBackdropOff);
     return true;
 }
 
@@ -349,15 +349,9 @@ bool StartLevelAt(const Release& r)
         return true;
     const int32_t shown = map.mLevel;
     map.mLevel = level;
-    // A damaged level file is refused here, while the level select still stands.
-    if (!map.CanOpenLevel())
-    {
+    // A refused level leaves the one in play named as it was.
+    if (!map.EnterLevel(LevelEntry::kChosen))
         map.mLevel = shown;
-        map.ShowLevelRefused();
-        return false;
-    }
-    r.hud.CloseTopWindow();
-    map.StartLevel();
     return false;
 }
 
@@ -479,7 +473,7 @@ bool ReturnFromShop(const Release& r)
     LevelTutorial::Get()->OnEvent(L"shop_state_changed");
     r.hud.CloseTopWindow();
     if (r.map.mPendingResult == 1)
-        r.map.ResetLevel();
+        r.map.EnterLevel(LevelEntry::kAgain);
     else if (r.map.mPendingResult == 2)
         r.hud.NextLevel();
     r.map.mPendingResult = -1;

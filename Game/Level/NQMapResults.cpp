@@ -15,6 +15,8 @@ constexpr int32_t kLostResult = 1;
 
 void NQMap::Lose()
 {
+    if (RefusesLevelEnd())
+        return;
     mSpeed = 0.0f;
     UpdateSpeedButtons();
     mPendingResult = kLostResult;
@@ -41,9 +43,10 @@ void NQMap::OnResultCommand(const std::wstring& action)
         LevelTutorial::Get()->ClearHints();
     if (action == L"restart")
     {
+        // The menu goes first; a refused level closes every window anyway.
         mHud->CloseTopWindow();
-        ResetLevel();
-        mHud->SetBackdropState(LevelHud::kBackdropOff);
+        if (EnterLevel(LevelEntry::kAgain))
+            mHud->SetBackdropState(LevelHud::kBackdropOff);
     }
     else if (action == L"mmenu")
     {

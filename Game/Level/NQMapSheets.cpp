@@ -219,10 +219,9 @@ void NQMap::CheckPlayTables(const std::set<int32_t>* protoIds)
     }
 }
 
-void NQMap::LoadSheets()
+tinyxml2::XMLElement* NQMap::ReadSheets(tinyxml2::XMLDocument& doc, std::map<int32_t, NQEpisodeSetup>& setup)
 {
     mDamagedData.clear();
-    tinyxml2::XMLDocument doc;
     tinyxml2::XMLElement* data = doc.NewElement("data");
     tinyxml2::XMLElement* towers = doc.NewElement(kTowersSheet.section);
     tinyxml2::XMLElement* units = doc.NewElement(kUnitsSheet.section);
@@ -232,7 +231,7 @@ void NQMap::LoadSheets()
     ConvertSheet(kTowersSheet.path, towers, &doc, true, SheetRows::kTowersOrAmmo);
     ConvertSheet(kUnitsSheet.path, units, &doc, true, SheetRows::kEnemies);
     ConvertSheet(kAmmoSheet.path, ammo, &doc, false, SheetRows::kTowersOrAmmo);
-    mEnemyIds = SheetRowIds(units);
+    const std::set<int32_t> enemyIds = SheetRowIds(units);
     // References are judged against whole sheets only: a damaged or missing
     // one is named already, and an empty ammo sheet is allowed. The tables'
     // own damage is named whatever the sheets hold.
@@ -243,7 +242,7 @@ void NQMap::LoadSheets()
             NoteDamagedSheet(base::ToWide(kTowersSheet.path, kUtf8), why);
         std::set<int32_t> protoIds = SheetRowIds(towers);
         protoIds.insert(ammoIds.begin(), ammoIds.end());
-        protoIds.insert(mEnemyIds.begin(), mEnemyIds.end());
+        protoIds.insert(enemyIds.begin(), enemyIds.end());
         CheckPlayTables(&protoIds);
     }
     else
@@ -253,6 +252,24 @@ void NQMap::LoadSheets()
     data->InsertEndChild(ammo);
     doc.InsertEndChild(data);
 
+    std::wstring shortRow;
+    std::wstring badRow;
+    const std::wstring why = ReadSetupSheet(setup, shortRow, badRow);
+    if (!why.empty())
+        NoteDamagedSheet(kSetupSheet, why);
+    else if (setup.empty()) // nothing to choose on the episode select
+        NoteDamagedSheet(kSetupSheet, L"no episode");
+    else if (!badRow.empty())
+        NoteDamagedSheet(kSetupSheet, badRow);
+    else if (!shortRow.empty()) // a sheet cut short plays its whole rows, but says so
+        file::LogDamagedDataFile(kSetupSheet, shortRow);
+    return data;
+}
+
+void NQMap::LoadSheets()
+{
+    tinyxml2::XMLDocument doc;
+    const tinyxml2::XMLElement* data = ReadSheets(doc, mEpisodeSetup);
     // Every prototype pointer taken before a reload dies here.
     if (mUnitDatabase == nullptr)
         mUnitDatabase = new NQUnitDatabase(data);
@@ -261,18 +278,6 @@ void NQMap::LoadSheets()
         mUnitDatabase->Clear();
         mUnitDatabase->Load(data);
     }
-
-    std::wstring shortRow;
-    std::wstring badRow;
-    const std::wstring why = ReadSetupSheet(mEpisodeSetup, shortRow, badRow);
-    if (!why.empty())
-        NoteDamagedSheet(kSetupSheet, why);
-    else if (mEpisodeSetup.empty()) // nothing to choose on the episode select
-        NoteDamagedSheet(kSetupSheet, L"no episode");
-    else if (!badRow.empty())
-        NoteDamagedSheet(kSetupSheet, badRow);
-    else if (!shortRow.empty()) // a sheet cut short plays its whole rows, but says so
-        file::LogDamagedDataFile(kSetupSheet, shortRow);
     mSellFactor = kSellFactor;
     mDefaultGems = 0;
 }

@@ -102,8 +102,7 @@ void NQMap::Update(float dt)
             StartLevel();
             return;
         }
-        mHud->CloseTopWindow();
-        mHud->StartOrRefuseLevel(*this);
+        EnterLevel(LevelEntry::kChosen);
         return; // the start takes the whole frame
     }
     if (mEndFlag)

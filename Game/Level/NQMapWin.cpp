@@ -3,10 +3,13 @@
 
 #include "Core/Base/Log.h"
 #include "Core/Base/LogMessage.h"
+#include "Core/File/DataFile.h"
 #include "Core/Sound/SoundSystem.h"
 #include "Game/GameSounds.h"
 #include "Game/Hud/LevelHud.h"
 #include "Game/Level/NQLevelEconomy.h"
+#include "Game/Level/NQWaveManager.h"
+#include "Game/Roads/NQLink.h"
 
 #include <string>
 
@@ -17,11 +20,8 @@ constexpr int32_t kWonResult = 2;
 
 void NQMap::Win()
 {
-    if (mSpawnRefused)
-    {
-        RefuseDamagedLevel();
+    if (RefusesLevelEnd())
         return;
-    }
     mSpeed = 0.0f;
     UpdateSpeedButtons();
     mPendingResult = kWonResult;
@@ -39,15 +39,26 @@ void NQMap::Win()
     mHud->ShowLevelResult(true, mEpisode, mLevel, mMode, *mEconomy);
 }
 
-void NQMap::RefuseDamagedLevel()
+std::wstring NQMap::WhyNoLevelResult() const
 {
-    HV_LOG(L"level %s: enemies of its waves could not spawn; not won, nothing saved\n") % mLevelPath;
-    mSpeed = 0.0f;
-    UpdateSpeedButtons();
-    LevelTutorial::Get()->ClearHints();
-    if (!mHud)
-        return;
-    mHud->CloseAllWindows();
-    mHud->ShowLevelSelect();
-    ShowLevelRefused();
+    if (mSpawnRefused)
+        return L"enemies of its waves could not spawn";
+    if (!mWaveManager || mWaveManager->mWaves.empty())
+        return L"no wave";
+    if (!FindGoalPoint())
+        return L"no goal point";
+    if (!mLinks || mLinks->empty())
+        return L"no road";
+    return std::wstring();
+}
+
+bool NQMap::RefusesLevelEnd()
+{
+    const std::wstring why = WhyNoLevelResult();
+    if (why.empty())
+        return false;
+    HV_LOG(L"level %s: %s; no result, nothing saved\n") % file::PlayerFileName(mLevelPath) % why;
+    if (mHud)
+        LeaveRefusedLevel();
+    return true;
 }

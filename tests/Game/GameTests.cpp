@@ -153,6 +153,7 @@ TEST_F(GameAppTest, SidePicturesFillThePillarboxOnMenuScreensOnly)
     ASSERT_EQ(run->Start(), HV_OK);
     ASSERT_TRUE(run->game->mBarsActive);
     ASSERT_TRUE(run->game->mBarsVertical);
+    ASSERT_TRUE(run->EnterFixtureLevel());
     ASSERT_EQ(run->Frame(), HV_OK);
 
     run->Map()->mScreenState = screen::kLevelSelect;
@@ -1010,6 +1011,8 @@ TEST_F(GameAppTest, DeveloperKeysActOnlyWhenAllowedWhilePlaying)
 {
     run->WriteProfiles(ProfilesXml(0, 5));
     ASSERT_EQ(run->Start(), HV_OK);
+    // The restart key's level.
+    ASSERT_TRUE(run->EnterFixtureLevel());
     Game* game = run->game;
     NQMap* map = run->Map();
     const auto untouched = [](NQMap* m) {

@@ -12,6 +12,9 @@
 #include "Game/Level/NQDecorationSet.h"
 #include "Game/Data/NQFrameEntry.h"
 #include "Game/Level/NQMap.h"
+#include "Core/Base/TextEncoding.h"
+#include "Core/Render/Image.h"
+#include "Core/Resource/ResourceTexture.h"
 #include "Platform/Win32/MessageBox.h"
 #include "support/FileOpenCounter.h"
 #include "support/LogCapture.h"
@@ -373,6 +376,79 @@ TEST_F(GameAppTest, ALevelWhoseFilesCostMoreThanALevelMaySpendIsRefusedNamingThe
         EXPECT_TRUE(map->mCheckedScenery.IsEmpty());
         writeScenery(std::vector<int>(c.sides.size(), 64));
         EXPECT_TRUE(map->CanOpenLevel());
+    }
+}
+
+// The scenery damaged under a running battle, its Restart checked as the
+// level select's plate is: the battle's own decode serves the check and the
+// start, so the level starts again on the ground it had, the damaged files
+// never read (the reset once let the pictures go and read them again: a black
+// field, or pictures at their caps decoded outside any budget).
+TEST_F(GameAppTest, ARestartKeepsTheSceneryInPlayWhateverBecameOfItsFiles)
+{
+    constexpr int kAtPixelCap = 4096;
+    const std::string grass = gametest::SolidPng(64, 48, 0xFF20A020u);
+    struct Case
+    {
+        const char* what;
+        // A folder of its own: a picture found damaged is not read again this run.
+        std::string folder;
+        std::function<void(const gametest::DataRoot&, const std::string& folder)> damage;
+    };
+    const Case cases[] = {
+        {"its ground cut", "nq/data/levels/cut",
+         [&](const gametest::DataRoot& data, const std::string& folder) {
+             data.Write(folder + "/back.png", gametest::WithPixelDataCut(grass));
+         }},
+        {"its ground replaced by other bytes", "nq/data/levels/noise",
+         [&](const gametest::DataRoot& data, const std::string& folder) {
+             std::string noise(grass.size(), '\0');
+             for (size_t i = 0; i < noise.size(); ++i)
+                 noise[i] = char((i * 2654435761u) >> 13);
+             data.Write(folder + "/back.png", noise);
+         }},
+        {"its pictures at the pixel cap", "nq/data/levels/large",
+         [&](const gametest::DataRoot& data, const std::string& folder) {
+             for (const char* name : {"back", "tree"})
+                 data.Write(folder + "/" + name + ".png", gametest::SolidPng(kAtPixelCap, kAtPixelCap, 0xFF20A020u));
+         }},
+    };
+    gametest::WriteGameContent(*run->data);
+    ASSERT_EQ(run->Start(), HV_OK);
+    NQMap* map = run->Map();
+    ASSERT_NE(map, nullptr);
+    const auto ground = [map]() -> const resource::ResourceTexture* {
+        for (const NQFrameEntry* frame : map->mDecorationSet->mFrames)
+            if (frame->mName == L"back")
+                return frame->mPicture ? frame->mPicture->GetResource() : nullptr;
+        return nullptr;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gametest::WriteSceneryLevel(*run->data, c.folder, grass);
+        map->mEpisode = 0;
+        map->mLevel = 0;
+        map->mMode = 1;
+        ASSERT_TRUE(map->EnterLevel(LevelEntry::kChosen));
+        const resource::ResourceTexture* picture = ground();
+        ASSERT_NE(picture, nullptr);
+        c.damage(*run->data, c.folder);
+        hvtest::FileOpenCounter opens(run->data->Folder().Folder() / c.folder, "back.png");
+        map->mScreenState = screen::kIngameMenu;
+        map->OnResultCommand(L"restart");
+        EXPECT_EQ(map->mScreenState, screen::kPlaying);
+        EXPECT_EQ(ground(), picture);
+        EXPECT_EQ(opens.Opens(), 0);
+        EXPECT_TRUE(map->mCheckedScenery.IsEmpty());
+        // Another level lets the pictures go.
+        map->mLevel = 1;
+        run->data->Write(base::WideToUtf8(map->MakeLevelPath()),
+                         gametest::StraightLevelXml(gametest::WaveXml("spawn=\"1\"", gametest::EntryXml(2, 0.0f))));
+        ASSERT_TRUE(map->EnterLevel(LevelEntry::kChosen));
+        // Then what became of the files is found.
+        map->mLevel = 0;
+        EXPECT_FALSE(map->CanOpenLevel());
     }
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "GameFixture.h"
 
+#include "BattleData.h"
+
 #include "Core/Base/SingletoneRegistry.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/Render/DX9/RenderDX9.h"
@@ -215,6 +217,20 @@ uint32_t GameRun::Pixel(int x, int y) const
 GameWindow* GameRun::Board() const
 {
     return game ? game->GetRootBoard() : nullptr;
+}
+
+bool GameRun::EnterFixtureLevel()
+{
+    NQMap* map = Map();
+    if (!map)
+        return false;
+    // The one enemy of the required data's units sheet.
+    constexpr int kEnemy = 2;
+    map->mEpisode = 0;
+    map->mLevel = 0;
+    data->Write(base::WideToUtf8(map->MakeLevelPath()),
+                StraightLevelXml(WaveXml("spawn=\"1\"", EntryXml(kEnemy, 0.0f))));
+    return map->EnterLevel(LevelEntry::kChosen);
 }
 
 NQMap* GameRun::Map() const

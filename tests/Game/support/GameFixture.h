@@ -88,6 +88,10 @@ public:
     // RGB of a pixel of the last read.
     uint32_t Pixel(int x, int y) const;
 
+    // A battle in play: level 1 of the first episode, one wave of the
+    // required data's enemy on a straight road, written and entered.
+    bool EnterFixtureLevel();
+
     GameWindow* Board() const;
     NQMap* Map() const;
     RecordingHud* Hud() const;

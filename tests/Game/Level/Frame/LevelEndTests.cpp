@@ -11,10 +11,13 @@
 #include "Game/Level/NQWaveManager.h"
 #include "Game/Units/NQTowerSpecial.h"
 
+#include "support/LogCapture.h"
+
 #include <algorithm>
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 namespace
@@ -137,4 +140,63 @@ TEST_F(LevelEndTest, TheFrameUpdateStopsAfterTheWin)
     map->Update(0.1f);
     EXPECT_EQ(Waves().mClock, clock);
 }
+
+// A level without a wave, a goal or a road, whatever way it was entered (its
+// file changed after its check), never ends in a result: neither the last
+// wave's end nor a defeat shows one, pays its lying gems or stores a score.
+// It is refused as damaged, back on the level select.
+TEST_F(LevelEndTest, ALevelWithoutWavesGoalOrRoadNeverEndsInAResult)
+{
+    const std::string whole = QuietLevelXml();
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        const wchar_t* why;
+    };
+    const Case cases[] = {
+        {"no wave", gametest::StraightLevelXml(""), L"no wave"},
+        {"only an empty wave", gametest::StraightLevelXml(gametest::WaveXml("spawn=\"1\"", "")), L"no wave"},
+        {"no goal", std::regex_replace(whole, std::regex("\"goal\""), "\"end\""), L"no goal point"},
+        {"no road", std::regex_replace(whole, std::regex("<l [^>]*/>"), ""), L"no road"},
+        {"cut in half", whole.substr(0, whole.size() / 2), L"no wave"},
+    };
+    struct End
+    {
+        const char* name;
+        void (NQMap::*end)();
+    };
+    const End ends[] = {{"won", &NQMap::Win}, {"lost", &NQMap::Lose}};
+    const auto resultWindows = [this] {
+        size_t count = 0;
+        for (const auto* stack : {&Hud()->mWindows, &Hud()->mPendingWindows})
+            count += size_t(std::count_if(stack->begin(), stack->end(), [](HUDWindow* window) {
+                return dynamic_cast<HUDLevelResultWindow*>(window) != nullptr;
+            }));
+        return count;
+    };
+    hvtest::CaptureLog();
+    for (const Case& c : cases)
+        for (const End& e : ends)
+        {
+            SCOPED_TRACE(std::string(c.name) + ", " + e.name);
+            data->Write("nq/levels_normal/level_01_01.xml", c.text);
+            map->ResetLevel();
+            AddDrop(NQTowerSpecial::kLying);
+            Economy().mGems = 4;
+            map->mPendingResult = -1;
+            const std::string profilesBefore = profiles->FileText();
+            gametest::CallLog().clear();
+            hvtest::LogLines().clear();
+            (map->*e.end)();
+            EXPECT_EQ(resultWindows(), 0u);
+            EXPECT_EQ(map->mPendingResult, -1);
+            EXPECT_EQ(Economy().mGems, 4);
+            EXPECT_EQ(profiles->FileText(), profilesBefore);
+            EXPECT_EQ(gametest::CountCalls("HUD.ShowLevelSelect"), 1);
+            EXPECT_EQ(gametest::CountCalls("HUD.ShowModalMessage level_refused_caption|level_refused_message|6"), 1);
+            EXPECT_EQ(hvtest::CountLogLinesWith(std::wstring(c.why) + L"; no result, nothing saved"), 1);
+        }
+}
 } // namespace
+
