@@ -177,11 +177,14 @@ int NQContextMenu::ItemIndexAt(int x, int y) const
     return -1;
 }
 
+bool NQContextMenu::Surrounds(const void* spotOrTower) const
+{
+    return spotOrTower && (spotOrTower == mSpotFrame || spotOrTower == mTower);
+}
+
 bool NQContextMenu::StandsFor(const void* spotOrTower) const
 {
-    if (mState == kClosing || !spotOrTower)
-        return false;
-    return spotOrTower == mSpotFrame || spotOrTower == mTower;
+    return mState != kClosing && Surrounds(spotOrTower);
 }
 
 bool NQContextMenu::IsSecondTapOfOpening(int x, int y) const

@@ -72,6 +72,8 @@ public:
     // state: what the player sees there while the ring grows or fades.
     // Its index in the items; -1 for none. Without side effects.
     int ItemIndexAt(int x, int y) const;
+    // Whether the ring stands around that spot frame or tower, in any state.
+    bool Surrounds(const void* spotOrTower) const;
     // Whether the ring is the one of that spot frame or tower. A fading ring
     // is no one's: a tap on its spot or tower opens that ring again.
     bool StandsFor(const void* spotOrTower) const;

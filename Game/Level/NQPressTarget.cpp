@@ -44,19 +44,16 @@ Area ShownArea(const NQMap& map)
 // spot or tower it stands around.
 bool IsPartOf(const NQPressTarget& target, const NQContextMenu& ring)
 {
-    const void* owner = target.receiver.owner;
     if (target.kind == NQPressTarget::kRingItem)
-        return owner == &ring;
-    return target.kind == NQPressTarget::kTowerOrSpot && owner && (owner == ring.mSpotFrame || owner == ring.mTower);
+        return target.receiver.owner == &ring;
+    return target.kind == NQPressTarget::kTowerOrSpot && ring.Surrounds(target.receiver.owner);
 }
 
 // Whether the map point lies on the ring's own spot or tower.
 bool IsOwnSpotOrTower(const NQMap& map, const NQContextMenu& ring, int x, int y)
 {
-    const NQFrameEntry* spot = map.FindSpotEntryAt(float(x), float(y));
-    if (spot && spot == ring.mSpotFrame)
-        return true;
-    return ring.mTower && map.FindTowerAt(float(x), float(y)) == ring.mTower;
+    return ring.Surrounds(map.FindSpotEntryAt(float(x), float(y))) ||
+           ring.Surrounds(map.FindTowerAt(float(x), float(y)));
 }
 } // namespace
 
