@@ -101,6 +101,12 @@ bool WriteAll(HANDLE file, const char* bytes, size_t size)
     return true;
 }
 
+bool IsLink(const std::wstring& path)
+{
+    std::error_code error;
+    return std::filesystem::is_symlink(std::filesystem::symlink_status(base::WideToUtf8(path), error));
+}
+
 // The user folder's files are opened only as what they are: a link is never
 // followed, and only a regular file is read.
 std::wstring WhyNotOpened(const std::wstring& path)
@@ -164,11 +170,12 @@ void Profiles::StartFresh()
     m_current = nullptr;
 }
 
-void Profiles::StartDamaged()
+void Profiles::StartDamaged(ResetCause cause)
 {
     StartFresh();
     SelectProfile(kDefaultProfileName);
     sProfilesReset = true;
+    sResetCause = cause;
     m_keepDamagedFile = true;
 }
 
@@ -181,8 +188,11 @@ void Profiles::Load()
     m_damagedFilesShifted = false;
 
     UserDataFileContainer* userData = UserDataFileContainer::Instance();
+    const std::wstring path = userData->GetRootPath() + kFileName;
     // Without a user-data folder the bare name would be looked up elsewhere.
-    if (userData->GetRootPath().empty() || !userData->FileExists(kFileName))
+    // A link that leads nowhere (a drive not mounted) is set aside as any
+    // other link, never replaced unseen.
+    if (userData->GetRootPath().empty() || (!IsLink(path) && !userData->FileExists(kFileName)))
     {
         StartFresh();
         SelectProfile(kDefaultProfileName);
@@ -196,8 +206,9 @@ void Profiles::Load()
     {
         HV_LOG(L"profiles: \"%s\" cannot be read (%s); it is kept aside and a new one begins\n")
                 .SetStyle(base::LogBlockStyle()) %
-            kFileName % (read.refusal.empty() ? WhyNotOpened(userData->GetRootPath() + kFileName) : read.refusal);
-        StartDamaged();
+            kFileName % (read.refusal.empty() ? WhyNotOpened(path) : read.refusal);
+        // The first save moves the link itself aside, never what it names.
+        StartDamaged(IsLink(path) ? ResetCause::Link : ResetCause::Damaged);
         return;
     }
     const std::string& text = read.bytes;

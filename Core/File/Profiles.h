@@ -67,12 +67,19 @@ public:
     static constexpr size_t kMaxTags = 200000;
     // Set when the file on disk could not be used; the main menu reads and clears it.
     static inline bool sProfilesReset = false;
+    // Why, for the player: a link is no damage of ours, and nothing of it was read.
+    enum class ResetCause
+    {
+        Damaged,
+        Link,
+    };
+    static inline ResetCause sResetCause = ResetCause::Damaged;
     // Called after each file-system step of a save; tests end the process there.
     static inline void (*sAfterSaveStep)() = nullptr;
 
 private:
     void StartFresh();
-    void StartDamaged();
+    void StartDamaged(ResetCause cause = ResetCause::Damaged);
     // Holds every profile name, and the current one, to the name rule.
     void FitNames();
     // Makes room for one more kept damaged file; the oldest goes.

@@ -30,6 +30,8 @@ constexpr int kEmitterPlaying = 1;
 constexpr const wchar_t* kRussian = L"ru";
 constexpr const wchar_t* kEnglish = L"en";
 constexpr const wchar_t* kCorruptMessage = L"profile_corrupt";
+// The file was a link: nothing was lost, the link is set aside.
+constexpr const wchar_t* kLinkMessage = L"profile_link";
 
 struct Effect
 {
@@ -81,7 +83,8 @@ HUDMainMenu::HUDMainMenu()
         framework::GameApplication* application = framework::GameApplication::Current();
         if (application && application->mFrameManager)
         {
-            auto* box = new TMessageBox(kCorruptMessage, L"");
+            const bool link = file::Profiles::sResetCause == file::Profiles::ResetCause::Link;
+            auto* box = new TMessageBox(link ? kLinkMessage : kCorruptMessage, L"");
             box->Load();
             application->mFrameManager->PushDialog(box, true);
         }

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -45,14 +46,25 @@ CompiledShader RunFailure(const std::string& why)
     return out;
 }
 
-size_t ResidentBytes(pid_t pid)
+// The most memory the process has held since its program started (its
+// VmHWM); 0 once it has ended, or when it cannot be read. A look catches a
+// peak it came too late for, as long as the process still runs.
+size_t PeakResidentBytes(const std::string& process)
 {
-    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
-    size_t total = 0, resident = 0;
-    if (!(statm >> total >> resident))
-        return 0;
-    return resident * size_t(sysconf(_SC_PAGESIZE));
+    constexpr size_t kStatusUnit = 1024; // the status counts kB
+    std::ifstream status("/proc/" + process + "/status");
+    std::string field;
+    while (status >> field)
+    {
+        if (field != "VmHWM:")
+            continue;
+        size_t peak = 0;
+        return status >> peak ? peak * kStatusUnit : 0;
+    }
+    return 0;
 }
+
+size_t PeakResidentBytes(pid_t pid) { return PeakResidentBytes(std::to_string(pid)); }
 
 // Closes on leaving, so no early return leaks a descriptor.
 struct Descriptor
@@ -156,7 +168,7 @@ CompiledShader ProcessorTimeUsedUp(unsigned limitSeconds)
 // What ended it by a signal: its own fault, its own processor-time limit
 // (SIGXCPU at the soft limit, SIGKILL at the hard one), or something outside
 // it, the kernel's out-of-memory killer among them.
-CompiledShader SignalFailure(int signal, const rusage& usage, unsigned limitSeconds)
+CompiledShader SignalFailure(int signal, const rusage& usage, size_t peakBytes, unsigned limitSeconds)
 {
     if (signal == SIGXCPU)
         return ProcessorTimeUsedUp(limitSeconds);
@@ -167,9 +179,8 @@ CompiledShader SignalFailure(int signal, const rusage& usage, unsigned limitSeco
         return Failure("the shader compiler crashed on this text (" + SignalName(signal) + ")");
     char spent[32];
     std::snprintf(spent, sizeof spent, "%.2f", cpu);
-    // ru_maxrss is in KiB.
     return RunFailure("the shader compiler was ended from outside (" + SignalName(signal) + ") after " + spent +
-                      " s of processor time at " + std::to_string(usage.ru_maxrss >> 10) +
+                      " s of processor time at " + std::to_string(peakBytes >> 20) +
                       " MiB, within its own limits; the system may be short of memory");
 }
 
@@ -226,6 +237,11 @@ CompiledShader CompilerProcess::Compile(const std::string& source, const std::st
     // compiler also holds itself to it, in case this comes too late.
     const rlimit processor{limits_.processorSeconds, limits_.processorSeconds + 1};
     prlimit(pid, RLIMIT_CPU, &processor, nullptr);
+    // The system's record of the child's peak starts from this process's own
+    // at the child's start: it took this memory over as its program began.
+    // Read after the start, it is at least what was taken over.
+    const size_t ourPeak = PeakResidentBytes("self");
+    size_t childPeak = 0;
     fcntl(toChild.fd, F_SETFL, O_NONBLOCK);
     fcntl(fromChild.fd, F_SETFL, O_NONBLOCK);
 
@@ -245,9 +261,10 @@ CompiledShader CompilerProcess::Compile(const std::string& source, const std::st
     };
     for (;;)
     {
+        childPeak = std::max(childPeak, PeakResidentBytes(pid));
         if (Clock::now() > deadline)
             stop = Stop::Time;
-        else if (ResidentBytes(pid) > limits_.residentBytes)
+        else if (childPeak > limits_.residentBytes)
             stop = Stop::Memory;
         else if (reply.size() > kMaxReplyBytes)
             stop = Stop::LongReply;
@@ -291,12 +308,15 @@ CompiledShader CompilerProcess::Compile(const std::string& source, const std::st
 
     const std::string tooMuchMemory =
         "the shader compiler needed more than " + std::to_string(limits_.residentBytes >> 20) + " MiB for this text";
-    // The watch above samples; on a busy machine it may miss a peak that the
-    // process's own record keeps. Whatever else ended it came after (it was
-    // alive at its peak), so the memory is the verdict, whoever's turn it was.
+    // The watch above looks at the child's peak only while it runs; one
+    // reached after the last look is in the system's record, which counts
+    // only when it is above what the child took over from this process.
     constexpr size_t kMaxRssUnit = 1024; // ru_maxrss counts KiB
-    if (stop != Stop::LongReply && ending.known &&
-        size_t(ending.usage.ru_maxrss) * kMaxRssUnit > limits_.residentBytes)
+    if (const size_t recorded = ending.known ? size_t(ending.usage.ru_maxrss) * kMaxRssUnit : 0; recorded > ourPeak)
+        childPeak = std::max(childPeak, recorded);
+    // Whatever else ended it came after (it was alive at its peak), so the
+    // memory is the verdict, whoever's turn it was.
+    if (stop != Stop::LongReply && childPeak > limits_.residentBytes)
         return Failure(tooMuchMemory);
     switch (stop)
     {
@@ -320,7 +340,7 @@ CompiledShader CompilerProcess::Compile(const std::string& source, const std::st
         return RunFailure("the shader compiler could not be watched");
     const int status = ending.known ? ending.status : 0;
     if (WIFSIGNALED(status))
-        return SignalFailure(WTERMSIG(status), ending.usage, limits_.processorSeconds);
+        return SignalFailure(WTERMSIG(status), ending.usage, childPeak, limits_.processorSeconds);
     if (!WIFEXITED(status))
         return RunFailure("the shader compiler did not end");
     if (WEXITSTATUS(status) == kCompilerOutOfMemoryExit)

@@ -147,6 +147,61 @@ TEST_F(GameAppTest, ALevelsSceneryIsReadOnceForItsCheckAndItsStart)
     EXPECT_FALSE(map->mCheckedScenery.IsEmpty());
     run->Teardown();
 }
+// An atlas of frames in a 4 x 2 grid of cells, as the first enemies' set.
+constexpr int kCell = 16, kColumns = 4, kRows = 2, kGridWidth = kCell * kColumns, kGridHeight = kCell * kRows;
+constexpr uint32_t kFrameShows = 0xFFFF00FFu, kFrameClear = 0x00FF00FFu;
+using GridFrames = const char* const[kColumns * kRows];
+
+// The layer list naming each cell of the atlas file a frame, row by row.
+std::string GridLayers(const GridFrames& frames, const std::string& atlas)
+{
+    std::string layers = "<?xml version=\"1.0\"?><Layers>";
+    for (int cell = 0; cell < kColumns * kRows; ++cell)
+    {
+        const float u = float(cell % kColumns) / kColumns;
+        const float top = float(cell / kColumns) / kRows;
+        char part[160];
+        std::snprintf(part, sizeof part, "\" tu1=\"%g\" tv1=\"%g\" tu2=\"%g\" tv2=\"%g\"", u,
+                      1.0f - top - 1.0f / kRows, u + 1.0f / kColumns, 1.0f - top);
+        layers += std::string("<Layer name=\"") + frames[cell] + "\" x=\"0\" y=\"0\" width=\"" +
+                  std::to_string(kCell) + "\" height=\"" + std::to_string(kCell) + "\" atlas=\"" + atlas + part + "/>";
+    }
+    return layers + "</Layers>";
+}
+
+// The grid's pixels, top row first: which show (cell index, x and y inside the cell).
+using Shows = std::function<bool(int cell, int x, int y)>;
+std::vector<uint32_t> GridPixels(const Shows& shows)
+{
+    std::vector<uint32_t> pixels(size_t(kGridWidth) * kGridHeight);
+    for (int y = 0; y < kGridHeight; ++y)
+        for (int x = 0; x < kGridWidth; ++x)
+            pixels[size_t(y) * kGridWidth + x] =
+                shows((y / kCell) * kColumns + x / kCell, x % kCell, y % kCell) ? kFrameShows : kFrameClear;
+    return pixels;
+}
+
+// A game of its own (the renderer's verdicts hold for a run) whose first
+// enemies' set is the grid atlas; whether it started, and the boxes it showed.
+bool StartWithGridAtlas(std::unique_ptr<gametest::GameRun>& run, const GridFrames& frames, const std::string& file,
+                        const fixtures::Bytes& atlas, std::vector<std::wstring>& boxes)
+{
+    run.reset();
+    run = std::make_unique<gametest::GameRun>();
+    gametest::GameRun& game = *run;
+    gametest::WriteGameContent(*game.data);
+    gametest::WriteRequiredData(*game.data);
+    game.data->Write("nq/units/t1units/layers.xml", GridLayers(frames, file));
+    game.data->Write("nq/units/t1units/" + file, std::string(atlas.begin(), atlas.end()));
+    game.requiredData = false;
+    game.showMessageBox = [&boxes](const std::wstring& text, const std::wstring&, UINT) {
+        boxes.push_back(text);
+        return IDOK;
+    };
+    hvtest::CaptureLog();
+    return game.Start() == HV_OK;
+}
+
 // Two kinds of enemy in one atlas, each with a walk and a death of two frames,
 // every frame a cell of a 4 x 2 grid: the kinds' frames are judged by kind and
 // animation. One frame left, one kind clear or one animation clear is damage,
@@ -154,11 +209,8 @@ TEST_F(GameAppTest, ALevelsSceneryIsReadOnceForItsCheckAndItsStart)
 // transparent, are drawn as they are.
 TEST_F(GameAppTest, EveryKindAndAnimationOfASharedAtlasShowsSomething)
 {
-    constexpr int kCell = 16, kColumns = 4, kRows = 2;
-    const char* const kFrames[] = {"imp/walk/00",  "imp/walk/01",  "imp/death/00",  "imp/death/01",
-                                   "grub/walk/00", "grub/walk/01", "grub/death/00", "grub/death/01"};
-    // Which pixels of a frame show (cell index, x and y inside the cell).
-    using Shows = std::function<bool(int cell, int x, int y)>;
+    GridFrames kFrames = {"imp/walk/00",  "imp/walk/01",  "imp/death/00",  "imp/death/01",
+                          "grub/walk/00", "grub/walk/01", "grub/death/00", "grub/death/01"};
     struct Case
     {
         const char* what;
@@ -173,45 +225,13 @@ TEST_F(GameAppTest, EveryKindAndAnimationOfASharedAtlasShowsSomething)
         {"each walk fading out", [](int cell, int, int) { return cell % 2 == 0; }, false},
         {"frames half transparent", [](int, int x, int) { return x < kCell / 2; }, false},
     };
-    std::string layers = "<?xml version=\"1.0\"?><Layers>";
-    for (int cell = 0; cell < kColumns * kRows; ++cell)
-    {
-        const float u = float(cell % kColumns) / kColumns;
-        const float top = float(cell / kColumns) / kRows;
-        char part[160];
-        std::snprintf(part, sizeof part, "atlas=\"atlas0.png\" tu1=\"%g\" tv1=\"%g\" tu2=\"%g\" tv2=\"%g\"", u,
-                      1.0f - top - 1.0f / kRows, u + 1.0f / kColumns, 1.0f - top);
-        layers += std::string("<Layer name=\"") + kFrames[cell] + "\" x=\"0\" y=\"0\" width=\"" +
-                  std::to_string(kCell) + "\" height=\"" + std::to_string(kCell) + "\" " + part + "/>";
-    }
-    layers += "</Layers>";
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        // A game of its own per case: the renderer's verdicts hold for a run.
-        run.reset();
-        run = std::make_unique<gametest::GameRun>();
-        gametest::GameRun& game = *run;
-        gametest::WriteGameContent(*game.data);
-        gametest::WriteRequiredData(*game.data);
-        game.data->Write("nq/units/t1units/layers.xml", layers);
-        std::vector<uint32_t> pixels(size_t(kCell * kColumns) * kCell * kRows);
-        for (int y = 0; y < kCell * kRows; ++y)
-            for (int x = 0; x < kCell * kColumns; ++x)
-            {
-                const int cell = (y / kCell) * kColumns + x / kCell;
-                pixels[size_t(y) * kCell * kColumns + x] = c.shows(cell, x % kCell, y % kCell) ? 0xFFFF00FFu : 0x00FF00FFu;
-            }
-        const fixtures::Bytes atlas = fixtures::MakePng(kCell * kColumns, kCell * kRows, pixels);
-        game.data->Write("nq/units/t1units/atlas0.png", std::string(atlas.begin(), atlas.end()));
-        game.requiredData = false;
         std::vector<std::wstring> boxes;
-        game.showMessageBox = [&boxes](const std::wstring& text, const std::wstring&, UINT) {
-            boxes.push_back(text);
-            return IDOK;
-        };
-        hvtest::CaptureLog();
-        EXPECT_EQ(game.Start() == HV_OK, !c.damaged);
+        EXPECT_EQ(StartWithGridAtlas(run, kFrames, "atlas0.png", fixtures::MakePng(kGridWidth, kGridHeight, GridPixels(c.shows)),
+                                     boxes),
+                  !c.damaged);
         ASSERT_EQ(boxes.size(), c.damaged ? 1u : 0u);
         if (c.damaged)
         {
@@ -221,6 +241,62 @@ TEST_F(GameAppTest, EveryKindAndAnimationOfASharedAtlasShowsSomething)
                       1);
         }
     }
+}
+
+// The frames are judged by the rows the renderer draws, in every kind of file
+// an atlas with alpha may be, whichever way it orders its rows. Each frame is
+// a cell of a 4 x 2 grid; the grub's death lies in the top row, and the cells
+// that mirror it below hold one frame each of the imp's walk and death. The
+// death clear is damage; its mirror clear, the death whole, is not.
+TEST_F(GameAppTest, AnAtlasesFramesAreJudgedByTheRowsDrawn)
+{
+    GridFrames kFrames = {"grub/death/00", "grub/death/01", "imp/walk/01",  "imp/death/01",
+                          "imp/walk/00",   "imp/death/00",  "grub/walk/00", "grub/walk/01"};
+    const struct
+    {
+        const char* what;
+        std::vector<int> clear; // cells
+        bool damaged;
+    } clears[] = {{"the death clear", {0, 1}, true}, {"the rows below it clear", {4, 5}, false}};
+    const struct
+    {
+        const char* file;
+        std::function<fixtures::Bytes(const std::vector<uint32_t>&)> write;
+    } kinds[] = {
+        {"atlas0.png", [](const std::vector<uint32_t>& p) { return fixtures::MakePng(kGridWidth, kGridHeight, p); }},
+        {"atlas0.tga", [](const std::vector<uint32_t>& p) { return fixtures::MakeTga(kGridWidth, kGridHeight, p); }},
+        {"atlas1.tga", [](const std::vector<uint32_t>& p) { return fixtures::MakeTga(kGridWidth, kGridHeight, p, true); }},
+        {"atlas0.gif",
+         [](const std::vector<uint32_t>& p) {
+             std::vector<uint8_t> indices(p.size());
+             for (size_t i = 0; i < p.size(); ++i)
+                 indices[i] = p[i] == kFrameShows ? 1 : 0;
+             const uint32_t palette[4] = {kFrameClear & 0xFFFFFF, kFrameShows & 0xFFFFFF, 0, 0};
+             return fixtures::MakeGif(kGridWidth, kGridHeight, palette, indices);
+         }},
+        {"atlas0.dds",
+         [](const std::vector<uint32_t>& p) {
+             fixtures::DdsHeader header;
+             header.width = kGridWidth;
+             header.height = kGridHeight;
+             return fixtures::MakeDds(header, fixtures::Argb32(p));
+         }},
+    };
+    for (const auto& kind : kinds)
+        for (const auto& c : clears)
+        {
+            const std::string file = kind.file;
+            SCOPED_TRACE(file + ": " + c.what);
+            const fixtures::Bytes atlas = kind.write(GridPixels([&c](int cell, int, int) {
+                return std::find(c.clear.begin(), c.clear.end(), cell) == c.clear.end();
+            }));
+            std::vector<std::wstring> boxes;
+            EXPECT_EQ(StartWithGridAtlas(run, kFrames, file, atlas, boxes), !c.damaged);
+            EXPECT_EQ(hvtest::CountLogLinesWith(L"nq/units/t1units/" + std::wstring(file.begin(), file.end()) +
+                                                L" is damaged: every pixel of its frames is transparent"),
+                      c.damaged ? 1 : 0);
+            EXPECT_EQ(boxes.size(), c.damaged ? 1u : 0u);
+        }
 }
 
 // A layer list the game could not read is no list of no layers: the

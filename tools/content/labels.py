@@ -31,7 +31,7 @@ PLATE_FRAME = 6          # the plate picture's frame, which the texts keep off
 LARGE_LABEL_LAYOUTS = ("nq/data/ingame", "nq/data/mm")
 LARGE_LABEL = "b2_play"
 # Texts of the message box, which breaks lines only at "\n".
-MESSAGE_BOX_KEYS = ("IllegalResolutionMessage", "profile_corrupt", "progress_confirm_text")
+MESSAGE_BOX_KEYS = ("IllegalResolutionMessage", "profile_corrupt", "profile_link", "progress_confirm_text")
 # An over-button's label keeps this much of its button free at either end,
 # so that its letters stay off the button's rim.
 BUTTON_LABEL_MARGIN = 12

@@ -39,6 +39,7 @@ protected:
     {
         DataRootTest::SetUp();
         file::Profiles::sProfilesReset = false;
+        file::Profiles::sResetCause = file::Profiles::ResetCause::Damaged;
         app::ApplicationWin32::sAnotherInstance = false;
         file::UserDataFileContainer::Instance()->SetRootPath(userFolder.Wide());
     }
@@ -198,6 +199,59 @@ TEST_F(ProfilesTest, TheStoresFilesNeverLeadOutOfTheFolder)
             EXPECT_EQ(elsewhere.Read("notes.xml"), kept);
         }
     }
+}
+
+// A link in place of the file is not followed, wherever it leads: the
+// player is told it was a link, not that saved players were lost, and the
+// first save sets the link itself aside under the damaged file's name.
+TEST_F(ProfilesTest, ALinkInPlaceOfTheFileIsToldAsALinkAndSetAside)
+{
+    hvtest::TempFolder elsewhere;
+    elsewhere.Write("notes.xml", kSample);
+    using Cause = file::Profiles::ResetCause;
+    struct Case
+    {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        Cause cause;
+    };
+    const std::vector<Case> cases = {
+        {"a link to a profiles file elsewhere",
+         [&](const auto& path) { std::filesystem::create_symlink(elsewhere.Folder() / "notes.xml", path); }, Cause::Link},
+        {"a link to a file beside it",
+         [&](const auto& path) {
+             userFolder.Write("mine.xml", kSample);
+             std::filesystem::create_symlink("mine.xml", path);
+         },
+         Cause::Link},
+        {"a link to nothing", [](const auto& path) { std::filesystem::create_symlink("gone.xml", path); }, Cause::Link},
+        {"not well-formed", [&](const auto&) { userFolder.Write("profiles.xml", "<Profiles"); }, Cause::Damaged},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"profiles.xml", "profiles.xml.corrupt"})
+            std::filesystem::remove_all(userFolder.Folder() / name);
+        const std::filesystem::path target = userFolder.Folder() / "profiles.xml";
+        c.make(target);
+        const bool link = std::filesystem::is_symlink(target);
+        const std::filesystem::path leadsTo = link ? std::filesystem::read_symlink(target) : std::filesystem::path();
+        file::Profiles::sProfilesReset = false;
+        file::Profiles::sResetCause = c.cause == Cause::Link ? Cause::Damaged : Cause::Link;
+
+        Store()->Load();
+        EXPECT_TRUE(file::Profiles::sProfilesReset);
+        EXPECT_EQ(file::Profiles::sResetCause, c.cause);
+        ASSERT_EQ(Store()->Save(), tinyxml2::XML_SUCCESS);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(target)));
+        if (!link)
+            continue;
+        const std::filesystem::path aside = userFolder.Folder() / "profiles.xml.corrupt";
+        ASSERT_TRUE(std::filesystem::is_symlink(aside)) << "the link itself is set aside";
+        EXPECT_EQ(std::filesystem::read_symlink(aside), leadsTo);
+    }
+    EXPECT_EQ(elsewhere.Read("notes.xml"), kSample);
+    EXPECT_EQ(userFolder.Read("mine.xml"), kSample);
 }
 
 TEST_F(ProfilesTest, EveryDamagedFileIsKeptUpToFiveTheOldestGoingFirst)

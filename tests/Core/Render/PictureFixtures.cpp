@@ -199,25 +199,34 @@ Bytes MakeJpeg(int width, int height, const std::vector<uint32_t>& argb)
     return out;
 }
 
-Bytes MakeBmp(int width, int height, const std::vector<uint32_t>& argb)
+namespace
 {
-    const uint32_t rowBytes = (uint32_t(width) * 3 + 3) / 4 * 4;
-    const uint32_t imageSize = rowBytes * uint32_t(height);
-    Bytes b{'B', 'M'};
-    Put32(b, 54 + imageSize);
+// The file header and a 40-byte info header; rows follow at once.
+void PutBmpHeaders(Bytes& b, int width, int height, uint16_t bits, uint32_t imageSize)
+{
+    constexpr uint32_t kHeadersBytes = 54, kInfoBytes = 40;
+    Put32(b, kHeadersBytes + imageSize);
     Put32(b, 0);
-    Put32(b, 54);
-    Put32(b, 40);
+    Put32(b, kHeadersBytes);
+    Put32(b, kInfoBytes);
     Put32(b, uint32_t(width));
-    Put32(b, uint32_t(height)); // positive: bottom-up
+    Put32(b, uint32_t(height)); // negative: top-down
     Put16(b, 1);
-    Put16(b, 24);
+    Put16(b, bits);
     Put32(b, 0);
     Put32(b, imageSize);
     Put32(b, 2835);
     Put32(b, 2835);
     Put32(b, 0);
     Put32(b, 0);
+}
+} // namespace
+
+Bytes MakeBmp(int width, int height, const std::vector<uint32_t>& argb)
+{
+    const uint32_t rowBytes = (uint32_t(width) * 3 + 3) / 4 * 4;
+    Bytes b{'B', 'M'};
+    PutBmpHeaders(b, width, height, 24, rowBytes * uint32_t(height));
     for (int y = height - 1; y >= 0; --y)
     {
         for (int x = 0; x < width; ++x)
@@ -233,16 +242,32 @@ Bytes MakeBmp(int width, int height, const std::vector<uint32_t>& argb)
     return b;
 }
 
-Bytes MakeTga(int width, int height, const std::vector<uint32_t>& argb)
+Bytes MakeBmp32(int width, int height, const std::vector<uint32_t>& argb, bool topDown)
+{
+    Bytes b{'B', 'M'};
+    PutBmpHeaders(b, width, topDown ? -height : height, 32, uint32_t(width) * uint32_t(height) * 4);
+    for (int row = 0; row < height; ++row)
+    {
+        const int y = topDown ? row : height - 1 - row;
+        for (int x = 0; x < width; ++x)
+            Put32(b, argb[size_t(y * width + x)]); // B, G, R, A
+    }
+    return b;
+}
+
+Bytes MakeTga(int width, int height, const std::vector<uint32_t>& argb, bool topDown)
 {
     Bytes b{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     Put16(b, uint32_t(width));
     Put16(b, uint32_t(height));
     b.push_back(32);
-    b.push_back(8); // 8 alpha bits, origin bottom-left
-    for (int y = height - 1; y >= 0; --y)
+    b.push_back(topDown ? 0x28 : 8); // 8 alpha bits, origin top-left or bottom-left
+    for (int row = 0; row < height; ++row)
+    {
+        const int y = topDown ? row : height - 1 - row;
         for (int x = 0; x < width; ++x)
             Put32(b, argb[size_t(y * width + x)]); // B, G, R, A
+    }
     return b;
 }
 

@@ -13,8 +13,10 @@ Bytes MakePng(int width, int height, const std::vector<uint32_t>& argb);
 Bytes MakeJpeg(int width, int height, const std::vector<uint32_t>& argb);
 // 24-bit bottom-up.
 Bytes MakeBmp(int width, int height, const std::vector<uint32_t>& argb);
-// 32-bit uncompressed bottom-up.
-Bytes MakeTga(int width, int height, const std::vector<uint32_t>& argb);
+// 32-bit with its alpha, rows in the given order (a negative height when top-down).
+Bytes MakeBmp32(int width, int height, const std::vector<uint32_t>& argb, bool topDown);
+// 32-bit uncompressed bottom-up, or top-down when asked.
+Bytes MakeTga(int width, int height, const std::vector<uint32_t>& argb, bool topDown = false);
 // 4 colours (RGB of 0xRRGGBB), indices top row first; index 0 is transparent.
 Bytes MakeGif(int width, int height, const uint32_t palette[4], const std::vector<uint8_t>& indices);
 // A paletted picture: colours (0xRRGGBB) and indices, top row first. An

@@ -12,6 +12,7 @@
 #include "Core/Render/RenderTarget.h"
 #include "support/TempFolder.h"
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -206,6 +207,86 @@ TEST_F(SceneTest, SmallSceneLooksRightAndIsSaved)
     std::ofstream(ProgramFolder() + "/scene.png", std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     container.reset();
+}
+// The hit test of an atlas part reads the rows the renderer draws, in every
+// kind of file an atlas may be, whichever way the file orders its rows. The
+// atlas is asymmetric top to bottom: the part (its top-left quarter) shows
+// only its top row and left column, and the quarter below it, where a flipped
+// read would land, is wholly opaque in another colour. A kind without alpha
+// (a BMP as the game reads it, a JPEG) shows the whole part, and is hit there.
+TEST_F(SceneTest, AnAtlasPartIsHitWhereItIsDrawn)
+{
+    constexpr int kSide = 8, kPart = kSide / 2;
+    constexpr uint32_t kShown = 0xFFFF0000, kBelow = 0xFF00FF00, kClear = 0x000000FF;
+    // A lossy file's colours bleed: its part is told from the green below by green alone.
+    constexpr uint32_t kGreenOf = 0x0000FF00, kHalfGreen = 0x00008000;
+    std::vector<uint32_t> atlas(kSide * kSide, kClear);
+    std::vector<uint8_t> indices(atlas.size(), 0);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kPart; ++x)
+        {
+            const bool shown = y < kPart && (y == 0 || x == 0);
+            const bool below = y >= kPart;
+            if (shown || below)
+                atlas[size_t(y * kSide + x)] = shown ? kShown : kBelow;
+            indices[size_t(y * kSide + x)] = shown ? 1 : below ? 2 : 0;
+        }
+    const uint32_t palette[4] = {kClear & 0xFFFFFF, kShown & 0xFFFFFF, kBelow & 0xFFFFFF, 0};
+    fixtures::DdsHeader dds;
+    dds.width = dds.height = kSide;
+    const struct
+    {
+        const char* file;
+        fixtures::Bytes bytes;
+        bool alpha;
+        bool lossy;
+    } formats[] = {
+        {"atlas.png", fixtures::MakePng(kSide, kSide, atlas), true, false},
+        {"atlas.tga", fixtures::MakeTga(kSide, kSide, atlas), true, false},
+        {"top-down.tga", fixtures::MakeTga(kSide, kSide, atlas, true), true, false},
+        {"atlas.gif", fixtures::MakeGif(kSide, kSide, palette, indices), true, false},
+        {"atlas.dds", fixtures::MakeDds(dds, fixtures::Argb32(atlas)), true, false},
+        {"atlas.bmp", fixtures::MakeBmp32(kSide, kSide, atlas, false), false, false},
+        {"top-down.bmp", fixtures::MakeBmp32(kSide, kSide, atlas, true), false, false},
+        {"atlas.jpg", fixtures::MakeJpeg(kSide, kSide, atlas), false, true},
+    };
+    ASSERT_EQ(Start(), HV_OK);
+    for (const auto& format : formats)
+    {
+        SCOPED_TRACE(format.file);
+        folder.Write(std::string("ui/") + format.file, Str(format.bytes));
+        folder.Write("ui/layers.xml", std::string("<Layers><Layer name=\"frame\" x=\"0\" y=\"0\" width=\"4\" "
+                                                  "height=\"4\" atlas=\"") +
+                                          format.file + "\" tu1=\"0\" tv1=\"0.5\" tu2=\"0.5\" tv2=\"1\"/></Layers>");
+        std::unique_ptr<file::ImageContainer> container(file::FileManager::Instance()->OpenImageContainer(L"ui"));
+        ASSERT_TRUE(container);
+        ImagePtr part = Load(L"frame", container.get());
+        ASSERT_TRUE(part);
+        constexpr float kAt[2] = {10, 10};
+        ASSERT_EQ(Frame([&] {
+                      render::Graphics g(render.get());
+                      Clear(g, kBlack);
+                      g.SetBlendMode(1);
+                      g.DrawImage(*part).Translate(kAt);
+                  }),
+                  HV_OK);
+        const auto pixels = BackBuffer();
+        for (int y = 0; y < kPart; ++y)
+            for (int x = 0; x < kPart; ++x)
+            {
+                const uint32_t source = atlas[size_t(y * kSide + x)];
+                const bool shows = !format.alpha || (source >> 24) != 0;
+                const uint32_t drawn = At(pixels, int(kAt[0]) + x, int(kAt[1]) + y) | kBlack;
+                if (format.lossy)
+                    EXPECT_LT(drawn & kGreenOf, kHalfGreen) << x << "," << y << ": " << std::hex << drawn;
+                else
+                    EXPECT_EQ(drawn, shows ? source | kBlack : kBlack) << x << "," << y << ": " << std::hex << drawn;
+                EXPECT_EQ(part->HitTest(x, y), shows) << x << "," << y;
+            }
+        part.reset();
+        container.reset();
+        std::filesystem::remove(folder.Folder() / "ui" / format.file);
+    }
 }
 } // namespace
 } // namespace rendertest

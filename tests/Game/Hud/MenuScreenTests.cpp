@@ -30,8 +30,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace gametest
 {
@@ -119,23 +122,32 @@ TEST_F(MainMenuTest, TheGreetingJoinsBothPartsAroundTheName)
     }
 }
 
-TEST_F(MainMenuTest, ADamagedProfilesFileIsToldOnceWithOneMessageBox)
+// A damaged file lost the saved players; a link was only set aside, and
+// the player is told so, not that anything was lost.
+TEST_F(MainMenuTest, AProfilesFileThatCouldNotBeUsedIsToldOnceWithOneMessageBox)
 {
-    file::Profiles::sProfilesReset = true;
-    OpenMainMenu();
-    frames.Update(0.0f);
-    ASSERT_EQ(frames.GetStack().size(), 1u);
-    auto* box = dynamic_cast<TMessageBox*>(frames.GetStack().back().mFrame);
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->mMessageKey, L"profile_corrupt");
-    EXPECT_EQ(box->mAction, L"");
-    EXPECT_FALSE(file::Profiles::sProfilesReset);
+    using Cause = file::Profiles::ResetCause;
+    for (const auto& [cause, key] : {std::pair{Cause::Damaged, L"profile_corrupt"}, std::pair{Cause::Link, L"profile_link"}})
+    {
+        SCOPED_TRACE(std::string(key, key + std::wcslen(key)));
+        file::Profiles::sProfilesReset = true;
+        file::Profiles::sResetCause = cause;
+        OpenMainMenu();
+        frames.Update(0.0f);
+        ASSERT_EQ(frames.GetStack().size(), 1u);
+        auto* box = dynamic_cast<TMessageBox*>(frames.GetStack().back().mFrame);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->mMessageKey, key);
+        EXPECT_EQ(box->mAction, L"");
+        EXPECT_FALSE(file::Profiles::sProfilesReset);
 
-    frames.CloseAll(true, true);
-    Hud()->CloseTopWindow();
-    OpenMainMenu();
-    frames.Update(0.0f);
-    EXPECT_TRUE(frames.GetStack().empty());
+        frames.CloseAll(true, true);
+        Hud()->CloseTopWindow();
+        OpenMainMenu();
+        frames.Update(0.0f);
+        EXPECT_TRUE(frames.GetStack().empty());
+        Hud()->CloseTopWindow();
+    }
 }
 
 TEST_F(MainMenuTest, AFailedSaveIsToldOnceARunWithAModalMessage)

@@ -24,7 +24,7 @@ const char* const kMenuStrings = "greet_1;<\n"
                                  "greet_2;>\n"
                                  "unnamed_player;Stranger\n"
                                  "b2_play;Play\nb1_options;Options\nb1_shop;Shop\nb1_cloze;Quit\n"
-                                 "profile_corrupt;Damaged\nprofile_save_failed;Not saved\nb1_ok;OK\n"
+                                 "profile_corrupt;Damaged\nprofile_link;A link\nprofile_save_failed;Not saved\nb1_ok;OK\n"
                                  "profiles_caption;Players\nprofiles_select;Pick one\nempty_profile;-\n"
                                  "b1_create;Create\nb1_rename;Rename\nb1_delete;Delete\nb1_confirm;Done\nb1_back;Back\n"
                                  "profiles_error;Error\nprofiles_maxcount;Too many\n"
@@ -191,6 +191,7 @@ void MenuScreensTest::SetUp()
     Map()->mEpisodeSetup = {{0, {7, 2, 0}}, {1, {9, 0, 10}}, {2, {-1, 0, 0}}};
     framework::GameApplication::Current()->mFrameManager = &frames;
     file::Profiles::sProfilesReset = false;
+    file::Profiles::sResetCause = file::Profiles::ResetCause::Damaged;
 }
 
 void MenuScreensTest::TearDown()
@@ -199,6 +200,7 @@ void MenuScreensTest::TearDown()
     if (framework::GameApplication* current = framework::GameApplication::Current())
         current->mFrameManager = nullptr;
     file::Profiles::sProfilesReset = false;
+    file::Profiles::sResetCause = file::Profiles::ResetCause::Damaged;
     FrontEndTest::TearDown();
 }
 

@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -208,6 +210,49 @@ TEST(CompilerProcess, APeakOverTheMemoryLimitIsTheVerdictEvenBetweenTwoLooks)
     EXPECT_FALSE(compiled.ok);
     EXPECT_THAT(compiled.messages, HasSubstr("needed more than 64 MiB"));
     EXPECT_FALSE(compiled.retry);
+}
+
+// The child starts with this process's peak in the system's record of its
+// memory: a game that has held more than the limit must still get its
+// shaders, and a compiler that itself takes more still gets the verdict.
+TEST(CompilerProcess, OnlyTheCompilersOwnMemoryCountsWhateverThisProcessHeld)
+{
+    struct Case
+    {
+        const char* name;
+        const char* script; // nullptr: the real compiler
+        bool compiles;
+    };
+    const Case cases[] = {
+        {"the enemies' shader", nullptr, true},
+        {"a compiler over the limit for a while", "cat >/dev/null; exec python3 -c \"b = b'x' * (96 << 20); "
+                                                  "import time; time.sleep(1)\"",
+         false},
+    };
+    const d3dx9::CompilerLimits limits{milliseconds(30000), size_t(64) << 20, 10};
+    // Touched, so that every page is counted.
+    std::vector<char> held(limits.residentBytes * 2, 1);
+    hvtest::TempFolder folder;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string program =
+            c.script ? WriteFakeCompiler(folder, c.script) : d3dx9::CompilerProgramBesideThisOne();
+        d3dx9::CompilerProcess process(program, limits);
+        int compiles = 0;
+        d3dx9::CompileCache cache([&](const std::string& source, const std::string& entry, d3d9::ShaderStage stage) {
+            ++compiles;
+            return process.Compile(source, entry, stage);
+        });
+        const d3dx9::CompiledShader first = cache.Compile(hlsl::kEnemyPs, "pixel_shader", d3d9::ShaderStage::Pixel);
+        EXPECT_EQ(first.ok, c.compiles) << first.messages;
+        EXPECT_EQ(first.messages.find("needed more than 64 MiB") != std::string::npos, !c.compiles) << first.messages;
+        // Either is the verdict on the text, kept for the run.
+        EXPECT_FALSE(first.retry);
+        EXPECT_EQ(cache.Compile(hlsl::kEnemyPs, "pixel_shader", d3d9::ShaderStage::Pixel).ok, first.ok);
+        EXPECT_EQ(compiles, 1);
+    }
+    EXPECT_EQ(held.back(), 1);
 }
 
 // A compile that uses up its processor time is the text's verdict, kept; one
