@@ -18,7 +18,6 @@
 #include "Game/Data/NQUnitProto.h"
 #include "Game/Data/ReleasePicture.h"
 #include "Game/Data/SpriteAtlasCheck.h"
-#include "Game/Hud/ScreenLayout.h"
 #include "Game/StartupPictures.h"
 
 #include <algorithm>
@@ -241,7 +240,7 @@ std::wstring FindUndrawnPicture(const std::vector<NeededPicture>& pictures, Chec
                 // A layout of sprites that does not open is named by the layout checks.
                 if (!picture.ground)
                     continue;
-                return refuse(file::PlayerFileName(ScreenLayoutFileName(picture.container)), file::kMissingFile);
+                return refuse(file::PlayerFileName(picture.container), file::kMissingFile);
             }
             if (picture.name.empty())
             {
