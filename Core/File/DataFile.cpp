@@ -17,7 +17,6 @@ namespace file
 namespace
 {
 const wchar_t* const kEmpty = L"empty";
-const wchar_t* const kMissing = L"missing";
 const wchar_t* const kPastBudget = L"not read: the files read before it cost all the load may spend";
 
 // Whether the whole of a file of the kind is read when it is opened: a
@@ -182,7 +181,7 @@ void LogDamagedDataFile(const std::wstring& path, const std::wstring& why)
         return;
     // Some files may be empty (a sheet a level does not need): the reader
     // says whether that is damage.
-    if (why == kEmpty || why == kMissing)
+    if (why == kEmpty || why == kMissingFile)
     {
         HV_LOG(L"%s is %s\n") % PlayerFileName(path) % why;
         return;
@@ -207,7 +206,7 @@ std::unique_ptr<base::Stream> OpenNamedDataFile(const std::wstring& path, DataKi
     // Refused or leading nowhere: already said.
     if (stream || !why.empty() || !WhyNameLeavesRoot(path).empty())
         return stream;
-    LogDamagedDataFile(HasExtensionList(extensions, count) ? path + extensions[0] : path, kMissing);
+    LogDamagedDataFile(HasExtensionList(extensions, count) ? path + extensions[0] : path, kMissingFile);
     return nullptr;
 }
 

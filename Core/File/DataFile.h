@@ -99,8 +99,10 @@ std::wstring PlayerFileName(const std::wstring& path);
 // may: not a regular file, empty, or above the cap.
 std::wstring RefusalOf(const base::Stream& stream, DataKind kind);
 
+// What a file the data name and the data root lacks is said to be.
+inline constexpr const wchar_t* kMissingFile = L"missing";
 // Logs "<file> is damaged: <why>" for the file named as the player has it
-// ("<file> is empty" for an empty one, "<file> is missing" for a missing one).
+// ("<file> is empty" for an empty one, "<file> is missing" for kMissingFile).
 void LogDamagedDataFile(const std::wstring& path, const std::wstring& why);
 // For a name the file manager could not open with any of the extensions: logs
 // it as damaged when something stands in its place (a folder, a link that

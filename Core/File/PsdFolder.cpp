@@ -55,7 +55,8 @@ bool StartsWith(const std::wstring& s, const std::wstring& prefix)
     return s.compare(0, prefix.size(), prefix) == 0;
 }
 
-// Names of parts split by single '/', none of them "." or "..".
+// Names of parts split by single '/', none of them "." or "..": a layer's
+// picture lies in its folder, named as the layer is.
 bool IsPlainName(const std::wstring& name)
 {
     if (name.find(L'\\') != std::wstring::npos)
@@ -87,6 +88,20 @@ int IntAttribute(const tinyxml2::XMLElement* e, const char* name, int absent, st
     if (why.empty())
         why = base::ToWide(name, 1) + L" \"" + base::ToWide(text, 1) + L"\" is no whole number of the int range";
     return absent;
+}
+
+// "marker" says a layer has no picture by design (a point, a place for a
+// text): "1" so, "0" or absent a layer drawn from its picture.
+bool MarkerAttribute(const tinyxml2::XMLElement* e, std::wstring& why)
+{
+    const char* text = e->Attribute("marker");
+    if (text == nullptr)
+        return false;
+    if (std::string_view(text) == "1")
+        return true;
+    if (std::string_view(text) != "0" && why.empty())
+        why = L"marker \"" + base::ToWide(text, 1) + L"\" is neither 0 nor 1";
+    return false;
 }
 
 // The application's image scale, 1 before the application exists. Not checked
@@ -162,10 +177,14 @@ void PsdFolder::ReadLayers()
         };
         // Absent opacity, index and atlas corners mean an opaque layer at index 0
         // covering the whole atlas.
+        const bool marker = MarkerAttribute(e, why);
         base::ImageInfo layer(base::ToWide(name, 1), scaled("x"), scaled("y"), scaled("width"), scaled("height"),
-                              IntAttribute(e, "opacity", 255, why), IntAttribute(e, "ind", 0, why), true, false, appScale);
+                              IntAttribute(e, "opacity", 255, why), IntAttribute(e, "ind", 0, why), !marker, false,
+                              appScale);
         if (const char* atlas = e->Attribute("atlas"))
         {
+            if (marker && why.empty())
+                why = L"a marker has no picture, in an atlas or not";
             const double tu1 = DoubleAttribute(e, "tu1", 0.0, why);
             const double tv1 = DoubleAttribute(e, "tv1", 0.0, why);
             const double tu2 = DoubleAttribute(e, "tu2", 1.0, why);
@@ -225,8 +244,11 @@ ImageFileInfo* PsdFolder::OpenChild(const std::wstring& name, const wchar_t* con
     std::wstring path = name;
     if (!it->second.fromAtlas && HasExtensionList(extensions, count))
     {
+        // A marker's picture is looked for nowhere: it has none.
+        if (!it->second.hasImage)
+            return nullptr;
         int found = 0;
-        if (!MayHaveFile(name, extensions, count) || !m_owner->FileExists(m_path + L"/" + name, extensions, count, &found))
+        if (!FindPicture(name, extensions, count, &found))
             return nullptr;
         if (foundIndex)
             *foundIndex = found;
@@ -235,27 +257,12 @@ ImageFileInfo* PsdFolder::OpenChild(const std::wstring& name, const wchar_t* con
     return new ImageFileInfo(base::GetBaseName(path), path, this, m_owner->IsPacked(), it->second);
 }
 
-bool PsdFolder::MayHaveFile(const std::wstring& name, const wchar_t* const* extensions, int count)
+bool PsdFolder::FindPicture(const std::wstring& name, const wchar_t* const* extensions, int count, int* found)
 {
-    // A pack's lookups cost no disk; names of odd parts are the lookup's to
-    // make sense of.
-    if (m_owner->IsPacked() || !IsPlainName(name))
-        return true;
-    const size_t slash = name.rfind(L'/');
-    const std::wstring folder = m_path + L"/" + (slash == std::wstring::npos ? std::wstring() : name.substr(0, slash + 1));
-    auto listed = m_listed.find(folder);
-    if (listed == m_listed.end())
-    {
-        std::vector<std::wstring> names;
-        m_owner->ListFiles(folder, false, names, true);
-        m_owner->ListDirectories(folder, names, true);
-        listed = m_listed.emplace(folder, std::set<std::wstring>(names.begin(), names.end())).first;
-    }
-    const std::wstring file = slash == std::wstring::npos ? name : name.substr(slash + 1);
-    for (int i = 0; i < count; ++i)
-        if (listed->second.count(file + extensions[i]) != 0)
-            return true;
-    return false;
+    // Asked of the disk each time: a picture written since the last look is
+    // found, one removed since is missing. Names of odd parts would leave the
+    // folder or name one picture twice: they name none.
+    return IsPlainName(name) && m_owner->FileExists(m_path + L"/" + name, extensions, count, found);
 }
 
 base::ImageInfo* PsdFolder::LookUpLayer(const std::wstring& name)
@@ -332,13 +339,12 @@ bool PsdFolder::HasLayer(const std::wstring& name)
 
 bool PsdFolder::LayerFileExists(const std::wstring& name)
 {
-    return MayHaveFile(name, kPictureExtensions, kPictureExtensionCount) &&
-           m_owner->FileExists(m_path + L"/" + name, kPictureExtensions, kPictureExtensionCount, nullptr);
+    return FindPicture(name, kPictureExtensions, kPictureExtensionCount, nullptr);
 }
 
 std::wstring PsdFolder::LayerFileName(const std::wstring& name)
 {
-    if (!MayHaveFile(name, kPictureExtensions, kPictureExtensionCount))
+    if (!IsPlainName(name))
         return std::wstring();
     const std::wstring path = m_path + L"/" + name;
     for (int i = 0; i < kPictureExtensionCount; ++i)

@@ -5,14 +5,14 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
 namespace file
 {
 // A layered image stored as a folder: "layers.xml" describes the layers and
-// each layer's picture is a file of the folder named like the layer.
+// each layer's picture is a file of the folder named like the layer, exactly;
+// a layer written marker="1" (a point, a place for a text) has none.
 class PsdFolder : public ImageContainer
 {
 public:
@@ -45,12 +45,9 @@ public:
 
 private:
     void ReadLayers();
-    // False when nothing of the name under any of the extensions (a file or
-    // a folder) lies in its folder, as the folder was listed the first time
-    // a layer asked:
-    // thousands of layers without a picture would otherwise cost a dozen
-    // lookups on the disk each. True leaves the answer to the real lookup.
-    bool MayHaveFile(const std::wstring& name, const wchar_t* const* extensions, int count);
+    // Whether the layer's picture lies in its folder under one of the
+    // extensions, the first found stored through `found`.
+    bool FindPicture(const std::wstring& name, const wchar_t* const* extensions, int count, int* found);
 
     std::map<std::wstring, base::ImageInfo> m_layers;
     // Reading order; a repeated name appears again, pointing at its first description.
@@ -64,8 +61,5 @@ private:
         uint32_t place;
     };
     std::vector<Placed> m_byName;
-    // The files and folders of each folder a layer's picture was looked for
-    // in, by the folder.
-    std::map<std::wstring, std::set<std::wstring>> m_listed;
 };
 }

@@ -2,6 +2,7 @@
 
 #include "Core/Base/ImageInfo.h"
 #include "Core/Base/LogMessage.h"
+#include "Core/File/DataFile.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Render/Render.h"
 #include "Framework/GameApplication.h"
@@ -17,8 +18,24 @@ render::Image* LoadGamePicture(const std::wstring& name, file::ImageContainer* c
     return application->LoadImage(name, container);
 }
 
+LayerPictureFile FindLayerPictureFile(file::ImageContainer& container, const base::ImageInfo& layer)
+{
+    if (!layer.hasImage)
+        return {};
+    if (layer.fromAtlas)
+        return {file::PlayerFileName(layer.atlasName), false};
+    if (layer.documentLayer)
+        return {container.ListFileName(), false};
+    if (std::wstring name = container.LayerFileName(layer.name); !name.empty())
+        return {std::move(name), false};
+    return {container.CallerLayerPath(layer.name), true};
+}
+
 render::Image* LoadLayerPicture(const std::wstring& layer, file::ImageContainer* container)
 {
+    // A marker's picture is looked for nowhere: it has none.
+    if (const base::ImageInfo* info = container ? container->LookUpLayer(layer) : nullptr; info && !info->hasImage)
+        return nullptr;
     render::Image* picture = LoadGamePicture(layer, container);
     if (picture || !container)
         return picture;
@@ -34,11 +51,15 @@ render::Image* LoadLayerPicture(const std::wstring& layer, file::ImageContainer*
         application->ReportDamagedData(container->GetRootPath() + layer);
         return nullptr;
     }
-    const std::wstring name = container->LayerFileName(layer);
-    if (name.empty())
-        return nullptr;
-    HV_LOG(L"Picture %s is there but gives no picture\n") % name;
-    application->ReportDamagedData(name);
+    const base::ImageInfo* info = container->LookUpLayer(layer);
+    if (!info)
+        return nullptr; // no layer of the name: the caller's to say
+    const LayerPictureFile found = FindLayerPictureFile(*container, *info);
+    if (found.missing)
+        file::LogDamagedDataFile(found.file, file::kMissingFile);
+    else
+        HV_LOG(L"Picture %s gives no picture\n") % found.file;
+    application->ReportDamagedData(found.file);
     return nullptr;
 }
 

@@ -27,10 +27,20 @@ class NQFrameEntry;
 // A picture by name, or a layer of the container, loaded by the running
 // application; null without one (a level built by a test without a game).
 render::Image* LoadGamePicture(const std::wstring& name, file::ImageContainer* container);
-// The layer's picture, loaded by the running application. A layer whose file
-// is there but gives no picture is a damaged screen: logged and reported to
-// the application. Null, unreported, without a renderer or for a layer
-// without a file of its own (a text place).
+// The file a layer's picture comes from, as the player has it: its atlas, its
+// document or its own file. A marker has none by design (empty, not
+// missing); a layer the data draw whose picture is not found is missing,
+// named by where its picture was looked for.
+struct LayerPictureFile
+{
+    std::wstring file;
+    bool missing = false;
+};
+LayerPictureFile FindLayerPictureFile(file::ImageContainer& container, const base::ImageInfo& layer);
+// The layer's picture, loaded by the running application. A layer whose
+// picture is missing, or is there but gives none, is a damaged screen: logged
+// and reported to the application. Null, unreported, without a renderer or
+// for a marker (a text place).
 render::Image* LoadLayerPicture(const std::wstring& layer, file::ImageContainer* container);
 // A new picture owned by the caller; null when the layer is missing or no
 // application runs to load it.

@@ -30,6 +30,7 @@ namespace
 constexpr const wchar_t* kNoSheetPicture = L"nq/";
 constexpr const wchar_t* kShowsNothing = L"every pixel of its frames is transparent";
 constexpr const wchar_t* kListNotRead = L"its layer list cannot be read";
+constexpr const wchar_t* kNoGround = L"it lists no picture to draw";
 
 std::unique_ptr<file::ImageContainer> OpenLayered(const std::wstring& path)
 {
@@ -45,9 +46,9 @@ std::wstring FramesOf(const std::wstring& container, const std::wstring& layer)
 }
 
 // The layered image's layer list, to be read before its layers count.
-void AddLayerList(const std::wstring& image, std::vector<NeededPicture>& needed)
+void AddLayerList(const std::wstring& image, std::vector<NeededPicture>& needed, bool ground = false)
 {
-    needed.push_back({image, std::wstring(), std::wstring()});
+    needed.push_back({image, std::wstring(), std::wstring(), ground});
 }
 
 // Every frame the sets of the layered image load, each top-level group a set.
@@ -81,9 +82,9 @@ void AddSheetSpriteSet(const NQSpriteSet& set, std::vector<NeededPicture>& neede
 }
 
 // The file a picture comes from as the player has it: the atlas of a part,
-// a layer's own file, the file found for a path; empty for a layer without a
-// picture (a marker, a text place).
-std::wstring PictureFile(const NeededPicture& picture, file::ImageContainer* container)
+// a layer's own file, the file found for a path; empty for a marker (no
+// picture by design). A picture the data name and the disk lacks is missing.
+LayerPictureFile PictureFile(const NeededPicture& picture, file::ImageContainer* container)
 {
     if (!container)
     {
@@ -92,14 +93,24 @@ std::wstring PictureFile(const NeededPicture& picture, file::ImageContainer* con
             picture.name, resource::ResourceTexture::GetExtensions(), resource::ResourceTexture::GetExtensionCount(),
             &found);
         const std::wstring extension = exists ? resource::ResourceTexture::GetExtensions()[found] : L"";
-        return file::PlayerFileName(picture.name + extension);
+        return {file::PlayerFileName(picture.name + extension), false};
     }
     const base::ImageInfo* layer = container->FindLayer(picture.name);
-    if (!layer || !layer->hasImage)
-        return std::wstring();
-    if (layer->fromAtlas)
-        return file::PlayerFileName(layer->atlasName);
-    return container->LayerFileName(picture.name);
+    if (!layer)
+        return {};
+    return FindLayerPictureFile(*container, *layer);
+}
+
+// Whether the layered image's top level holds a layer drawn from a picture:
+// one of markers alone draws nothing.
+bool HasTopPicture(file::ImageContainer& container)
+{
+    std::vector<std::wstring> layers;
+    container.ListLayers(std::wstring(), false, layers, false);
+    return std::any_of(layers.begin(), layers.end(), [&container](const std::wstring& name) {
+        const base::ImageInfo* layer = container.LookUpLayer(name);
+        return layer && layer->hasImage;
+    });
 }
 
 // Whether a group of frames shows anything, named by its first file.
@@ -184,12 +195,15 @@ std::vector<NeededPicture> SceneryPictures(const std::wstring& folder)
     std::vector<NeededPicture> needed;
     if (folder.empty())
         return needed; // the level names none
+    // Named by the level, it must open: a scenery missing draws nothing.
+    AddLayerList(folder, needed, true);
     const auto scenery = OpenLayered(folder);
     if (!scenery)
         return needed;
-    AddLayerList(folder, needed);
+    // Every layer, those of groups too: a picture layer renamed out of the
+    // top level ("../bg", "x/bg") would otherwise go undrawn unsaid.
     std::vector<std::wstring> layers;
-    scenery->ListLayers(std::wstring(), false, layers, false);
+    scenery->ListLayers(std::wstring(), true, layers, false);
     for (const std::wstring& layer : layers)
         needed.push_back({folder, layer, std::wstring()});
     return needed;
@@ -222,16 +236,25 @@ std::wstring FindUndrawnPicture(const std::vector<NeededPicture>& pictures, Chec
                 opened = containers.emplace(picture.container, OpenLayered(picture.container)).first;
             container = opened->second.get();
             if (!container)
-                continue; // a layout that does not open is named by the layout checks
+            {
+                // A layout of sprites that does not open is named by the layout checks.
+                if (!picture.ground)
+                    continue;
+                return refuse(file::PlayerFileName(picture.container), file::kMissingFile);
+            }
             if (picture.name.empty())
             {
-                if (container->IsListRead())
-                    continue;
                 // Its layers would count as none, and nothing of it be drawn.
-                return refuse(file::PlayerFileName(container->ListFileName()), kListNotRead);
+                if (!container->IsListRead())
+                    return refuse(file::PlayerFileName(container->ListFileName()), kListNotRead);
+                if (picture.ground && !HasTopPicture(*container))
+                    return refuse(file::PlayerFileName(container->ListFileName()), kNoGround);
+                continue;
             }
         }
-        const std::wstring file = PictureFile(picture, container);
+        const auto [file, missing] = PictureFile(picture, container);
+        if (missing)
+            return refuse(file, file::kMissingFile);
         if (file.empty())
             continue;
         // An animation counts whole, wherever its frames are cut from; a

@@ -24,17 +24,21 @@ struct NeededPicture
     // shows on its own. Frames cut from one atlas count by their animation,
     // never by the atlas: a kind clear in a shared atlas walks unseen.
     std::wstring frames;
+    // For a layer list: the layered image is a ground, to be drawn whole. It
+    // must open, and its top level hold a picture.
+    bool ground = false;
 };
 
 // What every battle draws: the sprite sets of the units, the towers and the
 // battle HUD's parts, the sets the sheets name (the ammunition's), and the
 // spells' buttons.
 std::vector<NeededPicture> PlayPictures(const NQUnitDatabase* units, const NQSpellTable* spells);
-// A level's own scenery: every layer of its picture folder.
+// A level's own scenery: its picture folder, a ground, and every layer of it.
 std::vector<NeededPicture> SceneryPictures(const std::wstring& folder);
 
-// The file of the first layer list that could not be read, or of the first
-// picture that does not load, or whose frames all show nothing (every frame of
+// The file of the first layer list that could not be read (or of a ground
+// missing or of markers alone), or of the first picture that is missing, does
+// not load, or whose frames all show nothing (every frame of
 // one animation counted together), logged with why; empty when every one
 // shows. Nothing is checked without a renderer. A picture or list a load's
 // spent budget left unread is returned unlogged: it is not known damaged.

@@ -225,8 +225,8 @@ TEST_F(ContentTest, EveryPictureLayerOfEveryLayeredImageLoadsAsATexture)
         {
             base::ImageInfo* layer = image->GetLayer(i);
             ASSERT_NE(layer, nullptr);
-            // A layer without a picture file is a rectangle: a place, not a picture.
-            if (!layer->hasImage || (!layer->fromAtlas && !image->LayerFileExists(layer->name)))
+            // A marker is a place, not a picture: every other layer has one.
+            if (!layer->hasImage)
                 continue;
             render::Image* raw = nullptr;
             EXPECT_EQ(render->LoadTexture(layer->name, image.get(), &raw, nullptr), HV_OK)

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -539,6 +540,8 @@ enum class Damage
     // Layers of no picture of their own, a kind of unit's frames, added until
     // the list is a few bytes short of its file cap: a hundred thousand.
     LayersToCap,
+    // The list's first layer named in capitals, its picture left as it was.
+    FirstLayerInCapitals,
     // Every key of the animation moved to the latest time a key may have
     // (an hour), its start and end left as they were.
     KeysAtLargest,
@@ -569,6 +572,7 @@ const char* DamageName(Damage damage)
     case Damage::EveryPictureAtCap: return "every picture at its cap";
     case Damage::FolderPicturesAtCap: return "its folder's pictures at their caps";
     case Damage::LayersToCap: return "layers to its file cap";
+    case Damage::FirstLayerInCapitals: return "its first layer named in capitals";
     case Damage::Wraps: return "a number 2^31";
     case Damage::NotANumber: return "a number nan";
     case Damage::OneFrameLeft: return "one frame left";
@@ -723,6 +727,16 @@ void Apply(const DamagedRoot& root, const std::string& relative, Damage damage)
             layers += line;
         }
         root.Write(relative, bytes.substr(0, end) + layers + bytes.substr(end));
+        return;
+    }
+    case Damage::FirstLayerInCapitals:
+    {
+        const size_t name = bytes.find("name=\"");
+        ASSERT_NE(name, std::string::npos);
+        std::string named = bytes;
+        for (size_t i = name + 6; i < named.size() && named[i] != '"'; ++i)
+            named[i] = char(std::toupper(static_cast<unsigned char>(named[i])));
+        root.Write(relative, named);
         return;
     }
     case Damage::LeavesRoot:
@@ -1251,6 +1265,15 @@ TEST_P(DamagedDataTable, EveryKindOfFileDamagedGetsAnAnswerInTime)
          false,
          false,
          "nq/data/levels/ep1_meadow/layers.xml",
+         nullptr,
+         true},
+        // Its ground's layer named in another case than its picture, level 1 would play on a black field.
+        {"scenery list of level 1",
+         "nq/data/levels/ep1_meadow/layers.xml",
+         {D::FirstLayerInCapitals},
+         false,
+         false,
+         "nq/data/levels/ep1_meadow/BG",
          nullptr,
          true},
         // Each within its cap, together a minute of decoding and a gigabyte: the level is refused as one that

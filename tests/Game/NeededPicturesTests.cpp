@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +33,42 @@
 namespace
 {
 using gametest::GameAppTest;
+
+// A game of its own (the renderer's verdicts hold for a run) on the game's
+// content, the data it requires and what `write` adds; whether it started,
+// the boxes it showed kept in `boxes`. The log is captured from the start on.
+bool StartFreshGame(std::unique_ptr<gametest::GameRun>& run, std::vector<std::wstring>& boxes,
+                    const std::function<void(const gametest::DataRoot&)>& write)
+{
+    run.reset();
+    run = std::make_unique<gametest::GameRun>();
+    gametest::WriteGameContent(*run->data);
+    gametest::WriteRequiredData(*run->data);
+    write(*run->data);
+    run->requiredData = false;
+    run->showMessageBox = [&boxes](const std::wstring& text, const std::wstring&, UINT) {
+        boxes.push_back(text);
+        return IDOK;
+    };
+    hvtest::CaptureLog();
+    return run->Start() == HV_OK;
+}
+
+// The game started on its content, its level aimed at the first level of the
+// first episode (the one scenery levels are written as); null when it did not
+// start. The log is captured from here on.
+NQMap* StartOnTheFirstLevel(gametest::GameRun& run)
+{
+    gametest::WriteGameContent(*run.data);
+    if (run.Start() != HV_OK || !run.Map())
+        return nullptr;
+    NQMap* map = run.Map();
+    map->mEpisode = 0;
+    map->mLevel = 0;
+    map->mMode = 1;
+    hvtest::CaptureLog();
+    return map;
+}
 
 // The first enemies' atlas, its header whole (the sets' check measures it) and its
 // pixels cut: every frame cut from it asks for it as the start loads the sets.
@@ -390,6 +427,141 @@ TEST_F(GameAppTest, ALevelWhoseSceneryListCannotBeReadIsRefused)
         EXPECT_EQ(hvtest::CountLogLinesWith(L"cannot be opened: its scenery " +
                                             std::wstring(folder.begin(), folder.end()) + L"/layers.xml"),
                   c.opens ? 0 : 1);
+    }
+}
+
+// A layer the scenery draws whose picture is not found is damage, never a
+// marker: a marker is said by the data. A name of another case, one that
+// climbs out or runs through groups, a folder named but missing or empty, or
+// one of markers alone: each level is refused, the file named.
+TEST_F(GameAppTest, ALevelWhoseSceneryLacksAPictureItNamesIsRefused)
+{
+    using gametest::FixtureLayer;
+    const std::string folder = "nq/data/levels/meadow";
+    const std::wstring wide(folder.begin(), folder.end());
+    // The ground's picture stays back.png whatever its layer is named.
+    const auto relisted = [&folder](std::vector<FixtureLayer> layers) {
+        return [&folder, layers](const gametest::DataRoot& data) {
+            data.Write(folder + "/layers.xml", gametest::LayersXml(layers));
+        };
+    };
+    const FixtureLayer tree = {"tree", 10, 10, 8, 8};
+    const FixtureLayer spot = {.name = "spot", .picture = false};
+    const FixtureLayer anchor = {.name = "fx/0", .picture = false};
+    struct Case
+    {
+        const char* what;
+        std::function<void(const gametest::DataRoot&)> damage;
+        std::wstring named; // empty: the level opens
+    };
+    const Case cases[] = {
+        {"whole, markers beside its pictures", relisted({{"back", 0, 0, 64, 48}, tree, spot, anchor}), L""},
+        {"its ground named in another case", relisted({{"Back", 0, 0, 64, 48}, tree}), wide + L"/Back"},
+        {"its ground named out of the folder and back", relisted({{"../meadow/back", 0, 0, 64, 48}, tree}),
+         wide + L"/../meadow/back"},
+        {"its ground named from the root", relisted({{"/back", 0, 0, 64, 48}, tree}), wide + L"//back"},
+        {"its ground named in a group", relisted({{"x/back", 0, 0, 64, 48}, tree}), wide + L"/x/back"},
+        {"its ground named with a double slash", relisted({{"x//back", 0, 0, 64, 48}, tree}), wide + L"/x//back"},
+        {"a marker not said so", relisted({{"back", 0, 0, 64, 48}, tree, {"fx/0", 5, 5, 0, 0}}), wide + L"/fx/0"},
+        {"its ground's picture removed",
+         [&folder](const gametest::DataRoot& data) {
+             std::filesystem::remove(data.Folder().Folder() / folder / "back.png");
+         },
+         wide + L"/back"},
+        {"its folder missing",
+         [&folder](const gametest::DataRoot& data) { std::filesystem::remove_all(data.Folder().Folder() / folder); },
+         wide},
+        {"its folder empty",
+         [&folder](const gametest::DataRoot& data) {
+             std::filesystem::remove_all(data.Folder().Folder() / folder);
+             std::filesystem::create_directories(data.Folder().Folder() / folder);
+         },
+         wide + L"/layers.xml"},
+        {"markers alone", relisted({spot, anchor}), wide + L"/layers.xml"},
+    };
+    NQMap* map = StartOnTheFirstLevel(*run);
+    ASSERT_NE(map, nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(run->data->Folder().Folder() / folder);
+        gametest::WriteSceneryLevel(*run->data, folder, gametest::SolidPng(64, 48, 0xFF20A020u));
+        c.damage(*run->data);
+        hvtest::LogLines().clear();
+        EXPECT_EQ(map->CanOpenLevel(), c.named.empty());
+        if (c.named.empty())
+            continue;
+        EXPECT_EQ(hvtest::CountLogLinesWith(L"cannot be opened: its scenery " + c.named + L" cannot be drawn"), 1);
+        EXPECT_EQ(hvtest::CountLogLinesWith(c.named + L" is "), 1);
+    }
+}
+
+// The ground's picture removed between two plays of the level: the second
+// tap finds it missing, and the level opens again once it is back.
+TEST_F(GameAppTest, ASceneryPictureRemovedBetweenTwoPlaysRefusesTheLevel)
+{
+    const std::string folder = "nq/data/levels/meadow";
+    const std::string back = gametest::SolidPng(64, 48, 0xFF20A020u);
+    NQMap* map = StartOnTheFirstLevel(*run);
+    ASSERT_NE(map, nullptr);
+    gametest::WriteSceneryLevel(*run->data, folder, back);
+    ASSERT_TRUE(map->CanOpenLevel());
+    map->StartLevel();
+    std::filesystem::remove(run->data->Folder().Folder() / folder / "back.png");
+    EXPECT_FALSE(map->CanOpenLevel());
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"nq/data/levels/meadow/back is missing"), 1);
+    run->data->Write(folder + "/back.png", back);
+    EXPECT_TRUE(map->CanOpenLevel());
+}
+
+// A frame of a sprite set the battle draws whose picture is missing, or
+// whose layer names it in another case, stops the start naming it; a marker
+// said by the data does not.
+TEST_F(GameAppTest, ASpriteSetsFrameWithoutItsPictureIsNamedAtTheStart)
+{
+    const std::string set = "nq/data/ui_parts";
+    struct Case
+    {
+        const char* what;
+        std::function<void(const gametest::DataRoot&)> damage;
+        std::wstring named; // empty: the game starts
+    };
+    const Case cases[] = {
+        {"a marker beside the frames",
+         [&set](const gametest::DataRoot& data) {
+             std::vector<gametest::FixtureLayer> layers = gametest::UiPartsLayers();
+             layers.push_back({.name = "shadows/s_point", .picture = false});
+             data.Write(set + "/layers.xml", gametest::LayersXml(layers));
+         },
+         L""},
+        {"a frame's picture removed",
+         [&set](const gametest::DataRoot& data) {
+             std::filesystem::remove(data.Folder().Folder() / set / "shadows/money_shadow.png");
+         },
+         L"nq/data/ui_parts/shadows/money_shadow"},
+        {"a frame named in another case",
+         [&set](const gametest::DataRoot& data) {
+             std::vector<gametest::FixtureLayer> layers = gametest::UiPartsLayers();
+             layers[0].name = "shadows/Wywern_shadow";
+             data.Write(set + "/layers.xml", gametest::LayersXml(layers));
+         },
+         L"nq/data/ui_parts/shadows/Wywern_shadow"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<std::wstring> boxes;
+        const bool started = StartFreshGame(run, boxes, [&](const gametest::DataRoot& data) {
+            data.WriteLayeredImage(set, gametest::UiPartsLayers());
+            c.damage(data);
+        });
+        EXPECT_EQ(started, c.named.empty());
+        ASSERT_EQ(boxes.size(), c.named.empty() ? 0u : 1u);
+        if (c.named.empty())
+            continue;
+        EXPECT_NE(boxes[0].find(L"damaged or incomplete: " + c.named + L"."), std::wstring::npos)
+            << std::string(boxes[0].begin(), boxes[0].end());
+        EXPECT_EQ(hvtest::CountLogLinesWith(c.named + L" is missing"), 1);
     }
 }
 

@@ -31,6 +31,9 @@ class Layer:
         self.x, self.y = _int(attrs.get("x")), _int(attrs.get("y"))
         self.w, self.h = _int(attrs.get("width")), _int(attrs.get("height"))
         self.atlas = attrs.get("atlas")
+        # no picture by design (a point, a place for a text); the program
+        # takes a layer without it whose picture is missing for damage
+        self.marker = attrs.get("marker") == "1"
         self.file = None        # the picture file, when the layer has one
         self.size = None        # the picture's pixel size
 
@@ -220,7 +223,11 @@ class CheckContext:
             groups = layer.name.split("/")[:-1]
             if any(g != g.lower() for g in groups):
                 self.error(*where, "group of %s is not lower case" % layer.name)
+            if layer.attrs.get("marker", "1") not in ("0", "1"):
+                self.error(*where, "layer %s: marker %r is neither 0 nor 1" % (layer.name, layer.attrs["marker"]))
             if layer.atlas is not None:
+                if layer.marker:
+                    self.error(*where, "layer %s of %s is a marker but has an atlas" % (layer.name, image.path))
                 self._check_atlas_layer(image, layer, where)
             else:
                 base_dir, _, base = (image.path + "/" + layer.name).rpartition("/")
@@ -229,6 +236,11 @@ class CheckContext:
                     if base + ext in listing and self.fs.is_file(base_dir + "/" + base + ext):
                         layer.file = base_dir + "/" + base + ext
                         break
+                if layer.marker and layer.file:
+                    self.error(*where, "layer %s of %s is a marker but has the picture %s"
+                               % (layer.name, image.path, layer.file))
+                elif not layer.marker and not layer.file:
+                    self.error(*where, "layer %s of %s has no picture" % (layer.name, image.path))
                 if layer.file:
                     self.mark(layer.file)
                     size = self.picture_size(layer.file)
@@ -317,7 +329,8 @@ def check_contract(cc):
         layer = image.layer(name)
         if layer is None:
             cc.error(*e.where, "layer %s of %s is missing" % (name, image_path))
-        elif kind == "picture" and not layer.is_picture:
+        elif kind == "picture" and layer.marker:
+            # (a layer neither picture nor marker is told by the image's own check)
             cc.error(*e.where, "layer %s of %s has no picture" % (name, image_path))
         elif kind == "rect" and layer.is_picture:
             cc.error(*e.where, "layer %s of %s must be a rectangle without picture" % (name, image_path))

@@ -34,7 +34,8 @@ def xml_escape(text):
 
 class LayeredImage:
     """Collects layers in drawing order and writes the folder. Every layer gets
-    all seven attributes; "ind" counts up in listing order (windows draw their
+    all seven attributes, a marker marker="1" besides (the program takes a
+    layer without it whose picture is missing for damage); "ind" counts up in listing order (windows draw their
     pictures by ascending index), or down with descending=True (level maps,
     whose background has the highest index)."""
 
@@ -53,7 +54,8 @@ class LayeredImage:
         return self
 
     def rect(self, name, x, y, w=0, h=0, opacity=255):
-        self.layers.append(dict(name=name, x=int(x), y=int(y), w=int(w), h=int(h), opacity=opacity))
+        """A marker: a point or a place with no picture by design."""
+        self.layers.append(dict(name=name, x=int(x), y=int(y), w=int(w), h=int(h), opacity=opacity, marker=True))
         return self
 
     def atlas_frame(self, name, im, x=0, y=0, opacity=255):
@@ -100,6 +102,8 @@ class LayeredImage:
             attrs = ['name="%s"' % xml_escape(l["name"]), 'x="%d"' % l["x"], 'y="%d"' % l["y"],
                      'width="%d"' % l["w"], 'height="%d"' % l["h"], 'opacity="%d"' % l["opacity"],
                      'ind="%d"' % ((n - 1 - i) if self.descending else i)]
+            if l.get("marker"):
+                attrs.append('marker="1"')
             if "atlas" in l:
                 attrs.append('atlas="%s"' % l["atlas"])
                 attrs += ['%s="%.9f"' % (k, l[k]) for k in ("tu1", "tv1", "tu2", "tv2")]

@@ -5,9 +5,12 @@
 #include "FileTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/PackBuilder.h"
+#include "support/SearchOnlyFolders.h"
 #include "Xml/BoundedParse.h"
 
 #include <cstdint>
+#include <cwchar>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -249,6 +252,9 @@ TEST_F(PsdFolderTest, AListThatCannotBeReadIsNoEmptyList)
         {"whole", kLayers, true},
         {"as many layers as a list may hold", ManyLayers(file::PsdFolder::kMaxLayers), true},
         {"one layer more", ManyLayers(file::PsdFolder::kMaxLayers + 1), false},
+        {"a marker neither 0 nor 1", "<Layers><Layer name=\"a/b\" marker=\"yes\"/></Layers>", false},
+        {"a marker cut from an atlas", "<Layers><Layer name=\"a/b\" marker=\"1\" atlas=\"atlas0.png\"/></Layers>",
+         false},
     };
     for (const Case& c : cases)
     {
@@ -306,13 +312,15 @@ TEST_F(PsdFolderTest, OpenChildTestsThePictureUnlessFromAnAtlas)
 }
 
 // A layer's picture is looked for in its folder as the folder stands at the
-// first look into it: found at any depth and under any extension; missing
-// where its folder is; names of odd parts left to the lookup.
+// look: found at any depth and under any extension, by its exact name;
+// missing where its folder is. A name of odd parts would leave the folder or
+// name one picture twice: it names none.
 TEST_F(PsdFolderTest, PicturesAreFoundWhereverTheyLie)
 {
     std::unique_ptr<file::ImageContainer> image = OpenWith(
         "<Layers><Layer name=\"top\"/><Layer name=\"kind/walk/f1\"/><Layer name=\"kind/walk/f2\"/>"
-        "<Layer name=\"none/f1\"/><Layer name=\"kind/../top\"/><Layer name=\"kind//walk/f1\"/></Layers>");
+        "<Layer name=\"none/f1\"/><Layer name=\"kind/../top\"/><Layer name=\"kind//walk/f1\"/>"
+        "<Layer name=\"Top\"/><Layer name=\"/top\"/><Layer name=\"kind/walk/\"/><Layer name=\"./top\"/></Layers>");
     // Written after the opening, before the first look.
     dir.Write("ui/top.jpg", "jpg bytes");
     dir.Write("ui/kind/walk/f1.png", "png bytes");
@@ -323,8 +331,9 @@ TEST_F(PsdFolderTest, PicturesAreFoundWhereverTheyLie)
         int found; // the extension's index; -1 for none
     };
     const Case cases[] = {
-        {L"top", 2}, {L"kind/walk/f1", 4}, {L"kind/walk/f2", 5}, {L"none/f1", -1}, {L"kind/../top", -1},
-        {L"kind//walk/f1", 4},
+        {L"top", 2},         {L"kind/walk/f1", 4}, {L"kind/walk/f2", 5},       {L"none/f1", -1},
+        {L"kind/../top", -1}, {L"kind//walk/f1", -1}, {L"Top", -1}, {L"/top", -1}, {L"kind/walk/", -1},
+        {L"./top", -1},
     };
     for (const Case& c : cases)
     {
@@ -336,6 +345,67 @@ TEST_F(PsdFolderTest, PicturesAreFoundWhereverTheyLie)
         EXPECT_EQ(image->LayerFileExists(c.layer), c.found >= 0);
         EXPECT_EQ(image->LayerFileName(c.layer).empty(), c.found < 0);
     }
+}
+
+// Each look asks the disk: a picture written after an earlier look into its
+// folder is found, one removed since is missing.
+TEST_F(PsdFolderTest, APictureIsFoundAsTheDiskHasItAtEachLook)
+{
+    std::unique_ptr<file::ImageContainer> image =
+        OpenWith("<Layers><Layer name=\"back\"/><Layer name=\"tree\"/><Layer name=\"kind/f1\"/></Layers>");
+    dir.Write("ui/tree.png", "png bytes");
+    ASSERT_TRUE(image->LayerFileExists(L"tree"));
+    ASSERT_FALSE(image->LayerFileExists(L"back"));
+    ASSERT_FALSE(image->LayerFileExists(L"kind/f1"));
+    dir.Write("ui/back.jpg", "jpg bytes");
+    dir.Write("ui/kind/f1.png", "png bytes");
+    std::filesystem::remove(dir.Folder() / "ui/tree.png");
+    int found = -1;
+    EXPECT_NE(std::unique_ptr<file::ImageFileInfo>(image->OpenChild(L"back", kPictures, 6, &found)), nullptr);
+    EXPECT_EQ(found, 2);
+    EXPECT_EQ(image->LayerFileName(L"back"), L"ui/back.jpg");
+    EXPECT_TRUE(image->LayerFileExists(L"kind/f1"));
+    EXPECT_EQ(std::unique_ptr<file::ImageFileInfo>(image->OpenChild(L"tree", kPictures, 6, nullptr)), nullptr);
+    EXPECT_TRUE(image->LayerFileName(L"tree").empty());
+}
+
+// A folder that may be searched but not listed (execute permission without
+// read) still gives the pictures asked for by name.
+TEST_F(PsdFolderTest, APictureIsFoundInAFolderThatCannotBeListed)
+{
+    std::unique_ptr<file::ImageContainer> image =
+        OpenWith("<Layers><Layer name=\"back\"/><Layer name=\"kind/f1\"/></Layers>");
+    dir.Write("ui/back.png", "png bytes");
+    dir.Write("ui/kind/f1.png", "png bytes");
+    const auto lookups = [&image] {
+        return image->LayerFileExists(L"back") && image->LayerFileExists(L"kind/f1") &&
+               std::unique_ptr<file::ImageFileInfo>(image->OpenChild(L"back", kPictures, 6, nullptr)) != nullptr;
+    };
+    EXPECT_TRUE(hvtest::WithSearchOnlyFolders({dir.Folder(), dir.Folder() / "ui", dir.Folder() / "ui/kind"}, lookups));
+}
+
+// A marker has no picture by design: the data say so, and none is looked
+// for; a layer not marked is drawn from its picture.
+TEST_F(PsdFolderTest, AMarkerIsSaidByTheData)
+{
+    std::unique_ptr<file::ImageContainer> image =
+        OpenWith("<Layers><Layer name=\"spot\" marker=\"1\"/><Layer name=\"back\" marker=\"0\"/>"
+                 "<Layer name=\"tree\"/></Layers>");
+    dir.Write("ui/spot.png", "png bytes");
+    struct Case
+    {
+        const wchar_t* layer;
+        bool hasImage;
+    };
+    for (const Case& c : {Case{L"spot", false}, Case{L"back", true}, Case{L"tree", true}})
+    {
+        SCOPED_TRACE(std::string(c.layer, c.layer + std::wcslen(c.layer)));
+        const base::ImageInfo* layer = image->FindLayer(c.layer);
+        ASSERT_TRUE(layer);
+        EXPECT_EQ(layer->hasImage, c.hasImage);
+    }
+    // Even a file of its name beside it is no picture of a marker.
+    EXPECT_EQ(std::unique_ptr<file::ImageFileInfo>(image->OpenChild(L"spot", kPictures, 6, nullptr)), nullptr);
 }
 
 // The picture file a damaged layer is named by: the one a picture is looked

@@ -212,9 +212,9 @@ TEST_F(NameLeavingRootTest, ALayoutsLayersAndAtlasesStayInside)
         EXPECT_EQ(std::unique_ptr<file::FileInfo>(layout->OpenChild(names[i], kPictures, 6, nullptr)), nullptr);
         EXPECT_EQ(std::unique_ptr<base::Stream>(layout->OpenStream(names[i] + L".png")), nullptr);
         EXPECT_FALSE(layout->LayerFileExists(names[i]));
-        // Each name once: the layer's name is asked for twice, and its file
-        // with ".png" is the atlas's name.
-        EXPECT_EQ(hvtest::CountLogLinesWith(L" is refused"), 2);
+        // Said once: a layer named out of its folder is never looked for,
+        // and its file with ".png" is the atlas's name.
+        EXPECT_EQ(hvtest::CountLogLinesWith(L" is refused"), 1);
     }
 }
 } // namespace

@@ -64,7 +64,8 @@ std::string LayersXml(const std::vector<FixtureLayer>& layers)
         const int index = l.index < 0 ? static_cast<int>(i) : l.index;
         xml += "  <Layer name=\"" + Escaped(l.name) + "\" x=\"" + std::to_string(l.x) + "\" y=\"" +
                std::to_string(l.y) + "\" width=\"" + std::to_string(l.w) + "\" height=\"" + std::to_string(l.h) +
-               "\" opacity=\"255\" ind=\"" + std::to_string(index) + "\"/>\n";
+               "\" opacity=\"255\" ind=\"" + std::to_string(index) + "\"" + (l.picture ? "" : " marker=\"1\"") +
+               "/>\n";
     }
     return xml + "</Layers>\n";
 }

@@ -30,7 +30,7 @@ struct FixtureLayer
     uint32_t argb = 0xFFFFFFFFu;
     // -1: the layer's position in the list.
     int index = -1;
-    // False: the layer has no picture file.
+    // False: a marker, with no picture file.
     bool picture = true;
 };
 

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <regex>
+
 namespace gametest
 {
 namespace
@@ -177,13 +179,16 @@ void MenuScreensTest::SetUp()
     WriteLayout("nq/episode_select", EpisodeSelectLayers(3));
     WriteLayout("nq/level_select", LevelSelectLayers());
     WriteLayout("nq/data/mm", MenuModalLayers());
-    // Playable level files: a chosen level is refused without one.
+    // Playable level files: a chosen level is refused without one. They name
+    // no scenery: one named and missing refuses the level, and the recorder's
+    // pictures show nothing.
+    const std::string levelXml = std::regex_replace(ExampleLevelXml(), std::regex("<li>[^<]*</li>"), "");
     for (const char* folder : {"nq/levels_normal/", "nq/levels_hardcore/"})
         for (int episode = 1; episode <= 2; ++episode)
             for (int level = 1; level <= 9; ++level)
                 data->Write(std::string(folder) + "level_0" + std::to_string(episode) + "_0" + std::to_string(level) +
                                 ".xml",
-                            ExampleLevelXml());
+                            levelXml);
     // And the enemy their waves name: a level naming a unit no sheet has is refused.
     data->Write("nq/units_sheet.csv", "id;parent;health;speed\n50;-1;30;40\n");
     Map()->LoadSheets();
