@@ -91,11 +91,9 @@ bool NQMap::HoldsBattle() const
 
 void NQMap::Update(float dt)
 {
-    // The one decision of the frame: everything of the battle below, and
-    // what the HUD runs for it, takes its time from the clock.
-    mClock.Tick(dt, mSpeed, HoldsBattle());
     if (mLoadState == kLoadPending)
     {
+        mClock.Tick(dt, mSpeed, HoldsBattle()); // held: nothing of a battle moves
         mLoadState = 0;
         if (!mHud)
         {
@@ -120,6 +118,9 @@ void NQMap::Update(float dt)
         mEndFlag = 0;
     }
     savefailure::TellWhenDue(*this);
+    // The frame's one decision, once its screen is known: everything of the
+    // battle below, and what the HUD runs for it, takes its time from the clock.
+    mClock.Tick(dt, mSpeed, HoldsBattle());
     if (!mResourcesLoaded)
         return; // no level to move
 

@@ -1091,6 +1091,13 @@ TEST_F(GameAppTest, LosingFocusPausesOnlyARunningLevel)
 
 TEST_F(GameAppTest, ALevelStartShowsTheBannerAndARestartReplacesIt)
 {
+    // A battle that goes on: its one wave far off. The banner stands with a
+    // battle the level's end holds.
+    gametest::WriteBattleData(*run->data);
+    gametest::WriteSpellButtons(*run->data);
+    run->data->Write(gametest::LevelFilePath(0, 0, false),
+                     gametest::StraightLevelXml(gametest::WaveXml("timeout=\"100000\" spawn=\"1\"",
+                                                                  gametest::EntryXml(gametest::units::kTank, 0.0f))));
     ASSERT_EQ(run->Start(), HV_OK);
     GameWindow* board = run->Board();
     RecordingWindow::sDestroyed = 0;
