@@ -227,7 +227,8 @@ void TranslateButton(HWND hwnd, WindowImpl& w, const SDL_MouseButtonEvent& e)
         // are the ones this stand-in documents.
         const PressRecord& prev = w.lastPress;
         const bool isDouble = prev.button == e.button && e.timestamp - prev.time <= GetState().doubleClickTime
-                              && std::abs(e.x - prev.x) <= 2 && std::abs(e.y - prev.y) <= 2;
+                              && std::abs(e.x - prev.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2
+                              && std::abs(e.y - prev.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
         message = isDouble ? base + 2 : base;
         // The press after a double click starts a new count.
         w.lastPress = isDouble ? PressRecord{} : PressRecord{e.button, e.timestamp, e.x, e.y};
@@ -406,6 +407,13 @@ uint32_t GetDoubleClickTime()
     return GetState().doubleClickTime;
 }
 } // namespace win32
+
+int GetSystemMetrics(int index)
+{
+    // The system's default: a press may drift two units either way.
+    constexpr int kDoubleClickRectangle = 4;
+    return index == SM_CXDOUBLECLK || index == SM_CYDOUBLECLK ? kDoubleClickRectangle : 0;
+}
 
 BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT, UINT, UINT removeMsg)
 {
