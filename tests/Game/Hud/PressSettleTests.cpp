@@ -139,8 +139,7 @@ TEST_F(WindowStackTest, ATapOnThePauseMenuActsSoonAfterItAppeared)
             EXPECT_EQ(Map().mScreenState, c.state);
             Frame();
             EXPECT_EQ(TopDialogAs<TMessageBox>() != nullptr, c.question);
-            while (TopDialog())
-                Key(input::kKeyEscape);
+            CloseDialogs();
         }
     }
 }
@@ -170,8 +169,7 @@ TEST_F(WindowStackTest, TheSecondTapOfADoubleTapDoesNotActOnTheOptionsTheFirstOp
         clock->Pass(c.gap);
         Tap(kOptionsOkX + c.drift, kOptionsOkY);
         EXPECT_EQ(TopDialog() == nullptr, c.closes);
-        while (TopDialog())
-            Key(input::kKeyEscape);
+        CloseDialogs();
     }
 }
 

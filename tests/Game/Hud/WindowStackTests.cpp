@@ -46,8 +46,7 @@ TEST_F(WindowStackTest, AKeyOnADialogOverThePauseMenuAnswersTheDialogAlone)
         EXPECT_NE(dynamic_cast<HUDIngameMenu*>(TopWindow()), nullptr) << "the pause menu stays";
         EXPECT_EQ(Map().mScreenState, screen::kIngameMenu);
         EXPECT_EQ(Map().mSpeed, 0.0f) << "the battle stays paused";
-        while (TopDialog())
-            Key(input::kKeyEscape);
+        CloseDialogs();
     }
 }
 

@@ -97,6 +97,13 @@ widget::Frame* WindowStackTest::TopDialog() const
     return run->game->mFrameManager->GetTopDialog();
 }
 
+void WindowStackTest::CloseDialogs()
+{
+    while (widget::Frame* dialog = TopDialog())
+        ASSERT_EQ(run->game->mFrameManager->CloseFrame(dialog, true, false), HV_OK);
+    Frame();
+}
+
 void WindowStackTest::OpenPauseMenu()
 {
     Hud().CloseAllWindows();

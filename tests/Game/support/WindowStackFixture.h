@@ -53,6 +53,8 @@ protected:
         return dynamic_cast<T*>(TopDialog());
     }
 
+    // Every dialog of the frame manager closed and deleted, then a frame.
+    void CloseDialogs();
     // The HUD's stack emptied, the level at play, then the pause menu shown.
     void OpenPauseMenu();
     // A move to the point and its press, then a frame.
