@@ -485,10 +485,22 @@ HVResultEnum Game::OnScreenModeKey()
     return HV_OK;
 }
 
+widget::WidgetListener* Game::TopDialogKeys() const
+{
+    widget::Frame* dialog = mFrameManager ? mFrameManager->GetTopDialog() : nullptr;
+    if (!dialog)
+        return nullptr;
+    return dialog->mFocusWidget ? dialog->mFocusWidget->mListener : dialog->mListener;
+}
+
+// The keys consult the stack the presses do: a dialog of the frame manager
+// over the board answers alone, else the board's top window.
 HVResultEnum Game::OnKeyDown(int key)
 {
     if (IsStarting())
         return HV_OK; // the game is not there to answer yet
+    if (widget::WidgetListener* dialog = TopDialogKeys())
+        return dialog->OnKeyDown(key);
     if (!mGameWindow)
         return GameApplication::OnKeyDown(key);
     return mGameWindow->OnKeyDown(key);
@@ -498,6 +510,8 @@ HVResultEnum Game::OnKeyUp(int key)
 {
     if (IsStarting())
         return HV_OK; // the game is not there to answer yet
+    if (widget::WidgetListener* dialog = TopDialogKeys())
+        return dialog->OnKeyUp(key);
     if (!mGameWindow)
         return GameApplication::OnKeyUp(key);
     return mGameWindow->OnKeyUp(key);
@@ -507,6 +521,8 @@ HVResultEnum Game::OnChar(char32_t character)
 {
     if (IsStarting())
         return HV_OK; // the game is not there to answer yet
+    if (widget::WidgetListener* dialog = TopDialogKeys())
+        return dialog->OnChar(wchar_t(character));
     if (!mGameWindow)
         return GameApplication::OnChar(character);
     return mGameWindow->OnChar(wchar_t(character));

@@ -13,6 +13,11 @@ namespace render
 class PictureDecodePool;
 }
 
+namespace widget
+{
+class WidgetListener;
+}
+
 class GameWindow;
 class NQMap;
 class StartBudget;
@@ -107,6 +112,13 @@ public:
     LevelTutorialFactory mMakeTutorial;
 
 private:
+    // The listener a key reaches on the frame manager's top dialog, or null
+    // when no dialog stands over the board.
+    widget::WidgetListener* TopDialogKeys() const;
+    // Records the press for the press settle; false when the top dialog
+    // holds it back (then the press reaches nothing).
+    bool TakePress(const input::Point& position);
+
     // One placement for both sides, wherever on the screen they are drawn;
     // only what lies between clipLeft and clipRight (the view's units).
     void DrawSidePictures(render::Graphics* graphics, const SideView& view, float clipLeft, float clipRight);

@@ -5,8 +5,11 @@
 #include "Core/Input/InputListener.h"
 #include "Core/Render/Render.h"
 #include "Framework/GameWindow.h"
+#include "Framework/Widget/FrameManager.h"
 #include "Game/Game.h"
 #include "Game/Hud/NQSplashScreens.h"
+#include "Game/Hud/PressSettle.h"
+#include "Game/Hud/VessikDialog.h"
 
 namespace
 {
@@ -34,7 +37,7 @@ HVResultEnum Game::OnMouseDown(const input::Point& position, int button)
     if (button != input::kLeftButton)
         return HV_OK;
     if (!IsStarting())
-        return GameApplication::OnMouseDown(position, button);
+        return TakePress(position) ? GameApplication::OnMouseDown(position, button) : HV_OK;
     // The logos take a press anywhere on the shown screen, not in the bars,
     // as they do once the game runs.
     const Rect shown = GetLogicalScreenRect();
@@ -59,5 +62,14 @@ HVResultEnum Game::OnDoubleClick(const input::Point& position, int button)
         return HV_OK;
     if (IsStarting())
         return OnMouseDown(position, button);
-    return GameApplication::OnDoubleClick(position, button);
+    return TakePress(position) ? GameApplication::OnDoubleClick(position, button) : HV_OK;
+}
+
+bool Game::TakePress(const input::Point& position)
+{
+    presssettle::Presses::Instance()->OnPress(position.x, position.y);
+    // A dialog over the board takes every press: on it still coming in, or
+    // as the second tap of the double tap that opened it, nothing acts.
+    auto* dialog = mFrameManager ? dynamic_cast<VessikDialog*>(mFrameManager->GetTopDialog()) : nullptr;
+    return !dialog || dialog->TakesPress();
 }

@@ -9,6 +9,12 @@ namespace input
 constexpr int kLeftButton = 1;
 constexpr int kRightButton = 3;
 
+// Engine keys the windows answer: the main Enter key arrives as the
+// keypad's (its virtual key maps to the higher engine key).
+constexpr int kKeyReturn = 13;
+constexpr int kKeyEscape = 27;
+constexpr int kKeyKeypadEnter = 271;
+
 // Receives keyboard and mouse input in logical coordinates. Buttons: 1 left,
 // 3 right. Keys are engine key codes. The results are not used by the caller.
 class InputListener

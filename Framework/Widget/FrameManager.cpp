@@ -361,6 +361,13 @@ void FrameManager::Forget(Frame* frame)
     ReleaseCaptureWithin(frame);
 }
 
+Frame* FrameManager::GetTopDialog() const
+{
+    if (mStack.empty() || mStack.back().mKind != kModalDialog)
+        return nullptr;
+    return mStack.back().mFrame;
+}
+
 HVResultEnum FrameManager::OnMouseDown(const input::Point& position, int button)
 {
     return Press(Event::kDown, position, button);

@@ -87,6 +87,9 @@ public:
     const std::vector<StackEntry>& GetStack() const { return mStack; }
     // The stack index of `frame`, or -1.
     int FindFrame(const Frame* frame) const;
+    // The modal dialog on top of the stack, or null: it alone takes the
+    // pointer and the keys.
+    Frame* GetTopDialog() const;
     Frame* GetActiveFrame() const { return mActiveFrame; }
     Frame* GetHoveredFrame() const { return mHoveredFrame; }
     void SetHoveredFrame(Frame* frame) { mHoveredFrame = frame; }

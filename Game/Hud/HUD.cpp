@@ -234,31 +234,17 @@ void HUD::OnMouseWheel(int delta)
     }
 }
 
+// A key answers the window on top alone, as a press does: never the ones it covers.
 void HUD::OnChar(int character)
 {
-    const std::vector<HUDWindow*> stack = mWindows;
-    for (HUDWindow* window : stack)
-    {
-        if (IsOnStack(window))
-            window->OnChar(character);
-    }
+    if (HUDWindow* top = GetTopWindow())
+        top->OnChar(character);
 }
 
 void HUD::OnKeyDown(int key)
 {
-    // The way out answers the window on top alone, not the ones it covers.
-    if (key == kEscapeKey)
-    {
-        if (HUDWindow* top = GetTopWindow())
-            top->OnKeyDown(key);
-        return;
-    }
-    const std::vector<HUDWindow*> stack = mWindows;
-    for (HUDWindow* window : stack)
-    {
-        if (IsOnStack(window))
-            window->OnKeyDown(key);
-    }
+    if (HUDWindow* top = GetTopWindow())
+        top->OnKeyDown(key);
 }
 
 int HUD::HitTest(int x, int y)

@@ -15,6 +15,7 @@
 #include "Game/Hud/HUDButtonOver.h"
 #include "Game/Hud/HUDModalMessage.h"
 #include "Game/Hud/OverButtons.h"
+#include "Game/Hud/PressSettle.h"
 #include "Game/Level/NQMap.h"
 #include "Game/Level/TextFit.h"
 
@@ -197,6 +198,8 @@ void HUDModalInput::PressButton(size_t index)
     // answer for every screen the box serves.
     const int x = int(rect[0] + button.mOffsetX + rect[2] / 2.0f);
     const int y = int(rect[1] + rect[3] / 2.0f);
+    // A key: it acts at once, whatever the press settle holds back.
+    const presssettle::KeyTap key;
     map->OnMouseDown(x, y);
     map->OnMouseUp(x, y);
 }

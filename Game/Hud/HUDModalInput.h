@@ -23,8 +23,8 @@ public:
     static constexpr int kBackspaceKey = 8;
     // Return (either key: the window reports both as the keypad's) confirms
     // as OK would, Escape cancels as Cancel would.
-    static constexpr int kReturnKey = 13;
-    static constexpr int kKeypadEnterKey = 271;
+    static constexpr int kReturnKey = input::kKeyReturn;
+    static constexpr int kKeypadEnterKey = input::kKeyKeypadEnter;
     // The name's place inside the field picture, and without one.
     static constexpr float kTextIndent = 15.0f;
     static constexpr float kFallbackX = 15.0f;

@@ -126,5 +126,8 @@ std::wstring HUDUnlockMessage::Click(int x, int y)
     if (mCurrent >= int32_t(mIds.size()))
         return kOkButton;
     ShowId(mIds[size_t(mCurrent)]);
+    // A new message under the pointer: the second tap of a double tap on
+    // "ok" must not close it unread.
+    MarkShownAgain();
     return {};
 }

@@ -11,14 +11,12 @@
 #include "Game/Data/NQButtonFrame.h"
 #include "Game/Game.h"
 #include "Game/GameWindow.h"
-#include "Game/Hud/PressSettle.h"
 #include "Game/Hud/ScreenLayout.h"
 #include "Game/Level/TextFit.h"
 #include "Game/NQGameServices.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace
 {
@@ -344,18 +342,7 @@ PressReceiver HUDWindow::ReceiverAt(int x, int y)
 
 bool HUDWindow::IsSettled() const
 {
-    return !IsOpening() && (!mShownAt || presssettle::HasSettled(*mShownAt));
-}
-
-void HUDWindow::MarkShown()
-{
-    if (!mShownAt)
-        mShownAt = presssettle::Now();
-}
-
-void HUDWindow::MarkSettled()
-{
-    mShownAt = -std::numeric_limits<double>::infinity();
+    return mArrival.Takes(IsOpening());
 }
 
 bool HUDWindow::ShowsAt(int x, int y) const

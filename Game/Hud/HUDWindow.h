@@ -1,13 +1,14 @@
 #pragma once
 
+#include "Core/Input/InputListener.h"
 #include "Core/Render/BMFont.h"
 #include "Core/Resource/ResourceHandle.h"
 #include "Game/Hud/LevelHud.h"
 #include "Game/Hud/PressReceiver.h"
+#include "Game/Hud/PressSettle.h"
 
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,7 +39,7 @@ public:
 
     // The key that answers the top window as its way out: a question's
     // cancel, the pause menu's resume.
-    static constexpr int kEscapeKey = 27;
+    static constexpr int kEscapeKey = input::kKeyEscape;
 
     // PartAt's answers besides a button's index.
     static constexpr int kNoPart = -1;     // nothing of the window is drawn there
@@ -76,15 +77,16 @@ public:
     virtual bool IsOpening() const;
 
     // The window's part at the point as a press receiver; none off its
-    // pictures, settling until the player has seen the window.
+    // pictures, settling while the press settle holds the press back.
     PressReceiver ReceiverAt(int x, int y);
-    // Past its opening and the press settle since it appeared: presses act.
-    // A window never shown on a screen counts as settled.
+    // Whether the press being handled acts on the window (the press settle).
     bool IsSettled() const;
     // It joins the screen now (once: a later call keeps the first time).
-    void MarkShown();
+    void MarkShown() { mArrival.MarkShown(); }
+    // What it shows was replaced under the pointer: a new message.
+    void MarkShownAgain() { mArrival.MarkShownAgain(); }
     // For a window the player has been seeing before it joined the screen.
-    void MarkSettled();
+    void MarkSettled() { mArrival.MarkSettled(); }
 
     // Whether a shown picture or button of the window lies at the point.
     bool ShowsAt(int x, int y) const;
@@ -131,8 +133,8 @@ public:
     float mScale = 1.0f;
     float mPointerX = 0.0f;
     float mPointerY = 0.0f;
-    // When it joined the screen, on the press settle's clock.
-    std::optional<double> mShownAt;
+    // When it joined the screen, for the press settle.
+    presssettle::Arrival mArrival;
     // The window clears it to ask to be closed.
     uint8_t mAlive = 1;
     int mState = 0;

@@ -151,6 +151,9 @@ public:
     virtual bool OnMouseUp(int x, int y) = 0;
     // Whether the shown skip button lies at the point (nothing acts).
     virtual bool SkipButtonAt(int x, int y) const = 0;
+    // Whether the press being handled acts on the skip button (the press
+    // settle, from when the button last came onto the screen).
+    virtual bool SkipButtonTakesPress() const = 0;
     virtual void Update(float dt) = 0;
     virtual void Show() = 0;
     virtual void Hide() = 0;

@@ -216,6 +216,7 @@ public:
     bool OnMouseDown(int, int) override { return false; }
     bool OnMouseUp(int, int) override { return false; }
     bool SkipButtonAt(int, int) const override { return false; }
+    bool SkipButtonTakesPress() const override { return true; }
     void Update(float) override {}
     void Show() override {}
     void Hide() override {}
@@ -270,6 +271,19 @@ bool NQTutorial::SkipButtonAt(int x, int y) const
     return mVisible && mEnabled && mSkipButton && mSkipButton->HitTest(x, y);
 }
 
+bool NQTutorial::SkipButtonTakesPress() const
+{
+    return mSkipArrival.Takes(false);
+}
+
+void NQTutorial::SetVisible(bool visible)
+{
+    // Back on the screen: a tap that brought it there must not skip the lesson with its second half.
+    if (visible && !mVisible)
+        mSkipArrival.MarkShownAgain();
+    mVisible = visible ? 1 : 0;
+}
+
 bool NQTutorial::OnMouseDown(int x, int y)
 {
     return SkipButtonAt(x, y);
@@ -308,13 +322,13 @@ void NQTutorial::Show()
 {
     // Read from what holds now, not from before the window: a question
     // answered or a step shown or ended meanwhile counts.
-    mVisible = mShownStep && !mSkipQuestion ? 1 : 0;
+    SetVisible(mShownStep && !mSkipQuestion);
     SetHintsVisible(true);
 }
 
 void NQTutorial::Hide()
 {
-    mVisible = 0;
+    SetVisible(false);
     SetHintsVisible(false);
 }
 
@@ -342,7 +356,7 @@ void NQTutorial::ShowStep(NQTutorialStep* step)
     if (mHintPictures && step)
         mHintPictures->ListLayers(step->mShowFolder, true, names, false);
     SetHintsVisible(true);
-    mVisible = 1;
+    SetVisible(true);
     mShownStep = step;
 
     for (const std::wstring& name : names)
@@ -387,7 +401,7 @@ void NQTutorial::ClearHints()
     Detach(mPictureRoot);
     Detach(mTextRoot);
     Detach(mSkipButton);
-    mVisible = 0;
+    SetVisible(false);
     mShownStep = nullptr;
 }
 
@@ -606,7 +620,7 @@ void NQTutorial::ReleasePause()
 
 void NQTutorial::AskToSkip()
 {
-    mVisible = 0;
+    SetVisible(false);
     mSkipQuestion = 1;
     if (mSpeedBeforePause < 0.0f)
     {
@@ -625,7 +639,7 @@ void NQTutorial::AnswerSkip(bool skip)
         Disable();
         return;
     }
-    mVisible = mShownStep ? 1 : 0;
+    SetVisible(mShownStep != nullptr);
     if (mQuestionPaused)
         ReleasePause();
     mQuestionPaused = 0;

@@ -2,6 +2,7 @@
 
 #include "Core/Base/Singletone.h"
 #include "Game/Hud/LevelHud.h"
+#include "Game/Hud/PressSettle.h"
 
 #include <cstdint>
 #include <string>
@@ -54,6 +55,7 @@ public:
     bool OnMouseDown(int x, int y) override;
     bool OnMouseUp(int x, int y) override;
     bool SkipButtonAt(int x, int y) const override;
+    bool SkipButtonTakesPress() const override;
     void Update(float dt) override;
     void Show() override;
     void Hide() override;
@@ -99,6 +101,8 @@ public:
     layer::Layer* mPictureRoot = nullptr;
     layer::Layer* mTextRoot = nullptr;
     TutorialButton* mSkipButton = nullptr;
+    // When the skip button last came onto the screen, for the press settle.
+    presssettle::Arrival mSkipArrival;
 
 protected:
     // Stand-ins made by tests: nothing is read or created.
@@ -108,6 +112,8 @@ protected:
     explicit NQTutorial(StandIn);
 
 private:
+    // The hints and the skip button take input, or no longer.
+    void SetVisible(bool visible);
     void LoadSteps();
     void CreateSkipButton();
     // The two roots and the skip button shown or hidden.

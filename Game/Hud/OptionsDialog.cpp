@@ -293,6 +293,12 @@ HVResultEnum OptionsDialog::OnButtonClick(widget::Button* button)
     return HV_OK;
 }
 
+widget::Button* OptionsDialog::KeyButton(bool)
+{
+    // Either key closes it, as its ok does.
+    return mOkButton;
+}
+
 void OptionsDialog::AskForMode(bool windowed)
 {
     framework::GameApplication* application = framework::GameApplication::Current();

@@ -50,6 +50,10 @@ public:
     // force, nothing when it already is.
     void AskForMode(bool windowed);
 
+protected:
+    widget::Button* KeyButton(bool confirm) override;
+
+public:
     VessikButton* mMenuButton = nullptr;
     VessikButton* mOkButton = nullptr;
     VessikButton* mDeveloperButton = nullptr;

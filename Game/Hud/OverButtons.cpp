@@ -8,6 +8,7 @@
 #include "Game/GameWindow.h"
 #include "Game/Hud/HUDButtonOver.h"
 #include "Game/Hud/HUDWindow.h"
+#include "Game/Hud/PressSettle.h"
 #include "Game/Data/NQFrameEntry.h"
 #include "Game/Hud/ScreenLayout.h"
 
@@ -123,6 +124,8 @@ void TapButton(const HUDButtonOver& button)
         return;
     const float* rect = button.mNormal->mRect;
     const math::Vector3 centre(rect[0] + button.mOffsetX + rect[2] / 2.0f, rect[1] + rect[3] / 2.0f, 0.0f);
+    // A key's tap: it acts at once, whatever the press settle holds back.
+    const presssettle::KeyTap key;
     board->OnWidgetMouseDown(centre, input::kLeftButton);
     board->OnWidgetMouseUp(centre, input::kLeftButton);
 }

@@ -57,8 +57,8 @@ void MouseUp(const std::vector<HUDButtonOver*>& buttons, int x, int y);
 // The window's update, its pointer from the root board's last position, then every button.
 void ModalUpdate(HUDWindow& window, const std::vector<HUDButtonOver*>& buttons, float dt);
 // A key's answer: a left press and its release on the button's centre, as
-// the root board gets them, so the key does what a tap there does. A hidden
-// button does nothing, as a tap on its place does.
+// the root board gets them, so the key does what a tap there does, at once
+// (no press settle). A hidden button does nothing, as a tap on its place does.
 void TapButton(const HUDButtonOver& button);
 // The first button of that name; null when none has it.
 HUDButtonOver* FindButton(const std::vector<HUDButtonOver*>& buttons, const std::wstring& name);

@@ -3,16 +3,19 @@
 #include "Platform/Win32/Clock.h"
 #include "Platform/Win32/Messages.h"
 
+#include <cmath>
+#include <limits>
+
 namespace presssettle
 {
 namespace
 {
-constexpr float kMillisecondsPerSecond = 1000.0f;
+constexpr double kMillisecondsPerSecond = 1000.0;
 } // namespace
 
-float Seconds()
+double Seconds()
 {
-    return float(win32::GetDoubleClickTime()) / kMillisecondsPerSecond;
+    return double(win32::GetDoubleClickTime()) / kMillisecondsPerSecond;
 }
 
 double Now()
@@ -24,8 +27,65 @@ double Now()
     return double(counter.QuadPart) / double(frequency.QuadPart);
 }
 
-bool HasSettled(double shownAt)
+bool IsSecondTap(const Tap& first, const Tap& second)
 {
-    return Now() - shownAt >= double(Seconds());
+    // A double-click time of zero makes no double taps at all.
+    const double gap = second.at - first.at;
+    if (gap < 0.0 || gap >= Seconds())
+        return false;
+    const float driftX = float(GetSystemMetrics(SM_CXDOUBLECLK)) / 2.0f;
+    const float driftY = float(GetSystemMetrics(SM_CYDOUBLECLK)) / 2.0f;
+    return std::fabs(second.x - first.x) <= driftX && std::fabs(second.y - first.y) <= driftY;
+}
+
+void Presses::OnPress(float x, float y)
+{
+    mPrevious = mCurrent;
+    mCurrent = Tap{Now(), x, y};
+}
+
+bool Presses::HoldsBack(double shownAt) const
+{
+    if (!mCurrent || !mPrevious)
+        return false; // no press before this one
+    // The first tap landed on what was there before: the second meets what it opened.
+    return mPrevious->at <= shownAt && IsSecondTap(*mPrevious, *mCurrent);
+}
+
+KeyTap::KeyTap()
+{
+    ++Presses::Instance()->mKeyTaps;
+}
+
+KeyTap::~KeyTap()
+{
+    if (Presses* presses = Presses::Existing())
+        --presses->mKeyTaps;
+}
+
+void Arrival::MarkShown()
+{
+    if (!mShownAt)
+        mShownAt = Now();
+}
+
+void Arrival::MarkShownAgain()
+{
+    mShownAt = Now();
+}
+
+void Arrival::MarkSettled()
+{
+    mShownAt = -std::numeric_limits<double>::infinity();
+}
+
+bool Arrival::Takes(bool opening) const
+{
+    const Presses* presses = Presses::Existing();
+    if (presses && presses->ForKey())
+        return true; // a key answers the top window whatever it is doing
+    if (opening)
+        return false;
+    return !mShownAt || !presses || !presses->HoldsBack(*mShownAt);
 }
 } // namespace presssettle

@@ -1,14 +1,77 @@
 #pragma once
 
-// How long a screen, window or dialog that has just appeared takes no press:
-// the system's double-click time, on the performance counter (real time,
-// however slowly the frames come). The second tap of a double tap then never
-// acts on what the first one opened, which the player has not seen yet.
+// When a press acts on a window, one rule for the game's windows, the
+// framework's dialogs and the lesson's skip button alike: not while the
+// window plays its opening, and not when the press is the second tap of a
+// double tap whose first tap came before the window joined the screen (the
+// player has not seen what the first tap opened). Every other press on a
+// drawn, still window acts at once. A key answers the top window at once:
+// it is never the second tap of anything.
+#include "Core/Base/Singletone.h"
+
+#include <optional>
+
 namespace presssettle
 {
-float Seconds();
+// One press of the pointer: when (Now's seconds) and where (logical units).
+struct Tap
+{
+    double at = 0.0;
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// The system's double-click time, in seconds.
+double Seconds();
 // The performance counter in seconds.
 double Now();
-// Whether a screen shown at `shownAt` (Now's seconds) has been seen long enough.
-bool HasSettled(double shownAt);
+// Whether `second` makes a double tap with the press before it, `first`:
+// within the double-click time and the distance a double click may drift.
+bool IsSecondTap(const Tap& first, const Tap& second);
+
+// The presses the rule reads: the one being handled and the one before it,
+// recorded by the application as the pointer goes down.
+class Presses : public base::Singletone<Presses>
+{
+public:
+    void OnPress(float x, float y);
+    // Whether the press being handled is the second tap of a double tap
+    // begun before something joined the screen at `shownAt`.
+    bool HoldsBack(double shownAt) const;
+    bool ForKey() const { return mKeyTaps > 0; }
+
+private:
+    friend class KeyTap;
+    std::optional<Tap> mCurrent;
+    std::optional<Tap> mPrevious;
+    int mKeyTaps = 0;
+};
+
+// While one lives, the press the game handles stands for a key.
+class KeyTap
+{
+public:
+    KeyTap();
+    ~KeyTap();
+    KeyTap(const KeyTap&) = delete;
+    KeyTap& operator=(const KeyTap&) = delete;
+};
+
+// When a window, or what it shows under the pointer, joined the screen.
+class Arrival
+{
+public:
+    // Joins now; a later call keeps the first time.
+    void MarkShown();
+    // What it shows was replaced now, under the pointer.
+    void MarkShownAgain();
+    // For what the player was seeing before it joined.
+    void MarkSettled();
+    // Whether the press being handled, or a key, acts on it. Something never
+    // shown on a screen takes every press.
+    bool Takes(bool opening) const;
+
+private:
+    std::optional<double> mShownAt;
+};
 } // namespace presssettle

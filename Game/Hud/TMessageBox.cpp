@@ -118,6 +118,12 @@ HVResultEnum TMessageBox::OnButtonClick(widget::Button* button)
     return HV_OK;
 }
 
+widget::Button* TMessageBox::KeyButton(bool confirm)
+{
+    // Alone, ok both closes and confirms.
+    return confirm && mSecondButton ? mSecondButton : mFirstButton;
+}
+
 void TMessageBox::Confirm()
 {
     // The level acts after the box is on its way out; the box stays alive

@@ -51,6 +51,9 @@ public:
     VessikButton* mFirstButton = nullptr;
     VessikButton* mSecondButton = nullptr;
 
+protected:
+    widget::Button* KeyButton(bool confirm) override;
+
 private:
     // A button of the box's pictures centred at (x, kButtonY), made a child and
     // heard by the box; null when its pictures fail to load.

@@ -4,12 +4,13 @@
 #include "Core/Base/LogMessage.h"
 #include "Core/File/FileContainer.h"
 #include "Core/File/ImageContainer.h"
+#include "Core/Input/InputListener.h"
 #include "Core/Render/TextLayout.h"
 #include "Framework/GameApplication.h"
 #include "Framework/Layer/TextLayer.h"
+#include "Framework/Widget/Button.h"
 #include "Framework/Widget/FrameManager.h"
 #include "Game/Data/LocalStrings.h"
-#include "Game/Hud/PressSettle.h"
 #include "Game/Hud/ScreenLayout.h"
 
 namespace
@@ -23,24 +24,28 @@ VessikDialog::VessikDialog()
     SetDisabled(true);
 }
 
+HVResultEnum VessikDialog::OnOpen()
+{
+    // Drawn from now on, its show effect first.
+    mArrival.MarkShown();
+    return widget::Dialog::OnOpen();
+}
+
 HVResultEnum VessikDialog::OnShown()
 {
     mShown = true;
-    mShownAt = presssettle::Now();
     // Without its buttons it could never be closed: it stays disabled until Update closes it.
     if (mLoadFailed)
         return HV_OK;
-    return TakePressesOnceSettled();
-}
-
-HVResultEnum VessikDialog::TakePressesOnceSettled()
-{
-    if (!IsDisabled() || !presssettle::HasSettled(mShownAt))
-        return HV_OK; // taking them already, or not seen long enough
     SetDisabled(false);
     if (widget::FrameManager* manager = GetFrameManager())
         return manager->RefreshHover();
     return HV_OK;
+}
+
+bool VessikDialog::TakesPress() const
+{
+    return mArrival.Takes(!mShown);
 }
 
 HVResultEnum VessikDialog::Update(float dt)
@@ -50,12 +55,23 @@ HVResultEnum VessikDialog::Update(float dt)
         mShown = false;
         return Hide(true);
     }
-    if (mShown)
-    {
-        if (const HVResultEnum result = TakePressesOnceSettled(); result != HV_OK)
-            return result;
-    }
     return widget::Dialog::Update(dt);
+}
+
+HVResultEnum VessikDialog::OnKeyDown(int key)
+{
+    const bool confirm = key == input::kKeyReturn || key == input::kKeyKeypadEnter;
+    if (!confirm && key != input::kKeyEscape)
+        return HV_OK;
+    // At once, shown or still coming in: a hide asked for during the show
+    // effect follows it.
+    widget::Button* button = KeyButton(confirm);
+    return button ? button->Click() : Hide(true);
+}
+
+widget::Button* VessikDialog::KeyButton(bool)
+{
+    return nullptr;
 }
 
 HVResultEnum VessikDialog::Hide(bool deleteOnClose)

@@ -1,18 +1,23 @@
 #pragma once
 
 // A modal dialog whose pictures, controls and texts come from the named
-// layers of one layered image. It takes no input until it is fully shown
-// and the press settle after that has passed.
+// layers of one layered image. Its controls take nothing while it plays its
+// show effect; after that the press settle decides, as for every window.
 #include "Framework/Gui/GameControlHelper.h"
 #include "Core/Render/Font.h"
 #include "Core/Resource/ResourceHandle.h"
 #include "Framework/Widget/Dialog.h"
+#include "Game/Hud/PressSettle.h"
 
 #include <string>
 
 namespace layer
 {
 class TextLayer;
+}
+namespace widget
+{
+class Button;
 }
 
 class VessikDialog : public widget::Dialog, public gui::GameControlHelper
@@ -23,8 +28,13 @@ public:
 
     VessikDialog();
 
+    HVResultEnum OnOpen() override;
     HVResultEnum OnShown() override;
     HVResultEnum Hide(bool deleteOnClose) override;
+    // Escape answers as the closing button would, Enter as the confirming one.
+    HVResultEnum OnKeyDown(int key) override;
+    // Whether the press being handled acts on the dialog (the press settle).
+    bool TakesPress() const;
     // A dialog whose Load failed closes itself on its first update once shown.
     HVResultEnum Update(float dt) override;
 
@@ -43,10 +53,11 @@ public:
     std::wstring DamagedFileOf(const std::wstring& what) const;
     bool mLoadFailed = false;
     bool mShown = false;
-    // When the show effect ended, on the press settle's clock.
-    double mShownAt = 0.0;
+    // When it joined the screen, for the press settle.
+    presssettle::Arrival mArrival;
 
-private:
-    // Enabled once the settle since it was shown has passed.
-    HVResultEnum TakePressesOnceSettled();
+protected:
+    // The button a key stands for: the closing one (Escape) or the
+    // confirming one (Enter); null for none.
+    virtual widget::Button* KeyButton(bool confirm);
 };

@@ -164,7 +164,10 @@ PressReceiver NQMap::PressReceiverAt(int x, int y)
         return {};
     LevelTutorial* tutorial = LevelTutorial::Get();
     if (tutorial->SkipButtonAt(x, y))
-        return PressReceiver{tutorial, 0};
+    {
+        const PressReceiver skip{tutorial, 0};
+        return tutorial->SkipButtonTakesPress() ? skip : skip.Settling();
+    }
     if (mScreenState == screen::kPlaying)
         return NQPressTarget::Find(*this, x, y).receiver;
     return mHud ? mHud->ReceiverAt(x, y) : PressReceiver{};

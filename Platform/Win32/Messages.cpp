@@ -408,6 +408,13 @@ uint32_t GetDoubleClickTime()
 }
 } // namespace win32
 
+int GetSystemMetrics(int index)
+{
+    // The system's default: a press may drift two units either way.
+    constexpr int kDoubleClickRectangle = 4;
+    return index == SM_CXDOUBLECLK || index == SM_CYDOUBLECLK ? kDoubleClickRectangle : 0;
+}
+
 BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT, UINT, UINT removeMsg)
 {
     RunMainThreadWork();

@@ -25,6 +25,13 @@ typedef MSG* LPMSG;
 
 typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 
+// The rectangle, centred on a press, in which the next press may land and
+// still make a double click (window units).
+#define SM_CXDOUBLECLK 36
+#define SM_CYDOUBLECLK 37
+// Only the double-click metrics are kept; any other index answers 0.
+int GetSystemMetrics(int index);
+
 BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg);
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageW(const MSG* msg);

@@ -166,7 +166,9 @@ TEST_F(HudTest, DestroyingTheHudDeletesOpenAndPendingWindowsWithoutOnClose)
               0);
 }
 
-TEST_F(HudTest, PressAndReleaseReachOnlyTheTopWindowOthersReachEveryWindowBottomUp)
+// A press, its release, a key and a character answer the window on top
+// alone, never the ones it covers; the wheel turns every window.
+TEST_F(HudTest, PressReleaseKeysAndCharactersReachOnlyTheTopWindowTheWheelEveryWindowBottomUp)
 {
     RecordingWindow* a = Open("a");
     RecordingWindow* b = Open("b");
@@ -181,13 +183,11 @@ TEST_F(HudTest, PressAndReleaseReachOnlyTheTopWindowOthersReachEveryWindowBottom
     hud->OnChar(0x416);
     hud->OnKeyDown(13);
     const std::vector<LoggedCall> calls = CallsStarting("Window.");
-    ASSERT_EQ(calls.size(), 6u);
+    ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[0].call, "Window.a.OnMouseWheel 120");
     EXPECT_EQ(calls[1].call, "Window.b.OnMouseWheel 120");
-    EXPECT_EQ(calls[2].call, "Window.a.OnChar 1046");
-    EXPECT_EQ(calls[3].call, "Window.b.OnChar 1046");
-    EXPECT_EQ(calls[4].call, "Window.a.OnKeyDown 13");
-    EXPECT_EQ(calls[5].call, "Window.b.OnKeyDown 13");
+    EXPECT_EQ(calls[2].call, "Window.b.OnChar 1046");
+    EXPECT_EQ(calls[3].call, "Window.b.OnKeyDown 13");
 
     // With no window, none of these reaches anything.
     hud->CloseTopWindow();

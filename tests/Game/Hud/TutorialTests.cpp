@@ -3,6 +3,7 @@
 #include "CallLog.h"
 #include "FrontEndFixture.h"
 #include "LevelFixture.h"
+#include "PressSettleTime.h"
 
 #include "Core/File/Profiles.h"
 #include "Framework/Layer/ImageLayer.h"
@@ -18,6 +19,7 @@
 #include "Game/Hud/HUDSpellButton.h"
 #include "Game/Hud/NQTutorial.h"
 #include "Game/Hud/NQTutorialStep.h"
+#include "Game/Hud/PressSettle.h"
 #include "Game/Hud/TutorialButton.h"
 #include "Game/Level/NQContextMenu.h"
 #include "Game/Level/NQLevelEconomy.h"
@@ -923,6 +925,53 @@ TEST_F(TutorialSkipTest, AfterThePauseMenuTheSkipButtonAnswersOnlyWhileAHintShow
             tutorial->OnEvent(event);
         tutorial->Show();
         EXPECT_EQ(tutorial->SkipButtonAt(kSkipX + kSkipW / 2, kSkipY + kSkipH / 2), c.answers);
+    }
+}
+
+// The skip button that a tap brought onto the screen (the hints back after
+// the pause menu, the next step's hints) takes nothing from the second tap of
+// that double tap: the player has not seen it. A tap after the double-click
+// time asks.
+TEST_F(TutorialSkipTest, TheSecondTapOfADoubleTapDoesNotAskToSkipWhatTheFirstBroughtOn)
+{
+    const PressSettleTime settle(500);
+    HeldCounter clock;
+    const int x = kSkipX + kSkipW / 2;
+    const int y = kSkipY + kSkipH / 2;
+    // Told to the press settle as the application tells it, then routed as the root board gets it.
+    const auto tap = [&] {
+        presssettle::Presses::Instance()->OnPress(float(x), float(y));
+        ClickAt(x, y);
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> bringOn;
+    };
+    const Case cases[] = {
+        {"back after the pause menu", [&] { tutorial->Show(); }},
+        {"the next step's hints", [&] { tutorial->OnEvent(L"done_a"); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Progress()->SetTutorialStepState(1, NQTutorialStep::kIdle);
+        Progress()->SetTutorialStepState(2, NQTutorialStep::kIdle);
+        tutorial->OnEvent(L"go_a");
+        tutorial->Hide();
+        clock.Pass(1.0);
+        tap();
+        c.bringOn();
+        ASSERT_TRUE(tutorial->SkipButtonAt(x, y));
+        clock.Pass(0.2);
+        tap();
+        EXPECT_EQ(Question(), nullptr);
+        EXPECT_EQ(tutorial->mSkipQuestion, 0);
+        clock.Pass(0.6);
+        tap();
+        EXPECT_NE(Question(), nullptr);
+        tutorial->AnswerSkip(false);
+        Board()->SetConfirmOverlay(nullptr);
     }
 }
 

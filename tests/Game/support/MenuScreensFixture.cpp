@@ -9,6 +9,7 @@
 #include "Game/Data/NQProgress.h"
 #include "Game/Hud/HUD.h"
 #include "Game/Hud/HUDWindow.h"
+#include "Game/Hud/PressSettle.h"
 #include "Game/Level/NQMap.h"
 #include "LevelFixture.h"
 #include "TempProfileStore.h"
@@ -44,6 +45,8 @@ const char* const kMenuStrings = "greet_1;<\n"
 constexpr int kDesignWidth = 1024;
 constexpr int kDesignHeight = 768;
 
+} // namespace
+
 void AddOverButton(std::vector<FixtureLayer>& layers, const std::string& folder, int x, int y, int w, int h)
 {
     layers.push_back({"button/" + folder + "/pos", x, y, w, h, 0, -1, false});
@@ -57,8 +60,6 @@ void AddOverPictures(std::vector<FixtureLayer>& layers)
     layers.push_back({"button/b2_normal", 0, 0, 20, 20, 0xFF0000FFu});
     layers.push_back({"button/b2_over", 0, 0, 20, 20, 0xFF00FFFFu});
 }
-} // namespace
-
 std::vector<FixtureLayer> MainMenuLayers()
 {
     std::vector<FixtureLayer> layers = {
@@ -233,6 +234,8 @@ void MenuScreensTest::Step(float dt) { Hud()->Update(dt); }
 void MenuScreensTest::Press(int x, int y)
 {
     Map()->OnMouseMove(x, y);
+    // The press settle hears of every press as the application's entry tells it.
+    presssettle::Presses::Instance()->OnPress(float(x), float(y));
     Map()->OnMouseDown(x, y);
     Step();
 }

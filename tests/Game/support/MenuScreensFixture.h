@@ -6,7 +6,8 @@
 // with the menu effects, and a setup sheet of three episodes: 7 and 9 normal
 // levels, 2 hardcore levels in the first, the third "coming soon".
 // Input goes through the running level as the root board sends it: a press is
-// a move then a press, a release is NQMap::OnMouseUp; every event is followed
+// a move then a press (told to the press settle as the application tells it),
+// a release is NQMap::OnMouseUp; every event is followed
 // by one HUD update, so windows pushed by it take part from the next event.
 #include "FrontEndFixture.h"
 #include "WindowText.h"
@@ -21,6 +22,10 @@ class HUDWindow;
 
 namespace gametest
 {
+// An over button's place and label, one rectangle, under "button/<folder>".
+void AddOverButton(std::vector<FixtureLayer>& layers, const std::string& folder, int x, int y, int w, int h);
+// The over buttons' normal and over pictures of both sizes.
+void AddOverPictures(std::vector<FixtureLayer>& layers);
 std::vector<FixtureLayer> MainMenuLayers();
 std::vector<FixtureLayer> ProfilesLayers();
 // One "plates/chapter_0<n>" per episode up to `chapters`, without `missingChapter` (1-based; 0 none).
