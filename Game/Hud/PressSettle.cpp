@@ -33,9 +33,8 @@ bool IsSecondTap(const Tap& first, const Tap& second)
     const double gap = second.at - first.at;
     if (gap < 0.0 || gap >= Seconds())
         return false;
-    const float driftX = float(GetSystemMetrics(SM_CXDOUBLECLK)) / 2.0f;
-    const float driftY = float(GetSystemMetrics(SM_CYDOUBLECLK)) / 2.0f;
-    return std::fabs(second.x - first.x) <= driftX && std::fabs(second.y - first.y) <= driftY;
+    const float drift = float(win32::kDoubleClickDrift);
+    return std::fabs(second.x - first.x) <= drift && std::fabs(second.y - first.y) <= drift;
 }
 
 void Presses::OnPress(float x, float y)

@@ -2,8 +2,6 @@
 
 #include "Game/Hud/PressSettle.h"
 
-#include <cstdlib>
-
 namespace doubletap
 {
 Press At(int x, int y)
@@ -15,9 +13,8 @@ bool IsSecondTap(const std::optional<Press>& first, const Press& second)
 {
     if (!first)
         return false; // no press before it
-    // A double-click time of 0 makes no double taps.
-    const double gap = second.at - first->at;
-    return gap >= 0.0 && gap < double(presssettle::Seconds()) && std::abs(second.x - first->x) <= kDrift &&
-           std::abs(second.y - first->y) <= kDrift;
+    // One double-tap rule for the ring and the windows alike.
+    return presssettle::IsSecondTap(presssettle::Tap{first->at, float(first->x), float(first->y)},
+                                    presssettle::Tap{second.at, float(second.x), float(second.y)});
 }
 } // namespace doubletap
