@@ -515,7 +515,9 @@ private:
     void NoteDamagedSheet(const std::wstring& path, const std::wstring& why);
     // Every sheet read and checked into doc, the balance sheets under the
     // element returned, the setup into setup; the damage as LoadSheets keeps it.
-    tinyxml2::XMLElement* ReadSheets(tinyxml2::XMLDocument& doc, std::map<int32_t, NQEpisodeSetup>& setup);
+    // withTables: the spells, unlocks and upgrades (read once) judged against them too.
+    tinyxml2::XMLElement* ReadSheets(tinyxml2::XMLDocument& doc, std::map<int32_t, NQEpisodeSetup>& setup,
+                                     bool withTables);
     // Routes: the table's lookup without sampling, and the sampling.
     bool FindStoredLanePath(const NQLink* link, int32_t offset, std::vector<NQPathSample*>& out) const;
     bool SampleLanePath(NQLink* link, int32_t offset, std::vector<NQPathSample*>& out);

@@ -104,7 +104,8 @@ bool NQMap::CanOpenLevel(const std::wstring& path)
         // against the units the sheets have now.
         tinyxml2::XMLDocument sheets;
         std::map<int32_t, NQEpisodeSetup> setup = mEpisodeSetup;
-        const tinyxml2::XMLElement* data = ReadSheets(sheets, setup);
+        // The tables read once at the game's start are not the start's to judge.
+        const tinyxml2::XMLElement* data = ReadSheets(sheets, setup, false);
         if (!mDamagedData.empty())
             why = L"the sheet " + file::PlayerFileName(mDamagedData) + L" is damaged";
         std::string text;

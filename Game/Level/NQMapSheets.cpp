@@ -219,7 +219,8 @@ void NQMap::CheckPlayTables(const std::set<int32_t>* protoIds)
     }
 }
 
-tinyxml2::XMLElement* NQMap::ReadSheets(tinyxml2::XMLDocument& doc, std::map<int32_t, NQEpisodeSetup>& setup)
+tinyxml2::XMLElement* NQMap::ReadSheets(tinyxml2::XMLDocument& doc, std::map<int32_t, NQEpisodeSetup>& setup,
+                                        bool withTables)
 {
     mDamagedData.clear();
     tinyxml2::XMLElement* data = doc.NewElement("data");
@@ -243,9 +244,10 @@ tinyxml2::XMLElement* NQMap::ReadSheets(tinyxml2::XMLDocument& doc, std::map<int
         std::set<int32_t> protoIds = SheetRowIds(towers);
         protoIds.insert(ammoIds.begin(), ammoIds.end());
         protoIds.insert(enemyIds.begin(), enemyIds.end());
-        CheckPlayTables(&protoIds);
+        if (withTables)
+            CheckPlayTables(&protoIds);
     }
-    else
+    else if (withTables)
         CheckPlayTables(nullptr);
     data->InsertEndChild(towers);
     data->InsertEndChild(units);
@@ -269,7 +271,7 @@ tinyxml2::XMLElement* NQMap::ReadSheets(tinyxml2::XMLDocument& doc, std::map<int
 void NQMap::LoadSheets()
 {
     tinyxml2::XMLDocument doc;
-    const tinyxml2::XMLElement* data = ReadSheets(doc, mEpisodeSetup);
+    const tinyxml2::XMLElement* data = ReadSheets(doc, mEpisodeSetup, true);
     // Every prototype pointer taken before a reload dies here.
     if (mUnitDatabase == nullptr)
         mUnitDatabase = new NQUnitDatabase(data);

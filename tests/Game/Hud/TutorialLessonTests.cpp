@@ -113,9 +113,11 @@ std::string LessonScript()
 std::string LessonLevelXml(int level)
 {
     std::string waves;
+    // Each wave's grunts come 3, 2.1 and 1.2 seconds into it, on a timeline
+    // a level check accepts (no place before its start).
     for (int i = 0; i < 4; ++i)
-        waves += WaveXml("timeout=\"3\" spawn=\"1\"", EntryXml(units::kGrunt, 0.0f) + EntryXml(units::kGrunt, -40.0f) +
-                                                       EntryXml(units::kGrunt, -80.0f));
+        waves += WaveXml("timeout=\"1\" spawn=\"1\"", EntryXml(units::kGrunt, 90.0f) + EntryXml(units::kGrunt, 50.0f) +
+                                                       EntryXml(units::kGrunt, 10.0f));
     std::vector<std::pair<std::string, float>> locked;
     if (level == 1)
         locked = {{"cost_real", float(kGiftGems)}};

@@ -192,6 +192,9 @@ void MenuScreensTest::SetUp()
                             levelXml);
     // And the enemy their waves name: a level naming a unit no sheet has is refused.
     data->Write("nq/units_sheet.csv", "id;parent;health;speed\n50;-1;30;40\n");
+    // A level start reads every sheet again: one missing is damage.
+    data->Write("nq/towers_sheet.csv", "id;parent;type\n1;-1;1\n");
+    data->Write("nq/setup_sheet.csv", "0;7;2;0;0\n1;9;0;10;0\n");
     Map()->LoadSheets();
     LoadEffects();
     Map()->mEpisodeSetup = {{0, {7, 2, 0}}, {1, {9, 0, 10}}, {2, {-1, 0, 0}}};

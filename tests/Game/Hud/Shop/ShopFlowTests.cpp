@@ -1,9 +1,11 @@
 // The three screens driven through the level as the root board drives them:
 // presses through NQMap::OnMouseMove and OnMouseDown, releases through
 // NQMap::OnMouseUp, one HUD update after every event.
+#include "LevelFileFixtures.h"
 #include "MenuScreensFixture.h"
 #include "ShopFixture.h"
 
+#include "Core/Base/TextEncoding.h"
 #include "Core/File/Profiles.h"
 #include "Core/Purchase/Product.h"
 #include "Framework/Layer/TextLayer.h"
@@ -55,6 +57,9 @@ protected:
         map->mEpisode = 0;
         map->mLevel = 1;
         map->mMode = 1;
+        // A level in play: one without a wave, a goal or a road is never won.
+        data->Write(base::WideToUtf8(map->MakeLevelPath()), gametest::ExampleLevelXml());
+        map->LoadLevelXml(map->MakeLevelPath());
         map->mMaxLives = 20.0f;
         map->mLives = 20.0f;
         map->mEconomy->mKillScore = 40;

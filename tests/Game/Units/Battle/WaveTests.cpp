@@ -161,12 +161,13 @@ TEST_F(WaveTest, AWaveLinkedToAnIndexThatNeverLeadsNeverRuns)
     EXPECT_FALSE(Waves().mWaves[1]->mEntries[0]->mSpawned);
 }
 
-TEST_F(WaveTest, AnEmptyWaveListIsWonAtTheFirstStep)
+// A level without waves ends at the first step, refused as damaged: never won.
+TEST_F(WaveTest, AnEmptyWaveListEndsAtTheFirstStepUnwon)
 {
     StartBattleOn(gametest::StraightLevelXml(""));
     EXPECT_EQ(map->mScreenState, screen::kPlaying);
     Step(frameTime);
-    EXPECT_EQ(map->mScreenState, screen::kWon);
+    EXPECT_EQ(map->mScreenState, screen::kModalMessage);
 }
 
 TEST_F(WaveTest, TheWinComesInTheFrameAfterTheLastGroupEnds)
