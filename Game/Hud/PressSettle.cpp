@@ -1,40 +1,26 @@
 #include "Game/Hud/PressSettle.h"
 
-#include "Platform/Win32/Clock.h"
-#include "Platform/Win32/Messages.h"
+#include "Game/Level/DoubleTap.h"
 
 #include <cmath>
 #include <limits>
 
 namespace presssettle
 {
-namespace
-{
-constexpr double kMillisecondsPerSecond = 1000.0;
-} // namespace
-
 double Seconds()
 {
-    return double(win32::GetDoubleClickTime()) / kMillisecondsPerSecond;
+    return doubletap::Seconds();
 }
 
 double Now()
 {
-    LARGE_INTEGER frequency;
-    LARGE_INTEGER counter;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&counter);
-    return double(counter.QuadPart) / double(frequency.QuadPart);
+    return doubletap::Now();
 }
 
 bool IsSecondTap(const Tap& first, const Tap& second)
 {
-    // A double-click time of zero makes no double taps at all.
-    const double gap = second.at - first.at;
-    if (gap < 0.0 || gap >= Seconds())
-        return false;
-    const float drift = float(win32::kDoubleClickDrift);
-    return std::fabs(second.x - first.x) <= drift && std::fabs(second.y - first.y) <= drift;
+    // One double-tap rule for the windows and the ring.
+    return doubletap::IsSecondTap(second.at - first.at, first.x, first.y, second.x, second.y);
 }
 
 void Presses::OnPress(float x, float y)

@@ -23,8 +23,15 @@ struct Press
     int y = 0;
 };
 
+// The system's double-click time, in seconds.
+double Seconds();
+// The performance counter in seconds: the clock every press is timed on.
+double Now();
 // A press at the point, now.
 Press At(int x, int y);
+// Whether a press at (x2, y2), `gap` seconds after one at (x1, y1), is the
+// second tap of a double tap.
+bool IsSecondTap(double gap, float x1, float y1, float x2, float y2);
 // Whether `second` is the second tap of a double tap begun by `first`.
 bool IsSecondTap(const std::optional<Press>& first, const Press& second);
 } // namespace doubletap
