@@ -18,6 +18,8 @@
 #include "Core/Math/MathFunctions.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -342,6 +344,17 @@ bool PsdFolder::LayerFileExists(const std::wstring& name)
     return FindPicture(name, kPictureExtensions, kPictureExtensionCount, nullptr);
 }
 
+namespace
+{
+// Whether anything, a link included, stands at the data-root path on the disk.
+bool StandsOnDisk(const std::wstring& path)
+{
+    std::error_code error;
+    return std::filesystem::symlink_status(base::WideToUtf8(path), error).type() != std::filesystem::file_type::not_found &&
+           !error;
+}
+} // namespace
+
 std::wstring PsdFolder::LayerFileName(const std::wstring& name)
 {
     if (!IsPlainName(name))
@@ -350,8 +363,9 @@ std::wstring PsdFolder::LayerFileName(const std::wstring& name)
     for (int i = 0; i < kPictureExtensionCount; ++i)
     {
         const std::wstring file = path + kPictureExtensions[i];
-        // The first of the names a picture is looked for by, whatever stands there.
-        if (m_owner->FileExists(file) || m_owner->DirectoryExists(file))
+        // The first of the names a picture is looked for by, whatever stands
+        // there: a link refused as leaving the data is named as the player has it.
+        if (m_owner->FileExists(file) || m_owner->DirectoryExists(file) || StandsOnDisk(file))
             return m_owner->CallerPath(file);
     }
     return std::wstring();
