@@ -117,9 +117,11 @@ std::vector<ClassCase> ClassCases()
         // The wall time below the processor time: whatever the machine, an overrun short of it.
         {"DoublingCalls", hostile::DoublingCalls(), Outcome::TimedOut, "took more than 1000 ms",
          {milliseconds(1000)}},
-        // The time limit as far off as the test allows: memory is what stops it.
-        {"DoublingMacros", hostile::DoublingMacros(), Outcome::TooMuchMemory, "needed more than 128 MiB",
-         {milliseconds(8000), size_t(128) << 20}},
+        // The time limit as far off as the test allows, and the memory limit low
+        // enough to be reached well within the processor time on a busy machine
+        // (at 128 MiB the doubling came within a tenth of a second of it).
+        {"DoublingMacros", hostile::DoublingMacros(), Outcome::TooMuchMemory, "needed more than 64 MiB",
+         {milliseconds(8000), size_t(64) << 20}},
     };
     for (const auto& [name, source] : hostile::kCrashing)
         cases.push_back({name, source, Outcome::Crashed, "the shader compiler crashed on this text"});
