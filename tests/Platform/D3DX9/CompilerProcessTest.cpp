@@ -225,13 +225,15 @@ TEST(CompilerProcess, OnlyTheCompilersOwnMemoryCountsWhateverThisProcessHeld)
         const char* script; // nullptr: the real compiler
         bool compiles;
     };
+    // A sanitized compiler holds more for the same text: the limit grows with it.
+    constexpr size_t kLimitMiB = 64 * d3dx9::kBuildCost;
+    const std::string overLimit = "cat >/dev/null; exec python3 -c \"b = b'x' * (" + std::to_string(kLimitMiB * 3 / 2) +
+                                  " << 20); import time; time.sleep(1)\"";
     const Case cases[] = {
         {"the enemies' shader", nullptr, true},
-        {"a compiler over the limit for a while", "cat >/dev/null; exec python3 -c \"b = b'x' * (96 << 20); "
-                                                  "import time; time.sleep(1)\"",
-         false},
+        {"a compiler over the limit for a while", overLimit.c_str(), false},
     };
-    const d3dx9::CompilerLimits limits{milliseconds(30000), size_t(64) << 20, 10};
+    const d3dx9::CompilerLimits limits{milliseconds(30000), kLimitMiB << 20, 10};
     // Touched, so that every page is counted.
     std::vector<char> held(limits.residentBytes * 2, 1);
     hvtest::TempFolder folder;
@@ -248,7 +250,7 @@ TEST(CompilerProcess, OnlyTheCompilersOwnMemoryCountsWhateverThisProcessHeld)
         });
         const d3dx9::CompiledShader first = cache.Compile(hlsl::kEnemyPs, "pixel_shader", d3d9::ShaderStage::Pixel);
         EXPECT_EQ(first.ok, c.compiles) << first.messages;
-        EXPECT_EQ(first.messages.find("needed more than 64 MiB") != std::string::npos, !c.compiles) << first.messages;
+        EXPECT_EQ(first.messages.find("needed more than " + std::to_string(kLimitMiB) + " MiB") != std::string::npos, !c.compiles) << first.messages;
         // Either is the verdict on the text, kept for the run.
         EXPECT_FALSE(first.retry);
         EXPECT_EQ(cache.Compile(hlsl::kEnemyPs, "pixel_shader", d3d9::ShaderStage::Pixel).ok, first.ok);
