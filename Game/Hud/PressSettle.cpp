@@ -1,28 +1,9 @@
 #include "Game/Hud/PressSettle.h"
 
-#include "Game/Level/DoubleTap.h"
-
-#include <cmath>
 #include <limits>
 
 namespace presssettle
 {
-double Seconds()
-{
-    return doubletap::Seconds();
-}
-
-double Now()
-{
-    return doubletap::Now();
-}
-
-bool IsSecondTap(const Tap& first, const Tap& second)
-{
-    // One double-tap rule for the windows and the ring.
-    return doubletap::IsSecondTap(second.at - first.at, first.x, first.y, second.x, second.y);
-}
-
 void Presses::OnPress(float x, float y)
 {
     mPrevious = mCurrent;

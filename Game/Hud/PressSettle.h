@@ -8,26 +8,20 @@
 // drawn, still window acts at once. A key answers the top window at once:
 // it is never the second tap of anything.
 #include "Core/Base/Singletone.h"
+#include "Game/Level/DoubleTap.h"
 
 #include <optional>
 
 namespace presssettle
 {
 // One press of the pointer: when (Now's seconds) and where (logical units).
-struct Tap
-{
-    double at = 0.0;
-    float x = 0.0f;
-    float y = 0.0f;
-};
+using Tap = doubletap::Press;
 
-// The system's double-click time, in seconds.
-double Seconds();
-// The performance counter in seconds.
-double Now();
-// Whether `second` makes a double tap with the press before it, `first`:
-// within the double-click time and the distance a double click may drift.
-bool IsSecondTap(const Tap& first, const Tap& second);
+// The press's clock, the double-click time and the double-tap rule: the
+// ring's own, one rule for the windows and the ring.
+using doubletap::IsSecondTap;
+using doubletap::Now;
+using doubletap::Seconds;
 
 // The presses the rule reads: the one being handled and the one before it,
 // recorded by the application as the pointer goes down.

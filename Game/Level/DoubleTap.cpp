@@ -25,24 +25,25 @@ double Now()
     return double(counter.QuadPart) / double(frequency.QuadPart);
 }
 
-Press At(int x, int y)
+Press At(float x, float y)
 {
     return Press{Now(), x, y};
 }
 
-bool IsSecondTap(double gap, float x1, float y1, float x2, float y2)
+bool IsSecondTap(const Press& first, const Press& second)
 {
     // A double-click time of zero makes no double taps at all.
+    const double gap = second.at - first.at;
     if (gap < 0.0 || gap >= Seconds())
         return false;
     const float drift = float(kDrift);
-    return std::fabs(x2 - x1) <= drift && std::fabs(y2 - y1) <= drift;
+    return std::fabs(second.x - first.x) <= drift && std::fabs(second.y - first.y) <= drift;
 }
 
 bool IsSecondTap(const std::optional<Press>& first, const Press& second)
 {
     if (!first)
         return false; // no press before it
-    return IsSecondTap(second.at - first->at, float(first->x), float(first->y), float(second.x), float(second.y));
+    return IsSecondTap(*first, second);
 }
 } // namespace doubletap

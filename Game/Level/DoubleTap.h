@@ -19,8 +19,8 @@ constexpr int kDrift = win32::kDoubleClickDrift;
 struct Press
 {
     double at = 0.0;
-    int x = 0;
-    int y = 0;
+    float x = 0.0f;
+    float y = 0.0f;
 };
 
 // The system's double-click time, in seconds.
@@ -28,10 +28,9 @@ double Seconds();
 // The performance counter in seconds: the clock every press is timed on.
 double Now();
 // A press at the point, now.
-Press At(int x, int y);
-// Whether a press at (x2, y2), `gap` seconds after one at (x1, y1), is the
-// second tap of a double tap.
-bool IsSecondTap(double gap, float x1, float y1, float x2, float y2);
+Press At(float x, float y);
+// Whether `second` is the second tap of a double tap begun by `first`.
+bool IsSecondTap(const Press& first, const Press& second);
 // Whether `second` is the second tap of a double tap begun by `first`.
 bool IsSecondTap(const std::optional<Press>& first, const Press& second);
 } // namespace doubletap
