@@ -7,12 +7,16 @@ namespace presssettle
 void Presses::OnPress(float x, float y)
 {
     mPrevious = mCurrent;
-    mCurrent = Tap{Now(), x, y};
+    mCurrent = doubletap::At(x, y);
 }
 
 bool Presses::HoldsBack(double shownAt) const
 {
-    if (!mCurrent || !mPrevious)
+    if (!mCurrent)
+        return false; // no press at all
+    if (mCurrent->at < shownAt)
+        return true; // made on what was there before, however late it is handled
+    if (!mPrevious)
         return false; // no press before this one
     // The first tap landed on what was there before: the second meets what it opened.
     return mPrevious->at <= shownAt && IsSecondTap(*mPrevious, *mCurrent);

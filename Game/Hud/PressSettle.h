@@ -4,7 +4,8 @@
 // framework's dialogs and the lesson's skip button alike: not while the
 // window plays its opening, and not when the press is the second tap of a
 // double tap whose first tap came before the window joined the screen (the
-// player has not seen what the first tap opened). Every other press on a
+// player has not seen what the first tap opened), nor when made before the
+// window joined, however late the game handles it. Every other press on a
 // drawn, still window acts at once. A key answers the top window at once:
 // it is never the second tap of anything.
 #include "Core/Base/Singletone.h"
@@ -29,8 +30,8 @@ class Presses : public base::Singletone<Presses>
 {
 public:
     void OnPress(float x, float y);
-    // Whether the press being handled is the second tap of a double tap
-    // begun before something joined the screen at `shownAt`.
+    // Whether the press being handled was made before something joined the
+    // screen at `shownAt`, or is the second tap of a double tap begun before.
     bool HoldsBack(double shownAt) const;
     bool ForKey() const { return mKeyTaps > 0; }
 

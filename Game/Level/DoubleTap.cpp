@@ -1,6 +1,7 @@
 #include "Game/Level/DoubleTap.h"
 
 #include "Platform/Win32/Clock.h"
+#include "Platform/Win32/Messages.h"
 
 #include <cmath>
 
@@ -27,7 +28,10 @@ double Now()
 
 Press At(float x, float y)
 {
-    return Press{Now(), x, y};
+    const double now = Now();
+    // Both on the performance counter: the age is exact, whatever the wrap.
+    const DWORD age = win32::LastReadMilliseconds() - static_cast<DWORD>(GetMessageTime());
+    return Press{now - double(age) / kMillisecondsPerSecond, x, y};
 }
 
 bool IsSecondTap(const Press& first, const Press& second)

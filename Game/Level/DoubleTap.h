@@ -27,7 +27,8 @@ struct Press
 double Seconds();
 // The performance counter in seconds: the clock every press is timed on.
 double Now();
-// A press at the point, now.
+// A press at the point, timed when the player made it: the time its message
+// carries, however long it waited for a frame (now, outside a message).
 Press At(float x, float y);
 // Whether `second` is the second tap of a double tap begun by `first`.
 bool IsSecondTap(const Press& first, const Press& second);

@@ -1,5 +1,6 @@
 #include "Platform/Win32/Clock.h"
 
+#include <atomic>
 #include <ctime>
 
 namespace
@@ -8,6 +9,13 @@ std::function<LONGLONG()>& CounterHook()
 {
     static std::function<LONGLONG()> hook;
     return hook;
+}
+
+// Kept apart from reading: a read is a tick of a test's clock.
+std::atomic<LONGLONG>& LastRead()
+{
+    static std::atomic<LONGLONG> last{0};
+    return last;
 }
 } // namespace
 
@@ -22,13 +30,25 @@ BOOL QueryPerformanceCounter(LARGE_INTEGER* counter)
     if (CounterHook())
     {
         counter->QuadPart = CounterHook()();
-        return TRUE;
     }
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    counter->QuadPart = static_cast<LONGLONG>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    else
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        counter->QuadPart = static_cast<LONGLONG>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    }
+    LastRead().store(counter->QuadPart, std::memory_order_relaxed);
     return TRUE;
 }
+
+namespace win32
+{
+DWORD LastReadMilliseconds()
+{
+    constexpr LONGLONG kNanosecondsPerMillisecond = 1000000;
+    return static_cast<DWORD>(LastRead().load(std::memory_order_relaxed) / kNanosecondsPerMillisecond);
+}
+} // namespace win32
 
 namespace win32::testing
 {

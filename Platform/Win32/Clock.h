@@ -8,6 +8,14 @@
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 BOOL QueryPerformanceCounter(LARGE_INTEGER* counter);
 
+namespace win32
+{
+// The performance counter as last read, in milliseconds wrapping at 2^32,
+// without reading it again: the time stamped on the messages a pump reads,
+// for the frame reads the counter just before it pumps.
+DWORD LastReadMilliseconds();
+} // namespace win32
+
 namespace win32::testing
 {
 // Replaces the counter source (nanoseconds); an empty function restores the clock.

@@ -1,12 +1,15 @@
+#include "Platform/Win32/Clock.h"
 #include "Platform/Win32/Input.h"
 #include "Platform/Win32/WindowState.h"
 #include "Platform/Win32/X11Errors.h"
+#include "Platform/Win32/X11InputTime.h"
 #include "Platform/Win32/X11Losses.h"
 
 #include <utf8.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -61,10 +64,28 @@ WPARAM MouseKeyFlags()
     return flags;
 }
 
-void PostEntry(QueuedMessage entry)
+// `ageMs`: how long before now the input was made.
+void PostEntry(QueuedMessage entry, uint32_t ageMs = 0)
 {
-    entry.msg.time = static_cast<DWORD>(SDL_GetTicks());
+    entry.msg.time = LastReadMilliseconds() - ageMs;
     GetState().queue.push_back(std::move(entry));
+}
+
+void PostMade(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, uint32_t ageMs)
+{
+    QueuedMessage entry;
+    entry.msg.hwnd = hwnd;
+    entry.msg.message = message;
+    entry.msg.wParam = wParam;
+    entry.msg.lParam = lParam;
+    PostEntry(std::move(entry), ageMs);
+}
+
+// The message being dispatched, for GetMessageTime.
+std::optional<DWORD>& DispatchedTime()
+{
+    static std::optional<DWORD> time;
+    return time;
 }
 
 void PostToAll(UINT message, WPARAM wParam, LPARAM lParam)
@@ -204,6 +225,11 @@ void TrackPointer(HWND, WindowImpl& w, int x, int y)
 
 void TranslateButton(HWND hwnd, WindowImpl& w, const SDL_MouseButtonEvent& e)
 {
+    // When the player made it: the server's word where it has one, else
+    // when SDL read it. Taken for every button, so none is left for the next.
+    uint32_t made = TakeX11ButtonMadeTicks().value_or(e.timestamp);
+    if (static_cast<int32_t>(e.timestamp - made) < 0)
+        made = e.timestamp;
     UINT base;
     switch (e.button)
     {
@@ -224,16 +250,21 @@ void TranslateButton(HWND hwnd, WindowImpl& w, const SDL_MouseButtonEvent& e)
     if (e.state == SDL_PRESSED)
     {
         // Decided here, not from SDL's click count, so the time and distance
-        // are the ones this stand-in documents.
+        // are the ones this stand-in documents; timed as made, so two presses
+        // read together after a long frame are still told apart.
         const PressRecord& prev = w.lastPress;
-        const bool isDouble = prev.button == e.button && e.timestamp - prev.time <= GetState().doubleClickTime
+        const bool isDouble = prev.button == e.button && made - prev.time <= GetState().doubleClickTime
                               && std::abs(e.x - prev.x) <= kDoubleClickDrift
                               && std::abs(e.y - prev.y) <= kDoubleClickDrift;
         message = isDouble ? base + 2 : base;
         // The press after a double click starts a new count.
-        w.lastPress = isDouble ? PressRecord{} : PressRecord{e.button, e.timestamp, e.x, e.y};
+        w.lastPress = isDouble ? PressRecord{} : PressRecord{e.button, made, e.x, e.y};
     }
-    Post(hwnd, message, MouseKeyFlags(), PointParam(e.x, e.y));
+    // SDL read it in this pump: its age is how long before now it was made,
+    // now read afresh, for a press is judged against what the screen showed then.
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    PostMade(hwnd, message, MouseKeyFlags(), PointParam(e.x, e.y), e.timestamp - made);
 }
 
 void TranslateMotion(HWND hwnd, WindowImpl& w, const SDL_MouseMotionEvent& e)
@@ -271,7 +302,7 @@ void FillMessage(MSG* out, HWND hwnd, UINT message, WPARAM wParam)
     out->hwnd = hwnd;
     out->message = message;
     out->wParam = wParam;
-    out->time = static_cast<DWORD>(SDL_GetTicks());
+    out->time = LastReadMilliseconds();
 }
 } // namespace
 
@@ -285,12 +316,7 @@ LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 void Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    QueuedMessage entry;
-    entry.msg.hwnd = hwnd;
-    entry.msg.message = message;
-    entry.msg.wParam = wParam;
-    entry.msg.lParam = lParam;
-    PostEntry(std::move(entry));
+    PostMade(hwnd, message, wParam, lParam, 0);
 }
 
 void DropMessages(HWND hwnd)
@@ -314,6 +340,7 @@ void TranslateSDLEvent(const SDL_Event& event)
         PostToAll(WM_DISPLAYCHANGE, 32, 0);
         return;
     case SDL_SYSWMEVENT:
+        NoteX11Input(event);
         CloseDestroyedWindows(event);
         return;
     default:
@@ -506,7 +533,16 @@ LRESULT DispatchMessageW(const MSG* msg)
 {
     if (!msg)
         return 0;
-    return Send(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    // A message dispatched inside another's handling has its own time.
+    const std::optional<DWORD> outer = std::exchange(DispatchedTime(), msg->time);
+    const LRESULT result = Send(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    DispatchedTime() = outer;
+    return result;
+}
+
+LONG GetMessageTime()
+{
+    return static_cast<LONG>(DispatchedTime().value_or(LastReadMilliseconds()));
 }
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC)

@@ -45,6 +45,10 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id);
 #define WAIT_TIMEOUT 258u
 // Sleeps until a message or an SDL event waits, or the time is up: no
 // handles are taken (the count must be 0) and every wake mask means all input.
+// The time the message being dispatched was made, in the performance
+// counter's milliseconds (wrapping at 2^32): for a press, when the player
+// made it, however long it waited; outside a dispatch, the counter as last read.
+LONG GetMessageTime();
 DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds, DWORD wakeMask);
 
 namespace win32

@@ -1,5 +1,7 @@
 #include "support/TestWindow.h"
 
+#include "Platform/Win32/Clock.h"
+
 #include <gtest/gtest.h>
 
 using namespace testwin;
@@ -366,4 +368,40 @@ TEST_F(MessageQueueTest, TheMessageWaitEndsOnAnEventAndLeavesItQueued)
     EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, kForAnHour, QS_ALLINPUT), static_cast<DWORD>(WAIT_OBJECT_0));
     PumpAll(hwnd);
     EXPECT_EQ(Messages(), std::vector<UINT>{WM_SIZE});
+}
+
+// Messages wait their turn, one a frame: each keeps the time it was read off
+// the system (the counter as the frame read it before pumping), and the one
+// being dispatched tells it; outside a dispatch the time is the last read.
+TEST_F(MessageQueueTest, AMessageKeepsTheTimeItWasReadWhileItWaits)
+{
+    LONGLONG counter = 5'000'000'000; // 5 s, in nanoseconds
+    win32::testing::SetPerformanceCounterHook([&counter] { return counter; });
+    const auto frameReadsTheCounter = [] {
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+    };
+    constexpr LONGLONG kNanosecondsPerMillisecond = 1'000'000;
+    Push(Button(hwnd, true, SDL_BUTTON_LEFT, 5, 5));
+    Push(Button(hwnd, false, SDL_BUTTON_LEFT, 5, 5));
+    frameReadsTheCounter();
+    MSG down;
+    ASSERT_TRUE(PeekMessageW(&down, hwnd, 0, 0, PM_REMOVE)); // both read at 5 s
+    EXPECT_EQ(down.time, 5000u);
+    counter += 1500 * kNanosecondsPerMillisecond; // a long frame
+    frameReadsTheCounter();
+    EXPECT_EQ(GetMessageTime(), 6500) << "outside a dispatch: the counter as last read";
+    MSG up;
+    ASSERT_TRUE(PeekMessageW(&up, hwnd, 0, 0, PM_REMOVE));
+    EXPECT_EQ(up.time, 5000u) << "read with the press, handled a frame later";
+    LONG inside = 0;
+    rec.hook = [&inside](HWND, UINT, WPARAM, LPARAM) {
+        inside = GetMessageTime();
+        return LRESULT(0);
+    };
+    DispatchMessageW(&up);
+    rec.hook = nullptr;
+    EXPECT_EQ(inside, 5000) << "the release was made when it was read";
+    EXPECT_EQ(GetMessageTime(), 6500) << "the dispatch over";
+    win32::testing::SetPerformanceCounterHook({});
 }

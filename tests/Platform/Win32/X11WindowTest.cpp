@@ -2,6 +2,8 @@
 // and first paint, and a pointer warped outside it is seen as outside.
 #include "support/TestWindow.h"
 
+#include "Platform/Win32/Clock.h"
+
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <gtest/gtest.h>
@@ -128,6 +130,59 @@ TEST(X11Window, AWindowDestroyedUnseenClosesAtTheFirstErrorAboutIt)
     EXPECT_EQ(Count(rec, WM_CLOSE), 1u);
     EXPECT_TRUE(win32::IsLostWindow(hwnd));
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    DestroyWindow(hwnd);
+    CurrentRecorder() = nullptr;
+}
+// A press the player made during a long frame waits unread until the next
+// pump; its message still carries when it was made, from the server's own
+// time, matched to ours by a move read at once.
+TEST(X11Window, APressReadAfterALongFrameKeepsTheTimeItWasMade)
+{
+    Recorder rec;
+    HWND hwnd = MakeWindow(rec, kWindowed, {100, 100, 420, 370});
+    ASSERT_NE(hwnd, nullptr) << SDL_GetError();
+    PumpFor(100);
+    ::Window ours = 0;
+    ASSERT_NE(X11Of(hwnd, ours), nullptr);
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    // The server's clock as this test keeps it: from an arbitrary start.
+    constexpr Time kStart = 123456;
+    const Uint32 startTicks = SDL_GetTicks();
+    const auto send = [&](int type) {
+        XEvent e{};
+        e.type = type;
+        e.xany.window = ours;
+        e.xbutton.root = DefaultRootWindow(other);
+        e.xbutton.x = 40;
+        e.xbutton.y = 30;
+        e.xbutton.same_screen = True;
+        e.xbutton.time = kStart + (SDL_GetTicks() - startTicks);
+        if (type == ButtonPress || type == ButtonRelease)
+            e.xbutton.button = Button1;
+        const long mask = type == MotionNotify ? PointerMotionMask : type == ButtonPress ? ButtonPressMask
+                                                                                          : ButtonReleaseMask;
+        XSendEvent(other, ours, False, mask, &e);
+        XSync(other, False);
+    };
+    send(MotionNotify);
+    PumpFor(100); // read at once: the clocks are matched
+    constexpr Uint32 kLongFrameMs = 1000;
+    send(ButtonPress);
+    send(ButtonRelease);
+    SDL_Delay(kLongFrameMs);
+    // The frame reads the clock, then pumps.
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    MSG msg{};
+    bool found = false;
+    for (int i = 0; i < 100 && !found && PeekMessageW(&msg, hwnd, 0, 0, PM_REMOVE); ++i)
+        found = msg.message == WM_LBUTTONDOWN;
+    ASSERT_TRUE(found) << "the press reached the window";
+    const DWORD age = win32::LastReadMilliseconds() - msg.time;
+    EXPECT_GE(age, kLongFrameMs - 100) << "timed when made, not when read";
+    EXPECT_LE(age, kLongFrameMs + 2000);
+    XCloseDisplay(other);
     DestroyWindow(hwnd);
     CurrentRecorder() = nullptr;
 }
