@@ -87,9 +87,9 @@ NQPressTarget FindTopmost(const NQMap& map, int x, int y)
         if (const int32_t key = ring->HitTest(ix, iy); key >= 0)
             return found(kRingItem, ring, key);
         // Growing or fading, its items are drawn on their way to or from
-        // these places: a press there reaches nothing beneath, and acts on
-        // nothing. Fading, the ring gives way on its own spot or tower, where
-        // a tap opens it again.
+        // these places: a press where one is drawn, or where it goes,
+        // reaches nothing beneath, and acts on nothing. Fading, the ring
+        // gives way on its own spot or tower, where a tap opens it again.
         const int index = ring->ItemIndexAt(ix, iy);
         if (index >= 0 && !(ring->mState == NQContextMenu::kClosing && IsOwnSpotOrTower(map, *ring, ix, iy)))
         {
