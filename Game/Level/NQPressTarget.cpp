@@ -128,6 +128,13 @@ NQPressTarget FindTopmost(const NQMap& map, int x, int y)
 NQPressTarget NQPressTarget::Find(const NQMap& map, int x, int y)
 {
     NQPressTarget target = FindTopmost(map, x, y);
+    // The second tap of a double tap begun before the battle came into sight
+    // meets what the first tap uncovered: it reaches nothing of it.
+    if (!map.mBattleArrival.Takes(false))
+    {
+        target.receiver = target.receiver.Settling();
+        return target;
+    }
     // The second tap of the double tap that opened the ring is part of that
     // one gesture: it neither closes the ring nor chooses on it.
     const NQContextMenu* ring = map.mContextMenu;
