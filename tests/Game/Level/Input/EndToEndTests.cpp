@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -246,24 +247,39 @@ TEST_F(EndToEndTest, APressWhereAGrowingRingDrawsAnItemLeavesItGrowing)
 // A window over the battle, or the screen a battle starts from, goes with
 // the first tap of a double tap; the second lands on the spot it covered.
 // The battle is what the player sees next: that second tap opens no ring,
-// however soon within the double-click time, where a deliberate tap later does.
+// however soon within the double-click time, where a deliberate tap later
+// does. The level's own windows and a question over the board alike.
 TEST_F(EndToEndTest, TheSecondTapOfADoubleTapThatUncoveredTheBattleReachesNothingOfIt)
 {
     const gametest::PressSettleTime doubleClick(500);
     gametest::HeldCounter clock;
+    // A window of the level's whose button over the open spot takes the tap.
+    const auto levelWindow = [this](NQScreenState state, const wchar_t* button, int plate) {
+        return [this, state, button, plate] {
+            map->mScreenState = state;
+            run->Hud()->targets = {{button, plate, {450, 350, 100, 70}}};
+        };
+    };
     struct Case
     {
         const char* name;
-        NQScreenState state;
-        const wchar_t* button;
-        int plate;
+        std::function<void()> open;
+        // After the first tap: what its answer leaves gone.
+        std::function<void()> gone;
     };
+    gametest::RecordingWindow* question = nullptr;
     const Case cases[] = {
-        {"Resume on the pause menu", screen::kIngameMenu, L"resume", -1},
-        {"the new arms' ok", screen::kUnlockMessage, L"ok", -1},
-        {"the gold question's cancel", screen::kGemsForGold, L"cancel", -1},
-        {"a level plate", screen::kLevelSelect, L"", 0},
-        {"Restart on the result", screen::kLost, L"restart", -1},
+        {"Resume on the pause menu", levelWindow(screen::kIngameMenu, L"resume", -1), {}},
+        {"the new arms' ok", levelWindow(screen::kUnlockMessage, L"ok", -1), {}},
+        {"the gold question's cancel", levelWindow(screen::kGemsForGold, L"cancel", -1), {}},
+        {"a level plate", levelWindow(screen::kLevelSelect, L"", 0), {}},
+        {"Restart on the result", levelWindow(screen::kLost, L"restart", -1), {}},
+        {"a question over the board",
+         [&] {
+             question = new gametest::RecordingWindow("question");
+             run->Board()->SetConfirmOverlay(question);
+         },
+         [&] { question->SetAlive(false); }},
     };
     for (const Case& c : cases)
         for (const double gap : {0.15, 0.3})
@@ -271,13 +287,14 @@ TEST_F(EndToEndTest, TheSecondTapOfADoubleTapThatUncoveredTheBattleReachesNothin
             SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(gap) + " s apart");
             delete map->mContextMenu;
             map->mContextMenu = nullptr;
-            map->mScreenState = c.state;
-            run->Hud()->targets = {{c.button, c.plate, {450, 350, 100, 70}}};
+            c.open();
             clock.Pass(1.0);
             Tap(500, 384);
             ASSERT_EQ(map->mScreenState, screen::kPlaying) << "the button acted";
-            // Its window is gone with it.
+            ASSERT_EQ(map->mContextMenu, nullptr);
             run->Hud()->targets.clear();
+            if (c.gone)
+                c.gone();
             clock.Pass(gap);
             Tap(500, 384);
             EXPECT_EQ(map->mContextMenu, nullptr) << "the second tap opened the spot's ring";
