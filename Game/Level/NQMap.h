@@ -334,7 +334,6 @@ public:
     void OnMouseDown(int x, int y);
     // The release acts, then the battle is noted in sight or not.
     void OnMouseUp(int x, int y);
-    void ActOnRelease(int x, int y);
     // What a press at the point lands on, on every screen: the tutorial's
     // skip button, then the battle's receivers during play, else the open
     // window's part; none in the bars or where nothing is drawn.
@@ -508,6 +507,8 @@ public:
     LevelTutorial* mTutorial = nullptr;
 
 private:
+    // What a release does on what its press landed on.
+    void ActOnRelease(int x, int y);
     // Level file: step 1 (the previous level emptied), the roads (with the
     // lane paths keyed by their links), the spot frames with their badges,
     // and a spot's free tower.
