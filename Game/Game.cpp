@@ -477,8 +477,9 @@ HVResultEnum Game::OnScreenModeKey()
     if (!mFrameManager)
         return HV_OK;
     for (const widget::FrameManager::StackEntry& entry : mFrameManager->GetStack())
-        if (auto* box = dynamic_cast<TMessageBox*>(entry.mFrame); box && box->mMessageKey == TMessageBox::kWindowTooLarge)
-            return HV_OK; // already told
+        if (auto* box = dynamic_cast<TMessageBox*>(entry.mFrame);
+            box && !box->mLeaving && box->mMessageKey == TMessageBox::kWindowTooLarge)
+            return HV_OK; // already told, and not going
     auto* box = new TMessageBox(TMessageBox::kWindowTooLarge, L"");
     box->Load();
     mFrameManager->PushDialog(box, true);

@@ -158,9 +158,9 @@ bool GameWindow::WindowTakesTaps() const
         return false; // no dialog can stand over a board outside the stack
     for (const widget::FrameManager::StackEntry& entry : frames->GetStack())
     {
-        // The manager passes nothing below a dialog, whether it is still
-        // coming in or already going.
-        if (entry.mKind == widget::FrameManager::kModalDialog)
+        // The manager passes nothing below a dialog still coming in or
+        // standing; one asked to close passes everything.
+        if (entry.mKind == widget::FrameManager::kModalDialog && !entry.mFrame->mLeaving)
             return true;
     }
     return false;

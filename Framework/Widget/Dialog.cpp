@@ -30,12 +30,21 @@ HVResultEnum Dialog::Close()
     if (!mFrameManager)
         return HV_FAIL;
     mCloseQueued = true;
+    // Still drawn until the close runs, but no longer pressed nor keyed.
+    if (const HVResultEnum result = mFrameManager->Leave(this); result != HV_OK)
+        return result;
     return mFrameManager->CloseFrame(this, mDeleteOnClose != 0, true);
 }
 
 HVResultEnum Dialog::Hide(bool deleteOnClose)
 {
     mDeleteOnClose = deleteOnClose ? 1 : 0;
+    // Still drawn while it goes, but no longer pressed nor keyed.
+    if (mFrameManager)
+    {
+        if (const HVResultEnum result = mFrameManager->Leave(this); result != HV_OK)
+            return result;
+    }
     if (mEffects && mEffects->Hide() == HV_OK)
         return HV_OK;
     if (mEffects)

@@ -24,10 +24,12 @@ public:
     virtual HVResultEnum Load() override;
     // The show transition ended, or there was none.
     virtual HVResultEnum OnShown();
-    // Queues the close (with the delete flag) in the frame manager. Further
-    // calls do nothing until the dialog opens again; 1 when it is not open.
+    // Queues the close (with the delete flag) in the frame manager, which
+    // passes it by for presses and keys from now on. Further calls do
+    // nothing until the dialog opens again; 1 when it is not open.
     virtual HVResultEnum Close();
-    // Plays the hide transition, or closes when there is none.
+    // Plays the hide transition, or closes when there is none. From now on
+    // the frame manager passes it by for presses and keys.
     virtual HVResultEnum Hide(bool deleteOnClose);
     // Replaces the current effects; with none the dialog is shown at once.
     virtual HVResultEnum Show(DialogEffects* effects);

@@ -42,6 +42,9 @@ public:
     uint8_t mActive = 0;
     Widget* mHoverWidget = nullptr;
     Widget* mFocusWidget = this;
+    // Asked to close (its hide playing, its close queued): still drawn, but
+    // out of the stack for presses and keys.
+    bool mLeaving = false;
 
 private:
     layer::RectHitLayer* mRootHitLayer = nullptr;

@@ -111,6 +111,7 @@ HVResultEnum FrameManager::InsertAndOpen(Frame* frame, int kind)
     auto firstOf = [this](auto predicate) {
         return std::find_if(mStack.begin(), mStack.end(), predicate);
     };
+    frame->mLeaving = false;
     const StackEntry entry{frame, kind};
     if (kind == kAboveBoards && !mStack.empty() && mStack.back().mKind == kModalDialog)
         mStack.insert(firstOf([](const StackEntry& e) { return e.mKind == kModalDialog; }), entry);
@@ -246,6 +247,16 @@ HVResultEnum FrameManager::CloseAll(bool deleteFrames, bool clear)
     return HV_OK;
 }
 
+HVResultEnum FrameManager::Leave(Frame* frame)
+{
+    if (!frame || frame->mLeaving || FindFrame(frame) < 0)
+        return HV_OK; // not open, or already going
+    frame->mLeaving = true;
+    // Whatever it was pressed on lets go without acting.
+    const bool holdsPress = (mCapture.mWidget && frame->Contains(mCapture.mWidget)) || mPressedFrame == frame;
+    return holdsPress ? CancelPress() : HV_OK;
+}
+
 HVResultEnum FrameManager::RunOpenRequests()
 {
     return RunRequests(mOpenRequests, mOpenIndex, [this](const OpenRequest& request) {
@@ -363,9 +374,13 @@ void FrameManager::Forget(Frame* frame)
 
 Frame* FrameManager::GetTopDialog() const
 {
-    if (mStack.empty() || mStack.back().mKind != kModalDialog)
-        return nullptr;
-    return mStack.back().mFrame;
+    for (auto entry = mStack.rbegin(); entry != mStack.rend(); ++entry)
+    {
+        if (entry->mFrame->mLeaving)
+            continue; // asked to close: it answers nothing more
+        return entry->mKind == kModalDialog ? entry->mFrame : nullptr;
+    }
+    return nullptr;
 }
 
 HVResultEnum FrameManager::OnMouseDown(const input::Point& position, int button)
@@ -506,7 +521,8 @@ HVResultEnum FrameManager::Route(Event event, const input::Point& position, int 
     for (size_t i = open.size(); i-- > 0;)
     {
         Frame* frame = open[i].mFrame;
-        if (FindFrame(frame) < 0)
+        // Closed meanwhile, or asked to close: what lies under it takes the event.
+        if (FindFrame(frame) < 0 || frame->mLeaving)
             continue;
         bool handled = false;
         if (const HVResultEnum result = HitTestFrame(frame, event, position, extra, handled); result != HV_OK)

@@ -53,6 +53,10 @@ public:
     // 1 when the frame is not open.
     HVResultEnum CloseFrame(Frame* frame, bool deleteFrame, bool queued);
     HVResultEnum CloseAll(bool deleteFrames, bool clear);
+    // The frame is asked to close (a dialog's hide or close): from now on
+    // presses, moves and keys pass it by to what lies under it, and a press
+    // it holds lets go without acting. Reopening it takes it back.
+    HVResultEnum Leave(Frame* frame);
     // Appends an open request of any kind to the current queue, as OpenFrame
     // and PushDialog do when queued.
     void QueueOpenRequest(Frame* frame, int kind, bool activate);
@@ -87,8 +91,8 @@ public:
     const std::vector<StackEntry>& GetStack() const { return mStack; }
     // The stack index of `frame`, or -1.
     int FindFrame(const Frame* frame) const;
-    // The modal dialog on top of the stack, or null: it alone takes the
-    // pointer and the keys.
+    // The modal dialog on top of the frames not leaving, or null: it alone
+    // takes the pointer and the keys.
     Frame* GetTopDialog() const;
     Frame* GetActiveFrame() const { return mActiveFrame; }
     Frame* GetHoveredFrame() const { return mHoveredFrame; }

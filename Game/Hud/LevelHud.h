@@ -5,6 +5,8 @@
 // level holds the HUD only through this face; the application chooses the
 // HUD and hands its factory to the level.
 #include "Game/Hud/PressReceiver.h"
+// The battle's presses settle by the windows' rule.
+#include "Game/Hud/PressSettle.h"
 
 #include <cstdint>
 #include <functional>

@@ -33,6 +33,8 @@ HVResultEnum VessikDialog::OnOpen()
 
 HVResultEnum VessikDialog::OnShown()
 {
+    if (mLeaving)
+        return HV_OK; // asked to close during its show effect: its hide follows
     mShown = true;
     // Without its buttons it could never be closed: it stays disabled until Update closes it.
     if (mLoadFailed)

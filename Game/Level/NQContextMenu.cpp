@@ -162,17 +162,22 @@ int32_t NQContextMenu::HitTest(int x, int y)
 
 int NQContextMenu::ItemIndexAt(int x, int y) const
 {
-    // Where the drawing puts each item, fully grown.
-    for (size_t i = 0; i < mItems.size(); ++i)
+    // Where the drawing puts each item this frame, and where it stands fully grown.
+    for (const float open : {GetFadeFactor(), 1.0f})
     {
-        float cx = 0.0f;
-        float cy = 0.0f;
-        float angle = 0.0f;
-        PlaceItem(i, 1.0f, cx, cy, angle);
-        const float dx = float(x) - cx;
-        const float dy = float(y) - cy;
-        if (std::sqrt(dx * dx + dy * dy) < kHitRadius)
-            return int(i);
+        if (open <= 0.0f)
+            continue; // not drawn at all yet: nowhere on its way
+        for (size_t i = 0; i < mItems.size(); ++i)
+        {
+            float cx = 0.0f;
+            float cy = 0.0f;
+            float angle = 0.0f;
+            PlaceItem(i, open, cx, cy, angle);
+            const float dx = float(x) - cx;
+            const float dy = float(y) - cy;
+            if (std::sqrt(dx * dx + dy * dy) < kHitRadius)
+                return int(i);
+        }
     }
     return -1;
 }

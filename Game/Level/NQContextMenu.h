@@ -68,9 +68,10 @@ public:
     // the drawing puts it (the hovered item becomes that item); -1 for none,
     // without items or while not fully open.
     int32_t HitTest(int x, int y);
-    // The item at the point where the drawing puts it fully grown, in any
-    // state: what the player sees there while the ring grows or fades.
-    // Its index in the items; -1 for none. Without side effects.
+    // The item at the point where the drawing puts it now, on its way out or
+    // in, or where it stands fully grown, in any state: what the player sees
+    // there from the ring's first frame. Its index in the items; -1 for none.
+    // Without side effects.
     int ItemIndexAt(int x, int y) const;
     // Whether the ring stands around that spot frame or tower, in any state.
     bool Surrounds(const void* spotOrTower) const;

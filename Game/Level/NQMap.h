@@ -264,6 +264,12 @@ public:
     // Whether the battle stands this frame: no level in play, or a window
     // of the level or over it takes the taps.
     bool HoldsBattle() const;
+    // Whether a level is loaded and in play, no window of the level over it:
+    // a press that reaches the level then lands on the battle.
+    bool IsBattleInPlay() const;
+    // Whether the battle is what the player sees and presses now; the moment
+    // it comes into sight is its arrival.
+    void NoteBattleInSight(bool inSight);
     // What lies under the root board's layers (the lesson's hints, the menus'
     // titles): the battle with its panel and ring, or the menu screens.
     void Draw(render::Graphics* graphics);
@@ -326,6 +332,7 @@ public:
     // Input (NQMapInput.cpp; the release dispatcher in NQMapRelease.cpp).
     // The press fixes its receiver; the release acts only on the same one.
     void OnMouseDown(int x, int y);
+    // The release acts, then the battle is noted in sight or not.
     void OnMouseUp(int x, int y);
     // What a press at the point lands on, on every screen: the tutorial's
     // skip button, then the battle's receivers during play, else the open
@@ -455,6 +462,11 @@ public:
     // When and where the last press went down: a ring its release opens
     // knows the double tap it begins.
     std::optional<doubletap::Press> mPressedAt;
+    // When the battle last came into sight (a window over it closed, a
+    // battle began, a ring closed on a choice): the second tap of a double
+    // tap begun before reaches nothing of it, as on a window just shown.
+    presssettle::Arrival mBattleArrival;
+    bool mBattleInSight = false;
     // The front end, reached only through its face; owned, made by the factory.
     LevelHud* mHud = nullptr;
     std::vector<NQSpot*>* mSpots = nullptr;
@@ -495,6 +507,8 @@ public:
     LevelTutorial* mTutorial = nullptr;
 
 private:
+    // What a release does on what its press landed on.
+    void ActOnRelease(int x, int y);
     // Level file: step 1 (the previous level emptied), the roads (with the
     // lane paths keyed by their links), the spot frames with their badges,
     // and a spot's free tower.

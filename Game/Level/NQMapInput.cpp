@@ -109,6 +109,9 @@ void ChooseOnRing(NQMap& map, int x, int y)
         break;
     }
     ring->Close();
+    // What the ring covered is seen again: the second tap of the double tap
+    // that chose reaches nothing there.
+    map.mBattleArrival.MarkShownAgain();
 }
 
 // The ring goes for a press beside its items: a press on its own spot or
@@ -185,6 +188,8 @@ void NQMap::LetGoOfPress()
 
 void NQMap::OnMouseDown(int x, int y)
 {
+    // A press that reaches the level in play lands on the battle: nothing stands over it.
+    NoteBattleInSight(IsBattleInPlay());
     // Only the release of this press can be one the press acted for.
     mPressTaken = false;
     mPressedAt = doubletap::At(x, y);

@@ -86,7 +86,19 @@ void DeleteInactive(std::vector<NQModifier*>& modifiers)
 
 bool NQMap::HoldsBattle() const
 {
-    return mLoadState == kLoadPending || !mResourcesLoaded || mWindowOver || mScreenState != screen::kPlaying;
+    return !IsBattleInPlay() || mWindowOver;
+}
+
+bool NQMap::IsBattleInPlay() const
+{
+    return mLoadState != kLoadPending && mResourcesLoaded && mScreenState == screen::kPlaying;
+}
+
+void NQMap::NoteBattleInSight(bool inSight)
+{
+    if (inSight && !mBattleInSight)
+        mBattleArrival.MarkShownAgain();
+    mBattleInSight = inSight;
 }
 
 void NQMap::Update(float dt)
@@ -121,6 +133,7 @@ void NQMap::Update(float dt)
     // The frame's one decision, once its screen is known: everything of the
     // battle below, and what the HUD runs for it, takes its time from the clock.
     mClock.Tick(dt, mSpeed, HoldsBattle());
+    NoteBattleInSight(!HoldsBattle());
     if (!mResourcesLoaded)
         return; // no level to move
 

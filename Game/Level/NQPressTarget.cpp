@@ -87,9 +87,9 @@ NQPressTarget FindTopmost(const NQMap& map, int x, int y)
         if (const int32_t key = ring->HitTest(ix, iy); key >= 0)
             return found(kRingItem, ring, key);
         // Growing or fading, its items are drawn on their way to or from
-        // these places: a press there reaches nothing beneath, and acts on
-        // nothing. Fading, the ring gives way on its own spot or tower, where
-        // a tap opens it again.
+        // these places: a press where one is drawn, or where it goes,
+        // reaches nothing beneath, and acts on nothing. Fading, the ring
+        // gives way on its own spot or tower, where a tap opens it again.
         const int index = ring->ItemIndexAt(ix, iy);
         if (index >= 0 && !(ring->mState == NQContextMenu::kClosing && IsOwnSpotOrTower(map, *ring, ix, iy)))
         {
@@ -128,6 +128,13 @@ NQPressTarget FindTopmost(const NQMap& map, int x, int y)
 NQPressTarget NQPressTarget::Find(const NQMap& map, int x, int y)
 {
     NQPressTarget target = FindTopmost(map, x, y);
+    // The second tap of a double tap begun before the battle came into sight
+    // meets what the first tap uncovered: it reaches nothing of it.
+    if (!map.mBattleArrival.Takes(false))
+    {
+        target.receiver = target.receiver.Settling();
+        return target;
+    }
     // The second tap of the double tap that opened the ring is part of that
     // one gesture: it neither closes the ring nor chooses on it.
     const NQContextMenu* ring = map.mContextMenu;

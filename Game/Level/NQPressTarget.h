@@ -27,7 +27,8 @@ struct NQPressTarget
 
     // The receiver at the screen point (x, y) of a press now: the topmost
     // thing there, held back while it is part of a ring the press's double
-    // tap opened.
+    // tap opened, or while the battle came into sight after that double
+    // tap's first tap.
     static NQPressTarget Find(const NQMap& map, int x, int y);
     // Whether the display shows the screen point: not in the bars beside,
     // above or below the picture.

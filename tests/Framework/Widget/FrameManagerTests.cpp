@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -410,6 +411,48 @@ TEST(FrameManagerRouting, TheCaptureTakesEveryEventInItsOwnSpace)
         EXPECT_EQ(board.mHoverWidget, &board);
         manager.CloseAll(false, false);
         board.Clear(false, true, 1);
+    }
+}
+
+// A frame asked to close stays drawn until its queued close runs, but from
+// that moment presses, releases and moves pass it by to what lies under it,
+// the dialog under it is the top dialog again, and the press its widget held
+// lets go without acting.
+TEST(FrameManagerClose, AFrameAskedToCloseIsPassedByUntilItGoes)
+{
+    for (const int under : {Kind::kBoard, Kind::kModalDialog})
+    {
+        SCOPED_TRACE(under == Kind::kBoard ? "over a board" : "over a dialog");
+        Log log;
+        widget::FrameManager manager;
+        RecordingBoard below(&log, "U", 0, 0, 200, 200);
+        auto* top = new RecordingBoard(&log, "T", 50, 50, 50, 50);
+        TestWidget w(&log, "W", 60, 60, 20, 20);
+        w.self->mTakesCapture = 1;
+        top->AddChild(w.self, nullptr);
+        ASSERT_EQ(Open(manager, &below, under, false), HV_OK);
+        ASSERT_EQ(manager.PushDialog(top, false), HV_OK);
+        manager.OnMouseDown(At(65, 65), 1);
+        ASSERT_EQ(manager.GetCapture().mWidget, w.self);
+
+        ASSERT_EQ(manager.Leave(top), HV_OK);
+        ASSERT_EQ(manager.CloseFrame(top, true, true), HV_OK);
+        EXPECT_GE(manager.FindFrame(top), 0) << "still drawn";
+        EXPECT_EQ(manager.GetTopDialog(), under == Kind::kModalDialog ? &below : nullptr);
+        EXPECT_FALSE(w.self->IsCaptured()) << "the press it held let go";
+        log.clear();
+        manager.OnMouseUp(At(65, 65), 1);
+        manager.OnMouseDown(At(65, 65), 1);
+        manager.OnMouseMove(At(66, 66));
+        EXPECT_EQ(manager.GetHoveredFrame(), &below);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "U MouseUp 1"), 1);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "U MouseDown 1"), 1);
+        EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const std::string& e) {
+            return e[0] != 'U' && e.find("Mouse") != std::string::npos;
+        })) << "nothing of the closing frame was pressed or released";
+        ASSERT_EQ(manager.Update(0.0f), HV_OK);
+        EXPECT_LT(manager.FindFrame(top), 0);
+        manager.CloseAll(false, false);
     }
 }
 

@@ -1,9 +1,13 @@
 // One stack of windows for presses and keys: the framework's dialogs over
 // the game's windows, the game's windows over the battle. A key answers the
 // window on top alone, at once.
+#include "DialogPop.h"
 #include "WindowStackFixture.h"
 
 #include "Core/Input/InputListener.h"
+#include "Core/Sound/SoundSystem.h"
+#include "Framework/Widget/FrameManager.h"
+#include "Game/Game.h"
 #include "Game/Hud/HUD.h"
 #include "Game/Hud/HUDIngameMenu.h"
 #include "Game/Hud/OptionsDialog.h"
@@ -12,6 +16,8 @@
 #include "Game/Level/NQScreenState.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace gametest
 {
@@ -95,6 +101,51 @@ TEST_F(WindowStackTest, EscapeClosesTheOptionsOpenedByADoubleTap)
     Key(input::kKeyEscape);
     EXPECT_EQ(TopDialog(), nullptr);
     EXPECT_EQ(Map().mScreenState, screen::kIngameMenu);
+}
+// A window asked to close is out of the stack for presses and keys, the
+// framework's dialogs as any: Escape on the options while they still pop
+// in; while they hide, still drawn, a tap on their music step down changes
+// nothing and a key answers the pause menu under them.
+TEST_F(WindowStackTest, TheOptionsAskedToCloseWhileTheyPopInTakeNoPressNorKey)
+{
+    ASSERT_TRUE(LoadDialogPop(*run->data, {OptionsDialog::kDialogName}));
+    // Past the show, into the hide: the key's frames and these.
+    constexpr int kIntoTheHide = 15;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> act;
+        NQScreenState state; // the pause menu's answer
+    };
+    const Case cases[] = {
+        {"a tap on the music step down", [this] { Tap(kMusicDownX, kMusicDownY); }, screen::kIngameMenu},
+        // Read before a frame: the fixture's battle has no waves and is won once it runs.
+        {"Escape again", [this] { PressKey(input::kKeyEscape); }, screen::kPlaying},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OpenPauseMenu();
+        clock->Pass(kApart);
+        Tap(kOptionsX, kOptionsY);
+        auto* options = TopDialogAs<OptionsDialog>();
+        ASSERT_NE(options, nullptr);
+        ASSERT_NE(options->mEffects, nullptr) << "the options pop in";
+        const float volume = SoundSystem::Instance()->GetMusicVolume();
+        Key(input::kKeyEscape);
+        for (int i = 0; i < kIntoTheHide; ++i)
+            Frame();
+        const widget::FrameManager& frames = *run->game->mFrameManager;
+        ASSERT_GE(frames.FindFrame(options), 0) << "still drawn as it hides";
+        EXPECT_EQ(TopDialog(), nullptr) << "out of the stack";
+        clock->Pass(kApart);
+        c.act();
+        EXPECT_FLOAT_EQ(SoundSystem::Instance()->GetMusicVolume(), volume);
+        EXPECT_EQ(Map().mScreenState, c.state);
+        for (int i = 0; i < kIntoTheHide; ++i)
+            Frame();
+        EXPECT_LT(frames.FindFrame(options), 0) << "gone once hidden";
+    }
 }
 } // namespace
 } // namespace gametest

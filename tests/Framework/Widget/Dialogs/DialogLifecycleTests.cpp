@@ -59,6 +59,25 @@ TEST_F(DialogLifecycle, HideDuringTheShowWaitsForIt)
     EXPECT_TRUE(manager->GetStack().empty());
 }
 
+// Hidden while it still shows, a dialog leaves the stack for presses and
+// keys at once: its show ending does not bring it back, and it stays drawn
+// until its hide has played.
+TEST_F(DialogLifecycle, HiddenDuringTheShowItIsNoLongerTheTopDialog)
+{
+    constexpr int kTurnsToGo = 6;
+    CountingDialog* dialog = Open("Options");
+    Turn(2);
+    ASSERT_EQ(manager->GetTopDialog(), dialog);
+    ASSERT_EQ(dialog->Hide(true), HV_OK);
+    for (int turn = 0; turn < kTurnsToGo && journal.deleted == 0; ++turn)
+    {
+        ASSERT_GE(manager->FindFrame(dialog), 0);
+        EXPECT_EQ(manager->GetTopDialog(), nullptr) << "turn " << turn;
+        Turn(1);
+    }
+    EXPECT_EQ(journal.events, (Events{"shown Options", "deleted Options"}));
+}
+
 TEST_F(DialogLifecycle, WithoutEffectsShownAtOnceAndClosedAtTheNextUpdate)
 {
     for (const char* name : {"", "Unlisted"})

@@ -25,6 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -207,6 +210,136 @@ TEST_F(EndToEndTest, ARingOwnsItsSpotAndItsItemsPlacesThroughMouseEvents)
     EXPECT_EQ(map->mContextMenu->mState, NQContextMenu::kOpening);
     EXPECT_EQ(map->mContextMenu->mSpotFrame, map->mDecorationSet->mSpotFrames.at(0));
     EXPECT_TRUE(map->mTowers.empty());
+}
+
+// From its first frames a growing ring owns where its items are drawn, on
+// their way out: a press there leaves it growing, on the spot it stands
+// around as on the ground beside.
+TEST_F(EndToEndTest, APressWhereAGrowingRingDrawsAnItemLeavesItGrowing)
+{
+    const gametest::PressSettleTime doubleClick(500);
+    gametest::HeldCounter clock;
+    Tap(500, 384);
+    ASSERT_NE(map->mContextMenu, nullptr);
+    const size_t items = map->mContextMenu->mItems.size();
+    ASSERT_GT(items, 0u);
+    for (size_t i = 0; i < items; ++i)
+    {
+        SCOPED_TRACE("item " + std::to_string(i));
+        delete map->mContextMenu;
+        map->mContextMenu = nullptr;
+        clock.Pass(1.0);
+        Tap(500, 384);
+        NQContextMenu* ring = map->mContextMenu;
+        ASSERT_NE(ring, nullptr);
+        ASSERT_EQ(ring->mState, NQContextMenu::kOpening);
+        float x = 0.0f;
+        float y = 0.0f;
+        float angle = 0.0f;
+        ring->PlaceItem(i, ring->GetFadeFactor(), x, y, angle);
+        clock.Pass(1.0);
+        Tap(x, y);
+        EXPECT_EQ(map->mContextMenu, ring);
+        EXPECT_NE(ring->mState, NQContextMenu::kClosing) << "pressed at " << x << ", " << y;
+    }
+}
+
+// A window over the battle, or the screen a battle starts from, goes with
+// the first tap of a double tap; the second lands on the spot it covered.
+// The battle is what the player sees next: that second tap opens no ring,
+// however soon within the double-click time, where a deliberate tap later
+// does. The level's own windows and a question over the board alike.
+TEST_F(EndToEndTest, TheSecondTapOfADoubleTapThatUncoveredTheBattleReachesNothingOfIt)
+{
+    const gametest::PressSettleTime doubleClick(500);
+    gametest::HeldCounter clock;
+    // A window of the level's whose button over the open spot takes the tap.
+    const auto levelWindow = [this](NQScreenState state, const wchar_t* button, int plate) {
+        return [this, state, button, plate] {
+            map->mScreenState = state;
+            run->Hud()->targets = {{button, plate, {450, 350, 100, 70}}};
+        };
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> open;
+        // After the first tap: what its answer leaves gone.
+        std::function<void()> gone;
+    };
+    gametest::RecordingWindow* question = nullptr;
+    const Case cases[] = {
+        {"Resume on the pause menu", levelWindow(screen::kIngameMenu, L"resume", -1), {}},
+        {"the new arms' ok", levelWindow(screen::kUnlockMessage, L"ok", -1), {}},
+        {"the gold question's cancel", levelWindow(screen::kGemsForGold, L"cancel", -1), {}},
+        {"a level plate", levelWindow(screen::kLevelSelect, L"", 0), {}},
+        {"Restart on the result", levelWindow(screen::kLost, L"restart", -1), {}},
+        {"a question over the board",
+         [&] {
+             question = new gametest::RecordingWindow("question");
+             run->Board()->SetConfirmOverlay(question);
+         },
+         [&] { question->SetAlive(false); }},
+    };
+    for (const Case& c : cases)
+        for (const double gap : {0.15, 0.3})
+        {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(gap) + " s apart");
+            delete map->mContextMenu;
+            map->mContextMenu = nullptr;
+            c.open();
+            clock.Pass(1.0);
+            Tap(500, 384);
+            ASSERT_EQ(map->mScreenState, screen::kPlaying) << "the button acted";
+            ASSERT_EQ(map->mContextMenu, nullptr);
+            run->Hud()->targets.clear();
+            if (c.gone)
+                c.gone();
+            clock.Pass(gap);
+            Tap(500, 384);
+            EXPECT_EQ(map->mContextMenu, nullptr) << "the second tap opened the spot's ring";
+            clock.Pass(1.0);
+            Tap(500, 384);
+            EXPECT_NE(map->mContextMenu, nullptr) << "a deliberate tap opens it";
+        }
+}
+
+// A double tap on a build item builds once; its second tap, once the ring
+// has faded, opens nothing under the item: not the ring of the spot there.
+TEST_F(EndToEndTest, TheSecondTapOfADoubleTapOnARingItemReachesNothingUnderIt)
+{
+    const gametest::PressSettleTime doubleClick(500);
+    gametest::HeldCounter clock;
+    // Frames past the ring's fade.
+    constexpr int kFaded = 20;
+    for (const double gap : {0.3, 0.4})
+    {
+        SCOPED_TRACE(std::to_string(gap) + " s apart");
+        for (NQTower* tower : std::vector<NQTower*>(map->mTowers))
+            map->SellTower(tower);
+        delete map->mContextMenu;
+        map->mContextMenu = nullptr;
+        map->mEconomy->mGold = 1000;
+        clock.Pass(1.0);
+        Tap(500, 384);
+        OpenFully();
+        float x = 0.0f;
+        float y = 0.0f;
+        ItemPoint(towers::kCannon, x, y);
+        // The priced spot lies under the item.
+        NQFrameEntry* covered = map->mDecorationSet->mSpotFrames.at(1);
+        covered->mRect[0] = x - covered->mRect[2] * 0.5f;
+        covered->mRect[1] = y - covered->mRect[3] * 0.5f;
+        clock.Pass(1.0);
+        Tap(x, y);
+        ASSERT_EQ(map->mTowers.size(), 1u) << "the first tap built";
+        ASSERT_EQ(run->Pump(kFaded), HV_OK);
+        clock.Pass(gap);
+        Tap(x, y);
+        EXPECT_TRUE(map->mContextMenu == nullptr || !map->mContextMenu->mActive)
+            << "the second tap opened the ring under the item";
+        EXPECT_EQ(map->mTowers.size(), 1u);
+    }
 }
 
 TEST_F(EndToEndTest, WheelReachesTheHudAndAnOverlayTakesThePointerButTheDrag)

@@ -439,6 +439,17 @@ protected:
         return std::nullopt;
     }
 
+    // Where the ring draws item `index` when its items have moved `open` of
+    // the way out, on the screen.
+    Point ItemOnScreen(const NQContextMenu& ring, size_t index, float open) const
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        float angle = 0.0f;
+        ring.PlaceItem(index, open, x, y, angle);
+        return Point{int(x * map->mZoom + map->mViewOffsetX), int(y * map->mZoom + map->mViewOffsetY)};
+    }
+
     State Now() const
     {
         State now;
@@ -676,9 +687,6 @@ TEST_P(ShippedLevelPressTest, ARingOwnsItsPlaceWhileItGrowsIsOpenAndFades)
     std::vector<std::string> faults;
     size_t places = 0;
     size_t spots = 0;
-    const auto toScreen = [this](float mapX, float mapY) {
-        return Point{int(mapX * map->mZoom + map->mViewOffsetX), int(mapY * map->mZoom + map->mViewOffsetY)};
-    };
     for (const Shape& shape : kRingShapes)
     {
         UseShape(shape);
@@ -699,11 +707,7 @@ TEST_P(ShippedLevelPressTest, ARingOwnsItsPlaceWhileItGrowsIsOpenAndFades)
             ring->Update(kHalfFade);
             for (size_t i = 0; i < ring->mItems.size(); ++i)
             {
-                float x = 0.0f;
-                float y = 0.0f;
-                float angle = 0.0f;
-                ring->PlaceItem(i, 1.0f, x, y, angle);
-                const Point place = toScreen(x, y);
+                const Point place = ItemOnScreen(*ring, i, 1.0f);
                 ++places;
                 clock.Pass(kApart);
                 const State before = Now();
@@ -757,6 +761,62 @@ TEST_P(ShippedLevelPressTest, ARingOwnsItsPlaceWhileItGrowsIsOpenAndFades)
     EXPECT_GT(places, spots);
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults on " << spots << " spots and " << places
                                 << " places, the first:\n"
+                                << Listed(faults);
+}
+
+// A ring owns where its items are drawn from its first frame: early in its
+// growth, a press where an item is drawn on its way out (over its own spot,
+// another spot, a marker or the ground) acts on nothing and leaves the ring
+// growing, on every spot of each level at the design screen and the widest.
+TEST_P(ShippedLevelPressTest, APressWhereAGrowingRingDrawsAnItemActsOnNothing)
+{
+    const ShippedLevel& level = GetParam();
+    Start(level.Mode(), level.episode, level.level);
+    const gametest::PressSettleTime doubleClick(kDoubleClickMs);
+    gametest::HeldCounter clock;
+    // Seconds into the growth: its first frame, and half of it.
+    constexpr float kGrowth[] = {1.0f / 60.0f, kHalfFade};
+    std::vector<std::string> faults;
+    size_t places = 0;
+    for (const Shape& shape : kRingShapes)
+    {
+        UseShape(shape);
+        for (Point spot : SpotPoints())
+        {
+            Settle();
+            clock.Pass(kApart);
+            gametest::Tap(*map, spot.x, spot.y);
+            NQContextMenu* ring = map->mContextMenu;
+            if (!ring)
+            {
+                faults.push_back(std::string(shape.name) + ", spot at " + Describe(spot) + ": no ring opened");
+                continue;
+            }
+            float grown = 0.0f;
+            for (const float growth : kGrowth)
+            {
+                ring->Update(growth - grown);
+                grown = growth;
+                const std::string where = std::string(shape.name) + ", spot at " + Describe(spot) + ", " +
+                                          std::to_string(growth) + " s into the growth";
+                for (size_t i = 0; i < ring->mItems.size() && map->mContextMenu == ring; ++i)
+                {
+                    const Point drawn = ItemOnScreen(*ring, i, ring->GetFadeFactor());
+                    ++places;
+                    clock.Pass(kApart);
+                    const State before = Now();
+                    gametest::Tap(*map, drawn.x, drawn.y);
+                    if (Now() != before)
+                        faults.push_back(where + ": a press on item " + std::to_string(i) + " drawn at " +
+                                         Describe(drawn) + " acted");
+                }
+                if (map->mContextMenu != ring)
+                    break; // the ring is gone
+            }
+        }
+    }
+    EXPECT_GT(places, size_t(0));
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults in " << places << " presses, the first:\n"
                                 << Listed(faults);
 }
 
