@@ -143,6 +143,7 @@ void GameWindow::UpdateOverlay(int slot, float dt)
     if (overlay->mAlive)
     {
         overlay->Update(dt);
+        overlay->WatchChoices();
         return;
     }
     delete overlay;

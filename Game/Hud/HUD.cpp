@@ -194,6 +194,9 @@ void HUD::Update(float dt)
         mWindows.erase(mWindows.begin() + std::ptrdiff_t(i));
         delete window;
     }
+    WatchChoices();
+    for (HUDWindow* window : mWindows)
+        window->WatchChoices();
     if (mPendingWindows.empty())
         return;
     // Drawn from this frame on: the press settle starts.
@@ -311,6 +314,14 @@ PressReceiver HUD::ReceiverAt(int x, int y)
         if (const PressReceiver window = mWindows[i - 1]->ReceiverAt(x, y); window.Takes())
             return window;
     }
+    const PressReceiver panel = PanelReceiverAt(x, y);
+    if (!panel.Takes())
+        return panel;
+    return IsSettled() ? panel : panel.Settling();
+}
+
+PressReceiver HUD::PanelReceiverAt(int x, int y)
+{
     // The panel is drawn only with the battlefield.
     const NQMap* map = Game::GetMap();
     if (!map || !map->ShowsBattlefield())
@@ -330,6 +341,15 @@ PressReceiver HUD::ReceiverAt(int x, int y)
     if (part == kPicturePart)
         return PressReceiver{this, kPicturePart};
     return {};
+}
+
+std::wstring HUD::ShownChoices() const
+{
+    std::wstring choices = ShownButtonNames();
+    const NQMap* map = Game::GetMap();
+    if (map && map->mArmedSpell)
+        choices += L"armed " + std::to_wstring(SpellSlotOf(*map->mArmedSpell));
+    return choices;
 }
 
 void HUD::AddSpellButton(int32_t slot)

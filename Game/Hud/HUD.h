@@ -70,6 +70,9 @@ public:
     std::wstring Click(int x, int y) override;
     bool Covers(int x, int y) const override;
     PressReceiver ReceiverAt(int x, int y) override;
+    // The panel's buttons shown and the spell armed, whose button disarms it
+    // on a tap; the counters run with the battle and offer nothing.
+    std::wstring ShownChoices() const override;
 
     void AddSpellButton(int32_t slot) override;
     void RemoveSpellButtons() override;
@@ -152,6 +155,8 @@ private:
     }
     // The four listings of the panel's layout, kept in listing order.
     void LoadPanel(file::ImageContainer* container);
+    // The panel's own part at the point: a button, a spell button or socket, a picture.
+    PressReceiver PanelReceiverAt(int x, int y);
     // The slots after the last spell button: one look for every empty one.
     void DrawEmptySockets(render::Graphics* graphics) const;
 };

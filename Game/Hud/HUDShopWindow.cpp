@@ -388,3 +388,11 @@ int HUDShopWindow::PartAt(int x, int y)
     }
     return HUDWindow::PartAt(x, y);
 }
+
+std::wstring HUDShopWindow::ShownChoices() const
+{
+    std::wstring choices = HUDWindow::ShownChoices() + L"tab " + std::to_wstring(mCurrentTab) + L'\n';
+    for (const HUDUpgradePlate* plate : mPlates)
+        choices += plate->Offer() + L'\n';
+    return choices;
+}

@@ -76,6 +76,8 @@ public:
     std::wstring Click(int x, int y) override;
     // A plate's buy button is that plate's part: a release on another buys nothing.
     int PartAt(int x, int y) override;
+    // Besides its buttons and texts, the tab and what each plate's buy button offers.
+    std::wstring ShownChoices() const override;
 
     // The plates of that section, scrolled to the top.
     void BuildPlates(int tab);

@@ -125,9 +125,8 @@ std::wstring HUDUnlockMessage::Click(int x, int y)
     ++mCurrent;
     if (mCurrent >= int32_t(mIds.size()))
         return kOkButton;
+    // A new message under the pointer: the frame's look at the choices
+    // keeps the second tap of a double tap on "ok" from closing it unread.
     ShowId(mIds[size_t(mCurrent)]);
-    // A new message under the pointer: the second tap of a double tap on
-    // "ok" must not close it unread.
-    MarkShownAgain();
     return {};
 }

@@ -216,6 +216,7 @@ void HUDUpgradePlate::Refresh()
     ShowBoughtSteps(level);
 
     const int32_t next = NextStep(level);
+    mOfferedStep = next;
     const NQUpgradeStep* step = upgrade->GetStep(next);
     if (!step)
     {
@@ -241,6 +242,14 @@ void HUDUpgradePlate::Refresh()
                                 : math::Point4{kShortColour[0], kShortColour[1], kShortColour[2], 1.0f};
     mPrice->mTintAmount = 1.0f;
     SetText(mStepText, LocalText(UpgradeKey(mUpgradeId, L"_step" + std::to_wstring(next))), true);
+}
+
+std::wstring HUDUpgradePlate::Offer() const
+{
+    const std::wstring upgrade = std::to_wstring(mUpgradeId);
+    if (mComplete)
+        return upgrade + L" complete";
+    return upgrade + L" step " + std::to_wstring(mOfferedStep) + L" for " + mPrice->GetText();
 }
 
 bool HUDUpgradePlate::HitTestBuy(int x, int y) const

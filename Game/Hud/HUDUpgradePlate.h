@@ -3,6 +3,7 @@
 // One upgrade in the shop's list: icon, name, step pips, the next step's text
 // and price, and a buy button. Its root layer is a child of the shop's list.
 #include <cstdint>
+#include <string>
 
 namespace file
 {
@@ -39,6 +40,9 @@ public:
 
     // Pips, price, affordability and the step text from the progress record.
     void Refresh();
+    // What its buy button offers now: the upgrade, the step it buys and its
+    // price, or the upgrade complete.
+    std::wstring Offer() const;
     // Buys the next step when the gems reach its price; the shop refreshes.
     void Buy();
     // Inside the active buy picture, inset by 5, on screen, within the visible band.
@@ -65,6 +69,8 @@ public:
     layer::TextLayer* mName = nullptr;
     layer::ImageLayer* mIcon = nullptr;
     uint8_t mComplete = 0;
+    // The step the buy button buys.
+    int32_t mOfferedStep = 0;
 
 private:
     // The upgrade of that id in the running level's table, or null.

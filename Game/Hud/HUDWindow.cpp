@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -329,6 +330,39 @@ int HUDWindow::PartAt(int x, int y)
 bool HUDWindow::IsOpening() const
 {
     return false;
+}
+
+std::wstring HUDWindow::ShownChoices() const
+{
+    // A button's label may be a picture or a text beside it.
+    std::wstring choices = ShownButtonNames();
+    for (const NQFrameEntry* image : mImages)
+    {
+        if (image->mShown)
+            choices += image->mName + L'\n';
+    }
+    for (const auto& [slot, text] : mTexts)
+        choices += slot + L'=' + text + L'\n';
+    return choices;
+}
+
+std::wstring HUDWindow::ShownButtonNames() const
+{
+    std::wstring names;
+    for (const NQButtonFrame* button : mButtons)
+    {
+        if (button->mShown)
+            names += button->mName + L'\n';
+    }
+    return names;
+}
+
+void HUDWindow::WatchChoices()
+{
+    std::wstring choices = ShownChoices();
+    if (mSeenChoices && *mSeenChoices != choices)
+        mArrival.MarkShownAgain();
+    mSeenChoices = std::move(choices);
 }
 
 PressReceiver HUDWindow::ReceiverAt(int x, int y)

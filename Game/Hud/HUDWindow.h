@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,6 +76,10 @@ public:
 
     // Its own opening transition (a pop-in); none by default.
     virtual bool IsOpening() const;
+    // What its buttons offer a tap: their names, labels, prices and the
+    // steps they take. By default the buttons and pictures shown and the
+    // window's texts.
+    virtual std::wstring ShownChoices() const;
 
     // The window's part at the point as a press receiver; none off its
     // pictures, settling while the press settle holds the press back.
@@ -83,8 +88,10 @@ public:
     bool IsSettled() const;
     // It joins the screen now (once: a later call keeps the first time).
     void MarkShown() { mArrival.MarkShown(); }
-    // What it shows was replaced under the pointer: a new message.
-    void MarkShownAgain() { mArrival.MarkShownAgain(); }
+    // Once a frame, after the frame's events and updates: choices replaced
+    // since the last look are new under the pointer, as a window joining
+    // the screen is. The first look only notes them.
+    void WatchChoices();
     // For a window the player has been seeing before it joined the screen.
     void MarkSettled() { mArrival.MarkSettled(); }
 
@@ -138,4 +145,12 @@ public:
     // The window clears it to ask to be closed.
     uint8_t mAlive = 1;
     int mState = 0;
+
+protected:
+    // The names of the buttons shown, one a line.
+    std::wstring ShownButtonNames() const;
+
+private:
+    // What ShownChoices answered at the last look.
+    std::optional<std::wstring> mSeenChoices;
 };

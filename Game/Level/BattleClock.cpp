@@ -1,5 +1,7 @@
 #include "Game/Level/BattleClock.h"
 
+#include <algorithm>
+
 void BattleClock::Tick(float dt, float speed, bool held)
 {
     mHeld = held;
@@ -9,6 +11,7 @@ void BattleClock::Tick(float dt, float speed, bool held)
         mShownStep = 0.0f;
         return; // the battle stands where it stood
     }
-    mGameStep = speed * dt;
-    mShownStep = dt;
+    const float step = std::min(dt, kLongestFrame);
+    mGameStep = speed * step;
+    mShownStep = step;
 }

@@ -8,15 +8,20 @@
 class BattleClock
 {
 public:
+    // The most frame time one frame gives the battle: a tenth of a second of
+    // play at 1x. A longer frame (a loaded machine, a stopped process, the
+    // level's own loading) slows the battle instead of leaping it forward.
+    static constexpr float kLongestFrame = 0.1f;
+
     void Tick(float dt, float speed, bool held);
 
-    // Game time of this frame: the frame time by the game speed, none while
-    // the battle is held. Waves, units, bullets, spells and their recharge
-    // run on it.
+    // Game time of this frame: the frame time, at most kLongestFrame, by the
+    // game speed; none while the battle is held. Waves, units, bullets,
+    // spells and their recharge run on it.
     float GameStep() const { return mGameStep; }
-    // The frame time for what the battle shows even through a pause (the
-    // build flashes, the rising popups, the counters catching up), none while
-    // the battle is held.
+    // The frame time, at most kLongestFrame, for what the battle shows even
+    // through a pause (the build flashes, the rising popups, the counters
+    // catching up, the selected foe's marker); none while the battle is held.
     float ShownStep() const { return mShownStep; }
     bool Held() const { return mHeld; }
 

@@ -142,7 +142,7 @@ void NQMap::Update(float dt)
     const float shownDt = mClock.ShownStep();
     mGameTime += sdt;
     if (mEnemySpotMarker)
-        mEnemySpotMarker->Advance(dt);
+        mEnemySpotMarker->Advance(shownDt);
     if (mSelectedEnemy && mSelectedEnemy->mState == NQEnemy::kDying)
         mSelectedEnemy = nullptr;
     if (mContextMenu)

@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1106,7 +1107,14 @@ TEST_F(GameAppTest, ALevelStartShowsTheBannerAndARestartReplacesIt)
     EXPECT_EQ(RecordingWindow::sDestroyed, 1);
     HUDWindow* banner = board->GetOverlay(GameWindow::kBannerSlot);
     ASSERT_NE(dynamic_cast<HUDLevelName*>(banner), nullptr);
-    board->Update(1.0f);
+    // The banner names the battle: it runs on the battle's frames, none
+    // longer than the battle's longest, here ones whose sums are exact.
+    constexpr float kExactFrame = 1.0f / 16.0f;
+    const auto play = [board](float seconds) {
+        for (long i = std::lround(seconds / kExactFrame); i > 0; --i)
+            board->Update(kExactFrame);
+    };
+    play(1.0f);
     run->Map()->ResetLevel();
     HUDWindow* second = board->GetOverlay(GameWindow::kBannerSlot);
     ASSERT_NE(dynamic_cast<HUDLevelName*>(second), nullptr);
@@ -1114,10 +1122,10 @@ TEST_F(GameAppTest, ALevelStartShowsTheBannerAndARestartReplacesIt)
     EXPECT_EQ(static_cast<HUDLevelName*>(second)->mPhase, HUDLevelName::kFadeIn);
     EXPECT_EQ(static_cast<HUDLevelName*>(second)->mTimer, 0.5f);
     // The banner lets go of itself after its fade in, hold and fade out.
-    board->Update(0.6f);
-    board->Update(2.1f);
+    play(0.6f);
+    play(2.1f);
     EXPECT_EQ(board->GetOverlay(GameWindow::kBannerSlot), second);
-    board->Update(0.6f);
+    play(0.6f);
     board->Update(0.016f);
     EXPECT_EQ(board->GetOverlay(GameWindow::kBannerSlot), nullptr);
 }

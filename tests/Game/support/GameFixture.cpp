@@ -19,6 +19,8 @@
 #include "support/ApplicationFactory.h"
 #include "support/HlslSamples.h"
 
+#include <algorithm>
+
 namespace gametest
 {
 namespace
@@ -86,8 +88,13 @@ void WriteRequiredData(const DataRoot& data)
 
 std::vector<FixtureLayer> WithNeededLayers(const std::string& layout, std::vector<FixtureLayer> layers)
 {
-    for (const std::wstring& name : NeededScreenLayers(base::Utf8ToWide(layout)))
-        layers.push_back({.name = base::WideToUtf8(name), .picture = false});
+    for (const std::wstring& wide : NeededScreenLayers(base::Utf8ToWide(layout)))
+    {
+        const std::string name = base::WideToUtf8(wide);
+        // A layer of the list already stands for it: a layout names each once.
+        if (std::none_of(layers.begin(), layers.end(), [&name](const FixtureLayer& l) { return l.name == name; }))
+            layers.push_back({.name = name, .picture = false});
+    }
     return layers;
 }
 

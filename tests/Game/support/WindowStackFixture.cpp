@@ -56,6 +56,7 @@ void WindowStackTest::SetUp()
     run->data->WriteLayeredImage("nq/options", OptionsLayers());
     run->data->WriteLayeredImage("nq/data/mm", MessageBoxLayers());
     run->data->WriteLayeredImage("nq/data/message", UnlockMessageLayers());
+    WriteMoreData(*run->data);
     run->makeHud = [] { return new HUD; };
     ASSERT_EQ(run->Start(), HV_OK);
     ASSERT_NE(run->Map(), nullptr);

@@ -41,6 +41,8 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // Writes what a test adds to the fixture's data, before the game starts.
+    virtual void WriteMoreData(const DataRoot&) {}
 
     HUD& Hud() const;
     NQMap& Map() const;

@@ -139,13 +139,15 @@ void ShopTest::SetGems(int gems)
 
 int ShopTest::StoredGems() const { return Map()->mProgress->GetGems(); }
 
-void ShopTest::LoadUpgrades(const std::string& xml)
+void LoadUpgradeTable(NQMap& map, const std::string& xml)
 {
-    delete Map()->mUpgradeTable;
-    Map()->mUpgradeTable = new NQUpgradeTable(L"");
-    Map()->mUpgradeTable->Build(xml);
+    delete map.mUpgradeTable;
+    map.mUpgradeTable = new NQUpgradeTable(L"");
+    map.mUpgradeTable->Build(xml);
     // Whole-level upgrades are offered whatever is unlocked, but only with a table.
-    if (!Map()->mUnlockTable)
-        Map()->mUnlockTable = new NQUnlockTable;
+    if (!map.mUnlockTable)
+        map.mUnlockTable = new NQUnlockTable;
 }
+
+void ShopTest::LoadUpgrades(const std::string& xml) { LoadUpgradeTable(*Map(), xml); }
 } // namespace gametest

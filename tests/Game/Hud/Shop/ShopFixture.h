@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class NQMap;
+
 namespace gametest
 {
 // "nq/ui_levelresult": the nine root pictures, the nine text slots and the
@@ -34,6 +36,8 @@ std::vector<FixtureLayer> ShopLayers();
 std::string FixtureUpgradesXml(int section0Count = 5);
 // Strings of the three screens.
 std::string ShopStrings();
+// The level's upgrade table built from the xml.
+void LoadUpgradeTable(NQMap& map, const std::string& xml);
 int StepCost(int step);
 
 class ShopTest : public FrontEndTest

@@ -22,6 +22,8 @@
 #include "Game/Hud/HUDSpellButton.h"
 #include "Game/Hud/OptionsDialog.h"
 #include "Game/Hud/TMessageBox.h"
+#include "Game/Level/BattleClock.h"
+#include "Game/Level/LevelEntry.h"
 #include "Game/Level/NQFloatingIcons.h"
 #include "Game/Level/NQLevelEconomy.h"
 #include "Game/Level/NQMap.h"
@@ -43,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -99,17 +102,6 @@ struct BattleThing
     const char* name;
     std::function<float(const BattleRun&)> read;
 };
-
-// The fixture panel with its spell slots, and what else the HUD names of it.
-std::vector<gametest::FixtureLayer> Panel()
-{
-    std::vector<gametest::FixtureLayer> layers = gametest::PanelLayers();
-    for (const gametest::FixtureLayer& needed : gametest::WithNeededLayers("nq/ui", {}))
-        if (std::none_of(layers.begin(), layers.end(),
-                         [&](const gametest::FixtureLayer& l) { return l.name == needed.name; }))
-            layers.push_back(needed);
-    return layers;
-}
 
 // The first of a list's, or kNothing once it has gone.
 template <typename List, typename Read>
@@ -199,7 +191,8 @@ const HoldingWindow kWindows[] = {
      [](const BattleRun& r) { r.game.Board()->SetConfirmOverlay(nullptr); }},
 };
 
-class BattleClockTest : public testing::TestWithParam<HoldingWindow>
+// A started game with everything of the battle going.
+class BattleRunTest : public testing::Test
 {
 protected:
     void SetUp() override
@@ -208,7 +201,7 @@ protected:
         run->makeHud = [] { return new HUD; };
         gametest::WriteFullScreenBattleData(*run->data);
         run->data->Write("nq/fx/fx2.ptc", LastingEffectsLibrary());
-        run->data->WriteLayeredImage("nq/ui", Panel());
+        run->data->WriteLayeredImage("nq/ui", gametest::WithNeededLayers("nq/ui", gametest::PanelLayers()));
         ASSERT_EQ(gametest::StartFullScreenTooSmall(*run), HV_OK);
         ASSERT_FALSE(run->game->IsWindowed());
         NQMap* map = run->Map();
@@ -286,6 +279,10 @@ protected:
     std::unique_ptr<BattleRun> r;
 };
 
+class BattleClockTest : public BattleRunTest, public testing::WithParamInterface<HoldingWindow>
+{
+};
+
 TEST_P(BattleClockTest, EverythingOfTheBattleStandsUnderItAndGoesOnFromThere)
 {
     const HoldingWindow& window = GetParam();
@@ -309,4 +306,42 @@ INSTANTIATE_TEST_SUITE_P(Windows, BattleClockTest, testing::ValuesIn(kWindows),
                          [](const testing::TestParamInfo<HoldingWindow>& info) {
                              return std::string(info.param.name);
                          });
+
+// A frame far longer than the battle's longest (a loaded machine, a stopped
+// process) gives every part of the battle what a frame of the longest gives
+// it, at either speed: the battle slows, it does not leap.
+TEST_F(BattleRunTest, ALongFrameMovesTheBattleNoFurtherThanTheLongestFrame)
+{
+    constexpr float kStall = 3.0f;
+    for (const float speed : {1.0f, 2.0f})
+    {
+        SCOPED_TRACE(testing::Message() << "speed " << speed);
+        r->map.mSpeed = speed;
+        const std::vector<float> before = ReadAll();
+        ASSERT_EQ(run->game->Frame(BattleClock::kLongestFrame), HV_OK);
+        const std::vector<float> longest = ReadAll();
+        ASSERT_EQ(run->game->Frame(kStall), HV_OK);
+        const std::vector<float> stalled = ReadAll();
+        for (size_t i = 0; i < std::size(kThings); ++i)
+        {
+            const float step = longest[i] - before[i];
+            EXPECT_NE(step, 0.0f) << kThings[i].name << " stood";
+            EXPECT_NEAR(stalled[i] - longest[i], step, std::abs(step) * 0.05f) << kThings[i].name << " leapt";
+        }
+    }
+}
+
+// The level's start takes long inside the release that began it: the first
+// frame after it carries the whole loading time, of which the first
+// countdown gets the longest frame's share alone.
+TEST_F(BattleRunTest, TheFrameAfterALevelStartGivesTheFirstCountdownTheLongestFrame)
+{
+    constexpr float kLoading = 1.5f;
+    ASSERT_TRUE(r->map.EnterLevel(LevelEntry::kChosen));
+    ASSERT_EQ(r->map.mScreenState, screen::kPlaying);
+    ASSERT_GT(r->map.mSpeed, 0.0f);
+    const float start = r->map.mWaveManager->mClock;
+    ASSERT_EQ(run->game->Frame(kLoading), HV_OK);
+    EXPECT_FLOAT_EQ(r->map.mWaveManager->mClock - start, r->map.mSpeed * BattleClock::kLongestFrame);
+}
 } // namespace battleclock

@@ -23,7 +23,10 @@ using gametest::EntryXml;
 using gametest::WaveXml;
 namespace units = gametest::units;
 
-constexpr float kHalfSecond = 0.5f;
+// A frame within the battle's longest whose sums are exact: the moments
+// below fall on frames.
+constexpr float kExactFrame = 1.0f / 16.0f;
+constexpr int kFramesPerHalfSecond = 8;
 
 // Kills every live enemy at once.
 void KillAll(const std::vector<NQEnemy*>& enemies)
@@ -64,7 +67,7 @@ TEST_F(WaveTest, SpawnMomentsFollowTimeoutScaleXAndTheGlobalDelay)
         {"5", "1", -45.0f, 0.0f, 4.0f},
         {"5", "0", 90.0f, 0.0f, 7.0f},
     };
-    frameTime = kHalfSecond;
+    frameTime = kExactFrame;
     for (const Case& c : cases)
     {
         StartBattleOn(gametest::StraightLevelXml(
@@ -81,7 +84,7 @@ TEST_F(WaveTest, SpawnMomentsFollowTimeoutScaleXAndTheGlobalDelay)
 
 TEST_F(WaveTest, AtSpeedTwoTheMomentComesAfterHalfTheRealTime)
 {
-    frameTime = kHalfSecond;
+    frameTime = kExactFrame;
     StartBattleOn(gametest::StraightLevelXml(
         WaveXml("timeout=\"5\" spawn=\"1\" scale=\"2\"", EntryXml(units::kTank, 90.0f))));
     map->mSpeed = 2.0f;
@@ -186,13 +189,13 @@ TEST_F(WaveTest, TheWinComesInTheFrameAfterTheLastGroupEnds)
 
 TEST_F(WaveTest, MarkersStandAtTheSpawnPointsUntilTheEarliestStart)
 {
-    frameTime = kHalfSecond;
+    frameTime = kExactFrame;
     StartBattleOn(gametest::ForkLevelXml(
         WaveXml("timeout=\"5\" spawn=\"2\" scale=\"2\"", EntryXml(units::kTank, -90.0f)) +
         WaveXml("timeout=\"6\" spawn=\"-1\" linked=\"0\"", EntryXml(units::kTank, 0.0f))));
     NQWaveHintStrip* hints = map->mWaveHints;
     ASSERT_NE(hints, nullptr);
-    Step(frameTime);
+    StepFrames(kFramesPerHalfSecond);
     ASSERT_EQ(hints->mHints.size(), 2u);
     // Wave A at point 2, wave B (spawn -1) at the first spawn point, 1.
     // The fixture has no hint picture: the hints are 0 x 0 at the points.
@@ -203,11 +206,11 @@ TEST_F(WaveTest, MarkersStandAtTheSpawnPointsUntilTheEarliestStart)
     // 5 + (-90 / 45) without the scale.
     EXPECT_EQ(hints->mNextWaveTime, 3.0f);
 
-    // The clock is 0.5 after the starting step; it reaches 3 four steps on.
-    StepFrames(4);
+    // The clock is 0.5 after the starting half second; it reaches 3 two seconds on.
+    StepFrames(4 * kFramesPerHalfSecond);
     EXPECT_EQ(Waves().mClock, 2.5f);
     EXPECT_EQ(hints->mHints.size(), 2u);
-    Step(frameTime);
+    StepFrames(kFramesPerHalfSecond);
     EXPECT_TRUE(hints->mHints.empty());
 }
 

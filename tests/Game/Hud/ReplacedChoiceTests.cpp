@@ -1,0 +1,164 @@
+// What a button offers, replaced under the pointer, is new: the second tap of
+// a double tap on a button whose price, label or action changed under it (a
+// shop row's next step, a spell button that now disarms) does nothing; a tap
+// once the double tap is over acts on what it shows now. Through the started
+// game's own press entries, the settle on a held clock.
+#include "BattleData.h"
+#include "FrontEndFixture.h"
+#include "Shop/ShopFixture.h"
+#include "WindowStackFixture.h"
+
+#include "Game/Data/NQProgress.h"
+#include "Game/Data/NQUnlockTable.h"
+#include "Game/Hud/HUD.h"
+#include "Game/Hud/HUDSpellButton.h"
+#include "Game/Hud/HUDScrollBar.h"
+#include "Game/Hud/HUDShopWindow.h"
+#include "Game/Level/NQLevelEconomy.h"
+#include "Game/Level/NQMap.h"
+#include "Game/Level/NQScreenState.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace gametest
+{
+namespace
+{
+// The first plate's buy button; plates lie 99 apart.
+constexpr float kBuyX = 740.0f;
+constexpr float kBuyY = 245.0f;
+constexpr float kPlateSpacing = 99.0f;
+constexpr int kGems = 100;
+
+constexpr int kSpellSlot = 0;
+
+class ReplacedChoiceTest : public WindowStackTest
+{
+protected:
+    void WriteMoreData(const DataRoot& data) override
+    {
+        data.WriteLayeredImage("nq/shop", WithNeededLayers("nq/shop", ShopLayers()));
+        // A battle with a spell bar whose one wave is far off.
+        WriteBattleData(data);
+        WriteSpellButtons(data);
+        data.WriteLayeredImage("nq/ui", WithNeededLayers("nq/ui", PanelLayers()));
+        data.Write(LevelFilePath(0, 0, false),
+                   StraightLevelXml(WaveXml("timeout=\"100000\" spawn=\"1\"", EntryXml(units::kTank, 0.0f))));
+    }
+
+    void SetUp() override
+    {
+        WindowStackTest::SetUp();
+        LoadUpgradeTable(Map(), FixtureUpgradesXml());
+    }
+
+    // The battle at play with the first spell on its bar.
+    void StartBattle()
+    {
+        Map().mEpisode = 0;
+        Map().mLevel = 0;
+        Map().StartLevel();
+        Map().mScreenState = screen::kPlaying;
+        Map().mSpeed = 1.0f;
+        delete Map().mUnlockTable;
+        Map().mUnlockTable = new NQUnlockTable;
+        Map().mUnlockTable->Build("0;0;-1\n");
+        Hud().RemoveSpellButtons();
+        Hud().AddSpellButton(kSpellSlot);
+        ASSERT_EQ(Hud().mSpellButtons.size(), 1u);
+        Frame();
+    }
+
+    void OpenShop()
+    {
+        Hud().CloseAllWindows();
+        Map().mEconomy->mGems = kGems;
+        Map().mProgress->SetGems(kGems);
+        Hud().ShowShop(false);
+        Frame();
+        ASSERT_NE(dynamic_cast<HUDShopWindow*>(TopWindow()), nullptr);
+    }
+
+    int Gems() const { return Map().mEconomy->mGems; }
+};
+
+// Upgrades 1 and 4 (plates 0 and 3) have three steps of 10, 20 and 30 gems.
+TEST_F(ReplacedChoiceTest, ADoubleTapOnAShopRowBuysOneStepAtThePriceItShowed)
+{
+    struct Case
+    {
+        const char* name;
+        int firstPlate;
+        int secondPlate;
+        double gap;
+        int gemsSpent;
+        int32_t firstUpgradeLevel; // the bought step of the first plate's upgrade
+    };
+    const Case cases[] = {
+        {"a double tap 0.15 s apart", 0, 0, 0.15, StepCost(0), 0},
+        {"a double tap 0.3 s apart", 3, 3, 0.3, StepCost(0), 0},
+        {"a double tap just inside the double-click time", 0, 0, 0.45, StepCost(0), 0},
+        {"a tap, then a tap a second later", 0, 0, 1.0, StepCost(0) + StepCost(1), 1},
+        {"a tap, then one on another row at once", 3, 0, 0.15, 2 * StepCost(0), 0},
+    };
+    const int upgradeOfPlate[] = {1, 2, 3, 4};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const int id : upgradeOfPlate)
+            Map().mProgress->SetUpgradeLevel(id, -1);
+        OpenShop();
+        clock->Pass(kApart);
+        Tap(kBuyX, kBuyY + kPlateSpacing * float(c.firstPlate));
+        ASSERT_EQ(Gems(), kGems - StepCost(0)) << "the first tap buys the first step";
+        clock->Pass(c.gap);
+        Tap(kBuyX, kBuyY + kPlateSpacing * float(c.secondPlate));
+        EXPECT_EQ(Gems(), kGems - c.gemsSpent);
+        EXPECT_EQ(Map().mProgress->GetStoredUpgradeLevel(upgradeOfPlate[c.firstPlate]), c.firstUpgradeLevel);
+    }
+}
+
+// A double tap whose first tap changed nothing under the pointer still acts
+// twice where each tap acts: the shop's scroll steps down twice.
+TEST_F(ReplacedChoiceTest, ADoubleTapOnAButtonThatShowsTheSameStillStepsTwice)
+{
+    OpenShop();
+    auto* shop = dynamic_cast<HUDShopWindow*>(TopWindow());
+    ASSERT_NE(shop, nullptr);
+    constexpr float kDownX = 885.0f;
+    constexpr float kDownY = 645.0f;
+    clock->Pass(kApart);
+    Tap(kDownX, kDownY);
+    clock->Pass(0.15);
+    Tap(kDownX, kDownY);
+    EXPECT_FLOAT_EQ(shop->mScrollBar->mPosition, 2.0f * HUDShopWindow::kScrollStep);
+}
+// A tap on a spell button arms its spell and a tap on the armed one disarms
+// it: the second tap of a double tap finds the button's action changed under
+// it, and the spell stays armed. A tap once the double tap is over disarms.
+TEST_F(ReplacedChoiceTest, ADoubleTapOnASpellButtonLeavesItsSpellArmed)
+{
+    StartBattle();
+    const float x = SpellSlotX(kSpellSlot);
+    const float y = kSpellSlotY;
+    HUDSpellButton* button = Hud().mSpellButtons.at(kSpellSlot);
+    for (const double gap : {0.15, 0.3})
+    {
+        SCOPED_TRACE(testing::Message() << "gap " << gap);
+        Map().mArmedSpell = nullptr;
+        Frame();
+        clock->Pass(kApart);
+        Tap(x, y);
+        ASSERT_EQ(Map().mArmedSpell, button) << "the first tap arms it";
+        clock->Pass(gap);
+        Tap(x, y);
+        EXPECT_EQ(Map().mArmedSpell, button);
+    }
+    clock->Pass(kApart);
+    Tap(x, y);
+    EXPECT_EQ(Map().mArmedSpell, nullptr);
+}
+} // namespace
+} // namespace gametest
