@@ -333,7 +333,7 @@ void GameWindow::RunDeveloperKey(int key)
         mLevel->mEconomy->AddGold(kDeveloperGold);
         break;
     case kKeyRestart:
-        // The reset rereads the sheets itself, after the units that use them are gone.
+        // The check reads the sheets again; the reset makes the units anew from what it read.
         mLevel->EnterLevel(LevelEntry::kAgain);
         break;
     case kKeyWin:

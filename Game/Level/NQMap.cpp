@@ -10,6 +10,7 @@
 #include "Game/Data/NQButtonFrame.h"
 #include "Game/Data/NQProgress.h"
 #include "Game/Data/NQResources.h"
+#include "Game/Level/CheckedLevel.h"
 #include "Game/Data/NQSpellTable.h"
 #include "Game/Data/NQSpriteAnimation.h"
 #include "Game/Data/NQUnitDatabase.h"
@@ -143,6 +144,7 @@ NQMap::~NQMap()
     DeleteOwnedList(mSpots);
     DeleteOwned(mDecorationSet);
     // With the decorations: a level checked and never opened still holds its scenery.
+    mCheckedLevel.reset();
     mCheckedScenery.Release();
 
     DeleteOwned(mEconomy);

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -45,6 +46,7 @@ struct NQPathSample;
 struct TPurchaseResult;
 enum class SheetRows;
 
+struct CheckedLevel;
 class HUDSpellButton;
 class NQBulletManager;
 class NQContextMenu;
@@ -135,7 +137,8 @@ public:
     // Asked before a level is chosen, so a refused one changes nothing.
     bool CanOpenLevel();
     // Whether the level file at path can be played with the data as they are
-    // now: the sheets read again, the file, its scenery, all within a level's budget.
+    // now: the sheets read again, the file, its scenery, all within a level's
+    // budget. What it read and let through is what the level's start builds from.
     bool CanOpenLevel(const std::wstring& path);
     // The one way into a level: checked first, then started; refused, the
     // player is back on the level select with the "Damaged" message and the
@@ -176,14 +179,17 @@ public:
     bool IsEpisodeFullyStarred(int32_t episode) const;
     // Level file (NQMapLevelFile.cpp).
     void LoadLevelXml(const std::wstring& path);
+    // The level file's text read from path; with checked, its scenery is the one the check read.
+    void LoadLevelText(const std::wstring& path, const std::string& text, const CheckedLevel* checked);
     // The reading steps on the file's text: budget, roads, spots, waves and
     // the path of the level picture. False when the text does not parse; the
     // roads are then empty and the budget 0.
     bool ReadLevelText(const std::string& text, std::string& picturePath);
     // Every "spot" child from the first on (whatever the later ones are called).
     void LoadSpots(const tinyxml2::XMLElement* spots);
-    // The decoration frames and fx anchors of the layered picture beside the path.
-    void LoadDecorations(const std::string& picturePath);
+    // The decoration frames and fx anchors of the layered picture beside the
+    // path; with checked, of the scenery its check read.
+    void LoadDecorations(const std::string& picturePath, const CheckedLevel* checked);
     // The layered picture of the level file's text: its scenery.
     static std::wstring SceneryFolder(const std::string& text);
     void LoadFxAnchors(file::ImageContainer* container);
@@ -493,6 +499,9 @@ public:
     NQDecorationSet* mDecorationSet = nullptr;
     // The scenery the last level check loaded, until the level's own load has it.
     mutable CheckedPictures mCheckedScenery;
+    // What the last level check read and let through, until the start it
+    // let through takes it.
+    std::unique_ptr<CheckedLevel> mCheckedLevel;
     float mLives = 0.0f;
     float mMaxLives = 0.0f;
     PendingUpgrade mPendingUpgrade;
@@ -528,10 +537,11 @@ private:
     void CheckPlayTables(const std::set<int32_t>* protoIds);
     void NoteDamagedSheet(const std::wstring& path, const std::wstring& why);
     // Every sheet read and checked into doc, the balance sheets under the
-    // element returned, the setup into setup; the damage as LoadSheets keeps it.
-    // withTables: the spells, unlocks and upgrades (read once) judged against them too.
-    tinyxml2::XMLElement* ReadSheets(tinyxml2::XMLDocument& doc, std::map<int32_t, NQEpisodeSetup>& setup,
-                                     bool withTables);
+    // element returned, the setup into setup, the spells, unlocks and
+    // upgrades judged against them; the damage as LoadSheets keeps it.
+    tinyxml2::XMLElement* ReadSheets(tinyxml2::XMLDocument& doc, std::map<int32_t, NQEpisodeSetup>& setup);
+    // The unit prototypes made anew from the balance sheets under data.
+    void UseSheets(const tinyxml2::XMLElement* data);
     // Routes: the table's lookup without sampling, and the sampling.
     bool FindStoredLanePath(const NQLink* link, int32_t offset, std::vector<NQPathSample*>& out) const;
     bool SampleLanePath(NQLink* link, int32_t offset, std::vector<NQPathSample*>& out);

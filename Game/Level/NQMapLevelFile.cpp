@@ -14,6 +14,7 @@
 #include "Framework/GameApplication.h"
 #include "Game/Data/CreateUpgradedProto.h"
 #include "Game/Hud/LevelHud.h"
+#include "Game/Level/CheckedLevel.h"
 #include "Game/Level/LevelFileCheck.h"
 #include "Game/Level/NQContextMenu.h"
 #include "Game/Level/NQDecorationSet.h"
@@ -48,6 +49,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 
 namespace
 {
@@ -127,13 +129,18 @@ render::Image* FindPicture(const wchar_t* setPath, const wchar_t* name)
 
 void NQMap::LoadLevelXml(const std::wstring& path)
 {
-    ClearLevel(path);
-    std::string picturePath;
     // A file too large for any level is never read: it stays empty.
     std::string text;
     const std::wstring tooLarge = ReadLevelFile(path, text);
     if (!tooLarge.empty())
         HV_LOG(L"level %s cannot be opened: %s\n") % file::PlayerFileName(path) % tooLarge;
+    LoadLevelText(path, text, nullptr);
+}
+
+void NQMap::LoadLevelText(const std::wstring& path, const std::string& text, const CheckedLevel* checked)
+{
+    ClearLevel(path);
+    std::string picturePath;
     if (!ReadLevelText(text, picturePath))
     {
         // The old decoration set's spot frames point to the spots just deleted.
@@ -152,7 +159,7 @@ void NQMap::LoadLevelXml(const std::wstring& path)
     mDecorationSet = new NQDecorationSet;
     for (int i = 0; i < NQDecorationSet::kSpotPictureCount; ++i)
         mDecorationSet->mSpotPictures[i] = NQResources::Instance()->FindFrame(L"nq/spots", L"", kSpotPictures[i]);
-    LoadDecorations(picturePath);
+    LoadDecorations(picturePath, checked);
     // The decorations hold their pictures now: the check's go.
     mCheckedScenery.Release();
     BuildSpotFrames();
@@ -261,10 +268,14 @@ std::wstring NQMap::SceneryFolder(const std::string& text)
     return PictureFolder(picture);
 }
 
-void NQMap::LoadDecorations(const std::string& picturePath)
+void NQMap::LoadDecorations(const std::string& picturePath, const CheckedLevel* checked)
 {
-    const std::wstring folder = PictureFolder(picturePath);
-    file::ImageContainer* container = file::FileManager::Instance()->OpenImageContainer(folder);
+    // The list the check judged, never read again: one changed since would
+    // draw what no check saw, or nothing.
+    std::unique_ptr<file::ImageContainer> opened;
+    if (!checked)
+        opened.reset(file::FileManager::Instance()->OpenImageContainer(PictureFolder(picturePath)));
+    file::ImageContainer* container = checked ? checked->scenery.get() : opened.get();
     if (!container)
         return;
     framework::GameApplication* application = framework::GameApplication::Current();
@@ -284,7 +295,6 @@ void NQMap::LoadDecorations(const std::string& picturePath)
         mDecorationSet->mFrames.push_back(frame);
     }
     LoadFxAnchors(container);
-    delete container;
     std::stable_sort(mDecorationSet->mFrames.begin(), mDecorationSet->mFrames.end(), ByLayer);
 }
 

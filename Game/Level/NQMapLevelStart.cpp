@@ -5,12 +5,14 @@
 #include "Core/Base/Log.h"
 #include "Core/Base/LogMessage.h"
 #include "Core/File/DataFile.h"
+#include "Core/File/FileManager.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Sound/SoundTags.h"
 #include "Framework/GameApplication.h"
 #include "Game/Game.h"
 #include "Game/GameWindow.h"
 #include "Game/Hud/LevelHud.h"
+#include "Game/Level/CheckedLevel.h"
 #include "Game/Level/LevelFileCheck.h"
 #include "Game/Data/BalanceSheetCheck.h"
 #include "Game/Data/LocalStrings.h"
@@ -36,6 +38,7 @@
 #include "Psd/PsdTypes.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,28 +99,33 @@ bool NQMap::CanOpenLevel(const std::wstring& path)
     // pictures valid at their caps would hold the level select for minutes.
     StartBudget budget(&StartBudget::WallSeconds, StartBudget::kLevelStart);
     std::wstring why;
+    // A level checked before and not opened keeps nothing.
+    mCheckedLevel.reset();
+    auto checked = std::make_unique<CheckedLevel>();
+    checked->path = path;
+    checked->setup = mEpisodeSetup;
     {
         framework::GameApplication* application = framework::GameApplication::Current();
         MeteredLoad metered(application ? application->mRender : nullptr, budget);
         // The start reads the sheets again: a damaged one would give waves
-        // of nothing over an empty road. The level's waves are checked
-        // against the units the sheets have now.
-        tinyxml2::XMLDocument sheets;
-        std::map<int32_t, NQEpisodeSetup> setup = mEpisodeSetup;
-        // The tables read once at the game's start are not the start's to judge.
-        const tinyxml2::XMLElement* data = ReadSheets(sheets, setup, false);
+        // of nothing over an empty road, a cut one a ring without the towers
+        // the unlocks name. Judged as at the game's start, and the level's
+        // waves against the units the sheets have now.
+        const tinyxml2::XMLElement* data = ReadSheets(checked->sheets, checked->setup);
         if (!mDamagedData.empty())
             why = L"the sheet " + file::PlayerFileName(mDamagedData) + L" is damaged";
-        std::string text;
         if (why.empty())
-            why = ReadLevelFile(path, text);
+            why = ReadLevelFile(path, checked->text);
         if (why.empty())
-            why = CheckLevelFile(text, SheetRowIds(data->FirstChildElement("units")));
+            why = CheckLevelFile(checked->text, SheetRowIds(data->FirstChildElement("units")));
         // Its scenery drawn as nothing, the battle would play on a black field.
-        // A level checked before and not opened keeps nothing.
         mCheckedScenery.Release();
+        const std::wstring folder = why.empty() ? SceneryFolder(checked->text) : L"";
+        if (!folder.empty())
+            checked->scenery.reset(file::FileManager::Instance()->OpenImageContainer(folder));
         if (const std::wstring picture =
-                why.empty() ? FindUndrawnPicture(SceneryPictures(SceneryFolder(text)), &mCheckedScenery) : L"";
+                why.empty() ? FindUndrawnPicture(SceneryPictures(folder, checked->scenery.get()), &mCheckedScenery)
+                            : L"";
             !picture.empty())
             why = L"its scenery " + picture + L" cannot be drawn";
     }
@@ -129,7 +137,10 @@ bool NQMap::CanOpenLevel(const std::wstring& path)
               L": " + budget.Describe();
     }
     if (why.empty())
+    {
+        mCheckedLevel = std::move(checked);
         return true;
+    }
     HV_LOG(L"level %s cannot be opened: %s\n") % file::PlayerFileName(path) % why;
     return false;
 }
@@ -186,6 +197,11 @@ void NQMap::StartLevel()
 
 void NQMap::ResetLevel()
 {
+    // What the check of this level read: the battle is built from it, never
+    // from the files again. Without one (a start no check let through) they are read here.
+    std::unique_ptr<CheckedLevel> checked = std::move(mCheckedLevel);
+    if (checked && checked->path != mLevelPath)
+        checked.reset();
     mHud->ResetState();
     mViewOffsetX = 0.0f;
     mViewOffsetY = 0.0f;
@@ -219,7 +235,13 @@ void NQMap::ResetLevel()
     base::DeleteAll(mTowers);
     base::DeleteAll(mModifiers);
     mBullets->Clear();
-    LoadSheets();
+    if (checked)
+    {
+        mEpisodeSetup = checked->setup;
+        UseSheets(checked->sheets.FirstChildElement("data"));
+    }
+    else
+        LoadSheets();
 
     mArmedSpell = nullptr;
     mScreenState = screen::kRestarting;
@@ -241,7 +263,10 @@ void NQMap::ResetLevel()
     // Windows still pending stay pending.
     mHud->CloseAllWindows();
 
-    LoadLevelXml(mLevelPath);
+    if (checked)
+        LoadLevelText(mLevelPath, checked->text, checked.get());
+    else
+        LoadLevelXml(mLevelPath);
     mSpeed = 1.0f;
     mScreenState = screen::kPlaying;
     UpdateSpeedButtons();

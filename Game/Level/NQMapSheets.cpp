@@ -219,8 +219,7 @@ void NQMap::CheckPlayTables(const std::set<int32_t>* protoIds)
     }
 }
 
-tinyxml2::XMLElement* NQMap::ReadSheets(tinyxml2::XMLDocument& doc, std::map<int32_t, NQEpisodeSetup>& setup,
-                                        bool withTables)
+tinyxml2::XMLElement* NQMap::ReadSheets(tinyxml2::XMLDocument& doc, std::map<int32_t, NQEpisodeSetup>& setup)
 {
     mDamagedData.clear();
     tinyxml2::XMLElement* data = doc.NewElement("data");
@@ -234,20 +233,21 @@ tinyxml2::XMLElement* NQMap::ReadSheets(tinyxml2::XMLDocument& doc, std::map<int
     ConvertSheet(kAmmoSheet.path, ammo, &doc, false, SheetRows::kTowersOrAmmo);
     const std::set<int32_t> enemyIds = SheetRowIds(units);
     // References are judged against whole sheets only: a damaged or missing
-    // one is named already, and an empty ammo sheet is allowed. The tables'
-    // own damage is named whatever the sheets hold.
-    if (mDamagedData.empty() && ammo->FirstChildElement() != nullptr)
-    {
-        const std::set<int32_t> ammoIds = SheetRowIds(ammo);
+    // one is named already. The ammo sheet is needed as far as the towers
+    // name ammunition: emptied, it is the damaged one. The tables' own damage
+    // is named whatever the sheets hold.
+    const std::set<int32_t> ammoIds = SheetRowIds(ammo);
+    if (mDamagedData.empty())
         if (const std::wstring why = CheckTowerAmmo(towers, ammoIds); !why.empty())
-            NoteDamagedSheet(base::ToWide(kTowersSheet.path, kUtf8), why);
+            NoteDamagedSheet(base::ToWide(ammoIds.empty() ? kAmmoSheet.path : kTowersSheet.path, kUtf8), why);
+    if (mDamagedData.empty())
+    {
         std::set<int32_t> protoIds = SheetRowIds(towers);
         protoIds.insert(ammoIds.begin(), ammoIds.end());
         protoIds.insert(enemyIds.begin(), enemyIds.end());
-        if (withTables)
-            CheckPlayTables(&protoIds);
+        CheckPlayTables(&protoIds);
     }
-    else if (withTables)
+    else
         CheckPlayTables(nullptr);
     data->InsertEndChild(towers);
     data->InsertEndChild(units);
@@ -271,7 +271,11 @@ tinyxml2::XMLElement* NQMap::ReadSheets(tinyxml2::XMLDocument& doc, std::map<int
 void NQMap::LoadSheets()
 {
     tinyxml2::XMLDocument doc;
-    const tinyxml2::XMLElement* data = ReadSheets(doc, mEpisodeSetup, true);
+    UseSheets(ReadSheets(doc, mEpisodeSetup));
+}
+
+void NQMap::UseSheets(const tinyxml2::XMLElement* data)
+{
     // Every prototype pointer taken before a reload dies here.
     if (mUnitDatabase == nullptr)
         mUnitDatabase = new NQUnitDatabase(data);

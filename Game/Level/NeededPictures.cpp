@@ -190,14 +190,14 @@ std::vector<NeededPicture> PlayPictures(const NQUnitDatabase* units, const NQSpe
     return needed;
 }
 
-std::vector<NeededPicture> SceneryPictures(const std::wstring& folder)
+std::vector<NeededPicture> SceneryPictures(const std::wstring& folder, file::ImageContainer* scenery)
 {
     std::vector<NeededPicture> needed;
     if (folder.empty())
         return needed; // the level names none
     // Named by the level, it must open: a scenery missing draws nothing.
     AddLayerList(folder, needed, true);
-    const auto scenery = OpenLayered(folder);
+    needed.back().read = scenery;
     if (!scenery)
         return needed;
     // Every layer, those of groups too: a picture layer renamed out of the
@@ -205,7 +205,10 @@ std::vector<NeededPicture> SceneryPictures(const std::wstring& folder)
     std::vector<std::wstring> layers;
     scenery->ListLayers(std::wstring(), true, layers, false);
     for (const std::wstring& layer : layers)
+    {
         needed.push_back({folder, layer, std::wstring()});
+        needed.back().read = scenery;
+    }
     return needed;
 }
 
@@ -231,10 +234,15 @@ std::wstring FindUndrawnPicture(const std::vector<NeededPicture>& pictures, Chec
         file::ImageContainer* container = nullptr;
         if (!picture.container.empty())
         {
-            auto opened = containers.find(picture.container);
-            if (opened == containers.end())
-                opened = containers.emplace(picture.container, OpenLayered(picture.container)).first;
-            container = opened->second.get();
+            if (picture.read)
+                container = *picture.read;
+            else
+            {
+                auto opened = containers.find(picture.container);
+                if (opened == containers.end())
+                    opened = containers.emplace(picture.container, OpenLayered(picture.container)).first;
+                container = opened->second.get();
+            }
             if (!container)
             {
                 // A layout of sprites that does not open is named by the layout checks.

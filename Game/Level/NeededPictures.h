@@ -5,10 +5,15 @@
 // its layers place frames, would be drawn as nothing: enemies that never
 // show, invisible darts, a bare build ring, blank spell sockets, a black
 // battlefield. That is damage, named to the player as its file.
+#include <optional>
 #include <string>
 #include <vector>
 
 class CheckedPictures;
+namespace file
+{
+class ImageContainer;
+}
 class NQSpellTable;
 class NQUnitDatabase;
 
@@ -27,14 +32,18 @@ struct NeededPicture
     // For a layer list: the layered image is a ground, to be drawn whole. It
     // must open, and its top level hold a picture.
     bool ground = false;
+    // The layered image as its user read it (null: it did not open), judged
+    // as read; unset, it is opened here by its name.
+    std::optional<file::ImageContainer*> read = std::nullopt;
 };
 
 // What every battle draws: the sprite sets of the units, the towers and the
 // battle HUD's parts, the sets the sheets name (the ammunition's), and the
 // spells' buttons.
 std::vector<NeededPicture> PlayPictures(const NQUnitDatabase* units, const NQSpellTable* spells);
-// A level's own scenery: its picture folder, a ground, and every layer of it.
-std::vector<NeededPicture> SceneryPictures(const std::wstring& folder);
+// A level's own scenery: its picture folder, a ground, and every layer of it,
+// as the level read its list (scenery; null when it did not open).
+std::vector<NeededPicture> SceneryPictures(const std::wstring& folder, file::ImageContainer* scenery);
 
 // The file of the first layer list that could not be read (or of a ground
 // missing or of markers alone), or of the first picture that is missing, does

@@ -19,11 +19,16 @@
 #include "Framework/GameWindow.h"
 #include "Framework/Layer/RectHitLayer.h"
 #include "Game/Data/LocalStrings.h"
+#include "Game/Data/NQFrameEntry.h"
+#include "Game/Data/NQUnitDatabase.h"
 #include "Game/Game.h"
 #include "Game/GameWindow.h"
 #include "Game/Hud/HUDLevelName.h"
+#include "Game/Level/NQDecorationSet.h"
 #include "Game/Level/NQLevelEconomy.h"
 #include "Game/Level/NQMap.h"
+#include "Game/Level/NQScreenState.h"
+#include "Game/Level/NQWaveManager.h"
 #include "Game/RequiredData.h"
 #include "Platform/D3D9/TestSupport.h"
 #include "Platform/Win32/MessageBox.h"
@@ -39,6 +44,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <utility>
 
@@ -825,6 +831,75 @@ TEST_F(GameAppTest, ALevelWhoseSceneryShowsNothingIsRefused)
             EXPECT_EQ(hvtest::CountLogLinesWith(std::wstring(L"cannot be opened: its scenery ") + c.named), 1);
         }
     }
+}
+
+// The battle is built from what its check read: a file changed between a
+// level's check and its start (here as the start resets the HUD) is not read
+// again. Read again, a cut layer list would give the battle no ground, a cut
+// level file no wave and a cut sheet no tower or enemy, none of them judged.
+TEST_F(GameAppTest, TheBattleIsBuiltFromTheFilesItsCheckRead)
+{
+    gametest::WriteGameContent(*run->data);
+    ASSERT_EQ(run->Start(), HV_OK);
+    NQMap* map = run->Map();
+    ASSERT_NE(map, nullptr);
+    const std::string folder = "nq/data/levels/meadow";
+    gametest::WriteSceneryLevel(*run->data, folder, gametest::SolidPng(64, 48, 0xFF20A020u));
+    const std::string files[] = {folder + "/layers.xml", "nq/levels_normal/level_01_01.xml", "nq/units_sheet.csv",
+                                 "nq/towers_sheet.csv", "nq/setup_sheet.csv"};
+    std::vector<std::string> whole;
+    for (const std::string& file : files)
+        whole.push_back(run->data->Read(file));
+    constexpr int32_t kTower = 1;
+    constexpr int32_t kEnemy = 2;
+    constexpr int32_t kLoadPending = 2;
+    struct Way
+    {
+        const char* name;
+        NQScreenState state;
+        std::function<void()> take;
+    };
+    const Way ways[] = {
+        {"a pending start", screen::kLevelSelect,
+         [map] {
+             map->mLoadState = kLoadPending;
+             map->Update(0.0f);
+         }},
+        {"the pause menu's Restart", screen::kIngameMenu, [map] { map->OnResultCommand(L"restart"); }},
+    };
+    map->mEpisode = 0;
+    map->mLevel = 0;
+    map->mMode = 1;
+    ASSERT_TRUE(map->EnterLevel(LevelEntry::kChosen));
+    hvtest::CaptureLog();
+    for (size_t changed = 0; changed < std::size(files); ++changed)
+        for (const Way& way : ways)
+        {
+            SCOPED_TRACE(files[changed] + " cut, " + way.name);
+            for (size_t i = 0; i < std::size(files); ++i)
+                run->data->Write(files[i], whole[i]);
+            map->mScreenState = way.state;
+            const std::string cut = whole[changed].substr(0, whole[changed].size() / 2);
+            run->Hud()->onResetState = [&] { run->data->Write(files[changed], cut); };
+            hvtest::LogLines().clear();
+            way.take();
+            run->Hud()->onResetState = nullptr;
+            EXPECT_EQ(map->mScreenState, screen::kPlaying);
+            ASSERT_NE(map->mDecorationSet, nullptr);
+            const auto& frames = map->mDecorationSet->mFrames;
+            EXPECT_NE(std::find_if(frames.begin(), frames.end(),
+                                   [](const NQFrameEntry* frame) {
+                                       return frame->mName == L"back" && frame->mPicture != nullptr;
+                                   }),
+                      frames.end())
+                << "no ground";
+            EXPECT_EQ(map->mWaveManager->mWaves.size(), 1u);
+            EXPECT_FALSE(map->mLinks->empty());
+            EXPECT_NE(map->mUnitDatabase->FindProto(kTower), nullptr);
+            EXPECT_NE(map->mUnitDatabase->FindProto(kEnemy), nullptr);
+            EXPECT_EQ(map->GetLevelCount(0), 1);
+            EXPECT_EQ(hvtest::CountLogLinesWith(L"damaged"), 0);
+        }
 }
 
 // Every layout the content declares a screen is one the start checks: a

@@ -187,6 +187,13 @@ void RecordingHud::DrawWindows(render::Graphics*, int layer)
     LogCall("HUD.DrawWindows " + std::to_string(layer));
 }
 
+void RecordingHud::ResetState()
+{
+    if (onResetState)
+        onResetState();
+    HUD::ResetState();
+}
+
 void RecordingHud::ResetSpellCooldowns()
 {
     LogCall("HUD.ResetSpellCooldowns");

@@ -7,6 +7,7 @@
 // operations' effects on the running level.
 #include "Game/Hud/HUD.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ public:
     void CloseTopWindow() override;
     void RefreshTopWindow() override;
     void DrawWindows(render::Graphics* graphics, int layer) override;
+    // Runs onResetState first: a level start resets the HUD as soon as its check is done.
+    void ResetState() override;
     void ResetSpellCooldowns() override;
     void NextLevel() override;
     void UpdateGoldText() override;
@@ -81,6 +84,9 @@ public:
     bool IsEnabled(const std::wstring& name) const;
 
     std::vector<Target> targets;
+    // Called at every ResetState; the data changed in it are changed between
+    // a level's check and its start.
+    std::function<void()> onResetState;
     std::vector<int32_t> lastUnlocks;
 };
 } // namespace gametest

@@ -565,8 +565,9 @@ TEST_F(BalanceLevelTest, ARequiredSheetThatIsEmptyOrRefusedIsNamed)
          "0;" + std::to_string(NQEpisodeSetup::kMaxLevels) + ";" + std::to_string(NQEpisodeSetup::kMaxLevels) +
              ";0;0\n",
          L""},
-        // Ammo is not needed by every level: an empty one is no damage.
-        {"empty ammo", "nq/ammo_sheet.csv", "", L""},
+        // Ammo is needed as far as the towers name it: these towers' shots are lost.
+        {"empty ammo", "nq/ammo_sheet.csv", "", L"nq/ammo_sheet.csv"},
+        {"ammo header only", "nq/ammo_sheet.csv", "id;parent;type\n", L"nq/ammo_sheet.csv"},
         // Random bytes are the damaged sheet, not the unlocks that name its towers.
         {"towers of random bytes", "nq/towers_sheet.csv", kRandomBytes, L"nq/towers_sheet.csv"},
         {"units of random bytes", "nq/units_sheet.csv", kRandomBytes, L"nq/units_sheet.csv"},

@@ -60,8 +60,15 @@ TEST_F(LevelStartTest, EveryWayIntoADamagedLevelLeavesTheBattleWholeBehindTheLev
     const std::string levelFile = "nq/levels_normal/level_01_01.xml";
     const std::string nextLevelFile = "nq/levels_normal/level_01_02.xml";
     const std::string unitsFile = "nq/units_sheet.csv";
+    const std::string towersFile = "nq/towers_sheet.csv";
+    const std::string ammoFile = "nq/ammo_sheet.csv";
     const std::string level = data->Read(levelFile);
     const std::string units = data->Read(unitsFile);
+    const std::string towersSheet = data->Read(towersFile);
+    const std::string ammo = data->Read(ammoFile);
+    // The towers the player builds named by the unlocks, as the shipped unlocks name them.
+    Unlock(std::to_string(towers::kCannon) + "," + std::to_string(towers::kArrow) + "," +
+           std::to_string(towers::kMagic) + "," + std::to_string(towers::kBank));
     const auto release = [this](const wchar_t* name) {
         Hud()->targets = {{name, -1, {0, 0, 100, 100}}};
         gametest::Tap(*map, 50, 50);
@@ -100,6 +107,14 @@ TEST_F(LevelStartTest, EveryWayIntoADamagedLevelLeavesTheBattleWholeBehindTheLev
                  data->Write(file, level.substr(0, level.size() / 2));
          }},
         {"the units sheet cut to 300 bytes", [&] { data->Write(unitsFile, units.substr(0, 300)); }},
+        // Whole rows all: only the towers the unlocks name tell it.
+        {"the towers sheet cut before its magic towers",
+         [&] {
+             data->Write(towersFile,
+                         towersSheet.substr(0, towersSheet.find("\n" + std::to_string(towers::kMagic) + ";") + 1));
+         }},
+        {"the ammo sheet emptied", [&] { data->Write(ammoFile, ""); }},
+        {"the ammo sheet cut to its header", [&] { data->Write(ammoFile, ammo.substr(0, ammo.find('\n') + 1)); }},
     };
     NQTower* tower = BuildOn(kOpenSpot, towers::kArrow);
     ASSERT_NE(tower, nullptr);
@@ -111,6 +126,8 @@ TEST_F(LevelStartTest, EveryWayIntoADamagedLevelLeavesTheBattleWholeBehindTheLev
             data->Write(levelFile, level);
             data->Write(nextLevelFile, level);
             data->Write(unitsFile, units);
+            data->Write(towersFile, towersSheet);
+            data->Write(ammoFile, ammo);
             damage.apply();
             map->mScreenState = way.state;
             map->mLevel = 0;
@@ -135,18 +152,22 @@ TEST_F(LevelStartTest, EveryWayIntoADamagedLevelLeavesTheBattleWholeBehindTheLev
             EXPECT_EQ(map->mWaveManager->mWaves.size(), waves);
             EXPECT_EQ(map->mPoints->size(), points);
             EXPECT_NE(map->mUnitDatabase->FindProto(gametest::units::kTank), nullptr);
+            EXPECT_NE(map->mUnitDatabase->FindProto(towers::kMagic), nullptr);
             EXPECT_EQ(Economy().mGems, gems);
             EXPECT_EQ(profiles->FileText(), profilesBefore);
         }
 
     // The data whole again, the same ways start the level.
     data->Write(unitsFile, units);
+    data->Write(towersFile, towersSheet);
+    data->Write(ammoFile, ammo);
     for (const std::string& file : {levelFile, nextLevelFile})
         data->Write(file, level);
     map->mScreenState = screen::kIngameMenu;
+    // Unlocked all at once again: the named ones would be announced first.
+    Unlock("-1");
     map->OnResultCommand(L"restart");
     EXPECT_EQ(map->mScreenState, screen::kPlaying);
     EXPECT_TRUE(map->mTowers.empty());
 }
 } // namespace
-
