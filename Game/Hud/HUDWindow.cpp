@@ -109,7 +109,7 @@ void HUDWindow::LoadImageFrames(file::ImageContainer* container)
         if (!info)
             continue;
         NQFrameEntry* frame = MakeFrame<NQFrameEntry>(*info, info->name);
-        frame->mPicture = LoadLayerPicture(info->name, container);
+        frame->mPicture = LoadListedLayerPicture(info->name, container);
         mImages.push_back(frame);
     }
 }
@@ -145,7 +145,8 @@ void HUDWindow::LoadButtonFrames(file::ImageContainer* container)
         if (!info)
             continue;
         NQButtonFrame* button = MakeFrame<NQButtonFrame>(*info, base::GetBaseName(info->name));
-        button->mPicture = LoadLayerPicture(info->name, container);
+        // A marker is a bare hit area.
+        button->mPicture = LoadListedLayerPicture(info->name, container);
         mButtons.push_back(button);
     }
 }

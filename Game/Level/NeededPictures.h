@@ -27,13 +27,17 @@ struct NeededPicture
     // For a layer list: the layered image is a ground, to be drawn whole. It
     // must open, and its top level hold a picture.
     bool ground = false;
+    // For a layer: the game draws it as a picture, so a mark as a marker (no
+    // picture) is damage; otherwise a marker is a point, and not drawn.
+    bool drawn = false;
 };
 
 // What every battle draws: the sprite sets of the units, the towers and the
 // battle HUD's parts, the sets the sheets name (the ammunition's), and the
 // spells' buttons.
 std::vector<NeededPicture> PlayPictures(const NQUnitDatabase* units, const NQSpellTable* spells);
-// A level's own scenery: its picture folder, a ground, and every layer of it.
+// A level's own scenery: its picture folder, a ground, and every layer of it,
+// those of its top level drawn.
 std::vector<NeededPicture> SceneryPictures(const std::wstring& folder);
 
 // The file of the first layer list that could not be read (or of a ground

@@ -84,10 +84,27 @@ void WriteRequiredData(const DataRoot& data)
             data.Write(path, rows);
 }
 
+namespace
+{
+// Whether a screen reads the named layer as a place (a text's, a button's) and
+// not as a picture it draws.
+bool IsPlaceLayer(const std::string& name)
+{
+    const auto endsWith = [&name](const std::string& end) {
+        return name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+    };
+    return name.rfind("text/", 0) == 0 || endsWith("/pos") || endsWith("/label");
+}
+} // namespace
+
 std::vector<FixtureLayer> WithNeededLayers(const std::string& layout, std::vector<FixtureLayer> layers)
 {
-    for (const std::wstring& name : NeededScreenLayers(base::Utf8ToWide(layout)))
-        layers.push_back({.name = base::WideToUtf8(name), .picture = false});
+    // The pictures clear, so that they change no pixel a test looks at.
+    for (const std::wstring& wide : NeededScreenLayers(base::Utf8ToWide(layout)))
+    {
+        const std::string name = base::WideToUtf8(wide);
+        layers.push_back({.name = name, .argb = 0, .picture = !IsPlaceLayer(name)});
+    }
     return layers;
 }
 
