@@ -109,6 +109,7 @@ void HUDWindow::LoadImageFrames(file::ImageContainer* container)
         if (!info)
             continue;
         NQFrameEntry* frame = MakeFrame<NQFrameEntry>(*info, info->name);
+        // A marker is a place the screen's code may name.
         frame->mPicture = LoadListedLayerPicture(info->name, container);
         mImages.push_back(frame);
     }
