@@ -88,6 +88,10 @@ public:
     // A data file a screen cannot be drawn without is damaged; a game tells
     // the player. Logged only here.
     virtual void ReportDamagedData(const std::wstring& name);
+    // A start this machine held back past what it may wait, the named file
+    // costing the most: nothing is damaged, the start took too long; a game
+    // tells the player. Logged only here.
+    virtual void ReportSlowStart(const std::wstring& costliest);
 
     // Input, already in logical coordinates.
     HVResultEnum OnMouseDown(const input::Point& position, int button) override;

@@ -13,6 +13,11 @@ void GameApplication::ReportDamagedData(const std::wstring& name)
     HV_LOG(L"Damaged data: %s\n") % name;
 }
 
+void GameApplication::ReportSlowStart(const std::wstring& costliest)
+{
+    HV_LOG(L"Slow start: %s\n") % costliest;
+}
+
 render::Image* GameApplication::LoadImage(const std::wstring& name, file::ImageContainer* container)
 {
     render::Image* image = nullptr;

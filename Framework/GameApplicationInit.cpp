@@ -67,6 +67,8 @@ HVResultEnum GameApplication::Init()
         // Told as damaged data are, so the window does not just close.
         if (!mRender->mDamagedInstall.empty())
             ReportDamagedData(mRender->mDamagedInstall);
+        else if (!mRender->mSlowInstall.empty())
+            ReportSlowStart(mRender->mSlowInstall);
         return result;
     }
     result = CreateRenderTarget(settings);

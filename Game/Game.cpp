@@ -327,9 +327,15 @@ HVResultEnum Game::StopOnSlowStart()
     // One message a run, as for damage; a closed start says nothing.
     if (mStartAbandoned || mDamagedDataReported || !mStartBudget)
         return HV_FAIL;
-    mDamagedDataReported = true;
     HV_LOG(L"The start's pictures: %s.\n") % mStartBudget->Describe();
-    const std::wstring costliest = file::PlayerFileName(mStartBudget->GetCostliest());
+    return StopOnSlowStart(file::PlayerFileName(mStartBudget->GetCostliest()));
+}
+
+HVResultEnum Game::StopOnSlowStart(const std::wstring& costliest)
+{
+    if (mStartAbandoned || mDamagedDataReported)
+        return HV_FAIL;
+    mDamagedDataReported = true;
     return StopWithMessage([&costliest](const std::wstring& folder) { return SlowStartMessage(costliest, folder); });
 }
 
@@ -349,6 +355,11 @@ HVResultEnum Game::StopWithMessage(const std::function<std::wstring(const std::w
 void Game::ReportDamagedData(const std::wstring& name)
 {
     StopOnDamagedData(name);
+}
+
+void Game::ReportSlowStart(const std::wstring& costliest)
+{
+    StopOnSlowStart(costliest);
 }
 
 HVResultEnum Game::UpdateGame(float)

@@ -102,6 +102,9 @@ public:
     // A file a screen cannot be drawn without is damaged: the player is told
     // and the game stops; only the first report of a run is shown.
     void ReportDamagedData(const std::wstring& name) override;
+    // A start held back past its wait: told as StopOnSlowStart tells it,
+    // naming what cost the most.
+    void ReportSlowStart(const std::wstring& costliest) override;
 
     render::Image* mLeftSide = nullptr;
     render::Image* mRightSide = nullptr;
@@ -131,6 +134,7 @@ private:
     // the most (the log, and a message box), then stops the game with exit
     // code 1. Nothing of it is damage.
     HVResultEnum StopOnSlowStart();
+    HVResultEnum StopOnSlowStart(const std::wstring& costliest);
     // The message box of a stop, with the data folder the message ends with.
     HVResultEnum StopWithMessage(const std::function<std::wstring(const std::wstring& folder)>& message);
 

@@ -32,7 +32,7 @@ Render::~Render()
 HVResultEnum Render::InitRender(app::Window*, const RenderInitParam& param)
 {
     const auto shadersFailed = [this](HVResultEnum result) {
-        mDamagedInstall = ShaderCompilerName();
+        (mShaderCompileHeldBack ? mSlowInstall : mDamagedInstall) = ShaderCompilerName();
         return result;
     };
     ShaderImpl* impl = nullptr;

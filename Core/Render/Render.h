@@ -221,6 +221,12 @@ public:
     // compile on any whole install, so the install lacks what compiles them
     // (ShaderCompilerName). Empty otherwise.
     std::wstring mDamagedInstall;
+    // Set by InitRender instead when the compiler judged nothing, the machine
+    // having held it back past the wait or ended it: the install may be
+    // whole, the start took too long. Names the compiler as mDamagedInstall does.
+    std::wstring mSlowInstall;
+    // Set by the back end when a compile failed that way.
+    bool mShaderCompileHeldBack = false;
     // Counted by the back end's reset; read through GetResetCount.
     uint32_t mResetCount = 0;
     PictureDecodePool* mDecodePool = nullptr;

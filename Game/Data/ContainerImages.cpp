@@ -18,25 +18,27 @@ render::Image* LoadGamePicture(const std::wstring& name, file::ImageContainer* c
     return application->LoadImage(name, container);
 }
 
-LayerPictureFile FindLayerPictureFile(file::ImageContainer& container, const base::ImageInfo& layer)
+LayerPictureFile FindLayerPictureFile(file::ImageContainer& container, const base::ImageInfo& layer, bool drawn)
 {
+    // The mark is what is wrong: the list is named.
     if (!layer.hasImage)
-        return {};
+        return drawn ? LayerPictureFile{container.ListFileName(),
+                                        L"layer " + layer.name + L" is a marker, with no picture, where one is drawn"}
+                     : LayerPictureFile{};
     if (layer.fromAtlas)
-        return {file::PlayerFileName(layer.atlasName), false};
+        return {file::PlayerFileName(layer.atlasName), {}};
     if (layer.documentLayer)
-        return {container.ListFileName(), false};
+        return {container.ListFileName(), {}};
     if (std::wstring name = container.LayerFileName(layer.name); !name.empty())
-        return {std::move(name), false};
-    return {container.CallerLayerPath(layer.name), true};
+        return {std::move(name), {}};
+    return {container.CallerLayerPath(layer.name), file::kMissingFile};
 }
 
 render::Image* LoadLayerPicture(const std::wstring& layer, file::ImageContainer* container)
 {
+    const base::ImageInfo* info = container ? container->LookUpLayer(layer) : nullptr;
     // A marker's picture is looked for nowhere: it has none.
-    if (const base::ImageInfo* info = container ? container->LookUpLayer(layer) : nullptr; info && !info->hasImage)
-        return nullptr;
-    render::Image* picture = LoadGamePicture(layer, container);
+    render::Image* picture = info && !info->hasImage ? nullptr : LoadGamePicture(layer, container);
     if (picture || !container)
         return picture;
     // No renderer: nothing was asked of the file. A load given up (the
@@ -51,16 +53,22 @@ render::Image* LoadLayerPicture(const std::wstring& layer, file::ImageContainer*
         application->ReportDamagedData(container->GetRootPath() + layer);
         return nullptr;
     }
-    const base::ImageInfo* info = container->LookUpLayer(layer);
     if (!info)
         return nullptr; // no layer of the name: the caller's to say
-    const LayerPictureFile found = FindLayerPictureFile(*container, *info);
-    if (found.missing)
-        file::LogDamagedDataFile(found.file, file::kMissingFile);
+    const LayerPictureFile found = FindLayerPictureFile(*container, *info, true);
+    if (!found.missing.empty())
+        file::LogDamagedDataFile(found.file, found.missing);
     else
         HV_LOG(L"Picture %s gives no picture\n") % found.file;
     application->ReportDamagedData(found.file);
     return nullptr;
+}
+
+render::Image* LoadListedLayerPicture(const std::wstring& layer, file::ImageContainer* container)
+{
+    if (const base::ImageInfo* info = container ? container->LookUpLayer(layer) : nullptr; info && !info->hasImage)
+        return nullptr;
+    return LoadLayerPicture(layer, container);
 }
 
 base::ImageInfo* FindContainerImage(file::ImageContainer* container, const std::wstring& name)

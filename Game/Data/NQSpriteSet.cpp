@@ -11,6 +11,8 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
+
 const char* const NQSpriteSet::kGroupNames[kGroupCount] = {
     "rotate", "f_00", "f_01", "f_02",  "f_03",    "f_04", "f_05",       "f_06", "f_07",  "f_08",
     "f_09",   "f_10", "f_11", "f_12",  "f_13",    "f_14", "f_15",       "blast", "idle", "shot",
@@ -19,6 +21,8 @@ const char* const NQSpriteSet::kGroupNames[kGroupCount] = {
 namespace
 {
 const wchar_t* const kDataPrefix = L"nq/";
+// The groups of points, no pictures by design.
+const wchar_t* const kPointGroups[] = {L"s_point", L"base_point", L"pivot"};
 
 std::wstring Utf8Attribute(const tinyxml2::XMLElement* element, const char* name)
 {
@@ -133,6 +137,16 @@ std::vector<std::wstring> NQSpriteSet::FrameLayers(file::ImageContainer& contain
         all.insert(all.end(), names.begin(), names.end());
     }
     return all;
+}
+
+bool NQSpriteSet::IsDrawnFrame(const std::wstring& prefix, const std::wstring& layer)
+{
+    const std::wstring inSet = prefix.empty() ? layer : layer.substr(std::min(layer.size(), prefix.size() + 1));
+    const size_t frame = inSet.rfind(L'/');
+    if (frame == std::wstring::npos)
+        return false; // the root group's
+    const std::wstring group = inSet.substr(0, frame);
+    return std::find(std::begin(kPointGroups), std::end(kPointGroups), group) == std::end(kPointGroups);
 }
 
 NQFrameEntry* NQSpriteSet::FindFrame(const std::wstring& group, const std::wstring& name)

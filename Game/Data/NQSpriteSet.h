@@ -46,6 +46,11 @@ public:
     void LoadFrames(file::ImageContainer* container, const std::wstring& prefix);
     // The layers LoadFrames loads, in its order.
     static std::vector<std::wstring> FrameLayers(file::ImageContainer& container, const std::wstring& prefix);
+    // Whether the game draws the layer of FrameLayers as a picture: one of
+    // an animation's groups. The point groups hold where a shot leaves and a
+    // tower stands; the root group holds points too (a unit's foot) beside
+    // still pictures.
+    static bool IsDrawnFrame(const std::wstring& prefix, const std::wstring& layer);
     // The first frame of the group whose full layer name equals name; null when none.
     NQFrameEntry* FindFrame(const std::wstring& group, const std::wstring& name);
     // The frames of a group; empty for an unknown name.

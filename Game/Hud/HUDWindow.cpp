@@ -110,7 +110,8 @@ void HUDWindow::LoadImageFrames(file::ImageContainer* container)
         if (!info)
             continue;
         NQFrameEntry* frame = MakeFrame<NQFrameEntry>(*info, info->name);
-        frame->mPicture = LoadLayerPicture(info->name, container);
+        // A marker is a place the screen's code may name.
+        frame->mPicture = LoadListedLayerPicture(info->name, container);
         mImages.push_back(frame);
     }
 }
@@ -146,7 +147,8 @@ void HUDWindow::LoadButtonFrames(file::ImageContainer* container)
         if (!info)
             continue;
         NQButtonFrame* button = MakeFrame<NQButtonFrame>(*info, base::GetBaseName(info->name));
-        button->mPicture = LoadLayerPicture(info->name, container);
+        // A marker is a bare hit area.
+        button->mPicture = LoadListedLayerPicture(info->name, container);
         mButtons.push_back(button);
     }
 }

@@ -364,7 +364,7 @@ void NQTutorial::ShowStep(NQTutorialStep* step)
         const base::ImageInfo* info = mHintPictures->FindLayer(name);
         if (!info)
             continue;
-        if (render::Image* picture = LoadLayerPicture(info->name, mHintPictures))
+        if (render::Image* picture = LoadListedLayerPicture(info->name, mHintPictures))
         {
             auto* image = new layer::ImageLayer(picture, true);
             image->SetPosition(info->x, info->y, 0.0f);

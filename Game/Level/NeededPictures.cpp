@@ -62,7 +62,7 @@ void AddSpriteSetFolder(const std::wstring& folder, std::vector<NeededPicture>& 
     sheet->ListGroups(std::wstring(), groups, false);
     for (const std::wstring& group : groups)
         for (const std::wstring& layer : NQSpriteSet::FrameLayers(*sheet, group))
-            needed.push_back({folder, layer, FramesOf(folder, layer)});
+            needed.push_back({folder, layer, FramesOf(folder, layer), false, NQSpriteSet::IsDrawnFrame(group, layer)});
 }
 
 // A set a sheet row names: its layered image's frames and its own picture. A
@@ -74,7 +74,8 @@ void AddSheetSpriteSet(const NQSpriteSet& set, std::vector<NeededPicture>& neede
         {
             AddLayerList(set.mPath, needed);
             for (const std::wstring& layer : NQSpriteSet::FrameLayers(*image, std::wstring()))
-                needed.push_back({set.mPath, layer, FramesOf(set.mPath, layer)});
+                needed.push_back(
+                    {set.mPath, layer, FramesOf(set.mPath, layer), false, NQSpriteSet::IsDrawnFrame(std::wstring(), layer)});
         }
     const bool folderGroup = !set.mHasLayeredImage && set.mPicturePath == set.mPath;
     if (!folderGroup && set.mPicturePath != kNoSheetPicture)
@@ -93,12 +94,12 @@ LayerPictureFile PictureFile(const NeededPicture& picture, file::ImageContainer*
             picture.name, resource::ResourceTexture::GetExtensions(), resource::ResourceTexture::GetExtensionCount(),
             &found);
         const std::wstring extension = exists ? resource::ResourceTexture::GetExtensions()[found] : L"";
-        return {file::PlayerFileName(picture.name + extension), false};
+        return {file::PlayerFileName(picture.name + extension), {}};
     }
     const base::ImageInfo* layer = container->FindLayer(picture.name);
     if (!layer)
         return {};
-    return FindLayerPictureFile(*container, *layer);
+    return FindLayerPictureFile(*container, *layer, picture.drawn);
 }
 
 // Whether the layered image's top level holds a layer drawn from a picture:
@@ -204,9 +205,11 @@ std::vector<NeededPicture> SceneryPictures(const std::wstring& folder, file::Ima
     // top level ("../bg", "x/bg") would otherwise go undrawn unsaid.
     std::vector<std::wstring> layers;
     scenery->ListLayers(std::wstring(), true, layers, false);
+    // The level draws each layer of the top level as a picture; those of
+    // groups are its points (the effects' anchors).
     for (const std::wstring& layer : layers)
     {
-        needed.push_back({folder, layer, std::wstring()});
+        needed.push_back({folder, layer, std::wstring(), false, layer.find(L'/') == std::wstring::npos});
         needed.back().read = scenery;
     }
     return needed;
@@ -220,7 +223,7 @@ std::wstring FindUndrawnPicture(const std::vector<NeededPicture>& pictures, Chec
         return std::wstring();
     std::map<std::wstring, std::unique_ptr<file::ImageContainer>> containers;
     std::vector<FramesShown> groups;
-    const auto refuse = [&](const std::wstring& file, const wchar_t* why) {
+    const auto refuse = [&](const std::wstring& file, const std::wstring& why) {
         if (kept)
             kept->Release();
         // A load's spent budget left it unread: no damage of its own, and
@@ -261,8 +264,8 @@ std::wstring FindUndrawnPicture(const std::vector<NeededPicture>& pictures, Chec
             }
         }
         const auto [file, missing] = PictureFile(picture, container);
-        if (missing)
-            return refuse(file, file::kMissingFile);
+        if (!missing.empty())
+            return refuse(file, missing);
         if (file.empty())
             continue;
         // An animation counts whole, wherever its frames are cut from; a

@@ -32,6 +32,9 @@ struct NeededPicture
     // For a layer list: the layered image is a ground, to be drawn whole. It
     // must open, and its top level hold a picture.
     bool ground = false;
+    // For a layer: the game draws it as a picture, so a mark as a marker (no
+    // picture) is damage; otherwise a marker is a point, and not drawn.
+    bool drawn = false;
     // The layered image as its user read it (null: it did not open), judged
     // as read; unset, it is opened here by its name.
     std::optional<file::ImageContainer*> read = std::nullopt;
@@ -42,7 +45,8 @@ struct NeededPicture
 // spells' buttons.
 std::vector<NeededPicture> PlayPictures(const NQUnitDatabase* units, const NQSpellTable* spells);
 // A level's own scenery: its picture folder, a ground, and every layer of it,
-// as the level read its list (scenery; null when it did not open).
+// as the level read its list (scenery; null when it did not open), those of
+// its top level drawn.
 std::vector<NeededPicture> SceneryPictures(const std::wstring& folder, file::ImageContainer* scenery);
 
 // The file of the first layer list that could not be read (or of a ground

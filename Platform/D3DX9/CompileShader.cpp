@@ -19,12 +19,12 @@ LPD3DXBUFFER TextBuffer(const std::string& text)
 }
 
 // The engine drops failure messages, so they also go to standard error.
-HRESULT Fail(const std::string& messages, LPD3DXBUFFER* out)
+HRESULT Fail(const std::string& messages, LPD3DXBUFFER* out, HRESULT code = E_FAIL)
 {
     std::fprintf(stderr, "D3DXCompileShader failed:\n%s", messages.c_str());
     if (out)
         *out = TextBuffer(messages);
-    return E_FAIL;
+    return code;
 }
 
 // Every compile of the process goes through one cache into the compiler
@@ -78,8 +78,8 @@ HRESULT D3DXCompileShader(LPCSTR source, UINT length, const D3DXMACRO* defines,
 
     d3dx9::CompiledShader compiled = Compiler().Compile(text, function, stage);
     if (!compiled.ok)
-        return Fail(compiled.messages.empty() ? "error: compile failed\n" : compiled.messages,
-                    messages);
+        return Fail(compiled.messages.empty() ? "error: compile failed\n" : compiled.messages, messages,
+                    compiled.busy ? D3DXERR_COMPILERHELDBACK : E_FAIL);
     if (messages && !compiled.messages.empty())
         *messages = TextBuffer(compiled.messages);
     if (shader)

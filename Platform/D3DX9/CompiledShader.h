@@ -20,6 +20,10 @@ struct CompiledShader
     // not be started, ran out of time on a busy machine, was killed from
     // outside): not kept, so the next compile tries again.
     bool retry = false;
+    // Of those, one this machine caused (held back past the wait, ended by a
+    // signal not its own, short of processes or descriptors): the install
+    // may be whole.
+    bool busy = false;
 };
 
 } // namespace d3dx9

@@ -30,12 +30,18 @@ constexpr unsigned kBuildCost = 1;
 
 // The processor time a compile may use. Below the wall time, so that a text
 // the compiler hangs on uses it up first, and that verdict is kept; a compile
-// that reaches the wall time short of it was slowed by a busy machine.
+// that reaches the wall time short of it was held back by the machine.
 constexpr unsigned kCompilerCpuSeconds = 2 * kBuildCost;
+
+// How long one compile is waited for on the wall clock: a backstop only. The
+// verdict on a text is its processor time and memory; a compile that gets
+// none (a loaded machine, the compiler stopped) is waited for. At a load of
+// 48 on eight processors, compiles of 0.19 s of processor time took over 3 s.
+constexpr unsigned kCompilerWaitSeconds = 30 * kBuildCost;
 
 struct CompilerLimits
 {
-    std::chrono::milliseconds wallTime{3000 * kBuildCost};
+    std::chrono::milliseconds wallTime = std::chrono::seconds(kCompilerWaitSeconds);
     size_t residentBytes = size_t(512) << 20;
     unsigned processorSeconds = kCompilerCpuSeconds;
 };

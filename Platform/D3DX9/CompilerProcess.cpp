@@ -46,6 +46,22 @@ CompiledShader RunFailure(const std::string& why)
     return out;
 }
 
+// Says nothing of the text nor of the install: this machine held the
+// compiler back or ended it.
+CompiledShader BusyFailure(const std::string& why)
+{
+    CompiledShader out = RunFailure(why);
+    out.busy = true;
+    return out;
+}
+
+// Errors of a start that a whole install gets on a machine short of
+// processes, descriptors or memory.
+bool IsShortage(int error)
+{
+    return error == EAGAIN || error == ENOMEM || error == EMFILE || error == ENFILE;
+}
+
 // The most memory the process has held since its program started (its
 // VmHWM); 0 once it has ended, or when it cannot be read. A look catches a
 // peak it came too late for, as long as the process still runs.
@@ -179,7 +195,7 @@ CompiledShader SignalFailure(int signal, const rusage& usage, size_t peakBytes, 
         return Failure("the shader compiler crashed on this text (" + SignalName(signal) + ")");
     char spent[32];
     std::snprintf(spent, sizeof spent, "%.2f", cpu);
-    return RunFailure("the shader compiler was ended from outside (" + SignalName(signal) + ") after " + spent +
+    return BusyFailure("the shader compiler was ended from outside (" + SignalName(signal) + ") after " + spent +
                       " s of processor time at " + std::to_string(peakBytes >> 20) +
                       " MiB, within its own limits; the system may be short of memory");
 }
@@ -220,10 +236,10 @@ CompiledShader CompilerProcess::Compile(const std::string& source, const std::st
         return RunFailure("the shader compiler " + program_ + " is refused: not an absolute path");
     int input[2], output[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0)
-        return RunFailure(std::string("no channel to the shader compiler: ") + std::strerror(errno));
+        return BusyFailure(std::string("no channel to the shader compiler: ") + std::strerror(errno));
     Descriptor toChild{input[0]}, childInput{input[1]};
     if (pipe2(output, O_CLOEXEC) != 0)
-        return RunFailure(std::string("no channel from the shader compiler: ") + std::strerror(errno));
+        return BusyFailure(std::string("no channel from the shader compiler: ") + std::strerror(errno));
     Descriptor fromChild{output[0]}, childOutput{output[1]};
 
     int error = 0;
@@ -232,7 +248,11 @@ CompiledShader CompilerProcess::Compile(const std::string& source, const std::st
     childInput.Close();
     childOutput.Close();
     if (pid < 0)
-        return RunFailure("the shader compiler " + program_ + " could not be started: " + std::strerror(error));
+    {
+        const std::string why = "the shader compiler " + program_ + " could not be started: " + std::strerror(error);
+        // Missing or not runnable, the install lacks it.
+        return IsShortage(error) ? BusyFailure(why) : RunFailure(why);
+    }
     // Whatever program stands there is held to the processor time too; the
     // compiler also holds itself to it, in case this comes too late.
     const rlimit processor{limits_.processorSeconds, limits_.processorSeconds + 1};
@@ -323,12 +343,13 @@ CompiledShader CompilerProcess::Compile(const std::string& source, const std::st
     case Stop::Time:
     {
         // Its processor time used up as the wall time ran out: the text's
-        // verdict. Short of it, a busy machine held it back: tried again.
+        // verdict. Short of it, the machine held it back (busy, or the
+        // compiler stopped) past the wait: tried again.
         if (ending.known && ProcessorSeconds(ending.usage) >= double(limits_.processorSeconds))
             return ProcessorTimeUsedUp(limits_.processorSeconds);
         char spent[32];
         std::snprintf(spent, sizeof spent, "%.2f", ending.known ? ProcessorSeconds(ending.usage) : 0.0);
-        return RunFailure("the shader compiler took more than " + std::to_string(limits_.wallTime.count()) +
+        return BusyFailure("the shader compiler took more than " + std::to_string(limits_.wallTime.count()) +
                           " ms on this text with " + spent + " s of processor time: the machine is busy");
     }
     case Stop::Memory: return Failure(tooMuchMemory);
@@ -337,12 +358,12 @@ CompiledShader CompilerProcess::Compile(const std::string& source, const std::st
     }
     // Left by a failed wait, not by the child: its status would be our kill's.
     if (!ended)
-        return RunFailure("the shader compiler could not be watched");
+        return BusyFailure("the shader compiler could not be watched");
     const int status = ending.known ? ending.status : 0;
     if (WIFSIGNALED(status))
         return SignalFailure(WTERMSIG(status), ending.usage, childPeak, limits_.processorSeconds);
     if (!WIFEXITED(status))
-        return RunFailure("the shader compiler did not end");
+        return BusyFailure("the shader compiler did not end");
     if (WEXITSTATUS(status) == kCompilerOutOfMemoryExit)
         return Failure(tooMuchMemory);
     if (WEXITSTATUS(status) != 0)

@@ -70,6 +70,10 @@ struct D3DXCONSTANT_DESC
 
 #define D3DXSHADER_DEBUG (1u << 0)
 
+// Ours, not D3DX's: the compiler runs in a process of its own, and this
+// machine held it back past the wait or ended it. The text was not judged.
+#define D3DXERR_COMPILERHELDBACK HV_D3DERR(2920)
+
 struct ID3DXBuffer : IUnknown
 {
     virtual void* GetBufferPointer() = 0;
@@ -91,7 +95,9 @@ typedef ID3DXBuffer* LPD3DXBUFFER;
 typedef ID3DXConstantTable* LPD3DXCONSTANTTABLE;
 
 // Compiles DX9-style HLSL for the stage the profile names ("vs_...", "ps_...").
-// Needs no device. On failure: E_FAIL, messages, no code and no table.
+// Needs no device. On failure: E_FAIL (D3DXERR_COMPILERHELDBACK when the
+// machine kept the compiler from judging the text), messages, no code and no
+// table.
 HRESULT D3DXCompileShader(LPCSTR source, UINT length, const D3DXMACRO* defines,
                           LPD3DXINCLUDE include, LPCSTR function, LPCSTR profile, DWORD flags,
                           LPD3DXBUFFER* shader, LPD3DXBUFFER* messages,

@@ -431,9 +431,11 @@ TEST_F(GameAppTest, ALevelWhoseSceneryListCannotBeReadIsRefused)
 }
 
 // A layer the scenery draws whose picture is not found is damage, never a
-// marker: a marker is said by the data. A name of another case, one that
-// climbs out or runs through groups, a folder named but missing or empty, or
-// one of markers alone: each level is refused, the file named.
+// marker: a marker is said by the data, as a point in a group. A name of
+// another case, one that climbs out or runs through groups, a folder named but
+// missing or empty, one of markers alone, or a layer of its top level (all
+// drawn: the ground, a tree) marked a marker: each level is refused, the file
+// named.
 TEST_F(GameAppTest, ALevelWhoseSceneryLacksAPictureItNamesIsRefused)
 {
     using gametest::FixtureLayer;
@@ -447,6 +449,7 @@ TEST_F(GameAppTest, ALevelWhoseSceneryLacksAPictureItNamesIsRefused)
     };
     const FixtureLayer tree = {"tree", 10, 10, 8, 8};
     const FixtureLayer spot = {.name = "spot", .picture = false};
+    const FixtureLayer groupSpot = {.name = "spots/0", .picture = false};
     const FixtureLayer anchor = {.name = "fx/0", .picture = false};
     struct Case
     {
@@ -455,7 +458,13 @@ TEST_F(GameAppTest, ALevelWhoseSceneryLacksAPictureItNamesIsRefused)
         std::wstring named; // empty: the level opens
     };
     const Case cases[] = {
-        {"whole, markers beside its pictures", relisted({{"back", 0, 0, 64, 48}, tree, spot, anchor}), L""},
+        {"whole, markers beside its pictures", relisted({{"back", 0, 0, 64, 48}, tree, groupSpot, anchor}), L""},
+        {"its ground marked a marker", relisted({{.name = "back", .w = 64, .h = 48, .picture = false}, tree}),
+         wide + L"/layers.xml"},
+        {"a tree marked a marker", relisted({{"back", 0, 0, 64, 48}, {.name = "^tree", .picture = false}}),
+         wide + L"/layers.xml"},
+        {"a marker beside its pictures, drawn as they are", relisted({{"back", 0, 0, 64, 48}, tree, spot}),
+         wide + L"/layers.xml"},
         {"its ground named in another case", relisted({{"Back", 0, 0, 64, 48}, tree}), wide + L"/Back"},
         {"its ground named out of the folder and back", relisted({{"../meadow/back", 0, 0, 64, 48}, tree}),
          wide + L"/../meadow/back"},
@@ -516,7 +525,8 @@ TEST_F(GameAppTest, ASceneryPictureRemovedBetweenTwoPlaysRefusesTheLevel)
 
 // A frame of a sprite set the battle draws whose picture is missing, or
 // whose layer names it in another case, stops the start naming it; a marker
-// said by the data does not.
+// said by the data does not, unless it stands in an animation the battle
+// draws: then its list is named.
 TEST_F(GameAppTest, ASpriteSetsFrameWithoutItsPictureIsNamedAtTheStart)
 {
     const std::string set = "nq/data/ui_parts";
@@ -525,12 +535,14 @@ TEST_F(GameAppTest, ASpriteSetsFrameWithoutItsPictureIsNamedAtTheStart)
         const char* what;
         std::function<void(const gametest::DataRoot&)> damage;
         std::wstring named; // empty: the game starts
+        const wchar_t* logged = L" is missing";
     };
     const Case cases[] = {
         {"a marker beside the frames",
          [&set](const gametest::DataRoot& data) {
              std::vector<gametest::FixtureLayer> layers = gametest::UiPartsLayers();
              layers.push_back({.name = "shadows/s_point", .picture = false});
+             layers.push_back({.name = "mob_dot/s_point/0", .picture = false});
              data.Write(set + "/layers.xml", gametest::LayersXml(layers));
          },
          L""},
@@ -546,6 +558,14 @@ TEST_F(GameAppTest, ASpriteSetsFrameWithoutItsPictureIsNamedAtTheStart)
              data.Write(set + "/layers.xml", gametest::LayersXml(layers));
          },
          L"nq/data/ui_parts/shadows/Wywern_shadow"},
+        {"an animation's frame marked a marker",
+         [&set](const gametest::DataRoot& data) {
+             std::vector<gametest::FixtureLayer> layers = gametest::UiPartsLayers();
+             layers.push_back({"mob_dot/idle/0", 0, 0, 8, 8});
+             layers.push_back({.name = "mob_dot/idle/1", .w = 8, .h = 8, .picture = false});
+             data.WriteLayeredImage(set, layers);
+         },
+         L"nq/data/ui_parts/layers.xml", L" is damaged: layer mob_dot/idle/1 is a marker"},
     };
     for (const Case& c : cases)
     {
@@ -561,7 +581,7 @@ TEST_F(GameAppTest, ASpriteSetsFrameWithoutItsPictureIsNamedAtTheStart)
             continue;
         EXPECT_NE(boxes[0].find(L"damaged or incomplete: " + c.named + L"."), std::wstring::npos)
             << std::string(boxes[0].begin(), boxes[0].end());
-        EXPECT_EQ(hvtest::CountLogLinesWith(c.named + L" is missing"), 1);
+        EXPECT_EQ(hvtest::CountLogLinesWith(c.named + c.logged), 1);
     }
 }
 

@@ -146,6 +146,24 @@ TEST(GameProgram, DamagedDataIsNamedAndTheProgramExitsWithOne)
     }
 }
 
+// The program in a folder of its own, found there through /proc/self/exe,
+// beside a shader compiler that is the shell script given (none for null);
+// its path.
+std::filesystem::path InstallBesideCompiler(const hvtest::TempFolder& install, const char* script)
+{
+    const std::filesystem::path program = install.Folder() / "BramblecoatWars";
+    std::error_code linked;
+    std::filesystem::create_hard_link(GAME_PROGRAM, program, linked);
+    if (linked)
+        std::filesystem::copy_file(GAME_PROGRAM, program);
+    if (script)
+    {
+        install.Write("hv_shader_compiler", std::string("#!/bin/sh\n") + script + "\n");
+        std::filesystem::permissions(install.Folder() / "hv_shader_compiler", std::filesystem::perms::owner_all);
+    }
+    return program;
+}
+
 // The program beside a shader compiler that is missing or broken: its own
 // shaders do not compile, and the player is told the install is damaged,
 // the compiler named, as damaged data are told; the program exits with 1.
@@ -165,21 +183,64 @@ TEST(GameProgram, AMissingOrBrokenShaderCompilerIsNamed)
         gametest::DataRoot data;
         gametest::WriteGameContent(data);
         gametest::WriteRequiredData(data);
-        // The program in a folder of its own, found there through /proc/self/exe.
-        const std::filesystem::path program = install.Folder() / "BramblecoatWars";
-        std::error_code linked;
-        std::filesystem::create_hard_link(GAME_PROGRAM, program, linked);
-        if (linked)
-            std::filesystem::copy_file(GAME_PROGRAM, program);
+        const std::filesystem::path program = InstallBesideCompiler(install, c.script);
         const std::filesystem::path compiler = std::filesystem::canonical(install.Folder()) / "hv_shader_compiler";
-        if (c.script)
-        {
-            install.Write("hv_shader_compiler", std::string("#!/bin/sh\n") + c.script + "\n");
-            std::filesystem::permissions(compiler, std::filesystem::perms::owner_all);
-        }
 
         const std::string log = LogOfADamagedDataStop(program.string(), data, user);
         EXPECT_NE(log.find(DamagedDataLine(compiler.string())), std::string::npos) << log;
+    }
+}
+
+// A shader compiler the machine holds back judges nothing: one stopped for
+// longer than any compile takes is waited for and the game starts; one the
+// machine ends (a signal not the compiler's own) tells the player the start
+// took too long, never that the data are damaged.
+TEST(GameProgram, AShaderCompilerTheMachineHoldsBackIsNoDamage)
+{
+    // Longer than any compile of the engine's shaders, however busy the machine.
+    constexpr auto kHeld = std::chrono::seconds(5);
+    const std::string realCompiler = (std::filesystem::path(GAME_PROGRAM).parent_path() / "hv_shader_compiler").string();
+    for (const bool letGo : {true, false})
+    {
+        SCOPED_TRACE(letGo ? "stopped at its first compile, then let go" : "ended from outside");
+        hvtest::TempFolder user, install;
+        const hvtest::ScopedEnv userEnv("XDG_DATA_HOME", user.Folder().string());
+        gametest::DataRoot data;
+        gametest::WriteGameContent(data);
+        gametest::WriteRequiredData(data);
+        user.Write(kProfilesFile, kWindowedProfile);
+        // The stopped compiler's id, written as it stops.
+        const std::string held = install.File("held");
+        const std::string script = letGo ? "[ -e " + held + " ] || { echo $$ >" + held + "; kill -STOP $$; }; exec '" +
+                                               realCompiler + "' \"$@\""
+                                         : "cat >/dev/null; kill -TERM $$";
+        const std::filesystem::path program = InstallBesideCompiler(install, script.c_str());
+        const std::filesystem::path logFile = user.Folder() / "Brenik/BramblecoatWars/log.html";
+        if (!letGo)
+        {
+            const std::string log = LogOfADamagedDataStop(program.string(), data, user);
+            EXPECT_NE(log.find("The game took too long to start"), std::string::npos) << log;
+            EXPECT_NE(log.find("on a less busy computer"), std::string::npos) << log;
+            EXPECT_EQ(log.find("damaged or incomplete"), std::string::npos) << log;
+            continue;
+        }
+        const pid_t child = hvtest::Spawn(program.string(), {"--data_path", data.Folder().Folder().string()});
+        ASSERT_GT(child, 0);
+        if (hvtest::Eventually([&] { return install.Has("held") && !install.Read("held").empty(); }))
+        {
+            std::this_thread::sleep_for(kHeld);
+            kill(pid_t(std::stol(install.Read("held"))), SIGCONT);
+        }
+        else
+            ADD_FAILURE() << "the compiler was never started";
+        const bool started =
+            hvtest::Eventually([&] { return ReadText(logFile).find("The start's pictures:") != std::string::npos; });
+        EXPECT_TRUE(started) << ReadText(logFile);
+        kill(child, SIGTERM);
+        int status = 0;
+        ASSERT_TRUE(EndsByItself(child, status));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        EXPECT_EQ(ReadText(logFile).find("damaged or incomplete"), std::string::npos) << ReadText(logFile);
     }
 }
 

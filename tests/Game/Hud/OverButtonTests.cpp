@@ -4,10 +4,12 @@
 #include "Core/Render/DrawTextParam.h"
 #include "Core/Render/Graphics.h"
 #include "Game/Data/NQFrameEntry.h"
+#include "Game/Game.h"
 #include "Game/GameWindow.h"
 #include "Game/Hud/HUDButtonOver.h"
 #include "Game/Hud/HUDWindow.h"
 #include "Game/Hud/OverButtons.h"
+#include "support/LogCapture.h"
 
 #include "Core/Base/DeleteAll.h"
 
@@ -100,6 +102,47 @@ TEST_F(OverButtonTest, AnUnopenableLayoutGivesNoButtons)
     EXPECT_TRUE(window.buttons.empty());
     EXPECT_TRUE(window.mImages.empty());
 }
+
+// A button's frame is drawn as a picture: marked a marker in its list, it is
+// told as a missing picture is, the list named, and the game stops; the
+// button's place and label are markers by design and tell nothing.
+struct MarkedLayerCase
+{
+    const char* layer; // marked a marker; empty: the layout as it is
+    bool damaged;
+};
+
+class MarkedOverLayerTest : public OverButtonTest, public testing::WithParamInterface<MarkedLayerCase>
+{
+};
+
+TEST_P(MarkedOverLayerTest, AFrameMarkedIsToldAsDamage)
+{
+    const std::string marked = GetParam().layer;
+    std::vector<FixtureLayer> layers = MenuLayers();
+    for (FixtureLayer& layer : layers)
+        if (layer.name == marked)
+            layer.picture = false;
+    WriteLayout("ui/menu", layers);
+    hvtest::CaptureLog();
+    OverWindow window;
+    overbuttons::LoadOverLayout(window, window.buttons, L"ui/menu");
+    EXPECT_EQ(GetGame()->mStopRequested, GetParam().damaged);
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"The game's data are damaged or incomplete: ui/menu/layers.xml."),
+              GetParam().damaged ? 1 : 0);
+    // Logged by each button drawn with it; told once.
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"layer " + std::wstring(marked.begin(), marked.end()) + L" is a marker") > 0,
+              GetParam().damaged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MarkedOverLayerTest,
+                         testing::Values(MarkedLayerCase{"", false}, MarkedLayerCase{"button/b2_normal", true},
+                                         MarkedLayerCase{"button/b1_over", true}),
+                         [](const testing::TestParamInfo<MarkedLayerCase>& info) {
+                             std::string name = *info.param.layer ? info.param.layer : "none";
+                             std::replace(name.begin(), name.end(), '/', '_');
+                             return name;
+                         });
 
 TEST_F(OverButtonTest, ClickTakesTheFirstButtonInListOrderWithOneSound)
 {

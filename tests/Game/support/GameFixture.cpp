@@ -86,14 +86,28 @@ void WriteRequiredData(const DataRoot& data)
             data.Write(path, rows);
 }
 
+namespace
+{
+// Whether a screen reads the named layer as a place (a text's, a button's) and
+// not as a picture it draws.
+bool IsPlaceLayer(const std::string& name)
+{
+    const auto endsWith = [&name](const std::string& end) {
+        return name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+    };
+    return name.rfind("text/", 0) == 0 || endsWith("/pos") || endsWith("/label");
+}
+} // namespace
+
 std::vector<FixtureLayer> WithNeededLayers(const std::string& layout, std::vector<FixtureLayer> layers)
 {
+    // The pictures clear, so that they change no pixel a test looks at.
     for (const std::wstring& wide : NeededScreenLayers(base::Utf8ToWide(layout)))
     {
         const std::string name = base::WideToUtf8(wide);
         // A layer of the list already stands for it: a layout names each once.
         if (std::none_of(layers.begin(), layers.end(), [&name](const FixtureLayer& l) { return l.name == name; }))
-            layers.push_back({.name = name, .picture = false});
+            layers.push_back({.name = name, .argb = 0, .picture = !IsPlaceLayer(name)});
     }
     return layers;
 }

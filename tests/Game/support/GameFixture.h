@@ -52,8 +52,8 @@ void WriteGameContent(const DataRoot& data, const GameContent& content = GameCon
 // root has none yet.
 void WriteRequiredData(const DataRoot& data);
 // The layers followed by every layer the code of the screens drawn from the
-// layout names that they lack (without pictures): what a fixture's own layout
-// needs to start.
+// layout names that they lack (places as markers, the others with clear
+// pictures): what a fixture's own layout needs to start.
 std::vector<FixtureLayer> WithNeededLayers(const std::string& layout, std::vector<FixtureLayer> layers);
 
 // One game run; usable outside gtest (the benchmark).

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -151,6 +152,7 @@ struct ProgramCase
     const char* script; // nullptr: no program at all
     const char* messagePart;
     bool kept; // the compiler's verdict on the text, or a run to try again
+    bool busy; // a run the machine held back or ended: the install may be whole
 };
 
 class CompilerProgramMisbehaves : public testing::TestWithParam<ProgramCase>
@@ -174,27 +176,30 @@ TEST_P(CompilerProgramMisbehaves, IsAFailedCompile)
     EXPECT_FALSE(compiled.ok);
     EXPECT_THAT(compiled.messages, HasSubstr(c.messagePart));
     EXPECT_EQ(compiled.retry, !c.kept) << compiled.messages;
+    EXPECT_EQ(compiled.busy, c.busy) << compiled.messages;
     EXPECT_LE(Clock::now() - start, limits.wallTime + kKillMargin);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CompilerProgramMisbehaves,
-    testing::Values(ProgramCase{"Missing", nullptr, "could not be started", false},
-                    ProgramCase{"WritesGarbage", "cat /dev/null; echo garbage", "reply is damaged", true},
-                    ProgramCase{"WritesForever", "exec yes", "reply is longer than any shader", true},
-                    ProgramCase{"SaysNothingAndSleeps", "exec sleep 30", "took more than 1000 ms", false},
+    testing::Values(ProgramCase{"Missing", nullptr, "could not be started", false, false},
+                    ProgramCase{"WritesGarbage", "cat /dev/null; echo garbage", "reply is damaged", true, false},
+                    ProgramCase{"WritesForever", "exec yes", "reply is longer than any shader", true, false},
+                    ProgramCase{"SaysNothingAndSleeps", "exec sleep 30", "took more than 1000 ms", false, true},
+                    // Stopped, it gets no processor time at all.
+                    ProgramCase{"StoppedPastTheWait", "cat >/dev/null; kill -STOP $$", "took more than 1000 ms", false, true},
                     // A whole reply, then the process never ends.
                     ProgramCase{"RepliesThenSleeps", "cat >/dev/null; printf 'HVSC1\\000\\000\\000\\000\\000\\000\\000\\000'; exec sleep 30 >&-",
-                                "took more than 1000 ms", false},
+                                "took more than 1000 ms", false, true},
                     // What it started holds the reply's pipe open: the reply is still whole.
                     ProgramCase{"LeavesAChildHoldingThePipe", "cat >/dev/null; sleep 300 & printf 'HVSC1\\000\\000\\000\\000\\004\\000\\000\\000oops'",
-                                "oops", true},
-                    ProgramCase{"ReadsNothingAndEnds", "exit 0", "reply is damaged", true},
-                    ProgramCase{"EndsWithAStatus", "cat >/dev/null; exit 7", "ended with status 7", true},
-                    ProgramCase{"KillsItself", "kill -SEGV $$", "crashed on this text (signal 11", true},
+                                "oops", true, false},
+                    ProgramCase{"ReadsNothingAndEnds", "exit 0", "reply is damaged", true, false},
+                    ProgramCase{"EndsWithAStatus", "cat >/dev/null; exit 7", "ended with status 7", true, false},
+                    ProgramCase{"KillsItself", "kill -SEGV $$", "crashed on this text (signal 11", true, false},
                     // The kernel's out-of-memory killer sends the same signal: no limit of its own was hit.
-                    ProgramCase{"KilledFromOutside", "cat >/dev/null; kill -KILL $$", "ended from outside (signal 9, Killed) after", false},
-                    ProgramCase{"TerminatedFromOutside", "cat >/dev/null; kill -TERM $$", "ended from outside (signal 15", false}),
+                    ProgramCase{"KilledFromOutside", "cat >/dev/null; kill -KILL $$", "ended from outside (signal 9, Killed) after", false, true},
+                    ProgramCase{"TerminatedFromOutside", "cat >/dev/null; kill -TERM $$", "ended from outside (signal 15", false, true}),
     [](const testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
 
 // The watch samples the compiler's memory; what it missed between two looks,
@@ -296,6 +301,31 @@ TEST(CompilerProcess, OnlyAProcessorTimeUsedUpIsKept)
         cache.Compile(hlsl::kGeomPs, "pixel_shader", d3d9::ShaderStage::Pixel);
         EXPECT_EQ(compiles, 1);
     }
+}
+
+// A compile that gets no processor time for a while (a loaded machine, the
+// compiler stopped) is waited for with the game's own limits: held longer
+// than any wall time a compile ever needs, it still compiles the text.
+TEST(CompilerProcess, ACompilerHeldWithoutProcessorTimeIsWaitedFor)
+{
+    constexpr auto kHeld = std::chrono::seconds(5);
+    hvtest::TempFolder folder;
+    const std::string pidFile = (folder.Folder() / "held").string();
+    const std::string program = WriteFakeCompiler(folder, "echo $$ >" + pidFile + "; kill -STOP $$; exec '" +
+                                                              d3dx9::CompilerProgramBesideThisOne() + "' \"$@\"");
+    std::thread holder([&] {
+        if (!hvtest::Eventually([&] { return folder.Has("held") && !folder.Read("held").empty(); }))
+            return;
+        const pid_t held = pid_t(std::stol(folder.Read("held")));
+        std::this_thread::sleep_for(kHeld);
+        kill(held, SIGCONT);
+    });
+    const auto start = Clock::now();
+    const d3dx9::CompiledShader compiled =
+        d3dx9::CompilerProcess(program, kLimits).Compile(hlsl::kEnemyPs, "pixel_shader", d3d9::ShaderStage::Pixel);
+    holder.join();
+    EXPECT_TRUE(compiled.ok) << compiled.messages;
+    EXPECT_GE(Clock::now() - start, kHeld);
 }
 
 // Whether the process has ended (gone, or a zombie not yet reaped).

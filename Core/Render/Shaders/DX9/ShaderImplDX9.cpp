@@ -87,6 +87,8 @@ HVResultEnum ShaderImplDX9::Compile(const std::string& source, const char* entry
         *code = nullptr;
         HV_LOG(L"Shader entry '%s' does not compile:\n%s\n").SetStyle(base::LogBlockStyle::Block()) %
             base::Utf8ToWide(entry) % text;
+        if (hr == D3DXERR_COMPILERHELDBACK)
+            mRenderDX9->mShaderCompileHeldBack = true;
         return HV_FAIL;
     }
     if (messages)
