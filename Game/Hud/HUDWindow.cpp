@@ -363,7 +363,7 @@ void HUDWindow::WatchChoices()
 {
     std::wstring choices = ShownChoices();
     if (mSeenChoices && *mSeenChoices != choices)
-        mArrival.MarkShownAgain();
+        mArrival.MarkChanged();
     mSeenChoices = std::move(choices);
 }
 

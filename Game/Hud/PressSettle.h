@@ -31,8 +31,9 @@ class Presses : public base::Singletone<Presses>
 public:
     void OnPress(float x, float y);
     // Whether the press being handled was made before something joined the
-    // screen at `shownAt`, or is the second tap of a double tap begun before.
-    bool HoldsBack(double shownAt) const;
+    // screen at `joinedAt`, or is the second tap of a double tap begun
+    // before it joined or was last replaced under the pointer (`changedAt`).
+    bool HoldsBack(double joinedAt, double changedAt) const;
     bool ForKey() const { return mKeyTaps > 0; }
 
 private:
@@ -58,8 +59,12 @@ class Arrival
 public:
     // Joins now; a later call keeps the first time.
     void MarkShown();
-    // What it shows was replaced now, under the pointer.
+    // Joins again now: back on the screen, new to the player.
     void MarkShownAgain();
+    // What it shows under the pointer (a price, a label, an action) was
+    // replaced now: a second tap meets something new. A press made before
+    // still acts: the same window stood there.
+    void MarkChanged();
     // For what the player was seeing before it joined.
     void MarkSettled();
     // Whether the press being handled, or a key, acts on it. Something never
@@ -68,5 +73,6 @@ public:
 
 private:
     std::optional<double> mShownAt;
+    std::optional<double> mChangedAt; // joined or replaced, the later
 };
 } // namespace presssettle

@@ -3,7 +3,9 @@
 #include "Platform/Win32/Clock.h"
 #include "Platform/Win32/Messages.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace doubletap
 {
@@ -29,9 +31,10 @@ double Now()
 Press At(float x, float y)
 {
     const double now = Now();
-    // Both on the performance counter: the age is exact, whatever the wrap.
-    const DWORD age = win32::LastReadMilliseconds() - static_cast<DWORD>(GetMessageTime());
-    return Press{now - double(age) / kMillisecondsPerSecond, x, y};
+    // Both on the performance counter, whatever the wrap; the message's time
+    // is rounded up, so a press read this millisecond is made now.
+    const auto age = static_cast<int32_t>(win32::LastReadMilliseconds() - static_cast<DWORD>(GetMessageTime()));
+    return Press{now - double(std::max(age, 0)) / kMillisecondsPerSecond, x, y};
 }
 
 bool IsSecondTap(const Press& first, const Press& second)

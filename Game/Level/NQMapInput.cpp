@@ -111,7 +111,7 @@ void ChooseOnRing(NQMap& map, int x, int y)
     ring->Close();
     // What the ring covered is seen again: the second tap of the double tap
     // that chose reaches nothing there.
-    map.mBattleArrival.MarkShownAgain();
+    map.mBattleArrival.MarkChanged();
 }
 
 // The ring goes for a press beside its items: a press on its own spot or

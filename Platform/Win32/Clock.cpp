@@ -43,10 +43,12 @@ BOOL QueryPerformanceCounter(LARGE_INTEGER* counter)
 
 namespace win32
 {
-DWORD LastReadMilliseconds()
+DWORD LastReadMilliseconds(bool roundUp)
 {
     constexpr LONGLONG kNanosecondsPerMillisecond = 1000000;
-    return static_cast<DWORD>(LastRead().load(std::memory_order_relaxed) / kNanosecondsPerMillisecond);
+    const LONGLONG last = LastRead().load(std::memory_order_relaxed);
+    const LONGLONG up = roundUp ? kNanosecondsPerMillisecond - 1 : 0;
+    return static_cast<DWORD>((last + up) / kNanosecondsPerMillisecond);
 }
 } // namespace win32
 

@@ -12,8 +12,9 @@ namespace win32
 {
 // The performance counter as last read, in milliseconds wrapping at 2^32,
 // without reading it again: the time stamped on the messages a pump reads,
-// for the frame reads the counter just before it pumps.
-DWORD LastReadMilliseconds();
+// for the frame reads the counter just before it pumps. Rounded up for a
+// time that must not come before the read.
+DWORD LastReadMilliseconds(bool roundUp = false);
 } // namespace win32
 
 namespace win32::testing

@@ -67,7 +67,8 @@ WPARAM MouseKeyFlags()
 // `ageMs`: how long before now the input was made.
 void PostEntry(QueuedMessage entry, uint32_t ageMs = 0)
 {
-    entry.msg.time = LastReadMilliseconds() - ageMs;
+    // Rounded up: a message is never older than its read.
+    entry.msg.time = LastReadMilliseconds(true) - ageMs;
     GetState().queue.push_back(std::move(entry));
 }
 
@@ -302,7 +303,7 @@ void FillMessage(MSG* out, HWND hwnd, UINT message, WPARAM wParam)
     out->hwnd = hwnd;
     out->message = message;
     out->wParam = wParam;
-    out->time = LastReadMilliseconds();
+    out->time = LastReadMilliseconds(true);
 }
 } // namespace
 

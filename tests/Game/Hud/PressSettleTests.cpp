@@ -111,6 +111,59 @@ TEST(PressSettleRuleTest, AWindowTakesEveryPressButTheSecondTapOfTheDoubleTapTha
     }
 }
 
+// A press made before the window joined, however late the game handles it,
+// acts on nothing there; what the window shows replaced under the pointer
+// holds only the second tap of a double tap begun before it, and a press
+// made before the change still acts (a counter ticking over a button).
+TEST(PressSettleRuleTest, AJoinHoldsEveryPressMadeBeforeAChangeOnlyTheSecondTap)
+{
+    const PressSettleTime settle(500);
+    HeldCounter clock;
+    constexpr double kLongAfter = 1.0;
+    enum class Mark
+    {
+        kJoinedAgain,
+        kChanged,
+    };
+    struct Case
+    {
+        const char* name;
+        Mark mark;
+        bool secondTap; // else a single press, made just before the mark
+        bool takes;
+    };
+    const Case cases[] = {
+        {"a press made before it joined again", Mark::kJoinedAgain, false, false},
+        {"a press made before it changed", Mark::kChanged, false, true},
+        {"the second tap after it joined again", Mark::kJoinedAgain, true, false},
+        {"the second tap after it changed", Mark::kChanged, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        presssettle::Arrival window;
+        window.MarkShown();
+        clock.Pass(kLongAfter);
+        presssettle::Presses::Instance()->OnPress(100.0f, 100.0f);
+        if (c.secondTap)
+        {
+            clock.Pass(0.1);
+            c.mark == Mark::kChanged ? window.MarkChanged() : window.MarkShownAgain();
+            clock.Pass(0.1);
+            presssettle::Presses::Instance()->OnPress(100.0f, 100.0f);
+        }
+        else
+        {
+            clock.Pass(0.1);
+            c.mark == Mark::kChanged ? window.MarkChanged() : window.MarkShownAgain();
+            clock.Pass(0.1); // handled later
+        }
+        EXPECT_EQ(window.Takes(false), c.takes);
+        clock.Pass(kLongAfter);
+        presssettle::Presses::Instance()->OnPress(400.0f, 400.0f); // far from the next case's
+    }
+}
+
 // A deliberate tap on another button of the pause menu acts however soon
 // after the menu appeared.
 TEST_F(WindowStackTest, ATapOnThePauseMenuActsSoonAfterItAppeared)
