@@ -87,9 +87,11 @@ void NoteX11Input(const SDL_Event& event)
         return;
     Pending& state = State();
     state.clock.Observe(time, event.syswm.timestamp);
-    const bool wheel = x.xbutton.button >= kFirstWheelButton && x.xbutton.button <= kLastWheelButton;
-    if ((x.type == ButtonPress || x.type == ButtonRelease) && !wheel)
-        state.buttonMadeTicks = state.clock.MadeTicks(time, event.syswm.timestamp);
+    if (x.type != ButtonPress && x.type != ButtonRelease)
+        return; // a move or a key: only matched the clocks
+    if (x.xbutton.button >= kFirstWheelButton && x.xbutton.button <= kLastWheelButton)
+        return;
+    state.buttonMadeTicks = state.clock.MadeTicks(time, event.syswm.timestamp);
 }
 
 std::optional<uint32_t> TakeX11ButtonMadeTicks()
