@@ -228,7 +228,7 @@ void TranslateButton(HWND hwnd, WindowImpl& w, const SDL_MouseButtonEvent& e)
 {
     // When the player made it: the server's word where it has one, else
     // when SDL read it. Taken for every button, so none is left for the next.
-    uint32_t made = TakeX11ButtonMadeTicks().value_or(e.timestamp);
+    uint32_t made = TakeX11ButtonMadeTicks(e).value_or(e.timestamp);
     if (static_cast<int32_t>(e.timestamp - made) < 0)
         made = e.timestamp;
     UINT base;

@@ -165,8 +165,11 @@ TEST(X11Window, APressReadAfterALongFrameKeepsTheTimeItWasMade)
         XSendEvent(other, ours, False, mask, &e);
         XSync(other, False);
     };
+    // A hand's move is several events, each read at once: the clocks are
+    // matched by what two in a row bear out.
     send(MotionNotify);
-    PumpFor(100); // read at once: the clocks are matched
+    send(MotionNotify);
+    PumpFor(100);
     constexpr Uint32 kLongFrameMs = 1000;
     send(ButtonPress);
     send(ButtonRelease);
