@@ -102,6 +102,8 @@ void NQSpriteSet::LoadFrames(file::ImageContainer* container, const std::wstring
     if (mContainer != container)
         delete mContainer;
     mContainer = container;
+    mListFile = container ? container->ListFileName() : std::wstring();
+    mMarkerFrames.clear();
     const std::wstring folder = prefix.empty() ? std::wstring() : prefix + L"/";
     for (const char* group : kGroupNames)
     {
@@ -121,6 +123,8 @@ void NQSpriteSet::LoadFrames(file::ImageContainer* container, const std::wstring
                 frame->mRect[2] = info->w;
                 frame->mRect[3] = info->h;
                 frame->mLayerIndex = info->index;
+                if (!info->hasImage)
+                    mMarkerFrames.insert(name);
             }
             frames.push_back(frame);
         }

@@ -3,6 +3,7 @@
 // The frames of one layered image sorted into the fixed list of named groups
 // (animation states, direction frames, marker points).
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ public:
     static bool IsDrawnFrame(const std::wstring& prefix, const std::wstring& layer);
     // The first frame of the group whose full layer name equals name; null when none.
     NQFrameEntry* FindFrame(const std::wstring& group, const std::wstring& name);
+    // Whether the frame of that full layer name was read from a layer its
+    // list marks a marker (a point: no picture by design).
+    bool IsMarkerFrame(const std::wstring& name) const { return mMarkerFrames.count(name) != 0; }
     // The frames of a group; empty for an unknown name.
     const FrameList& GetFrames(const std::string& group) const;
 
@@ -63,4 +67,8 @@ public:
     std::wstring mPicturePath;
     file::ImageContainer* mContainer = nullptr;
     FrameMap mFrames;
+    // The layer list the frames were read from, as the player has it; empty
+    // when none opened.
+    std::wstring mListFile;
+    std::set<std::wstring> mMarkerFrames;
 };
