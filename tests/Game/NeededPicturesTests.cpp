@@ -606,6 +606,32 @@ TEST_F(GameAppTest, ASpriteSetsFrameWithoutItsPictureIsNamedAtTheStart)
     }
 }
 
+// A rotating tower draws its directions from its set's root group: one of
+// them marked a marker is named at the start as an animation's frame is; a
+// tower that does not rotate keeps points there, and starts.
+TEST_F(GameAppTest, ARotatingTowersDirectionMarkedAMarkerIsNamedAtTheStart)
+{
+    for (const bool rotating : {true, false})
+    {
+        SCOPED_TRACE(rotating ? "rotating" : "still");
+        std::vector<std::wstring> boxes;
+        const bool started = StartFreshGame(run, boxes, [rotating](const gametest::DataRoot& data) {
+            data.Write("nq/towers_sheet.csv", std::string("id;parent;type;psd;rotating\n1;-1;1;towers/turret;") +
+                                                  (rotating ? "1" : "0") + "\n");
+            data.WriteLayeredImage("nq/towers/turret", {{"idle/0", 0, 0, 8, 8},
+                                                        {"d0", 0, 0, 8, 8},
+                                                        {.name = "d1", .w = 8, .h = 8, .picture = false}});
+        });
+        EXPECT_EQ(started, !rotating);
+        ASSERT_EQ(boxes.size(), rotating ? 1u : 0u);
+        if (!rotating)
+            continue;
+        EXPECT_NE(boxes[0].find(L"damaged or incomplete: nq/towers/turret/layers.xml."), std::wstring::npos)
+            << std::string(boxes[0].begin(), boxes[0].end());
+        EXPECT_EQ(hvtest::CountLogLinesWith(L"nq/towers/turret/layers.xml is damaged: layer d1 is a marker"), 1);
+    }
+}
+
 // A level's own files spend a budget of their own: a scenery of pictures
 // valid at their caps is refused at once, naming the costliest, and nothing
 // the budget left unread is called damaged or remembered: the same level with
