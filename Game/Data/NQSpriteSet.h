@@ -70,7 +70,7 @@ public:
     std::wstring mPicturePath;
     file::ImageContainer* mContainer = nullptr;
     FrameMap mFrames;
-    // The layer list the frames were read from, as the player has it; empty
+    // The layer list the frames were read from, as the program names it; empty
     // when none opened.
     std::wstring mListFile;
     std::set<std::wstring> mMarkerFrames;
