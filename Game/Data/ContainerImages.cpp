@@ -18,13 +18,19 @@ render::Image* LoadGamePicture(const std::wstring& name, file::ImageContainer* c
     return application->LoadImage(name, container);
 }
 
+namespace
+{
+std::wstring MarkerDrawnReason(const std::wstring& layer)
+{
+    return L"layer " + layer + L" is a marker, with no picture, where one is drawn";
+}
+} // namespace
+
 LayerPictureFile FindLayerPictureFile(file::ImageContainer& container, const base::ImageInfo& layer, bool drawn)
 {
     // The mark is what is wrong: the list is named.
     if (!layer.hasImage)
-        return drawn ? LayerPictureFile{container.ListFileName(),
-                                        L"layer " + layer.name + L" is a marker, with no picture, where one is drawn"}
-                     : LayerPictureFile{};
+        return drawn ? LayerPictureFile{container.ListFileName(), MarkerDrawnReason(layer.name)} : LayerPictureFile{};
     if (layer.fromAtlas)
         return {file::PlayerFileName(layer.atlasName), {}};
     if (layer.documentLayer)
@@ -64,10 +70,20 @@ render::Image* LoadLayerPicture(const std::wstring& layer, file::ImageContainer*
     return nullptr;
 }
 
-render::Image* LoadListedLayerPicture(const std::wstring& layer, file::ImageContainer* container)
+void ReportMarkerDrawn(const std::wstring& listFile, const std::wstring& layer)
 {
-    if (const base::ImageInfo* info = container ? container->LookUpLayer(layer) : nullptr; info && !info->hasImage)
-        return nullptr;
+    framework::GameApplication* application = framework::GameApplication::Current();
+    if (!application || !application->mRender || application->mRender->IsLoadAbandoned())
+        return;
+    file::LogDamagedDataFile(listFile, MarkerDrawnReason(layer));
+    application->ReportDamagedData(listFile);
+}
+
+render::Image* LoadListedLayerPicture(const std::wstring& layer, file::ImageContainer* container, ListedLayerUse use)
+{
+    if (use == ListedLayerUse::Place)
+        if (const base::ImageInfo* info = container ? container->LookUpLayer(layer) : nullptr; info && !info->hasImage)
+            return nullptr;
     return LoadLayerPicture(layer, container);
 }
 

@@ -39,15 +39,27 @@ struct LayerPictureFile
     std::wstring missing;
 };
 LayerPictureFile FindLayerPictureFile(file::ImageContainer& container, const base::ImageInfo& layer, bool drawn);
+// Tells a layer that its list (listFile) marks a marker where the game draws
+// it as a picture: logged naming the list, and reported to the running
+// application as damage. Nothing without a renderer, where nothing is drawn.
+void ReportMarkerDrawn(const std::wstring& listFile, const std::wstring& layer);
 // The picture of a layer the game draws, loaded by the running application.
 // A layer whose picture is missing, is there but gives none, or that its list
 // marks a marker, is a damaged screen: logged and reported to the
 // application. Null, unreported, without a renderer.
 render::Image* LoadLayerPicture(const std::wstring& layer, file::ImageContainer* container);
-// The picture of a layer as its layout lists it, for screens that draw every
-// layer of a group: a marker (a place for a text, a button's bare hit area)
-// gives none, unreported; any other layer is LoadLayerPicture's.
-render::Image* LoadListedLayerPicture(const std::wstring& layer, file::ImageContainer* container);
+// How a screen that loads a group of layers as a list uses one of them: a
+// picture it draws (a panel, a star, a lesson's pointer), or a place it puts
+// something in (a text, a button's bare hit area).
+enum class ListedLayerUse
+{
+    Drawn,
+    Place,
+};
+// The picture of a listed layer. A layer drawn is LoadLayerPicture's: marked
+// a marker, it is damage as a missing picture is. A place may be a marker:
+// none, unreported; one with a picture gives it.
+render::Image* LoadListedLayerPicture(const std::wstring& layer, file::ImageContainer* container, ListedLayerUse use);
 // A new picture owned by the caller; null when the layer is missing or no
 // application runs to load it.
 render::Image* LoadContainerImage(file::ImageContainer* container, const std::wstring& name);

@@ -5,6 +5,7 @@
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Resource/ResourceManager.h"
+#include "Game/Data/ContainerImages.h"
 #include "Game/Data/NQSpriteSet.h"
 
 #include <tinyxml2.h>
@@ -84,6 +85,8 @@ NQFrameEntry* NQResources::FindFrame(const std::wstring& setPath, const std::wst
     NQFrameEntry* frame = set ? set->FindFrame(group, name) : nullptr;
     if (!frame)
         base::ReportLookupMiss(base::LookupMissKind::Frame, setPath + L":" + group + L":" + name);
+    else if (set->IsMarkerFrame(name))
+        ReportMarkerDrawn(set->mListFile, name);
     return frame;
 }
 

@@ -32,6 +32,9 @@ public:
     void PreloadSpriteSets(const std::wstring& path);
     // Lookups that never build.
     NQSpriteSet* FindSpriteSet(const std::wstring& path);
+    // A frame the game draws as a picture, named by its code (a badge, an
+    // icon, a spot): one read from a layer its list marks a marker is
+    // damage, told as a missing picture is (ReportMarkerDrawn).
     NQFrameEntry* FindFrame(const std::wstring& setPath, const std::wstring& group, const std::wstring& name);
     void DeleteSpriteSets();
 

@@ -71,8 +71,10 @@ NQSpriteSet::NQSpriteSet(const std::wstring& path) : mPath(path), mHasLayeredIma
     LoadFromFile(base::WideToUtf8(path));
 }
 
+std::wstring NQSpriteSet::GroupSetPath(const std::wstring& group) { return kDataPrefix + group; }
+
 NQSpriteSet::NQSpriteSet(file::ImageContainer* container, const std::wstring& group)
-    : mPath(kDataPrefix + group), mPicturePath(kDataPrefix + group)
+    : mPath(GroupSetPath(group)), mPicturePath(GroupSetPath(group))
 {
     LoadFrames(container, group);
     // The caller keeps the container.
@@ -102,6 +104,8 @@ void NQSpriteSet::LoadFrames(file::ImageContainer* container, const std::wstring
     if (mContainer != container)
         delete mContainer;
     mContainer = container;
+    mListFile = container ? container->ListFileName() : std::wstring();
+    mMarkerFrames.clear();
     const std::wstring folder = prefix.empty() ? std::wstring() : prefix + L"/";
     for (const char* group : kGroupNames)
     {
@@ -121,6 +125,8 @@ void NQSpriteSet::LoadFrames(file::ImageContainer* container, const std::wstring
                 frame->mRect[2] = info->w;
                 frame->mRect[3] = info->h;
                 frame->mLayerIndex = info->index;
+                if (!info->hasImage)
+                    mMarkerFrames.insert(name);
             }
             frames.push_back(frame);
         }
@@ -139,12 +145,12 @@ std::vector<std::wstring> NQSpriteSet::FrameLayers(file::ImageContainer& contain
     return all;
 }
 
-bool NQSpriteSet::IsDrawnFrame(const std::wstring& prefix, const std::wstring& layer)
+bool NQSpriteSet::IsDrawnFrame(const std::wstring& prefix, const std::wstring& layer, bool rotates)
 {
     const std::wstring inSet = prefix.empty() ? layer : layer.substr(std::min(layer.size(), prefix.size() + 1));
     const size_t frame = inSet.rfind(L'/');
     if (frame == std::wstring::npos)
-        return false; // the root group's
+        return rotates; // the root group's
     const std::wstring group = inSet.substr(0, frame);
     return std::find(std::begin(kPointGroups), std::end(kPointGroups), group) == std::end(kPointGroups);
 }

@@ -110,8 +110,9 @@ void HUDWindow::LoadImageFrames(file::ImageContainer* container)
         if (!info)
             continue;
         NQFrameEntry* frame = MakeFrame<NQFrameEntry>(*info, info->name);
-        // A marker is a place the screen's code may name.
-        frame->mPicture = LoadListedLayerPicture(info->name, container);
+        // Every root layer is drawn: a marker there shows nothing where a
+        // picture stands (a panel, a star).
+        frame->mPicture = LoadListedLayerPicture(info->name, container, ListedLayerUse::Drawn);
         mImages.push_back(frame);
     }
 }
@@ -147,8 +148,8 @@ void HUDWindow::LoadButtonFrames(file::ImageContainer* container)
         if (!info)
             continue;
         NQButtonFrame* button = MakeFrame<NQButtonFrame>(*info, base::GetBaseName(info->name));
-        // A marker is a bare hit area.
-        button->mPicture = LoadListedLayerPicture(info->name, container);
+        // A marker is a bare hit area: a place for presses, nothing drawn.
+        button->mPicture = LoadListedLayerPicture(info->name, container, ListedLayerUse::Place);
         mButtons.push_back(button);
     }
 }

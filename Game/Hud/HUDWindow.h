@@ -115,6 +115,9 @@ public:
     // The listing steps: root layers (listing order), every layer under
     // "button", the layers directly under "text" keyed by base name or by
     // full name (a later layer of the same key replaces the earlier one).
+    // Root layers are drawn: one marked a marker is damage, told as a missing
+    // picture is. A text slot is a place, a marker by design; so is a
+    // button's bare hit area.
     void LoadImageFrames(file::ImageContainer* container);
     void LoadButtonFrames(file::ImageContainer* container);
     void LoadTextSlots(file::ImageContainer* container, bool keyByFullName);

@@ -364,7 +364,11 @@ void NQTutorial::ShowStep(NQTutorialStep* step)
         const base::ImageInfo* info = mHintPictures->FindLayer(name);
         if (!info)
             continue;
-        if (render::Image* picture = LoadListedLayerPicture(info->name, mHintPictures))
+        // A place the step writes in may be a marker; any other layer is a
+        // picture it draws (a bubble, a pointer).
+        const ListedLayerUse use =
+            step->mTexts.count(info->name) ? ListedLayerUse::Place : ListedLayerUse::Drawn;
+        if (render::Image* picture = LoadListedLayerPicture(info->name, mHintPictures, use))
         {
             auto* image = new layer::ImageLayer(picture, true);
             image->SetPosition(info->x, info->y, 0.0f);

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace
 {
@@ -51,8 +52,11 @@ void AddLayerList(const std::wstring& image, std::vector<NeededPicture>& needed,
     needed.push_back({image, std::wstring(), std::wstring(), ground});
 }
 
+// The paths of the sets whose units rotate: their root groups are drawn.
+using RotatingSets = std::set<std::wstring>;
+
 // Every frame the sets of the layered image load, each top-level group a set.
-void AddSpriteSetFolder(const std::wstring& folder, std::vector<NeededPicture>& needed)
+void AddSpriteSetFolder(const std::wstring& folder, const RotatingSets& rotating, std::vector<NeededPicture>& needed)
 {
     const auto sheet = OpenLayered(folder);
     if (!sheet)
@@ -61,21 +65,26 @@ void AddSpriteSetFolder(const std::wstring& folder, std::vector<NeededPicture>& 
     std::vector<std::wstring> groups;
     sheet->ListGroups(std::wstring(), groups, false);
     for (const std::wstring& group : groups)
+    {
+        const bool rotates = rotating.count(NQSpriteSet::GroupSetPath(group)) != 0;
         for (const std::wstring& layer : NQSpriteSet::FrameLayers(*sheet, group))
-            needed.push_back({folder, layer, FramesOf(folder, layer), false, NQSpriteSet::IsDrawnFrame(group, layer)});
+            needed.push_back(
+                {folder, layer, FramesOf(folder, layer), false, NQSpriteSet::IsDrawnFrame(group, layer, rotates)});
+    }
 }
 
 // A set a sheet row names: its layered image's frames and its own picture. A
 // group of a sprite-set folder, found by the row's name, is the folder's.
-void AddSheetSpriteSet(const NQSpriteSet& set, std::vector<NeededPicture>& needed)
+void AddSheetSpriteSet(const NQSpriteSet& set, const RotatingSets& rotating, std::vector<NeededPicture>& needed)
 {
     if (set.mHasLayeredImage)
         if (const auto image = OpenLayered(set.mPath))
         {
             AddLayerList(set.mPath, needed);
+            const bool rotates = rotating.count(set.mPath) != 0;
             for (const std::wstring& layer : NQSpriteSet::FrameLayers(*image, std::wstring()))
-                needed.push_back(
-                    {set.mPath, layer, FramesOf(set.mPath, layer), false, NQSpriteSet::IsDrawnFrame(std::wstring(), layer)});
+                needed.push_back({set.mPath, layer, FramesOf(set.mPath, layer), false,
+                                  NQSpriteSet::IsDrawnFrame(std::wstring(), layer, rotates)});
         }
     const bool folderGroup = !set.mHasLayeredImage && set.mPicturePath == set.mPath;
     if (!folderGroup && set.mPicturePath != kNoSheetPicture)
@@ -149,6 +158,23 @@ bool ShowsAnyPixel(const render::Image& picture)
 std::vector<NeededPicture> PlayPictures(const NQUnitDatabase* units, const NQSpellTable* spells)
 {
     std::vector<NeededPicture> needed;
+    std::vector<const NQSpriteSet*> sets;
+    RotatingSets rotating;
+    if (units)
+        for (const NQUnitProto* proto : units->mProtos)
+        {
+            if (proto->spriteSet)
+                sets.push_back(proto->spriteSet);
+            if (proto->spriteSet && proto->rotating)
+                rotating.insert(proto->spriteSet->mPath);
+            for (const NQUnitProto* child : proto->children)
+            {
+                if (child->spriteSet)
+                    sets.push_back(child->spriteSet);
+                if (child->spriteSet && child->rotating)
+                    rotating.insert(child->spriteSet->mPath);
+            }
+        }
     std::vector<std::wstring> folders(std::begin(startup::kUnitSpriteFolders), std::end(startup::kUnitSpriteFolders));
     // Every set beside the shipped ones is loaded as a set too.
     for (const wchar_t* parent : kSpriteSetFolders)
@@ -161,27 +187,15 @@ std::vector<NeededPicture> PlayPictures(const NQUnitDatabase* units, const NQSpe
                 folders.push_back(folder);
     }
     for (const std::wstring& folder : folders)
-        AddSpriteSetFolder(folder, needed);
-    if (units)
+        AddSpriteSetFolder(folder, rotating, needed);
+    // A set is shared by the rows that name the same picture.
+    std::vector<const NQSpriteSet*> seen;
+    for (const NQSpriteSet* set : sets)
     {
-        std::vector<const NQSpriteSet*> sets;
-        for (const NQUnitProto* proto : units->mProtos)
-        {
-            if (proto->spriteSet)
-                sets.push_back(proto->spriteSet);
-            for (const NQUnitProto* child : proto->children)
-                if (child->spriteSet)
-                    sets.push_back(child->spriteSet);
-        }
-        // A set is shared by the rows that name the same picture.
-        std::vector<const NQSpriteSet*> seen;
-        for (const NQSpriteSet* set : sets)
-        {
-            if (std::find(seen.begin(), seen.end(), set) != seen.end())
-                continue;
-            seen.push_back(set);
-            AddSheetSpriteSet(*set, needed);
-        }
+        if (std::find(seen.begin(), seen.end(), set) != seen.end())
+            continue;
+        seen.push_back(set);
+        AddSheetSpriteSet(*set, rotating, needed);
     }
     if (spells)
         for (const NQSpellEntry* spell : spells->mEntries)

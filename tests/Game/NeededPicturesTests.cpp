@@ -51,7 +51,8 @@ bool StartFreshGame(std::unique_ptr<gametest::GameRun>& run, std::vector<std::ws
         return IDOK;
     };
     hvtest::CaptureLog();
-    return run->Start() == HV_OK;
+    // Damage told while the start builds the level stops the game as well.
+    return run->Start() == HV_OK && !run->game->mStopRequested;
 }
 
 // The game started on its content, its level aimed at the first level of the
@@ -526,7 +527,8 @@ TEST_F(GameAppTest, ASceneryPictureRemovedBetweenTwoPlaysRefusesTheLevel)
 // A frame of a sprite set the battle draws whose picture is missing, or
 // whose layer names it in another case, stops the start naming it; a marker
 // said by the data does not, unless it stands in an animation the battle
-// draws: then its list is named.
+// draws or is a still picture the level names to draw: then its list is
+// named.
 TEST_F(GameAppTest, ASpriteSetsFrameWithoutItsPictureIsNamedAtTheStart)
 {
     const std::string set = "nq/data/ui_parts";
@@ -566,6 +568,25 @@ TEST_F(GameAppTest, ASpriteSetsFrameWithoutItsPictureIsNamedAtTheStart)
              data.WriteLayeredImage(set, layers);
          },
          L"nq/data/ui_parts/layers.xml", L" is damaged: layer mob_dot/idle/1 is a marker"},
+        {"the level's still pictures beside the frames",
+         [&set](const gametest::DataRoot& data) {
+             std::vector<gametest::FixtureLayer> layers = gametest::UiPartsLayers();
+             for (const gametest::FixtureLayer& layer : gametest::InterfaceLayers())
+                 layers.push_back(layer);
+             data.WriteLayeredImage(set, layers);
+         },
+         L""},
+        {"a still picture the level names marked a marker (the income badge)",
+         [&set](const gametest::DataRoot& data) {
+             std::vector<gametest::FixtureLayer> layers = gametest::UiPartsLayers();
+             for (gametest::FixtureLayer layer : gametest::InterfaceLayers())
+             {
+                 layer.picture = layer.name != "ui/money_01";
+                 layers.push_back(layer);
+             }
+             data.WriteLayeredImage(set, layers);
+         },
+         L"nq/data/ui_parts/layers.xml", L" is damaged: layer ui/money_01 is a marker"},
     };
     for (const Case& c : cases)
     {
@@ -582,6 +603,32 @@ TEST_F(GameAppTest, ASpriteSetsFrameWithoutItsPictureIsNamedAtTheStart)
         EXPECT_NE(boxes[0].find(L"damaged or incomplete: " + c.named + L"."), std::wstring::npos)
             << std::string(boxes[0].begin(), boxes[0].end());
         EXPECT_EQ(hvtest::CountLogLinesWith(c.named + c.logged), 1);
+    }
+}
+
+// A rotating tower draws its directions from its set's root group: one of
+// them marked a marker is named at the start as an animation's frame is; a
+// tower that does not rotate keeps points there, and starts.
+TEST_F(GameAppTest, ARotatingTowersDirectionMarkedAMarkerIsNamedAtTheStart)
+{
+    for (const bool rotating : {true, false})
+    {
+        SCOPED_TRACE(rotating ? "rotating" : "still");
+        std::vector<std::wstring> boxes;
+        const bool started = StartFreshGame(run, boxes, [rotating](const gametest::DataRoot& data) {
+            data.Write("nq/towers_sheet.csv", std::string("id;parent;type;psd;rotating\n1;-1;1;towers/turret;") +
+                                                  (rotating ? "1" : "0") + "\n");
+            data.WriteLayeredImage("nq/towers/turret", {{"idle/0", 0, 0, 8, 8},
+                                                        {"d0", 0, 0, 8, 8},
+                                                        {.name = "d1", .w = 8, .h = 8, .picture = false}});
+        });
+        EXPECT_EQ(started, !rotating);
+        ASSERT_EQ(boxes.size(), rotating ? 1u : 0u);
+        if (!rotating)
+            continue;
+        EXPECT_NE(boxes[0].find(L"damaged or incomplete: nq/towers/turret/layers.xml."), std::wstring::npos)
+            << std::string(boxes[0].begin(), boxes[0].end());
+        EXPECT_EQ(hvtest::CountLogLinesWith(L"nq/towers/turret/layers.xml is damaged: layer d1 is a marker"), 1);
     }
 }
 

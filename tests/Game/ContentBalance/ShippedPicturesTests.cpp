@@ -4,11 +4,30 @@
 #include "BuiltContentFixture.h"
 #include "ShippedLevels.h"
 
+#include "Core/Base/TextEncoding.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Framework/GameApplication.h"
+#include "Game/Data/NQUnlockTable.h"
+#include "Game/Game.h"
+#include "Game/Hud/HUD.h"
+#include "Game/Hud/HUDBuyGemScreen.h"
+#include "Game/Hud/HUDEpisodeSelectIOS.h"
+#include "Game/Hud/HUDIngameMenu.h"
+#include "Game/Hud/HUDLevelResultWindow.h"
+#include "Game/Hud/HUDLevelSelect.h"
+#include "Game/Hud/HUDMainMenu.h"
+#include "Game/Hud/HUDModalInput.h"
+#include "Game/Hud/HUDModalMessage.h"
+#include "Game/Hud/HUDProfiles.h"
+#include "Game/Hud/HUDShopWindow.h"
+#include "Game/Hud/HUDUnlockMessage.h"
+#include "Game/Hud/NQTutorial.h"
+#include "Game/Hud/NQTutorialStep.h"
 #include "Game/Level/NQMap.h"
 #include "Game/Level/NeededPictures.h"
+#include "Platform/Win32/MessageBox.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -50,5 +69,51 @@ TEST_F(ShippedPicturesTest, EveryLevelsSceneryAndEveryBattlesPicturesAreDrawn)
         const std::unique_ptr<file::ImageContainer> list(file::FileManager::Instance()->OpenImageContainer(scenery));
         EXPECT_EQ(FindUndrawnPicture(SceneryPictures(scenery, list.get())), L"");
     }
+}
+
+// Every screen the game loads from a layer list, every lesson's hints and
+// every level of the built data root, each opened through its own loading
+// on the device: no layer drawn is a marker, no picture missing, nothing told.
+TEST_F(ShippedPicturesTest, EveryScreenLessonAndLevelLoadsWithNothingTold)
+{
+    auto* game = dynamic_cast<Game*>(framework::GameApplication::Current());
+    ASSERT_NE(game, nullptr);
+    std::vector<std::wstring> boxes;
+    game->mShowMessageBox = [&boxes](const std::wstring& text, const std::wstring&, UINT) {
+        boxes.push_back(text);
+        return IDOK;
+    };
+    hvtest::CaptureLog();
+    const std::vector<contenttest::ShippedLevel> levels = contenttest::ShippedLevels();
+    ASSERT_FALSE(levels.empty());
+    for (const contenttest::ShippedLevel& level : levels)
+    {
+        SCOPED_TRACE(level.folder + "/" + level.name);
+        ASSERT_NE(StartBattle(level.Mode(), level.episode, level.level), nullptr);
+        // Each level's unlocks, as its start announces them.
+        std::vector<int32_t> unlocked;
+        map->mUnlockTable->GetNewUnlocks(unlocked);
+        HUDUnlockMessage message(unlocked);
+    }
+    HUD panel;
+    HUDMainMenu mainMenu;
+    HUDProfiles profiles;
+    HUDModalInput nameInput;
+    HUDModalMessage modal(L"caption", L"message", 0);
+    HUDIngameMenu pauseMenu;
+    HUDEpisodeSelectIOS episodes;
+    HUDLevelSelect levelSelect;
+    HUDShopWindow shop(false);
+    HUDBuyGemScreen gemShop;
+    HUDLevelResultWindow result;
+    NQTutorial* tutorial = NQTutorial::Instance();
+    ASSERT_FALSE(tutorial->mSteps.empty());
+    for (NQTutorialStep* step : tutorial->mSteps)
+        tutorial->ShowStep(step);
+    tutorial->ClearHints();
+
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? std::string() : base::WideToUtf8(boxes[0]));
+    EXPECT_EQ(hvtest::CountLogLinesWith(L" is damaged"), 0);
+    EXPECT_EQ(hvtest::CountLogLinesWith(L" is missing"), 0);
 }
 } // namespace

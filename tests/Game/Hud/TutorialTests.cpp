@@ -75,12 +75,12 @@ std::string ScriptXml(const std::vector<StepSpec>& steps)
 }
 
 // Three lessons: "a" shows a picture and a text, "b" a picture and a text
-// place without text, "c" reacts only in episode 0, level 2.
+// place whose text is empty, "c" reacts only in episode 0, level 2.
 std::vector<StepSpec> ThreeSteps()
 {
     return {
         Step(1, "go_a", "done_a", "a", "<condition/>", "", "<text place=\"a/label\" string=\"hint_a\"/>"),
-        Step(2, "done_a", "done_b", "b"),
+        Step(2, "done_a", "done_b", "b", "<condition/>", "", "<text place=\"b/label\" string=\"hint_b\"/>"),
         Step(3, "go_c", "done_c", "c", "<condition shop=\"-1\" episode=\"0\" level=\"2\"/>"),
     };
 }
@@ -107,7 +107,7 @@ protected:
     TutorialTest()
     {
         realTutorial = true;
-        extraStrings = "hint_a;Build here\ntutorial_skip_label;Skip\ntutorial_skip_caption;Skip?\n"
+        extraStrings = "hint_a;Build here\nhint_b;\ntutorial_skip_label;Skip\ntutorial_skip_caption;Skip?\n"
                        "tutorial_skip_message;Really skip\nb1_ok;OK\nb1_cancel;Cancel\n";
     }
 
@@ -424,7 +424,7 @@ TEST_F(TutorialTest, ShowStepPutsPicturesAndTextsAboveTheLevel)
     EXPECT_EQ(children[children.size() - 1], tutorial->mSkipButton);
     EXPECT_EQ(tutorial->mVisible, 1);
 
-    // The next lesson replaces the hints; its place without a text shows empty.
+    // The next lesson replaces the hints; its place of an empty text shows empty.
     tutorial->OnEvent(L"done_a");
     ASSERT_EQ(tutorial->mHintTexts.size(), 1u);
     EXPECT_EQ(tutorial->mHintTexts[0]->GetText(), L"");
@@ -482,8 +482,9 @@ TEST_F(TutorialTest, TheSkipButtonTakesHoverAndUpdatesOnlyWhileVisibleAndEnabled
 TEST_F(TutorialTest, AStepWithoutShowIsLeftOutWithOneLogLine)
 {
     std::string xml = ScriptXml(ThreeSteps());
-    const std::string show = "<show folder=\"b\"></show>";
-    xml.erase(xml.find(show), show.size());
+    const size_t show = xml.find("<show folder=\"b\">");
+    const std::string end = "</show>";
+    xml.erase(show, xml.find(end, show) + end.size() - show);
     data->Write("nq/tutorial.xml", xml);
     NQTutorial* tutorial = NQTutorial::Instance();
     ASSERT_EQ(tutorial->mSteps.size(), 2u);
@@ -509,6 +510,51 @@ TEST_F(TutorialTest, AStepWhoseHintFolderIsMissingIsNamedToThePlayer)
     EXPECT_EQ(GetGame()->mExitCode, 1);
     EXPECT_TRUE(GetGame()->mStopRequested);
 }
+
+// A lesson's hint layer marked a marker: one the step writes a text in is a
+// place for it; any other is a picture the lesson draws (its pointer), and
+// marked it is damage, told as a missing picture is, naming the list, when
+// the lesson shows.
+struct MarkedHintCase
+{
+    const char* label;
+    const char* marked;
+    std::vector<std::wstring> events; // that show the marked layer's step
+    bool damaged;
+};
+
+class MarkedHintTest : public TutorialTest, public testing::WithParamInterface<MarkedHintCase>
+{
+};
+
+TEST_P(MarkedHintTest, APictureTheLessonDrawsMarkedAMarkerIsTold)
+{
+    std::vector<FixtureLayer> layers = HintLayers();
+    for (FixtureLayer& layer : layers)
+        if (layer.name == GetParam().marked)
+            layer.picture = false;
+    WriteLayout("nq/data/tutorial", layers);
+    NQTutorial* tutorial = Start(ThreeSteps());
+    hvtest::LogLines().clear();
+    for (const std::wstring& event : GetParam().events)
+        tutorial->OnEvent(event);
+    ASSERT_FALSE(tutorial->mHintTexts.empty());
+    const bool damaged = GetParam().damaged;
+    EXPECT_EQ(GetGame()->mStopRequested, damaged);
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"The game's data are damaged or incomplete: nq/data/tutorial/layers.xml."),
+              damaged ? 1 : 0);
+    const std::string marked = GetParam().marked;
+    EXPECT_EQ(hvtest::CountLogLinesWith(L"nq/data/tutorial/layers.xml is damaged: layer " +
+                                        std::wstring(marked.begin(), marked.end()) + L" is a marker"),
+              damaged ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MarkedHintTest,
+                         testing::Values(MarkedHintCase{"pointer", "a/pic", {L"go_a"}, true},
+                                         MarkedHintCase{"text_place", "a/label", {L"go_a"}, false},
+                                         MarkedHintCase{"next_lessons_pointer", "b/pic", {L"go_a", L"done_a"}, true},
+                                         MarkedHintCase{"empty_text_place", "b/label", {L"go_a", L"done_a"}, false}),
+                         [](const testing::TestParamInfo<MarkedHintCase>& info) { return info.param.label; });
 
 // The hint layout's own list cut: every lesson's folder is gone with it,
 // never a layout of no hints. The list is named, once.
