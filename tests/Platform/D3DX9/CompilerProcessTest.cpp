@@ -535,9 +535,12 @@ TEST(CompilerProcess, EndingTheRunningCompilersEndsTheirGroups)
         compiled = d3dx9::CompilerProcess(program, kLimits).Compile(hlsl::kGeomPs, "pixel_shader", d3d9::ShaderStage::Pixel);
     });
     const bool started = hvtest::Eventually([&] { return folder.Has("grandchild") && !folder.Read("grandchild").empty(); });
+    const auto end = Clock::now();
     d3dx9::EndRunningCompilers();
     compile.join();
     ASSERT_TRUE(started);
+    // At once, not at the end of the wait.
+    EXPECT_LE(Clock::now() - end, kKillMargin);
     const pid_t grandchild = pid_t(std::stol(folder.Read("grandchild")));
     const bool ended = hvtest::Eventually([&] { return HasEnded(grandchild); });
     if (!ended)
