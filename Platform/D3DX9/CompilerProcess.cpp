@@ -422,7 +422,11 @@ Run RunCompiler(const std::string& program, const CompilerLimits& limits, const 
         // Neither stopped nor waiting for a processor for half the wait and
         // more: it waits on nothing that comes, whatever the machine.
         if (sleep.AsleepFor() * kAsleepShareOfWait >= limits.wallTime)
-            return {RunFailure(waited + ", asleep by itself: it does not work")};
+        {
+            CompiledShader hung = RunFailure(waited + ", asleep by itself: it does not work");
+            hung.hung = true;
+            return {std::move(hung)};
+        }
         return {BusyFailure(waited + ": the machine is busy")};
     }
     case Stop::Memory: return {Failure(tooMuchMemory)};
