@@ -33,8 +33,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWatchMilliseconds = 10;
 constexpr size_t kChunkBytes = 64 * 1024;
 constexpr const char* kExecutableLink = "/proc/self/exe";
-// A compiler seen asleep by itself for this share of the wait and more is
-// hung: a half, so that a look at the wait's start may miss it.
+// A compiler seen asleep by itself, without a break, for this share of the
+// wait or more is hung; what it did at its start (its loading, reading its
+// text) does not count against it.
 constexpr int kAsleepShareOfWait = 2;
 // Runs after one a fault signal ended, before the crash is the text's verdict.
 constexpr int kRunsAfterACrash = 1;
@@ -324,7 +325,7 @@ Run RunCompiler(const std::string& program, const CompilerLimits& limits, const 
     fcntl(fromChild.fd, F_SETFL, O_NONBLOCK);
 
     const auto deadline = Clock::now() + limits.wallTime;
-    SleepWatch sleep;
+    SleepWatch asleep;
     std::string reply;
     size_t written = 0;
     Stop stop = Stop::None;
@@ -342,7 +343,7 @@ Run RunCompiler(const std::string& program, const CompilerLimits& limits, const 
     {
         childPeak = std::max(childPeak, PeakResidentBytes(pid));
         if (const std::optional<ProcessLook> look = LookAtProcess(pid))
-            sleep.Look(SleepWatch::Clock::now(), *look);
+            asleep.Look(SleepWatch::Clock::now(), *look);
         // Its end first: one that came while this process itself was held
         // past the wait is an answer, not a wait run out.
         ended = HasEnded(pid);
@@ -353,10 +354,6 @@ Run RunCompiler(const std::string& program, const CompilerLimits& limits, const 
             while (fromChild.fd >= 0 && reply.size() <= kMaxReplyBytes && readReply())
             {
             }
-            if (childPeak > limits.residentBytes)
-                stop = Stop::Memory;
-            else if (reply.size() > kMaxReplyBytes)
-                stop = Stop::LongReply;
             break;
         }
         if (Clock::now() > deadline)
@@ -421,7 +418,7 @@ Run RunCompiler(const std::string& program, const CompilerLimits& limits, const 
                                    " ms on this text with " + spent + " s of processor time";
         // Neither stopped nor waiting for a processor for half the wait and
         // more: it waits on nothing that comes, whatever the machine.
-        if (sleep.AsleepFor() * kAsleepShareOfWait >= limits.wallTime)
+        if (asleep.AsleepFor() * kAsleepShareOfWait >= limits.wallTime)
         {
             CompiledShader hung = RunFailure(waited + ", asleep by itself: it does not work");
             hung.hung = true;
@@ -440,7 +437,7 @@ Run RunCompiler(const std::string& program, const CompilerLimits& limits, const 
     if (WIFSIGNALED(status))
     {
         CompiledShader failed = SignalFailure(WTERMSIG(status), ending.usage, childPeak, limits.processorSeconds);
-        return IsFault(WTERMSIG(status)) && !failed.retry ? Crashed(std::move(failed)) : Run{std::move(failed)};
+        return IsFault(WTERMSIG(status)) ? Crashed(std::move(failed)) : Run{std::move(failed)};
     }
     if (!WIFEXITED(status))
         return {BusyFailure("the shader compiler did not end")};
