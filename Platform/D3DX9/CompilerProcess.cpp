@@ -37,8 +37,8 @@ constexpr const char* kExecutableLink = "/proc/self/exe";
 // wait or more is hung; what it did at its start (its loading, reading its
 // text) does not count against it.
 constexpr int kAsleepShareOfWait = 2;
-// Runs after one a fault signal ended, before the crash is the text's verdict.
-constexpr int kRunsAfterACrash = 1;
+// Runs after one a signal ended, before that end is said.
+constexpr int kRunsAfterASignal = 1;
 // The compiler reads nothing from its environment, so it is handed none.
 char* const kNoEnvironment[] = {nullptr};
 
@@ -251,23 +251,33 @@ CompiledShader ProcessorTimeUsedUp(unsigned limitSeconds)
                    " s of processor time on this text");
 }
 
-// What ended it by a signal: its own fault, its own processor-time limit
-// (SIGXCPU at the soft limit, SIGKILL at the hard one), or something outside
-// it, the kernel's out-of-memory killer among them.
-CompiledShader SignalFailure(int signal, const rusage& usage, size_t peakBytes, unsigned limitSeconds)
+// One run of the compiler; signalled when a signal that may have come from
+// outside it ended it (any but its own processor-time limit's).
+struct Run
+{
+    CompiledShader compiled;
+    bool signalled = false;
+};
+
+// What ended it by a signal: its own processor-time limit (SIGXCPU at the
+// soft limit, SIGKILL at the hard one), its own fault, or something outside
+// it, the kernel's out-of-memory killer among them. A fault signal too may
+// have been sent from outside: either is run again before it is said.
+Run SignalFailure(int signal, const rusage& usage, size_t peakBytes, unsigned limitSeconds)
 {
     if (signal == SIGXCPU)
-        return ProcessorTimeUsedUp(limitSeconds);
+        return {ProcessorTimeUsedUp(limitSeconds)};
     const double cpu = ProcessorSeconds(usage);
     if (signal == SIGKILL && cpu >= double(limitSeconds))
-        return ProcessorTimeUsedUp(limitSeconds);
+        return {ProcessorTimeUsedUp(limitSeconds)};
     if (IsFault(signal))
-        return Failure("the shader compiler crashed on this text (" + SignalName(signal) + ")");
+        return {Failure("the shader compiler crashed on this text (" + SignalName(signal) + ")"), true};
     char spent[32];
     std::snprintf(spent, sizeof spent, "%.2f", cpu);
-    return BusyFailure("the shader compiler was ended from outside (" + SignalName(signal) + ") after " + spent +
-                      " s of processor time at " + std::to_string(peakBytes >> 20) +
-                      " MiB, within its own limits; the system may be short of memory");
+    return {BusyFailure("the shader compiler was ended from outside (" + SignalName(signal) + ") after " + spent +
+                        " s of processor time at " + std::to_string(peakBytes >> 20) +
+                        " MiB, within its own limits; the system may be short of memory"),
+            true};
 }
 
 enum class Stop
@@ -278,21 +288,12 @@ enum class Stop
     LongReply,
 };
 
-// One run of the compiler; crashed when a fault signal ended it.
-struct Run
-{
-    CompiledShader compiled;
-    bool crashed = false;
-};
-
-Run Crashed(CompiledShader compiled)
-{
-    return {std::move(compiled), true};
-}
-
 Run RunCompiler(const std::string& program, const CompilerLimits& limits, const std::string& source,
                 const std::string& entryPoint, d3d9::ShaderStage stage)
 {
+    // The game is ending: what would be started now is ended at once.
+    if (RunningCompilersEnded())
+        return {BusyFailure("the shader compiler is not started: the game is ending")};
     int input[2], output[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0)
         return {BusyFailure(std::string("no channel to the shader compiler: ") + std::strerror(errno))};
@@ -435,10 +436,7 @@ Run RunCompiler(const std::string& program, const CompilerLimits& limits, const 
         return {BusyFailure("the shader compiler could not be watched")};
     const int status = ending.known ? ending.status : 0;
     if (WIFSIGNALED(status))
-    {
-        CompiledShader failed = SignalFailure(WTERMSIG(status), ending.usage, childPeak, limits.processorSeconds);
-        return IsFault(WTERMSIG(status)) ? Crashed(std::move(failed)) : Run{std::move(failed)};
-    }
+        return SignalFailure(WTERMSIG(status), ending.usage, childPeak, limits.processorSeconds);
     if (!WIFEXITED(status))
         return {BusyFailure("the shader compiler did not end")};
     if (WEXITSTATUS(status) == kCompilerOutOfMemoryExit)
@@ -481,10 +479,11 @@ CompiledShader CompilerProcess::Compile(const std::string& source, const std::st
         return RunFailure("the shader compiler is not looked for: the running program's own path cannot be read");
     if (program_.front() != '/')
         return RunFailure("the shader compiler " + program_ + " is refused: not an absolute path");
-    // A fault signal may have come from outside it: a crash is the verdict
-    // on the text only when a second run crashes too.
+    // A signal may have come from outside it (a fault signal too): a crash
+    // is the verdict on the text, and an end from outside the machine's, only
+    // when the next run ends so too.
     Run run = RunCompiler(program_, limits_, source, entryPoint, stage);
-    for (int again = 0; run.crashed && again < kRunsAfterACrash; ++again)
+    for (int again = 0; run.signalled && again < kRunsAfterASignal; ++again)
         run = RunCompiler(program_, limits_, source, entryPoint, stage);
     return std::move(run.compiled);
 }

@@ -19,7 +19,8 @@ class CompilerProcess
 public:
     CompilerProcess(std::string program, CompilerLimits limits) : program_(std::move(program)), limits_(limits) {}
 
-    // A crash is run again once first: the signal may have come from outside.
+    // A run ended by a signal is run again once first: a fault signal may
+    // have come from outside, and an end from outside may not come again.
 
     CompiledShader Compile(const std::string& source, const std::string& entryPoint, d3d9::ShaderStage stage) const;
 

@@ -13,11 +13,15 @@ namespace d3dx9 {
 constexpr int kMaxRunningCompilers = 16;
 
 // The group (led by pid) joins the running ones; false when none is free.
+// Once they were ended, a group that joins is ended at once.
 bool AddRunningCompiler(pid_t pid);
 // Before the group's leader is reaped, while its id cannot be taken again.
 void RemoveRunningCompiler(pid_t pid);
-// Kills every group still running. Safe in a signal handler and on any
-// thread: it takes no lock and allocates nothing.
+// Kills every group still running, and every one started after: the game is
+// ending. Safe in a signal handler and on any thread: it takes no lock and
+// allocates nothing.
 void EndRunningCompilers();
+// Whether EndRunningCompilers was called: no compiler is started any more.
+bool RunningCompilersEnded();
 
 } // namespace d3dx9

@@ -453,21 +453,27 @@ TEST(CompilerProcess, AFailedRunIsTriedAgain)
     }
 }
 
-// A fault signal may be sent from outside (a tool, another user's kill): the
-// compile runs once more, and only a second crash is the text's verdict.
-TEST(CompilerProcess, ACrashIsTheVerdictOnlyWhenTheSecondRunCrashesToo)
+// A signal may come from outside (a tool, another user's kill, a fault
+// signal among them): the compile runs once more, and only a second end by a
+// signal is said, a crash as the text's verdict, an end from outside as the
+// machine's.
+TEST(CompilerProcess, AnEndByASignalIsSaidOnlyWhenTheSecondRunEndsSoToo)
 {
     struct Case
     {
         const char* name;
-        int crashes; // runs that end by SIGSEGV before it replies
+        const char* signal;
+        int signalled; // runs that the signal ends before they reply
         const char* messagePart;
-        int runs;
+        bool kept;
     };
     const Case cases[] = {
-        {"killed from outside once", 1, "oops", 2},
-        {"crashes every time", 1000, "crashed on this text (signal 11", 2},
+        {"SIGSEGV from outside once", "SEGV", 1, "oops", true},
+        {"SIGTERM from outside once", "TERM", 1, "oops", true},
+        {"crashes every time", "SEGV", 1000, "crashed on this text (signal 11", true},
+        {"ended from outside every time", "TERM", 1000, "ended from outside (signal 15", false},
     };
+    constexpr int kRuns = 2;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -475,13 +481,13 @@ TEST(CompilerProcess, ACrashIsTheVerdictOnlyWhenTheSecondRunCrashesToo)
         const std::string runs = (folder.Folder() / "runs").string();
         const std::string program = WriteFakeCompiler(
             folder, "cat >/dev/null; echo run >>" + runs + "; [ $(wc -l <" + runs + ") -gt " +
-                        std::to_string(c.crashes) + " ] || kill -SEGV $$; " + kOopsReply);
+                        std::to_string(c.signalled) + " ] || kill -" + c.signal + " $$; " + kOopsReply);
         const d3dx9::CompiledShader compiled =
             d3dx9::CompilerProcess(program, kLimits).Compile(hlsl::kGeomPs, "pixel_shader", d3d9::ShaderStage::Pixel);
         EXPECT_THAT(compiled.messages, HasSubstr(c.messagePart));
-        EXPECT_FALSE(compiled.retry);
+        EXPECT_EQ(compiled.retry, !c.kept);
         const std::string ran = folder.Read("runs");
-        EXPECT_EQ(std::count(ran.begin(), ran.end(), '\n'), c.runs);
+        EXPECT_EQ(std::count(ran.begin(), ran.end(), '\n'), kRuns);
     }
 }
 
@@ -524,30 +530,43 @@ TEST(CompilerProcess, TheCompilerDiesWithTheGame)
     EXPECT_TRUE(ended) << "the compiler " << compiler << " outlived the game";
 }
 
-// The game's own ends that skip its teardown end what its compilers started.
+// The game's own ends that skip its teardown (its end watchdog) end what its
+// compilers started, at once, and start no compiler after: the compile in
+// flight is no verdict and not run again.
 TEST(CompilerProcess, EndingTheRunningCompilersEndsTheirGroups)
 {
     hvtest::TempFolder folder;
-    const std::string pidFile = (folder.Folder() / "grandchild").string();
-    const std::string program = WriteFakeCompiler(folder, "sleep 300 & echo $! >" + pidFile + "; exec sleep 300");
-    d3dx9::CompiledShader compiled;
-    std::thread compile([&] {
-        compiled = d3dx9::CompilerProcess(program, kLimits).Compile(hlsl::kGeomPs, "pixel_shader", d3d9::ShaderStage::Pixel);
-    });
-    const bool started = hvtest::Eventually([&] { return folder.Has("grandchild") && !folder.Read("grandchild").empty(); });
-    const auto end = Clock::now();
-    d3dx9::EndRunningCompilers();
-    compile.join();
-    ASSERT_TRUE(started);
-    // At once, not at the end of the wait.
-    EXPECT_LE(Clock::now() - end, kKillMargin);
+    const std::string grandchildFile = (folder.Folder() / "grandchild").string();
+    const std::string runs = (folder.Folder() / "runs").string();
+    const std::string program = WriteFakeCompiler(
+        folder, "echo run >>" + runs + "; sleep 300 & echo $! >" + grandchildFile + "; exec sleep 300");
+    // The end is for ever: a game of its own, so that this process compiles on.
+    const pid_t game = fork();
+    ASSERT_GE(game, 0);
+    if (game == 0)
+    {
+        d3dx9::CompiledShader compiled;
+        std::thread compile([&] {
+            compiled = d3dx9::CompilerProcess(program, kLimits).Compile(hlsl::kGeomPs, "pixel_shader",
+                                                                         d3d9::ShaderStage::Pixel);
+        });
+        hvtest::Eventually([&] { return folder.Has("grandchild") && !folder.Read("grandchild").empty(); });
+        const auto end = Clock::now();
+        d3dx9::EndRunningCompilers();
+        compile.join();
+        // At once, not at the end of the wait; ended from outside, no verdict.
+        _exit(Clock::now() - end <= kKillMargin && compiled.busy ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(game, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the compile waited, or was judged";
+    ASSERT_TRUE(folder.Has("grandchild"));
     const pid_t grandchild = pid_t(std::stol(folder.Read("grandchild")));
     const bool ended = hvtest::Eventually([&] { return HasEnded(grandchild); });
     if (!ended)
         kill(grandchild, SIGKILL);
     EXPECT_TRUE(ended);
-    // Ended from outside: no verdict on the text.
-    EXPECT_TRUE(compiled.busy) << compiled.messages;
+    EXPECT_EQ(folder.Read("runs"), "run\n") << "a compiler was started after the end";
 }
 
 // Memory the system refuses below the compiler's own bound (a lower limit of
