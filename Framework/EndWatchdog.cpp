@@ -4,6 +4,7 @@
 #include "Core/Base/DetachedLog.h"
 #include "Core/Base/Format.h"
 #include "Core/Base/LogMessage.h"
+#include "Platform/D3DX9/RunningCompilers.h"
 
 #include <atomic>
 #include <cerrno>
@@ -137,6 +138,9 @@ void EndWatchdog::EndProcess(const base::DetachedLog& log, int signal)
     base::Format line(L"Signal %d: the game did not end within %d ms, ending now\n");
     line % signal % int32_t(kGrace.count());
     log.Write(line.GetText());
+    // The teardown that would wait for a compile is skipped: its compiler
+    // ends with this process, and what it started with it.
+    d3dx9::EndRunningCompilers();
     std::_Exit(exitCode);
 }
 } // namespace framework

@@ -267,11 +267,16 @@ HVResultEnum Game::LoadGame()
 
 void Game::LoadMobShader()
 {
-    if (mMobShader)
+    // Given up on, the compiler held back or hung: a level start would wait
+    // for it as long again, its loading picture standing all that while.
+    if (mMobShader || mMobShaderGivenUp)
         return;
+    const uint32_t givenUpBefore = mRender->mShaderCompilesGivenUp;
     resource::ResourceHandle<TMobShader> shader = resource::ResourceManager::Instance()->Get<TMobShader>(kMobShaderName);
     if (shader && shader->SetRender(mRender) == HV_OK && shader->Load() == HV_OK)
         mMobShader = shader;
+    else
+        mMobShaderGivenUp = mRender->mShaderCompilesGivenUp != givenUpBefore;
 }
 
 bool Game::ShowStartupFrame(float dt)

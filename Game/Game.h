@@ -93,9 +93,10 @@ public:
     // InitGame is loading: the window is answered between its steps, but no
     // frame of the game runs.
     bool IsStarting() const { return mStartBudget != nullptr; }
-    // Loads the enemy shader unless it is loaded. A try that failed (a
-    // compile past its time on a busy machine) is tried again as each level
-    // loads: its enemies keep their tint.
+    // Loads the enemy shader unless it is loaded. A try that failed without
+    // waiting for the compiler (its files missing) is tried again as each
+    // level loads; one whose compile was given up on (the compiler held back
+    // past its wait, or hung) is not: each level start would wait as long.
     void LoadMobShader();
     // The root board tells the game it is going, after it deleted its level.
     void OnRootBoardDeleted(GameWindow* board);
@@ -109,6 +110,8 @@ public:
     render::Image* mLeftSide = nullptr;
     render::Image* mRightSide = nullptr;
     resource::ResourceHandle<TMobShader> mMobShader;
+    // Its compile was given up on: not tried again for the run.
+    bool mMobShaderGivenUp = false;
     render::Image* mLoading = nullptr;
     GameWindow* mGameWindow = nullptr;
     LevelHudFactory mMakeHud;

@@ -227,6 +227,9 @@ public:
     std::wstring mSlowInstall;
     // Set by the back end when a compile failed that way.
     bool mShaderCompileHeldBack = false;
+    // Compiles the back end gave up on, the compiler held back or hung: a
+    // shader loaded later need not wait for it again.
+    uint32_t mShaderCompilesGivenUp = 0;
     // Counted by the back end's reset; read through GetResetCount.
     uint32_t mResetCount = 0;
     PictureDecodePool* mDecodePool = nullptr;

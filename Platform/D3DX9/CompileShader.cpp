@@ -79,7 +79,7 @@ HRESULT D3DXCompileShader(LPCSTR source, UINT length, const D3DXMACRO* defines,
     d3dx9::CompiledShader compiled = Compiler().Compile(text, function, stage);
     if (!compiled.ok)
         return Fail(compiled.messages.empty() ? "error: compile failed\n" : compiled.messages, messages,
-                    compiled.busy ? D3DXERR_COMPILERHELDBACK : E_FAIL);
+                    compiled.busy ? D3DXERR_COMPILERHELDBACK : compiled.hung ? D3DXERR_COMPILERHUNG : E_FAIL);
     if (messages && !compiled.messages.empty())
         *messages = TextBuffer(compiled.messages);
     if (shader)

@@ -24,6 +24,9 @@ struct CompiledShader
     // signal not its own, short of processes or descriptors): the install
     // may be whole.
     bool busy = false;
+    // Of the others, a compiler that slept through the whole wait by itself:
+    // the install does not work.
+    bool hung = false;
 };
 
 } // namespace d3dx9

@@ -57,8 +57,12 @@ constexpr size_t kCompilerAddressSpaceBytes = size_t(1536) << 20;
 constexpr size_t kScalarsPerRegister = 4;
 constexpr size_t kMaxShaderConstants = d3d9::kConstantRegisters * kScalarsPerRegister + d3d9::kSamplerCount;
 
-// The compiler's exit status when an allocation was refused.
+// The compiler's exit status when an allocation was refused by its own
+// bound: the text needs more than any shader.
 constexpr int kCompilerOutOfMemoryExit = 3;
+// Its status when the system refused one below that bound (a lower limit
+// of the game's, a machine short of memory): no verdict on the text.
+constexpr int kCompilerRefusedMemoryExit = 5;
 
 // The compiler program, found beside the running program.
 constexpr const char* kCompilerProgramName = "hv_shader_compiler";

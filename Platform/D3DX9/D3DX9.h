@@ -73,6 +73,9 @@ struct D3DXCONSTANT_DESC
 // Ours, not D3DX's: the compiler runs in a process of its own, and this
 // machine held it back past the wait or ended it. The text was not judged.
 #define D3DXERR_COMPILERHELDBACK HV_D3DERR(2920)
+// Ours too: the compiler slept through the whole wait by itself, neither
+// stopped nor waiting for a processor. It does not work: the install is damaged.
+#define D3DXERR_COMPILERHUNG HV_D3DERR(2921)
 
 struct ID3DXBuffer : IUnknown
 {
@@ -96,8 +99,8 @@ typedef ID3DXConstantTable* LPD3DXCONSTANTTABLE;
 
 // Compiles DX9-style HLSL for the stage the profile names ("vs_...", "ps_...").
 // Needs no device. On failure: E_FAIL (D3DXERR_COMPILERHELDBACK when the
-// machine kept the compiler from judging the text), messages, no code and no
-// table.
+// machine kept the compiler from judging the text, D3DXERR_COMPILERHUNG when
+// the compiler hung by itself), messages, no code and no table.
 HRESULT D3DXCompileShader(LPCSTR source, UINT length, const D3DXMACRO* defines,
                           LPD3DXINCLUDE include, LPCSTR function, LPCSTR profile, DWORD flags,
                           LPD3DXBUFFER* shader, LPD3DXBUFFER* messages,

@@ -27,16 +27,37 @@ namespace {
 constexpr int kUsageExit = 2;
 constexpr int kOutputExit = 4;
 
+// Whether a limit the system set (the game's own, inherited) holds this
+// process below its own bound on memory: a refused allocation is then the
+// system's doing, not the text's.
+bool HeldBelowOwnBound()
+{
+    for (const int resource : {RLIMIT_AS, RLIMIT_DATA})
+    {
+        rlimit limit{};
+        if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+            limit.rlim_cur < d3dx9::kCompilerAddressSpaceBytes)
+            return true;
+    }
+    return false;
+}
+
+bool gHeldBelowOwnBound = false;
+
 void LimitThisProcess()
 {
     const rlimit cpu{d3dx9::kCompilerCpuSeconds, d3dx9::kCompilerCpuSeconds + 1};
     setrlimit(RLIMIT_CPU, &cpu);
 #ifndef HV_ADDRESS_SANITIZER
+    // Refused when the game's own hard limit is lower: that one holds.
     const rlimit space{d3dx9::kCompilerAddressSpaceBytes, d3dx9::kCompilerAddressSpaceBytes};
     setrlimit(RLIMIT_AS, &space);
 #endif
+    gHeldBelowOwnBound = HeldBelowOwnBound();
     // A refused allocation ends the compile with a status the game reads.
-    std::set_new_handler([] { _exit(d3dx9::kCompilerOutOfMemoryExit); });
+    std::set_new_handler([] {
+        _exit(gHeldBelowOwnBound ? d3dx9::kCompilerRefusedMemoryExit : d3dx9::kCompilerOutOfMemoryExit);
+    });
 }
 
 bool ReadSource(std::string& source)

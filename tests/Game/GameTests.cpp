@@ -30,7 +30,9 @@
 #include "Game/Level/NQScreenState.h"
 #include "Game/Level/NQWaveManager.h"
 #include "Game/RequiredData.h"
+#include "Platform/D3D9/FailureInjection.h"
 #include "Platform/D3D9/TestSupport.h"
+#include "Platform/D3DX9/D3DX9.h"
 #include "Platform/Win32/MessageBox.h"
 #include "Psd/PsdInternal.h"
 #include "support/LogCapture.h"
@@ -424,6 +426,32 @@ TEST_F(GameAppTest, AMobShaderThatFailedAtTheStartIsTriedAgainAsALevelLoads)
     ASSERT_NE(shader, nullptr);
     run->Map()->ResetLevel();
     EXPECT_EQ(run->game->GetMobShader(), shader) << "loaded once, kept";
+}
+
+// A shader whose compile was given up on (the compiler held back past its
+// wait, or hung) costs that wait once: no level start waits for it again.
+TEST_F(GameAppTest, AMobShaderWhoseCompileWasGivenUpOnIsNotWaitedForAgain)
+{
+    for (const HRESULT givenUp : {D3DXERR_COMPILERHELDBACK, D3DXERR_COMPILERHUNG})
+    {
+        SCOPED_TRACE(givenUp == D3DXERR_COMPILERHUNG ? "hung" : "held back");
+        TearDown();
+        SetUp();
+        gametest::GameContent content;
+        content.mobShader = false;
+        gametest::WriteGameContent(*run->data, content);
+        ASSERT_EQ(run->Start(), HV_OK);
+        gametest::WriteGameContent(*run->data);
+        // The next compile is given up on, and so would the one after be.
+        d3d9::FailNextCalls("D3DXCompileShader", 2, givenUp);
+        run->Map()->ResetLevel();
+        ASSERT_EQ(run->game->GetMobShader(), nullptr);
+        run->Map()->ResetLevel();
+        run->Map()->ResetLevel();
+        EXPECT_EQ(run->game->GetMobShader(), nullptr);
+        EXPECT_EQ(d3d9::InjectedFailure("D3DXCompileShader"), givenUp) << "compiled again at a level start";
+        d3d9::ClearInjectedFailures();
+    }
 }
 
 TEST_F(GameAppTest, TheRootBoardLoadsTheLevel)

@@ -244,6 +244,49 @@ TEST(GameProgram, AShaderCompilerTheMachineHoldsBackIsNoDamage)
     }
 }
 
+// Whether the process is gone, or a zombie its new parent has yet to reap.
+bool IsGone(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return true;
+    const size_t name = line.rfind(')');
+    return name != std::string::npos && line.compare(name, 3, ") Z") == 0;
+}
+
+// A shader compiler that hangs at the start never outlives the game, however
+// the game ends: asked to end (its end watchdog ends it past the grace) or
+// killed outright.
+TEST(GameProgram, AHungShaderCompilerEndsWithTheGame)
+{
+    for (const int signal : {SIGTERM, SIGKILL})
+    {
+        SCOPED_TRACE(strsignal(signal));
+        hvtest::TempFolder user, install;
+        const hvtest::ScopedEnv userEnv("XDG_DATA_HOME", user.Folder().string());
+        gametest::DataRoot data;
+        gametest::WriteGameContent(data);
+        gametest::WriteRequiredData(data);
+        user.Write(kProfilesFile, kWindowedProfile);
+        const std::string script = "echo $$ >" + install.File("compiler") + "; exec sleep 300";
+        const std::filesystem::path program = InstallBesideCompiler(install, script.c_str());
+        const pid_t child = hvtest::Spawn(program.string(), {"--data_path", data.Folder().Folder().string()});
+        ASSERT_GT(child, 0);
+        const bool compiling =
+            hvtest::Eventually([&] { return install.Has("compiler") && !install.Read("compiler").empty(); });
+        kill(child, signal);
+        int status = 0;
+        EXPECT_TRUE(EndsByItself(child, status)) << "the game outlived its end watchdog";
+        ASSERT_TRUE(compiling) << "the compiler was never started";
+        const pid_t compiler = pid_t(std::stol(install.Read("compiler")));
+        const bool ended = hvtest::Eventually([&] { return IsGone(compiler); });
+        if (!ended)
+            kill(compiler, SIGKILL);
+        EXPECT_TRUE(ended) << "the compiler " << compiler << " outlived the game";
+    }
+}
+
 // A "--data_path" that names no usable folder: the program says so on standard
 // error and in its log file, exits with 1, and never starts the game from the
 // folder it was started in (which holds a whole data root here).

@@ -5,6 +5,8 @@
 #include "support/TempFolder.h"
 #include "Platform/D3DX9/CompileCache.h"
 #include "Platform/D3DX9/CompilerProcess.h"
+#include "Platform/D3DX9/RunningCompilers.h"
+#include "Platform/D3DX9/SleepWatch.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,12 +15,15 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -185,12 +190,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ProgramCase{"Missing", nullptr, "could not be started", false, false},
                     ProgramCase{"WritesGarbage", "cat /dev/null; echo garbage", "reply is damaged", true, false},
                     ProgramCase{"WritesForever", "exec yes", "reply is longer than any shader", true, false},
-                    ProgramCase{"SaysNothingAndSleeps", "exec sleep 30", "took more than 1000 ms", false, true},
+                    // Asleep by itself, neither stopped nor waiting for a processor: a damaged install.
+                    ProgramCase{"SaysNothingAndSleeps", "exec sleep 30", "asleep by itself: it does not work", false, false},
                     // Stopped, it gets no processor time at all.
                     ProgramCase{"StoppedPastTheWait", "cat >/dev/null; kill -STOP $$", "took more than 1000 ms", false, true},
                     // A whole reply, then the process never ends.
                     ProgramCase{"RepliesThenSleeps", "cat >/dev/null; printf 'HVSC1\\000\\000\\000\\000\\000\\000\\000\\000'; exec sleep 30 >&-",
-                                "took more than 1000 ms", false, true},
+                                "asleep by itself: it does not work", false, false},
                     // What it started holds the reply's pipe open: the reply is still whole.
                     ProgramCase{"LeavesAChildHoldingThePipe", "cat >/dev/null; sleep 300 & printf 'HVSC1\\000\\000\\000\\000\\004\\000\\000\\000oops'",
                                 "oops", true, false},
@@ -445,6 +451,200 @@ TEST(CompilerProcess, AFailedRunIsTriedAgain)
         EXPECT_THAT(first.messages, HasSubstr(c.firstMessage));
         EXPECT_EQ(cache.Compile(hlsl::kGeomPs, "pixel_shader", d3d9::ShaderStage::Pixel).messages, "oops");
     }
+}
+
+// A signal may come from outside (a tool, another user's kill, a fault
+// signal among them): the compile runs once more, and only a second end by a
+// signal is said, a crash as the text's verdict, an end from outside as the
+// machine's.
+TEST(CompilerProcess, AnEndByASignalIsSaidOnlyWhenTheSecondRunEndsSoToo)
+{
+    struct Case
+    {
+        const char* name;
+        const char* signal;
+        int signalled; // runs that the signal ends before they reply
+        const char* messagePart;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"SIGSEGV from outside once", "SEGV", 1, "oops", true},
+        {"SIGTERM from outside once", "TERM", 1, "oops", true},
+        {"crashes every time", "SEGV", 1000, "crashed on this text (signal 11", true},
+        {"ended from outside every time", "TERM", 1000, "ended from outside (signal 15", false},
+    };
+    constexpr int kRuns = 2;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        hvtest::TempFolder folder;
+        const std::string runs = (folder.Folder() / "runs").string();
+        const std::string program = WriteFakeCompiler(
+            folder, "cat >/dev/null; echo run >>" + runs + "; [ $(wc -l <" + runs + ") -gt " +
+                        std::to_string(c.signalled) + " ] || kill -" + c.signal + " $$; " + kOopsReply);
+        const d3dx9::CompiledShader compiled =
+            d3dx9::CompilerProcess(program, kLimits).Compile(hlsl::kGeomPs, "pixel_shader", d3d9::ShaderStage::Pixel);
+        EXPECT_THAT(compiled.messages, HasSubstr(c.messagePart));
+        EXPECT_EQ(compiled.retry, !c.kept);
+        const std::string ran = folder.Read("runs");
+        EXPECT_EQ(std::count(ran.begin(), ran.end(), '\n'), kRuns);
+    }
+}
+
+// This process held (stopped) past the wait while the compiler answered: the
+// answer is read, not thrown away as a wait run out.
+TEST(CompilerProcess, AnAnswerGivenWhileTheGameWasHeldIsKept)
+{
+    hvtest::TempFolder folder;
+    // Stops its parent (this process) for twice the wait, answers and ends.
+    const std::string program = WriteFakeCompiler(
+        folder, std::string("cat >/dev/null; kill -STOP $PPID; (sleep 2; kill -CONT $PPID) & ") + kOopsReply);
+    const d3dx9::CompiledShader compiled = d3dx9::CompilerProcess(program, {milliseconds(1000), kLimits.residentBytes})
+                                               .Compile(hlsl::kGeomPs, "pixel_shader", d3d9::ShaderStage::Pixel);
+    EXPECT_EQ(compiled.messages, "oops");
+    EXPECT_FALSE(compiled.busy);
+}
+
+// The compiler dies with the process that started it, however that one ends:
+// killed, it runs no teardown at all.
+TEST(CompilerProcess, TheCompilerDiesWithTheGame)
+{
+    hvtest::TempFolder folder;
+    const std::string pidFile = (folder.Folder() / "compiler").string();
+    const std::string program = WriteFakeCompiler(folder, "echo $$ >" + pidFile + "; exec sleep 300", "stand-in");
+    const pid_t game = fork();
+    ASSERT_GE(game, 0);
+    if (game == 0)
+    {
+        d3dx9::CompilerProcess(program, kLimits).Compile(hlsl::kGeomPs, "pixel_shader", d3d9::ShaderStage::Pixel);
+        _exit(0);
+    }
+    const bool started = hvtest::Eventually([&] { return folder.Has("compiler") && !folder.Read("compiler").empty(); });
+    kill(game, SIGKILL);
+    waitpid(game, nullptr, 0);
+    ASSERT_TRUE(started);
+    const pid_t compiler = pid_t(std::stol(folder.Read("compiler")));
+    const bool ended = hvtest::Eventually([&] { return HasEnded(compiler); });
+    if (!ended)
+        kill(compiler, SIGKILL);
+    EXPECT_TRUE(ended) << "the compiler " << compiler << " outlived the game";
+}
+
+// The game's own ends that skip its teardown (its end watchdog) end what its
+// compilers started, at once, and start no compiler after: the compile in
+// flight is no verdict and not run again.
+TEST(CompilerProcess, EndingTheRunningCompilersEndsTheirGroups)
+{
+    hvtest::TempFolder folder;
+    const std::string grandchildFile = (folder.Folder() / "grandchild").string();
+    const std::string runs = (folder.Folder() / "runs").string();
+    const std::string program = WriteFakeCompiler(
+        folder, "echo run >>" + runs + "; sleep 300 & echo $! >" + grandchildFile + "; exec sleep 300");
+    // The end is for ever: a game of its own, so that this process compiles on.
+    const pid_t game = fork();
+    ASSERT_GE(game, 0);
+    if (game == 0)
+    {
+        d3dx9::CompiledShader compiled;
+        std::thread compile([&] {
+            compiled = d3dx9::CompilerProcess(program, kLimits).Compile(hlsl::kGeomPs, "pixel_shader",
+                                                                         d3d9::ShaderStage::Pixel);
+        });
+        hvtest::Eventually([&] { return folder.Has("grandchild") && !folder.Read("grandchild").empty(); });
+        const auto end = Clock::now();
+        d3dx9::EndRunningCompilers();
+        compile.join();
+        // At once, not at the end of the wait; ended from outside, no verdict.
+        _exit(Clock::now() - end <= kKillMargin && compiled.busy ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(game, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the compile waited, or was judged";
+    ASSERT_TRUE(folder.Has("grandchild"));
+    const pid_t grandchild = pid_t(std::stol(folder.Read("grandchild")));
+    const bool ended = hvtest::Eventually([&] { return HasEnded(grandchild); });
+    if (!ended)
+        kill(grandchild, SIGKILL);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(folder.Read("runs"), "run\n") << "a compiler was started after the end";
+}
+
+// Memory the system refuses below the compiler's own bound (a lower limit of
+// the game's) is no verdict on the text: tried again, the machine named.
+TEST(CompilerProcess, MemoryTheSystemRefusesIsNoVerdict)
+{
+#ifdef HV_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the sanitizer's shadow memory cannot start under an address-space limit";
+#endif
+    struct Case
+    {
+        const char* name;
+        std::string source;
+        bool compiles;
+    };
+    const Case cases[] = {
+        {"the enemies' shader", hlsl::kEnemyPs, true},
+        {"a text that grows past the system's limit", hostile::DoublingMacros(), false},
+    };
+    // Far below the compiler's own bound and the memory limit, far above what a start takes.
+    constexpr int kSystemLimitKiB = 100 * 1024;
+    hvtest::TempFolder folder;
+    const std::string program = WriteFakeCompiler(folder, "ulimit -v " + std::to_string(kSystemLimitKiB) + "; exec '" +
+                                                              d3dx9::CompilerProgramBesideThisOne() + "' \"$@\"");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const d3dx9::CompiledShader compiled =
+            d3dx9::CompilerProcess(program, kLimits).Compile(c.source, "pixel_shader", d3d9::ShaderStage::Pixel);
+        EXPECT_EQ(compiled.ok, c.compiles) << compiled.messages;
+        if (c.compiles)
+            continue;
+        EXPECT_THAT(compiled.messages, HasSubstr("the system refused the shader compiler memory"));
+        EXPECT_TRUE(compiled.retry);
+        EXPECT_TRUE(compiled.busy);
+    }
+}
+
+// A compiler asleep by itself, look after look, is hung; stopped, runnable
+// or waiting on a device, or gaining processor time between looks, it is
+// held or working; a gap in the looks says nothing of what it did.
+TEST(SleepWatch, AsleepOnlyWhenEveryLookSawItAsleepWithoutWork)
+{
+    using d3dx9::ProcessLook;
+    struct Case
+    {
+        const char* name;
+        std::vector<ProcessLook> looks; // one every 100 ms
+        int gapAfter;                   // the look after which this process was held 2 s; -1 none
+        milliseconds asleep;
+    };
+    const std::vector<Case> cases = {
+        {"asleep throughout", {{'S', 5}, {'S', 5}, {'S', 5}, {'S', 5}}, -1, milliseconds(300)},
+        {"stopped", {{'T', 5}, {'T', 5}, {'T', 5}}, -1, milliseconds(0)},
+        {"waiting for a processor", {{'R', 5}, {'R', 5}, {'R', 5}}, -1, milliseconds(0)},
+        {"waiting on the disk", {{'S', 5}, {'D', 5}, {'S', 5}}, -1, milliseconds(0)},
+        {"held once, asleep since", {{'T', 5}, {'S', 5}, {'S', 5}, {'S', 5}}, -1, milliseconds(200)},
+        {"working between looks", {{'S', 5}, {'S', 6}, {'S', 7}}, -1, milliseconds(0)},
+        {"asleep across a gap", {{'S', 5}, {'S', 5}, {'S', 5}, {'S', 5}}, 1, milliseconds(100)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        d3dx9::SleepWatch watch;
+        auto at = d3dx9::SleepWatch::Clock::time_point{};
+        for (size_t i = 0; i < c.looks.size(); ++i)
+        {
+            watch.Look(at, c.looks[i]);
+            at += int(i) == c.gapAfter ? milliseconds(2000) : milliseconds(100);
+        }
+        EXPECT_EQ(watch.AsleepFor(), c.asleep);
+    }
+    // The name may hold brackets and spaces.
+    const std::optional<ProcessLook> look = d3dx9::ParseProcessStat("12 (a) b (c) S 1 12 12 0 -1 4194560 1 0 0 0 7 3 0 0");
+    ASSERT_TRUE(look);
+    EXPECT_EQ(look->state, 'S');
+    EXPECT_EQ(look->processorTicks, 10u);
+    EXPECT_FALSE(d3dx9::ParseProcessStat("12 (cut) S 1 2"));
 }
 
 TEST(CompileCache, KeepsEachTextEntryAndStageApart)

@@ -89,6 +89,8 @@ HVResultEnum ShaderImplDX9::Compile(const std::string& source, const char* entry
             base::Utf8ToWide(entry) % text;
         if (hr == D3DXERR_COMPILERHELDBACK)
             mRenderDX9->mShaderCompileHeldBack = true;
+        if (hr == D3DXERR_COMPILERHELDBACK || hr == D3DXERR_COMPILERHUNG)
+            ++mRenderDX9->mShaderCompilesGivenUp;
         return HV_FAIL;
     }
     if (messages)
