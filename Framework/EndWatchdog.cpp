@@ -4,6 +4,7 @@
 #include "Core/Base/DetachedLog.h"
 #include "Core/Base/Format.h"
 #include "Core/Base/LogMessage.h"
+#include "Core/Base/TextEncoding.h"
 #include "Platform/D3DX9/RunningCompilers.h"
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <poll.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace framework
@@ -95,7 +97,27 @@ EndWatchdog::EndWatchdog(std::chrono::milliseconds grace, EndFunction end) : mGr
     sigemptyset(&action.sa_mask);
     for (size_t i = 0; i < std::size(kSignals); ++i)
         sigaction(kSignals[i], &action, &mPrevious[i]);
-    mThread = std::thread([this] { Watch(); });
+    try
+    {
+        mThread = std::thread([this] { Watch(); });
+    }
+    catch (const std::system_error& refused)
+    {
+        // A busy machine: the game plays on, ended by a signal the ordinary way only.
+        HV_LOG(L"No end watchdog: the system refused its thread (%s)\n") % base::Utf8ToWide(refused.what());
+        Uninstall();
+    }
+}
+
+void EndWatchdog::Uninstall()
+{
+    for (size_t i = 0; i < std::size(kSignals); ++i)
+        sigaction(kSignals[i], &mPrevious[i], nullptr);
+    sWakeFd.store(-1);
+    sPrevious = nullptr;
+    close(mPipe[0]);
+    close(mPipe[1]);
+    mPipe[0] = mPipe[1] = -1;
 }
 
 EndWatchdog::~EndWatchdog()
@@ -108,8 +130,7 @@ EndWatchdog::~EndWatchdog()
     sPrevious = nullptr;
     [[maybe_unused]] const ssize_t written = write(mPipe[1], &kStopByte, 1);
     mThread.join();
-    close(mPipe[0]);
-    close(mPipe[1]);
+    Uninstall();
 }
 
 void EndWatchdog::Watch()

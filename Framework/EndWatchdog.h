@@ -43,8 +43,14 @@ public:
     // application's exit code, without the teardown that is stuck.
     static void EndProcess(const base::DetachedLog& log, int signal);
 
+    // Whether it watches: false when the system refused its pipe or thread,
+    // and the game plays on without it.
+    bool IsWatching() const { return mPipe[0] >= 0; }
+
 private:
     void Watch();
+    // The handlers before it back, the pipe closed.
+    void Uninstall();
 
     std::chrono::milliseconds mGrace;
     EndFunction mEnd;

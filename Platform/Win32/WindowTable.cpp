@@ -133,6 +133,11 @@ void ApplyGLAttributes()
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 }
 
+std::string LastWindowFailure()
+{
+    return GetState().createFailure;
+}
+
 void SetCreateWindowFails(bool fails)
 {
     GetState().createFails = fails;

@@ -4,7 +4,9 @@
 #include "Core/Base/Log.h"
 #include "Core/Base/LogUtf8File.h"
 #include "Framework/EndWatchdog.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/ThreadsRefused.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <unistd.h>
+#include <memory>
 #include <mutex>
 
 namespace
@@ -109,6 +112,32 @@ TEST_F(EndWatchdogTest, TheEarlierHandlersComeBack)
     EXPECT_EQ(sEarlierHandlerCalls, 2);
     EXPECT_EQ(end.calls, 0);
 }
+// A busy machine refuses the watchdog its thread: the game plays on without
+// it, says so, and every signal reaches the handler that was there before.
+TEST_F(EndWatchdogTest, AThreadRefusedLeavesTheGameWithoutAWatchdog)
+{
+    hvtest::CaptureLog();
+    EndRecord end;
+    {
+        std::unique_ptr<framework::EndWatchdog> watchdog;
+        {
+            const hvtest::ThreadsRefused refused;
+            watchdog = std::make_unique<framework::EndWatchdog>(1ms, end.Function());
+        }
+        EXPECT_FALSE(watchdog->IsWatching());
+        EXPECT_EQ(hvtest::CountLogLinesWith(L"No end watchdog: the system refused its thread"), 1);
+        std::raise(SIGTERM);
+        std::raise(SIGINT);
+        EXPECT_EQ(sEarlierHandlerCalls, 2);
+        EXPECT_FALSE(end.WaitForCall(100ms));
+    }
+    // A later watchdog, its thread given, watches again.
+    framework::EndWatchdog watchdog(50ms, end.Function());
+    EXPECT_TRUE(watchdog.IsWatching());
+    std::raise(SIGTERM);
+    EXPECT_TRUE(end.WaitForCall(10s));
+}
+
 // The watchdog's own end writes its line through descriptors of its own on
 // the log's file, never through the log: the log is the main thread's, and by
 // the time the grace has passed its shutdown may have freed its outputs.
