@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace
 {
@@ -112,9 +113,10 @@ TEST_F(EndWatchdogTest, TheEarlierHandlersComeBack)
     EXPECT_EQ(sEarlierHandlerCalls, 2);
     EXPECT_EQ(end.calls, 0);
 }
-// A busy machine refuses the watchdog its thread: the game plays on without
-// it, says so, and every signal reaches the handler that was there before.
-TEST_F(EndWatchdogTest, AThreadRefusedLeavesTheGameWithoutAWatchdog)
+// A busy machine refuses the watchdog its thread: a timer armed by the
+// signal watches instead, says so in the log, and every signal still reaches
+// the handler that was there before. An end within the grace disarms it.
+TEST_F(EndWatchdogTest, AThreadRefusedLeavesATimerToWatch)
 {
     hvtest::CaptureLog();
     EndRecord end;
@@ -122,20 +124,34 @@ TEST_F(EndWatchdogTest, AThreadRefusedLeavesTheGameWithoutAWatchdog)
         std::unique_ptr<framework::EndWatchdog> watchdog;
         {
             const hvtest::ThreadsRefused refused;
-            watchdog = std::make_unique<framework::EndWatchdog>(1ms, end.Function());
+            watchdog = std::make_unique<framework::EndWatchdog>(200ms, end.Function());
         }
         EXPECT_FALSE(watchdog->IsWatching());
-        EXPECT_EQ(hvtest::CountLogLinesWith(L"No end watchdog: the system refused its thread"), 1);
+        EXPECT_TRUE(watchdog->IsTimed());
+        EXPECT_EQ(hvtest::CountLogLinesWith(L"End watchdog without a thread: the system refused it"), 1);
         std::raise(SIGTERM);
         std::raise(SIGINT);
         EXPECT_EQ(sEarlierHandlerCalls, 2);
-        EXPECT_FALSE(end.WaitForCall(100ms));
     }
-    // A later watchdog, its thread given, watches again.
-    framework::EndWatchdog watchdog(50ms, end.Function());
-    EXPECT_TRUE(watchdog.IsWatching());
-    std::raise(SIGTERM);
-    EXPECT_TRUE(end.WaitForCall(10s));
+    // Gone within the grace: no timer ends the process later.
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(end.calls, 0);
+}
+
+TEST_F(EndWatchdogTest, WithoutAThreadTheTimerEndsAProcessStillRunningAfterTheGrace)
+{
+    EXPECT_EXIT(
+        {
+            std::unique_ptr<framework::EndWatchdog> watchdog;
+            {
+                const hvtest::ThreadsRefused refused;
+                watchdog = std::make_unique<framework::EndWatchdog>(50ms);
+            }
+            std::raise(SIGTERM);
+            for (;;)
+                ::pause();
+        },
+        ::testing::ExitedWithCode(0), "Signal 15: the game did not end within 50 ms, ending now");
 }
 
 // The watchdog's own end writes its line through descriptors of its own on
