@@ -86,6 +86,8 @@ void OnTimer(int)
             continue;
         [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, sTimedLines[i], std::strlen(sTimedLines[i]));
     }
+    // As the thread's end: what the compilers started ends with this process.
+    d3dx9::EndRunningCompilers();
     const app::Application* application = app::Application::Existing();
     _exit(application ? application->mExitCode : 0);
 }
