@@ -4,14 +4,19 @@
 #include "Core/Base/DetachedLog.h"
 #include "Core/Base/Format.h"
 #include "Core/Base/LogMessage.h"
+#include "Core/Base/TextEncoding.h"
 #include "Platform/D3DX9/RunningCompilers.h"
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <poll.h>
+#include <sys/time.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace framework
@@ -23,6 +28,17 @@ std::atomic<int> sWakeFd{-1};
 const struct sigaction* sPrevious = nullptr;
 // The byte that tells the thread to stop; a signal number is never 0.
 constexpr unsigned char kStopByte = 0;
+
+// Without a thread of its own (the system refused it), a timer armed by the
+// first signal ends the process: set while such a watchdog exists.
+std::atomic<bool> sTimed{false};
+std::atomic<bool> sTimerArmed{false};
+std::atomic<int> sTimedSignal{0};
+itimerval sTimedGrace = {};
+// The lines the timer's end writes, one a signal, made beforehand: a handler
+// allocates nothing.
+constexpr size_t kTimedLineSize = 128;
+char sTimedLines[std::size(EndWatchdog::kSignals)][kTimedLineSize] = {};
 
 void ChainTo(const struct sigaction& previous, int signal, siginfo_t* info, void* context)
 {
@@ -45,12 +61,35 @@ void OnSignal(int signal, siginfo_t* info, void* context)
         const unsigned char byte = static_cast<unsigned char>(signal);
         [[maybe_unused]] const ssize_t written = write(fd, &byte, 1);
     }
+    // A second signal does not shorten the grace, nor lengthen it.
+    else if (sTimed.load() && !sTimerArmed.exchange(true))
+    {
+        sTimedSignal.store(signal);
+        setitimer(ITIMER_REAL, &sTimedGrace, nullptr);
+    }
     for (size_t i = 0; i < std::size(EndWatchdog::kSignals); ++i)
     {
         if (sPrevious && EndWatchdog::kSignals[i] == signal)
             ChainTo(sPrevious[i], signal, info, context);
     }
     errno = savedErrno;
+}
+
+// The timer's end: the line on standard error (the log's debugger output),
+// then the process ends with the application's exit code.
+void OnTimer(int)
+{
+    const int signal = sTimedSignal.load();
+    for (size_t i = 0; i < std::size(EndWatchdog::kSignals); ++i)
+    {
+        if (EndWatchdog::kSignals[i] != signal)
+            continue;
+        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, sTimedLines[i], std::strlen(sTimedLines[i]));
+    }
+    // As the thread's end: what the compilers started ends with this process.
+    d3dx9::EndRunningCompilers();
+    const app::Application* application = app::Application::Existing();
+    _exit(application ? application->mExitCode : 0);
 }
 
 // The next byte of the pipe, waiting at most `timeout` (-1: for ever); -1 when none came.
@@ -95,11 +134,65 @@ EndWatchdog::EndWatchdog(std::chrono::milliseconds grace, EndFunction end) : mGr
     sigemptyset(&action.sa_mask);
     for (size_t i = 0; i < std::size(kSignals); ++i)
         sigaction(kSignals[i], &action, &mPrevious[i]);
-    mThread = std::thread([this] { Watch(); });
+    try
+    {
+        mThread = std::thread([this] { Watch(); });
+    }
+    catch (const std::system_error& refused)
+    {
+        // A busy machine: a timer watches instead.
+        HV_LOG(L"End watchdog without a thread: the system refused it (%s); a timer ends the game instead\n") %
+            base::Utf8ToWide(refused.what());
+        WatchWithTimer();
+    }
+}
+
+void EndWatchdog::WatchWithTimer()
+{
+    sWakeFd.store(-1);
+    close(mPipe[0]);
+    close(mPipe[1]);
+    mPipe[0] = mPipe[1] = -1;
+    for (size_t i = 0; i < std::size(kSignals); ++i)
+        std::snprintf(sTimedLines[i], kTimedLineSize, "Signal %d: the game did not end within %d ms, ending now\n",
+                      kSignals[i], int(mGrace.count()));
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(mGrace);
+    sTimedGrace = {};
+    sTimedGrace.it_value.tv_sec = seconds.count();
+    sTimedGrace.it_value.tv_usec = std::chrono::duration_cast<std::chrono::microseconds>(mGrace - seconds).count();
+    struct sigaction alarm = {};
+    alarm.sa_handler = &OnTimer;
+    sigemptyset(&alarm.sa_mask);
+    sigaction(SIGALRM, &alarm, &mPreviousAlarm);
+    sTimerArmed.store(false);
+    sTimed.store(true);
+    mTimed = true;
+}
+
+void EndWatchdog::Uninstall()
+{
+    for (size_t i = 0; i < std::size(kSignals); ++i)
+        sigaction(kSignals[i], &mPrevious[i], nullptr);
+    sWakeFd.store(-1);
+    sPrevious = nullptr;
+    close(mPipe[0]);
+    close(mPipe[1]);
+    mPipe[0] = mPipe[1] = -1;
 }
 
 EndWatchdog::~EndWatchdog()
 {
+    if (mTimed)
+    {
+        sTimed.store(false);
+        const itimerval stopped = {};
+        setitimer(ITIMER_REAL, &stopped, nullptr);
+        sigaction(SIGALRM, &mPreviousAlarm, nullptr);
+        for (size_t i = 0; i < std::size(kSignals); ++i)
+            sigaction(kSignals[i], &mPrevious[i], nullptr);
+        sPrevious = nullptr;
+        return;
+    }
     if (mPipe[0] < 0)
         return;
     for (size_t i = 0; i < std::size(kSignals); ++i)
@@ -108,8 +201,7 @@ EndWatchdog::~EndWatchdog()
     sPrevious = nullptr;
     [[maybe_unused]] const ssize_t written = write(mPipe[1], &kStopByte, 1);
     mThread.join();
-    close(mPipe[0]);
-    close(mPipe[1]);
+    Uninstall();
 }
 
 void EndWatchdog::Watch()

@@ -43,13 +43,24 @@ public:
     // application's exit code, without the teardown that is stuck.
     static void EndProcess(const base::DetachedLog& log, int signal);
 
+    // Whether a thread of its own watches; without one (the system refused
+    // it) a timer armed by the signal ends the process, writing its line on
+    // standard error only, whatever end was handed in.
+    bool IsWatching() const { return mPipe[0] >= 0; }
+    bool IsTimed() const { return mTimed; }
+
 private:
     void Watch();
+    void WatchWithTimer();
+    // The handlers before it back, the pipe closed.
+    void Uninstall();
 
     std::chrono::milliseconds mGrace;
     EndFunction mEnd;
     int mPipe[2] = {-1, -1};
     struct sigaction mPrevious[std::size(kSignals)] = {};
+    struct sigaction mPreviousAlarm = {};
+    bool mTimed = false;
     std::thread mThread;
 };
 } // namespace framework

@@ -189,6 +189,10 @@ private:
     // Logs the reason, prints it to standard error after the heading and
     // stops the application with exit code 1.
     HVResultEnum StopWithReport(const wchar_t* logFormat, const char* heading, const std::wstring& reason);
+    // The window or the graphics device could not be made: what was missing
+    // is logged and told in the box shown as the game ends (with the shader
+    // text when the shaders were lacking), exit code 1.
+    HVResultEnum StopOnGraphicsRefused(const std::wstring& missing);
     // "data/game.xml" into the kept document; a missing or broken file is no error.
     HVResultEnum LoadConfiguration();
     void ReleaseTarget();

@@ -13,10 +13,12 @@
 #include "Framework/EndWatchdog.h"
 #include "Framework/GameApplication.h"
 #include "Framework/GameWindow.h"
+#include "Framework/GraphicsRefusal.h"
 #include "Framework/Gui/PackScreen.h"
 #include "Framework/Widget/DialogEffectsManager.h"
 #include "Framework/Widget/FrameManager.h"
 #include "Platform/Win32/SingleInstance.h"
+#include "Platform/Win32/Window.h"
 
 #include <cstdio>
 
@@ -54,7 +56,13 @@ HVResultEnum GameApplication::Init()
                              int(settings.mRenderParam.mWidth), int(settings.mRenderParam.mHeight),
                              settings.mRenderParam.mWindowed != 0, mCaption);
     if (result != HV_OK)
-        return result;
+    {
+        // No display at all was told where it was found.
+        const std::string failure = win32::LastWindowFailure();
+        if (failure.empty())
+            return result;
+        return StopOnGraphicsRefused(L"no window: " + base::Utf8ToWide(failure));
+    }
     // After the window: its SIGTERM handler goes on to the one the window's
     // library installed, which ends the game the ordinary way.
     mEndWatchdog = std::make_unique<EndWatchdog>();
@@ -69,11 +77,14 @@ HVResultEnum GameApplication::Init()
             ReportDamagedData(mRender->mDamagedInstall);
         else if (!mRender->mSlowInstall.empty())
             ReportSlowStart(mRender->mSlowInstall);
+        else
+            return StopOnGraphicsRefused(mRender->mDeviceFailure.empty() ? L"the graphics device could not be set up"
+                                                                         : mRender->mDeviceFailure);
         return result;
     }
     result = CreateRenderTarget(settings);
     if (result != HV_OK)
-        return result;
+        return StopOnGraphicsRefused(L"no render target of the game's size");
     AddChild(mWindow);
     // Not a task of the tree: Frame drives it.
     mFrameManager = new widget::FrameManager;
@@ -135,6 +146,17 @@ HVResultEnum GameApplication::StopWithReport(const wchar_t* logFormat, const cha
     const std::string line = heading + base::WideToUtf8(reason) + "\n";
     std::fputs(line.c_str(), stderr);
     // Without the stop the loop would run an empty window and end with 0.
+    mExitCode = 1;
+    Stop();
+    return HV_FAIL;
+}
+
+HVResultEnum GameApplication::StopOnGraphicsRefused(const std::wstring& missing)
+{
+    HV_LOG(L"Graphics refused: %s\n") % missing;
+    // Shown as the game ends, as the shaders' box is, once the window is gone.
+    mGraphicsRefusal = GraphicsRefusedMessage(missing);
+    // Without the stop the loop would run on, a black window.
     mExitCode = 1;
     Stop();
     return HV_FAIL;

@@ -350,9 +350,10 @@ HVResultEnum Game::StopWithMessage(const std::function<std::wstring(const std::w
     std::error_code error;
     const std::wstring text = message(base::Utf8ToWide(std::filesystem::current_path(error).string()));
     HV_LOG(L"%s\n") % text;
+    // Before the box, which waits: a game ended while it is up ends with it too.
+    mExitCode = kDamagedDataExitCode;
     mShowMessageBox(text, kDamagedDataCaption, MB_OK | MB_ICONERROR);
     // Without the stop the loop would run on, a black window.
-    mExitCode = kDamagedDataExitCode;
     Stop();
     return HV_FAIL;
 }

@@ -1,6 +1,8 @@
 #include "Core/Render/PictureDecodePool.h"
 
+#include "Core/Base/LogMessage.h"
 #include "Core/Base/MemoryStream.h"
+#include "Core/Base/TextEncoding.h"
 #include "Core/Render/HitMask.h"
 #include "Core/Render/ImageDataDevil.h"
 #include "Core/Render/ImageLoader.h"
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 namespace render
 {
@@ -134,7 +137,20 @@ PictureDecodePool::PictureDecodePool(unsigned threads, Decoder decoder)
         Live().pools.push_back(this);
     }
     for (unsigned i = 0; i < threads; ++i)
-        mThreads.emplace_back([this](std::stop_token stop) { Work(stop); });
+    {
+        try
+        {
+            mThreads.emplace_back([this](std::stop_token stop) { Work(stop); });
+        }
+        catch (const std::system_error& refused)
+        {
+            // A busy machine: the threads made decode, the taker decodes
+            // what none will (all of it without one).
+            HV_LOG(L"Pictures decoded on %d of %d threads: the system refused the others (%s)\n") %
+                int32_t(mThreads.size()) % int32_t(threads) % base::Utf8ToWide(refused.what());
+            break;
+        }
+    }
 }
 
 PictureDecodePool::~PictureDecodePool()

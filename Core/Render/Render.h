@@ -225,6 +225,10 @@ public:
     // having held it back past the wait or ended it: the install may be
     // whole, the start took too long. Names the compiler as mDamagedInstall does.
     std::wstring mSlowInstall;
+    // Set by the back end when InitRender failed because the graphics lack
+    // what the renderer needs: what was missing, for the player (no OpenGL
+    // context and the driver's words, the version found). Empty otherwise.
+    std::wstring mDeviceFailure;
     // Set by the back end when a compile failed that way.
     bool mShaderCompileHeldBack = false;
     // Compiles the back end gave up on, the compiler held back or hung: a

@@ -83,12 +83,27 @@ HRESULT GlDevice::Create(GlDirect3D* d3d, HWND hwnd, const D3DPRESENT_PARAMETERS
     SetContextAttributes();
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context)
+    {
+        // The driver's own words: a missing library, a refused version, no memory.
+        const std::string refusal = SDL_GetError();
+        // A driver that offers less says which version it has.
+        int offeredMajor = 0, offeredMinor = 0;
+        const std::string offered = OfferedGlVersion(window, offeredMajor, offeredMinor);
+        const std::string shortfall = offered.empty() ? std::string() : GlVersionShortfall(offeredMajor, offeredMinor, offered);
+        d3d->Refuse(!shortfall.empty() ? shortfall
+                                       : "no OpenGL " + std::to_string(kNeededGlMajor) + "." +
+                                             std::to_string(kNeededGlMinor) + " context: " + refusal);
         return D3DERR_NOTAVAILABLE;
+    }
     int major = 0, minor = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     glGetIntegerv(GL_MINOR_VERSION, &minor);
-    if (major * 10 + minor < 33)
+    const GLubyte* version = glGetString(GL_VERSION);
+    const std::string shortfall =
+        GlVersionShortfall(major, minor, version ? reinterpret_cast<const char*>(version) : "");
+    if (!shortfall.empty())
     {
+        d3d->Refuse(shortfall);
         SDL_GL_DeleteContext(context);
         if (previous)
             SDL_GL_MakeCurrent(previousWindow, previous);
@@ -98,6 +113,7 @@ HRESULT GlDevice::Create(GlDirect3D* d3d, HWND hwnd, const D3DPRESENT_PARAMETERS
     const HRESULT hr = created->Initialise(params);
     if (FAILED(hr))
     {
+        d3d->Refuse("the OpenGL device could not be set up on " + created->info_.renderer);
         created->Release();
         return hr;
     }

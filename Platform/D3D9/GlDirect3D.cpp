@@ -1,5 +1,6 @@
 #include "Platform/D3D9/GlDirect3D.h"
 
+#include "Platform/D3D9/DeviceFailure.h"
 #include "Platform/D3D9/FailureInjection.h"
 #include "Platform/D3D9/GlDevice.h"
 
@@ -26,8 +27,13 @@ HRESULT GlDirect3D::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode)
 {
     HV_INJECT("GetAdapterDisplayMode");
     SDL_DisplayMode desktop;
-    if (adapter != 0 || !mode || SDL_GetDesktopDisplayMode(0, &desktop) != 0)
+    if (adapter != 0 || !mode)
         return D3DERR_INVALIDCALL;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0)
+    {
+        Refuse(std::string("no display mode: ") + SDL_GetError());
+        return D3DERR_INVALIDCALL;
+    }
     mode->Width = UINT(desktop.w);
     mode->Height = UINT(desktop.h);
     mode->RefreshRate = UINT(desktop.refresh_rate);
@@ -130,7 +136,14 @@ HRESULT GlDirect3D::CreateDevice(UINT adapter, D3DDEVTYPE, HWND focusWindow, DWO
     HWND hwnd = params->hDeviceWindow ? params->hDeviceWindow : focusWindow;
     if (!hwnd || !hwnd->sdlWindow)
         return D3DERR_INVALIDCALL;
+    failure_.clear();
     return GlDevice::Create(this, hwnd, *params, device);
+}
+
+std::string DeviceFailure(IDirect3D9* d3d)
+{
+    const auto* ours = dynamic_cast<GlDirect3D*>(d3d);
+    return ours ? ours->Failure() : std::string();
 }
 
 } // namespace d3d9

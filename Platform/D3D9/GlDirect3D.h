@@ -7,6 +7,7 @@
 #include "Platform/D3D9/LiveObjects.h"
 
 #include <optional>
+#include <string>
 
 namespace d3d9 {
 
@@ -29,11 +30,15 @@ public:
     const GlInfo* Info();
     void LearnInfo(const GlInfo& info) { info_ = info; }
     void OverrideCaps(const D3DCAPS9& caps) { override_ = caps; }
+    // What a call found missing; read through DeviceFailure.
+    void Refuse(std::string missing) { failure_ = std::move(missing); }
+    const std::string& Failure() const { return failure_; }
 
 private:
     ULONG refs_ = 1;
     std::optional<GlInfo> info_;
     std::optional<D3DCAPS9> override_;
+    std::string failure_;
 };
 
 } // namespace d3d9

@@ -1,12 +1,14 @@
 #include "Platform/Win32/MessageBox.h"
 
 #include "Platform/Win32/Utf8Lossy.h"
+#include "Platform/Win32/WindowState.h"
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -19,9 +21,27 @@ bool IsHeadless()
         driver = SDL_getenv("SDL_VIDEODRIVER");
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
+
+// Without a window manager nothing keeps a box above the program's own
+// windows, and a full-screen one covers it: a player would wait on a black
+// screen. A box with no owner is the last word of a start that stops, so the
+// program's shown windows step aside while it is up, and come back after.
+std::vector<SDL_Window*> StepAside()
+{
+    std::vector<SDL_Window*> hidden;
+    for (HWND hwnd : win32::GetState().live)
+    {
+        SDL_Window* window = hwnd->sdlWindow;
+        if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN))
+            continue;
+        SDL_HideWindow(window);
+        hidden.push_back(window);
+    }
+    return hidden;
+}
 } // namespace
 
-int MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type)
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
 {
     const std::wstring wideText = text ? text : L"";
     const std::wstring wideCaption = caption ? caption : L"";
@@ -34,6 +54,9 @@ int MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type)
     const Uint32 flags = (type & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     // Fails at once when no display can show it. On X11 it shows beside the
     // video driver's own windows, with or without a window manager.
+    const std::vector<SDL_Window*> hidden = owner ? std::vector<SDL_Window*>() : StepAside();
     SDL_ShowSimpleMessageBox(flags, utf8Caption.c_str(), utf8Text.c_str(), nullptr);
+    for (SDL_Window* window : hidden)
+        SDL_ShowWindow(window);
     return IDOK;
 }

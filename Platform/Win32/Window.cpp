@@ -13,6 +13,8 @@ namespace
 {
 // The program's one icon resource.
 constexpr uintptr_t kProgramIconId = 109;
+// What a window refused through the test seam says it lacked.
+constexpr const char* kRefusedByTest = "the window was refused";
 
 struct IconHandle
 {
@@ -119,8 +121,14 @@ HWND CreateWindowExW(DWORD, LPCWSTR className, LPCWSTR windowName, DWORD style, 
                      int height, HWND, HMENU, HINSTANCE, LPVOID)
 {
     State& s = GetState();
+    s.createFailure.clear();
+    if (s.createFails)
+    {
+        s.createFailure = kRefusedByTest;
+        return nullptr;
+    }
     const WindowClass* cls = FindClass(className);
-    if (s.createFails || !cls || !EnsureVideo())
+    if (!cls || !EnsureVideo())
         return nullptr;
     if (!s.textInputStarted)
     {
@@ -138,7 +146,11 @@ HWND CreateWindowExW(DWORD, LPCWSTR className, LPCWSTR windowName, DWORD style, 
                                        SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN
                                            | (IsPopup(style) ? SDL_WINDOW_BORDERLESS : 0));
     if (!sdl)
+    {
+        // An OpenGL window needs the driver: no GLX, no visual, no library.
+        s.createFailure = SDL_GetError();
         return nullptr;
+    }
 
     auto impl = new WindowImpl;
     impl->proc = cls->proc;

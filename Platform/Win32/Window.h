@@ -5,6 +5,8 @@
 // handle fails harmlessly.
 #include "Platform/Win32/Types.h"
 
+#include <string>
+
 typedef uintptr_t UINT_PTR;
 typedef WORD ATOM;
 typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
@@ -189,6 +191,11 @@ void ApplyGLAttributes();
 // The frame rule: the 30-unit title bar of a captioned style, nothing else.
 constexpr int kTitleBarHeight = 30;
 
-// Test seam: makes CreateWindowExW fail.
+// Why the last CreateWindowExW failed, in the video library's words (no GLX,
+// no visual for an OpenGL window); empty when it made its window, or failed
+// for want of a display, which is told where it is found.
+std::string LastWindowFailure();
+
+// Test seam: makes CreateWindowExW fail, as a refused window.
 void SetCreateWindowFails(bool fails);
 } // namespace win32

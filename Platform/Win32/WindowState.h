@@ -89,6 +89,8 @@ struct State
     uint32_t doubleClickTime = 500;
     std::function<uint64_t()> clock;
     bool createFails = false;
+    // Why the last window could not be made (LastWindowFailure).
+    std::string createFailure;
     bool keyboardStateFails = false;
     BYTE keys[256] = {};
     // The key-down being dispatched and its text, for TranslateMessage and ToUnicode.

@@ -1,4 +1,5 @@
 #include "Platform/Win32/HangUp.h"
+#include "Platform/Win32/RasteriserThreads.h"
 #include "Platform/Win32/WindowState.h"
 
 #include "Platform/Win32/X11Errors.h"
@@ -76,6 +77,7 @@ bool EnsureVideo()
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
     // Closing the window already gives WM_CLOSE; a second one from SDL_QUIT is noise.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    KeepRasteriserWithinProcessLimit();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
     if (!HasDisplay())
@@ -131,6 +133,11 @@ void ApplyGLAttributes()
     // Direct3D's D24S8, so that the renderer can draw straight into the window.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+}
+
+std::string LastWindowFailure()
+{
+    return GetState().createFailure;
 }
 
 void SetCreateWindowFails(bool fails)

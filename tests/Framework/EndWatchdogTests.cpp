@@ -4,7 +4,9 @@
 #include "Core/Base/Log.h"
 #include "Core/Base/LogUtf8File.h"
 #include "Framework/EndWatchdog.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/ThreadsRefused.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +15,9 @@
 #include <condition_variable>
 #include <csignal>
 #include <unistd.h>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 namespace
 {
@@ -109,6 +113,47 @@ TEST_F(EndWatchdogTest, TheEarlierHandlersComeBack)
     EXPECT_EQ(sEarlierHandlerCalls, 2);
     EXPECT_EQ(end.calls, 0);
 }
+// A busy machine refuses the watchdog its thread: a timer armed by the
+// signal watches instead, says so in the log, and every signal still reaches
+// the handler that was there before. An end within the grace disarms it.
+TEST_F(EndWatchdogTest, AThreadRefusedLeavesATimerToWatch)
+{
+    hvtest::CaptureLog();
+    EndRecord end;
+    {
+        std::unique_ptr<framework::EndWatchdog> watchdog;
+        {
+            const hvtest::ThreadsRefused refused;
+            watchdog = std::make_unique<framework::EndWatchdog>(200ms, end.Function());
+        }
+        EXPECT_FALSE(watchdog->IsWatching());
+        EXPECT_TRUE(watchdog->IsTimed());
+        EXPECT_EQ(hvtest::CountLogLinesWith(L"End watchdog without a thread: the system refused it"), 1);
+        std::raise(SIGTERM);
+        std::raise(SIGINT);
+        EXPECT_EQ(sEarlierHandlerCalls, 2);
+    }
+    // Gone within the grace: no timer ends the process later.
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(end.calls, 0);
+}
+
+TEST_F(EndWatchdogTest, WithoutAThreadTheTimerEndsAProcessStillRunningAfterTheGrace)
+{
+    EXPECT_EXIT(
+        {
+            std::unique_ptr<framework::EndWatchdog> watchdog;
+            {
+                const hvtest::ThreadsRefused refused;
+                watchdog = std::make_unique<framework::EndWatchdog>(50ms);
+            }
+            std::raise(SIGTERM);
+            for (;;)
+                ::pause();
+        },
+        ::testing::ExitedWithCode(0), "Signal 15: the game did not end within 50 ms, ending now");
+}
+
 // The watchdog's own end writes its line through descriptors of its own on
 // the log's file, never through the log: the log is the main thread's, and by
 // the time the grace has passed its shutdown may have freed its outputs.

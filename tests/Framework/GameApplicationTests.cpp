@@ -8,6 +8,7 @@
 #include "Core/Render/Image.h"
 #include "Core/Render/RenderTarget.h"
 #include "Framework/GameWindow.h"
+#include "Framework/GraphicsRefusal.h"
 #include "Framework/Gui/PackScreen.h"
 #include "Framework/Layer/ImageLayer.h"
 #include "Framework/Layer/RectHitLayer.h"
@@ -15,6 +16,8 @@
 #include "Framework/ScreenModeListeners.h"
 #include "Framework/Widget/FrameManager.h"
 #include "Platform/D3D9/TestSupport.h"
+#include "Platform/Win32/MessageBox.h"
+#include "Platform/Win32/Window.h"
 #include "support/LogCapture.h"
 #include "support/TestWindow.h"
 #include "tests/Core/Render/PictureFixtures.h"
@@ -22,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace
 {
@@ -284,6 +288,57 @@ TEST_F(ApplicationTest, FailingGameUpdateEndsTheFrame)
     EXPECT_EQ(application->Frame(0.016f), HV_FAIL);
     EXPECT_EQ(Events(), Strings{"update game"});
     EXPECT_EQ(Presents(application), before);
+}
+
+// --- Graphics the computer cannot give ------------------------------------
+
+// Wherever the window or the device cannot be made, the start stops in one
+// way: a log line naming what was missing, the box as the game ends saying it
+// and what the game needs, exit code 1, and no loop turn.
+TEST_F(ApplicationTest, AWindowOrDeviceThatCannotBeMadeIsToldAndStopsWithOne)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<void()> refuse;
+        std::wstring missing;
+    };
+    const std::vector<Row> rows = {
+        {"window", [] { win32::SetCreateWindowFails(true); }, L"no window: the window was refused"},
+        {"device, both vertex processings",
+         [] { d3d9test::FailNextCalls("CreateDevice", 2, E_FAIL); },
+         L"no graphics device could be made"},
+        {"display mode", [] { d3d9test::FailNextCalls("GetAdapterDisplayMode", 1, E_FAIL); }, L"no display mode"},
+        {"capabilities", [] { d3d9test::FailNextCalls("GetDeviceCaps", 1, E_FAIL); },
+         L"the device's capabilities could not be read"},
+        {"back buffer", [] { d3d9test::FailNextCalls("GetRenderTarget", 1, E_FAIL); }, L"no back buffer"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        row.refuse();
+        EXPECT_EQ(Start(DataRootArguments()), HV_FAIL);
+        win32::SetCreateWindowFails(false);
+        EXPECT_EQ(application->mExitCode, 1);
+        EXPECT_TRUE(application->mStopRequested) << "no loop turn";
+        EXPECT_EQ(application->mInitGameRuns, 0);
+        EXPECT_EQ(hvtest::CountLogLinesWith(L"Graphics refused: " + row.missing + L"\n"), 1);
+        const std::string file = user.Read("Framework Test Publisher/Framework Test/log.html");
+        EXPECT_NE(file.find(base::WideToUtf8(base::EscapeHtml(L"Graphics refused: " + row.missing))), std::string::npos)
+            << file;
+        EXPECT_EQ(hvtest::CountLogLinesWith(L"amaged"), 0) << "nothing is damaged";
+
+        std::vector<std::wstring> boxes;
+        application->mShowMessageBox = [&boxes](const std::wstring& text, const std::wstring& caption, UINT) {
+            boxes.push_back(caption + L": " + text);
+            return IDOK;
+        };
+        TearDown();
+        ASSERT_EQ(boxes.size(), 1u) << "shown as the game ends";
+        EXPECT_EQ(boxes[0], L"Error: " + framework::GraphicsRefusedMessage(row.missing));
+        EXPECT_NE(boxes[0].find(L"It needs OpenGL 3.3"), std::wstring::npos);
+    }
 }
 
 // --- Input routes ----------------------------------------------------------

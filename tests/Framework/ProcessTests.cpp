@@ -172,4 +172,38 @@ TEST_F(ApplicationTest, OutOfMemoryAtStartOrInAFrameExitsWithOne)
         EXPECT_NE(log.find("Out of memory: profiles saved, exiting"), std::string::npos) << log;
     }
 }
+
+// A thread the system refuses where nothing of the game could do without it,
+// at start-up or on another thread: said on standard error (the box's line)
+// and, from the main thread, in the log; exit code 1, never a signal.
+TEST_F(ApplicationTest, AThreadRefusedAtStartOrOnAThreadExitsWithOne)
+{
+    const std::string program = InstallProgram(data);
+    for (const std::string where : {"start", "thread"})
+    {
+        SCOPED_TRACE(where);
+        const hvtest::ScopedEnv refused("FRAMEWORK_TEST_THREAD_REFUSED", where);
+        const std::string command = "'" + program + "' 2> '" + data.File("stderr.txt") + "'";
+        const pid_t child = Spawn("/bin/sh", {"-c", command});
+        ASSERT_GT(child, 0);
+        int status = 0;
+        if (!Eventually([&] { return waitpid(child, &status, WNOHANG) == child; }))
+        {
+            kill(child, SIGKILL);
+            Wait(child);
+            FAIL() << "the program ran on";
+        }
+        // The shell reports a signal that ended its child as 128 + the signal.
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        const std::string errors = data.Read("stderr.txt");
+        EXPECT_NE(errors.find("Error: The computer refused the game a thread it needs"), std::string::npos) << errors;
+        EXPECT_NE(errors.find("start the game again on a less busy computer"), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("amaged"), std::string::npos) << "no damage: " << errors;
+        if (where == "thread")
+            continue;
+        const std::string log = user.Read("Framework Test Publisher/Framework Test/log.html");
+        EXPECT_NE(log.find("Thread refused: "), std::string::npos) << log;
+    }
+}
 } // namespace

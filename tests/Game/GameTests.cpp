@@ -715,8 +715,11 @@ TEST_F(GameAppTest, DamagedRequiredDataStopsTheStartAndNamesTheFile)
         c.damage(*run->data);
         run->requiredData = false;
         std::vector<std::pair<std::wstring, UINT>> boxes;
-        run->showMessageBox = [&boxes](const std::wstring& text, const std::wstring&, UINT type) {
+        // The box waits for the player: a game ended meanwhile ends with what it says.
+        int exitCodeWhileShown = -1;
+        run->showMessageBox = [&boxes, &exitCodeWhileShown](const std::wstring& text, const std::wstring&, UINT type) {
             boxes.emplace_back(text, type);
+            exitCodeWhileShown = app::Application::Existing()->mExitCode;
             return IDOK;
         };
         hvtest::CaptureLog();
@@ -729,6 +732,7 @@ TEST_F(GameAppTest, DamagedRequiredDataStopsTheStartAndNamesTheFile)
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].first, text);
         EXPECT_EQ(boxes[0].second & MB_ICONERROR, MB_ICONERROR);
+        EXPECT_EQ(exitCodeWhileShown, 1);
         EXPECT_EQ(hvtest::CountLogLinesWith(text), 1);
     }
 }

@@ -49,6 +49,8 @@ ApplicationWin32::~ApplicationWin32()
         mShowMessageBox(L"Failed to init DirectX 9 render: video card does'n support vertex shaders 1.1 and(or) "
                         L"pixel shaders 2.0",
                         L"Error", MB_ICONERROR);
+    else if (!mGraphicsRefusal.empty())
+        mShowMessageBox(mGraphicsRefusal, L"Error", MB_ICONERROR);
 }
 
 HVResultEnum ApplicationWin32::Update(float)

@@ -46,6 +46,9 @@ public:
     // Static so it can be read after the application object is gone.
     static inline bool sAnotherInstance = false;
     bool mRenderInitFailed = false;
+    // What the box at exit tells of a start whose graphics could not be had
+    // for a reason other than the shaders; empty when none.
+    std::wstring mGraphicsRefusal;
     // The system's box (MessageBoxW) unless the application's maker hands in another.
     MessageBoxFunction mShowMessageBox;
 };

@@ -2,19 +2,34 @@
 
 #include "Core/App/Application.h"
 #include "Core/Base/LogMessage.h"
+#include "Core/Base/TextEncoding.h"
 #include "Core/File/Profiles.h"
 #include "Platform/Win32/Com.h"
 #include "Platform/Win32/CommandLine.h"
+#include "Platform/Win32/MessageBox.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <new>
 #include <string>
+#include <system_error>
 
 namespace
 {
 constexpr int kOutOfMemoryExitCode = 1;
+constexpr int kRefusedThreadExitCode = 1;
+// Where no part of the game caught it: the thread the game could not do without.
+constexpr const wchar_t* kRefusedThreadText =
+    L"The computer refused the game a thread it needs: too many programs are running.\n\nClose some, or start "
+    L"the game again on a less busy computer.";
+
+// A thread's creation refused by the system (a limit of processes or memory
+// reached): std::thread and the libraries say so with EAGAIN.
+bool IsRefusedThread(const std::system_error& error)
+{
+    return error.code() == std::errc::resource_unavailable_try_again;
+}
 
 // Memory ran out at start-up or in a frame, leaving objects half changed: so
 // nothing is torn down. The profiles are saved as at a close (they change
@@ -34,6 +49,25 @@ constexpr int kOutOfMemoryExitCode = 1;
     }
     std::_Exit(kOutOfMemoryExitCode);
 }
+// A thread refused where no part of the game could do without it: nothing
+// is damaged, so the player is told the computer is too busy, in the log,
+// on standard error and in a box, and the process ends as out of memory does.
+[[noreturn]] void StopOnRefusedThread(const std::system_error& error)
+{
+    try
+    {
+        HV_LOG(L"Thread refused: %s\n") % base::Utf8ToWide(error.what());
+        if (file::Profiles* profiles = file::Profiles::Existing())
+            profiles->SaveOnClose();
+        MessageBoxW(nullptr, kRefusedThreadText, L"Error", MB_OK | MB_ICONERROR);
+    }
+    catch (const std::exception&)
+    {
+        // Not even that much: the exit code is all there is.
+    }
+    std::_Exit(kRefusedThreadExitCode);
+}
+
 // Memory ran out where no frame catches it: on a worker thread, or through
 // a call that may not throw. Every change of the profiles is saved as it is
 // made, so the process ends at once, with the word and the exit code of the
@@ -50,6 +84,11 @@ constexpr int kOutOfMemoryExitCode = 1;
         {
             std::fputs("Out of memory: the game stops\n", stderr);
             std::_Exit(kOutOfMemoryExitCode);
+        }
+        catch (const std::system_error& error)
+        {
+            if (IsRefusedThread(error))
+                StopOnRefusedThread(error);
         }
         catch (...)
         {
@@ -97,6 +136,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     catch (const std::bad_alloc&)
     {
         StopOutOfMemory();
+    }
+    catch (const std::system_error& error)
+    {
+        if (!IsRefusedThread(error))
+            throw;
+        StopOnRefusedThread(error);
     }
     CoUninitialize();
     return application->mExitCode;

@@ -10,6 +10,7 @@
 #include "Core/Render/Shaders/DX9/BuiltinShaders.h"
 #include "Core/Render/Shaders/DX9/ShaderImplDX9.h"
 #include "Core/Render/VertexFormat.h"
+#include "Platform/D3D9/DeviceFailure.h"
 #include "Platform/D3DX9/CompilerProcess.h"
 #include "Platform/Win32/Messages.h"
 #include "Platform/Win32/Sleep.h"
@@ -21,6 +22,8 @@ namespace
 // How long a turn with nothing to draw (a minimised or switched-away window)
 // sleeps: a few turns a second keep the thread near idle.
 constexpr DWORD kHiddenWaitMs = 100;
+// The 16-bit index buffers address every vertex of a buffer this long.
+constexpr DWORD kNeededVertexIndex = 0xFFFF;
 
 HVResultEnum Check(HRESULT hr) { return SUCCEEDED(hr) ? HV_OK : HV_FAIL; }
 
@@ -96,12 +99,19 @@ HVResultEnum RenderDX9::InitRender(app::Window* window, const RenderInitParam& p
     mHeight = param.mHeight;
     mMultithreaded = 1;
 
+    // What the player is told the graphics lack: the stand-in's own words
+    // where it has some.
+    const auto refused = [this](const std::wstring& missing) {
+        const std::string words = mD3D ? d3d9::DeviceFailure(mD3D) : std::string();
+        mDeviceFailure = words.empty() ? missing : base::Utf8ToWide(words);
+        return HV_FAIL;
+    };
     if (!mD3D)
         mD3D = Direct3DCreate9(D3D_SDK_VERSION);
     if (!mD3D)
-        return HV_FAIL;
+        return refused(L"no Direct3D 9");
     if (FillPresentParameters() != HV_OK)
-        return HV_FAIL;
+        return refused(L"no display mode");
     const DWORD threading = mMultithreaded ? D3DCREATE_MULTITHREADED : 0;
     if (FAILED(mD3D->CreateDevice(0, D3DDEVTYPE_HAL, mHwnd, D3DCREATE_HARDWARE_VERTEXPROCESSING | threading,
                                   &mPresentParams, &mDevice)) &&
@@ -109,20 +119,20 @@ HVResultEnum RenderDX9::InitRender(app::Window* window, const RenderInitParam& p
                                   &mPresentParams, &mDevice)))
     {
         mDevice = nullptr;
-        return HV_FAIL;
+        return refused(L"no graphics device could be made");
     }
 
     D3DCAPS9 caps{};
     if (FAILED(mD3D->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps)))
-        return HV_FAIL;
+        return refused(L"the device's capabilities could not be read");
     HV_LOG(L"Max texture Width: %d\n") % uint32_t(caps.MaxTextureWidth);
     HV_LOG(L"Max texture Height: %d\n") % uint32_t(caps.MaxTextureHeight);
     mMaxPrimitiveCount = caps.MaxPrimitiveCount;
     mMaxTextureWidth = caps.MaxTextureWidth;
     mMaxTextureHeight = caps.MaxTextureHeight;
     mMaxVertexIndex = caps.MaxVertexIndex;
-    if (mMaxVertexIndex < 0xFFFF)
-        return HV_FAIL;
+    if (mMaxVertexIndex < kNeededVertexIndex)
+        return refused(L"draws of 65,536 vertices");
 
     mThreeBlendStages = caps.MaxTextureBlendStages >= 3;
     mVertexShader10 = caps.VertexShaderVersion >= D3DVS_VERSION(1, 0);
@@ -134,7 +144,7 @@ HVResultEnum RenderDX9::InitRender(app::Window* window, const RenderInitParam& p
         app::Application* application = app::Application::Instance();
         application->mRenderInitFailed = true;
         application->Stop();
-        return HV_FAIL;
+        return refused(L"vertex shaders 1.1 and pixel shaders 2.0");
     }
 
     const D3DFORMAT dxt[5] = {D3DFMT_DXT1, D3DFMT_DXT2, D3DFMT_DXT3, D3DFMT_DXT4, D3DFMT_DXT5};
@@ -147,20 +157,22 @@ HVResultEnum RenderDX9::InitRender(app::Window* window, const RenderInitParam& p
     if (!(caps.RasterCaps & D3DPRASTERCAPS_SCISSORTEST))
     {
         mScissorTest = 0;
-        return HV_FAIL;
+        return refused(L"the scissor test");
     }
     mScissorTest = 1;
 
     if (FAILED(mDevice->GetRenderTarget(0, &mBackBuffer)))
     {
         mBackBuffer = nullptr;
-        return HV_FAIL;
+        return refused(L"no back buffer");
     }
     if (PrepareBackBuffer() != HV_OK)
-        return HV_FAIL;
-    const HVResultEnum result = SetFixedDeviceState();
-    if (result != HV_OK)
+        return refused(L"the back buffer could not be drawn");
+    if (const HVResultEnum result = SetFixedDeviceState(); result != HV_OK)
+    {
+        refused(L"the device's fixed state could not be set");
         return result;
+    }
     return Render::InitRender(window, param);
 }
 

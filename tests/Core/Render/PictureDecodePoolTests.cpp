@@ -16,6 +16,7 @@
 #include "Core/Render/PictureDecodePool.h"
 #include "Core/Resource/ResourceTexture.h"
 #include "support/TempFolder.h"
+#include "support/ThreadsRefused.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -328,14 +330,20 @@ TEST(PictureDecodePool, WithoutAWorkerTheTakerDecodesItself)
         const char* what;
         unsigned threads;
         bool stopped;
-    } cases[] = {{"no threads", 0, false}, {"threads stopped", 2, true}};
+        // A busy machine: the system refuses the pool its threads.
+        bool refused;
+    } cases[] = {{"no threads", 0, false, false}, {"threads stopped", 2, true, false}, {"threads refused", 2, false, true}};
     for (const Case& c : cases)
     {
         std::vector<std::thread::id> threads;
+        std::optional<hvtest::ThreadsRefused> refused;
+        if (c.refused)
+            refused.emplace();
         render::PictureDecodePool pool(c.threads, [&threads](Bytes&, const std::wstring&, const base::ImageInfo&) {
             threads.push_back(std::this_thread::get_id());
             return std::unique_ptr<render::ImageData>();
         });
+        refused.reset();
         if (c.stopped)
             pool.StopThreads();
         int waits = 0;

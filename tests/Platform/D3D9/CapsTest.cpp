@@ -1,5 +1,7 @@
 #include "DeviceFixture.h"
 
+#include "Platform/D3D9/DeviceFailure.h"
+#include "Platform/D3D9/GlInfo.h"
 #include "Platform/D3D9/TestSupport.h"
 
 namespace d3d9fixture {
@@ -138,6 +140,52 @@ TEST_F(Caps, CountersFollowTheDeviceCalls)
     EXPECT_EQ(counters.presents, 1u);
     EXPECT_GE(counters.stateCalls, 3u); // cull mode, FVF, stream
     EXPECT_GE(counters.bytesUploaded, 6 * sizeof(ColorVertex));
+}
+
+// A window with no OpenGL behind it stands for a display without GLX or a
+// driver that would not load: the device is refused in the driver's words.
+TEST_F(Caps, ADeviceThatCannotBeMadeSaysWhatWasMissing)
+{
+    EXPECT_EQ(d3d9::DeviceFailure(d3d_), "") << "nothing failed yet";
+    HWND__ plain;
+    plain.sdlWindow = SDL_CreateWindow("", 0, 0, int(kSize), int(kSize), SDL_WINDOW_HIDDEN);
+    ASSERT_NE(plain.sdlWindow, nullptr);
+    D3DPRESENT_PARAMETERS params = Params(true, kSize, kSize);
+    params.hDeviceWindow = &plain;
+    IDirect3DDevice9* device = nullptr;
+    EXPECT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, &plain, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
+              D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(device, nullptr);
+    const std::string failure = d3d9::DeviceFailure(d3d_);
+    EXPECT_EQ(failure.rfind("no OpenGL 3.3 context: ", 0), 0u) << failure;
+    EXPECT_GT(failure.size(), std::string("no OpenGL 3.3 context: ").size()) << "the driver's own words follow";
+    SDL_DestroyWindow(plain.sdlWindow);
+
+    // A device made afterwards leaves nothing of the refusal.
+    CreateDevice(true);
+    EXPECT_EQ(d3d9::DeviceFailure(d3d_), "");
+}
+
+TEST(GlVersion, BelowThreeThreeIsTheVersionFoundAndTheOneNeeded)
+{
+    struct Row
+    {
+        int major;
+        int minor;
+        const char* version;
+        const char* shortfall;
+    };
+    const Row rows[] = {
+        {3, 0, "3.0 Mesa 22.3.6", "OpenGL 3.0 Mesa 22.3.6 found, 3.3 needed"},
+        {3, 2, "3.2 (Core Profile) Mesa 22.3.6", "OpenGL 3.2 (Core Profile) Mesa 22.3.6 found, 3.3 needed"},
+        {2, 1, "", "OpenGL 2.1 found, 3.3 needed"},
+        {0, 0, "", "OpenGL 0.0 found, 3.3 needed"},
+        {3, 3, "3.3 (Core Profile) Mesa 22.3.6", ""},
+        {4, 0, "4.0", ""},
+        {4, 6, "4.6.0 NVIDIA", ""},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(d3d9::GlVersionShortfall(row.major, row.minor, row.version), row.shortfall) << row.version;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "Platform/Win32/DebugOutput.h"
 #include "Platform/Win32/Folders.h"
 #include "Platform/Win32/LastError.h"
+#include "Platform/Win32/RasteriserThreads.h"
 #include "Platform/Win32/Threads.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -10,9 +11,54 @@
 
 #include <climits>
 #include <filesystem>
+#include <string>
 
 namespace
 {
+// Under a low limit of processes the software rasteriser gets no threads of
+// its own, which the system would refuse and a frame would wait on for ever.
+TEST(RasteriserThreads, ALowProcessLimitKeepsTheRasteriserOnTheCallingThread)
+{
+    struct Row
+    {
+        rlim_t limit;
+        const char* threads;
+    };
+    const Row rows[] = {{1, "0"}, {12, "0"}, {win32::kRoomyProcessLimit - 1, "0"},
+                        {win32::kRoomyProcessLimit, nullptr}, {63000, nullptr}, {RLIM_INFINITY, nullptr}};
+    for (const Row& row : rows)
+    {
+        const char* threads = win32::RasteriserThreadsUnder(row.limit);
+        EXPECT_EQ(threads ? std::string(threads) : "left", row.threads ? std::string(row.threads) : "left")
+            << row.limit;
+    }
+
+    // This process under such a limit; the limit lowered only, so it can be given back.
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_NPROC, &before), 0);
+    rlimit low = before;
+    low.rlim_cur = 12;
+    ASSERT_EQ(setrlimit(RLIMIT_NPROC, &low), 0);
+    {
+        const hvtest::ScopedEnv unset("LP_NUM_THREADS", std::nullopt);
+        win32::KeepRasteriserWithinProcessLimit();
+        ASSERT_NE(std::getenv("LP_NUM_THREADS"), nullptr);
+        EXPECT_STREQ(std::getenv("LP_NUM_THREADS"), "0");
+    }
+    {
+        const hvtest::ScopedEnv chosen("LP_NUM_THREADS", "3");
+        win32::KeepRasteriserWithinProcessLimit();
+        EXPECT_STREQ(std::getenv("LP_NUM_THREADS"), "3") << "the player's choice holds";
+    }
+    ASSERT_EQ(setrlimit(RLIMIT_NPROC, &before), 0);
+    if (before.rlim_cur == RLIM_INFINITY || before.rlim_cur >= win32::kRoomyProcessLimit)
+    {
+        const hvtest::ScopedEnv unset("LP_NUM_THREADS", std::nullopt);
+        win32::KeepRasteriserWithinProcessLimit();
+        EXPECT_EQ(std::getenv("LP_NUM_THREADS"), nullptr) << "a roomy limit leaves it to the driver";
+    }
+}
+
 TEST(DebugOutput, WritesUtf8ToStandardErrorAsIs)
 {
     ::testing::internal::CaptureStderr();

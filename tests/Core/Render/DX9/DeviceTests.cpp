@@ -22,6 +22,8 @@ TEST_F(DeviceTest, CapabilityGateRefusesWeakDevices)
         const char* name;
         void (*change)(D3DCAPS9&);
         bool failureFlag;
+        // What the player is told was missing.
+        const wchar_t* missing;
     };
     const Row rows[] = {
         {"vs 1.1 with ps 1.4",
@@ -29,10 +31,11 @@ TEST_F(DeviceTest, CapabilityGateRefusesWeakDevices)
              c.VertexShaderVersion = D3DVS_VERSION(1, 1);
              c.PixelShaderVersion = D3DPS_VERSION(1, 4);
          },
-         true},
-        {"vs 1.0", [](D3DCAPS9& c) { c.VertexShaderVersion = D3DVS_VERSION(1, 0); }, true},
-        {"max vertex index 65534", [](D3DCAPS9& c) { c.MaxVertexIndex = 65534; }, false},
-        {"no scissor", [](D3DCAPS9& c) { c.RasterCaps &= ~D3DPRASTERCAPS_SCISSORTEST; }, false},
+         true, L"vertex shaders 1.1 and pixel shaders 2.0"},
+        {"vs 1.0", [](D3DCAPS9& c) { c.VertexShaderVersion = D3DVS_VERSION(1, 0); }, true,
+         L"vertex shaders 1.1 and pixel shaders 2.0"},
+        {"max vertex index 65534", [](D3DCAPS9& c) { c.MaxVertexIndex = 65534; }, false, L"draws of 65,536 vertices"},
+        {"no scissor", [](D3DCAPS9& c) { c.RasterCaps &= ~D3DPRASTERCAPS_SCISSORTEST; }, false, L"the scissor test"},
     };
     app::Application* application = app::Application::Instance();
     for (const Row& row : rows)
@@ -50,6 +53,7 @@ TEST_F(DeviceTest, CapabilityGateRefusesWeakDevices)
         EXPECT_EQ(Start(), HV_FAIL);
         EXPECT_EQ(application->mRenderInitFailed, row.failureFlag);
         EXPECT_EQ(application->mStopRequested, row.failureFlag);
+        EXPECT_EQ(render->mDeviceFailure, row.missing);
         // Destroying a renderer whose start-up stopped half-way.
         render.reset();
         EXPECT_EQ(d3d9test::LiveObjectCount(), 0);
