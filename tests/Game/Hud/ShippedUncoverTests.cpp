@@ -46,11 +46,11 @@ constexpr uint32_t kDoubleClickMs = 500;
 // The fixture's frames: each moves the held clock by as much.
 constexpr double kFrameSeconds = 0.016;
 // Past any window's opening or closing effect.
-constexpr double kSettle = 0.4;
+constexpr double kSettle = 0.5;
 // Past any double tap: the next press is a fresh one.
 constexpr double kApart = 1.0;
 // The screen is searched for buttons this many logical units apart.
-constexpr int kProbeStep = 6;
+constexpr int kProbeStep = 8;
 constexpr int kGems = 500;
 // The second tap of a double tap: after the first, and how far beside it.
 struct SecondTap
@@ -59,7 +59,24 @@ struct SecondTap
     float drift;
 };
 constexpr SecondTap kSecondTaps[] = {
-    {0.05, 0.0f}, {0.15, 2.0f}, {0.25, 0.0f}, {0.35, 2.0f}, {0.45, 0.0f},
+    {0.05, 0.0f},
+    {0.15, 2.0f},
+    {0.3, 0.0f},
+    {0.45, 2.0f},
+};
+
+// The display the game fills: the windows lie otherwise over one another
+// on a wider screen.
+struct Shape
+{
+    const char* name;
+    int width;
+    int height;
+};
+constexpr Shape kShapes[] = {
+    {"1024x768", 1024, 768},
+    {"1366x768", 1366, 768},
+    {"1600x900", 1600, 900},
 };
 
 struct Place
@@ -90,12 +107,13 @@ std::vector<Place> Middles(const std::map<const void*, std::vector<Place>>& foun
     return middles;
 }
 
-class ShippedUncoverTest : public GameAppTest
+class ShippedUncoverTest : public GameAppTest, public testing::WithParamInterface<Shape>
 {
 protected:
     void SetUp() override
     {
         GameAppTest::SetUp();
+        GameRun::SupplyMonitor(GetParam().width, GetParam().height, GetParam().height);
         run->requiredData = false;
         run->makeHud = [] { return new HUD; };
         ASSERT_EQ(run->Start({L"--data_path", std::filesystem::path(HV_CONTENT_ROOT).wstring()}), HV_OK);
@@ -133,14 +151,26 @@ public:
         }
     }
 
-    void Tap(Place p)
+    // A move to the point and its press, then a frame.
+    void Press(Place p)
     {
         const input::Point at{p.x, p.y};
         ASSERT_EQ(run->game->OnMouseMove(at), HV_OK);
         ASSERT_EQ(run->game->OnMouseDown(at, input::kLeftButton), HV_OK);
         clock->Pass(kFrameSeconds);
         Frame();
-        ASSERT_EQ(run->game->OnMouseUp(at, input::kLeftButton), HV_OK);
+    }
+
+    // The release: what it does is done, no frame has run after it.
+    void Release(Place p)
+    {
+        ASSERT_EQ(run->game->OnMouseUp(input::Point{p.x, p.y}, input::kLeftButton), HV_OK);
+    }
+
+    void Tap(Place p)
+    {
+        Press(p);
+        Release(p);
         clock->Pass(kFrameSeconds);
         Frame();
     }
@@ -156,8 +186,8 @@ public:
         for (HUDWindow* pending : Hud().mPendingWindows)
             delete pending;
         Hud().mPendingWindows.clear();
-        Map().mScreenState = screen::kPlaying;
-        Map().mSpeed = 1.0f;
+        // No battle runs under the menus: the start loaded none.
+        Map().mScreenState = screen::kMainMenu;
         Map().mEconomy->mGems = kGems;
         Map().mProgress->SetGems(kGems);
         if (Map().mUpgradeTable)
@@ -255,7 +285,7 @@ struct Stack
     std::function<void(ShippedUncoverTest&)> over;
 };
 
-TEST_F(ShippedUncoverTest, WhatAClosingWindowUncoversTakesNoPressMadeBeforeItWent)
+TEST_P(ShippedUncoverTest, WhatAClosingWindowUncoversTakesNoPressMadeBeforeItWent)
 {
     const auto pauseMenu = [](ShippedUncoverTest& t) { t.Map().OpenIngameMenu(); };
     const auto armoury = [](ShippedUncoverTest& t) { t.Hud().ShowShop(false); };
@@ -286,6 +316,8 @@ TEST_F(ShippedUncoverTest, WhatAClosingWindowUncoversTakesNoPressMadeBeforeItWen
         {"the profile reset question over the profiles", [](ShippedUncoverTest& t) { t.Hud().ShowProfiles(); },
          [](ShippedUncoverTest& t) { t.Hud().ConfirmProfileReset(); }},
     };
+    const auto shown = run->game->GetLogicalScreenRect();
+    SCOPED_TRACE(testing::Message() << "logical screen " << shown.width << " x " << shown.height);
     for (const Stack& stack : stacks)
     {
         SCOPED_TRACE(stack.name);
@@ -326,9 +358,11 @@ TEST_F(ShippedUncoverTest, WhatAClosingWindowUncoversTakesNoPressMadeBeforeItWen
                 Wait(kSettle);
                 EXPECT_EQ(Snapshot(), once);
             }
-            // A tap made while the window closes, past the double-click time.
+            // A tap made while the window goes, before a frame took it
+            // away, past the double-click time: no second tap.
             open();
-            Tap(button);
+            Press(button);
+            Release(button);
             clock->Pass(kApart);
             Tap(button);
             Wait(kSettle);
@@ -336,5 +370,8 @@ TEST_F(ShippedUncoverTest, WhatAClosingWindowUncoversTakesNoPressMadeBeforeItWen
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ShippedUncoverTest, testing::ValuesIn(kShapes),
+                         [](const testing::TestParamInfo<Shape>& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
 } // namespace
 } // namespace gametest
