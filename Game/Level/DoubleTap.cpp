@@ -6,12 +6,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 namespace doubletap
 {
 namespace
 {
 constexpr double kMillisecondsPerSecond = 1000.0;
+
+bool WithinDrift(float logical, std::optional<LONG> screen)
+{
+    return std::fabs(logical) <= float(kDrift) || (screen && std::abs(*screen) <= kDrift);
+}
 } // namespace
 
 double Seconds()
@@ -34,7 +40,7 @@ Press At(float x, float y)
     // Both on the performance counter, whatever the wrap; the message's time
     // is rounded up, so a press read this millisecond is made now.
     const auto age = static_cast<int32_t>(win32::LastReadMilliseconds() - static_cast<DWORD>(GetMessageTime()));
-    return Press{now - double(std::max(age, 0)) / kMillisecondsPerSecond, x, y};
+    return Press{now - double(std::max(age, 0)) / kMillisecondsPerSecond, x, y, win32::DispatchedMessagePoint()};
 }
 
 bool IsSecondTap(const Press& first, const Press& second)
@@ -43,8 +49,15 @@ bool IsSecondTap(const Press& first, const Press& second)
     const double gap = second.at - first.at;
     if (gap < 0.0 || gap >= Seconds())
         return false;
-    const float drift = float(kDrift);
-    return std::fabs(second.x - first.x) <= drift && std::fabs(second.y - first.y) <= drift;
+    // Each way on its own: a stretched screen scales the two differently.
+    std::optional<LONG> screenX;
+    std::optional<LONG> screenY;
+    if (first.screen && second.screen)
+    {
+        screenX = second.screen->x - first.screen->x;
+        screenY = second.screen->y - first.screen->y;
+    }
+    return WithinDrift(second.x - first.x, screenX) && WithinDrift(second.y - first.y, screenY);
 }
 
 bool IsSecondTap(const std::optional<Press>& first, const Press& second)

@@ -69,6 +69,7 @@ void PostEntry(QueuedMessage entry, uint32_t ageMs = 0)
 {
     // Rounded up: a message is never older than its read.
     entry.msg.time = LastReadMilliseconds(true) - ageMs;
+    entry.msg.pt = GetState().lastCursor;
     GetState().queue.push_back(std::move(entry));
 }
 
@@ -82,11 +83,17 @@ void PostMade(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, uint32_t ag
     PostEntry(std::move(entry), ageMs);
 }
 
-// The message being dispatched, for GetMessageTime.
-std::optional<DWORD>& DispatchedTime()
+// The message being dispatched, for GetMessageTime and its point.
+struct Dispatched
 {
-    static std::optional<DWORD> time;
-    return time;
+    DWORD time;
+    POINT pt;
+};
+
+std::optional<Dispatched>& DispatchedMessage()
+{
+    static std::optional<Dispatched> dispatched;
+    return dispatched;
 }
 
 void PostToAll(UINT message, WPARAM wParam, LPARAM lParam)
@@ -228,7 +235,7 @@ void TranslateButton(HWND hwnd, WindowImpl& w, const SDL_MouseButtonEvent& e)
 {
     // When the player made it: the server's word where it has one, else
     // when SDL read it. Taken for every button, so none is left for the next.
-    uint32_t made = TakeX11ButtonMadeTicks().value_or(e.timestamp);
+    uint32_t made = TakeX11ButtonMadeTicks(e).value_or(e.timestamp);
     if (static_cast<int32_t>(e.timestamp - made) < 0)
         made = e.timestamp;
     UINT base;
@@ -254,7 +261,7 @@ void TranslateButton(HWND hwnd, WindowImpl& w, const SDL_MouseButtonEvent& e)
         // are the ones this stand-in documents; timed as made, so two presses
         // read together after a long frame are still told apart.
         const PressRecord& prev = w.lastPress;
-        const bool isDouble = prev.button == e.button && made - prev.time <= GetState().doubleClickTime
+        const bool isDouble = prev.button == e.button && made - prev.time < GetState().doubleClickTime
                               && std::abs(e.x - prev.x) <= kDoubleClickDrift
                               && std::abs(e.y - prev.y) <= kDoubleClickDrift;
         message = isDouble ? base + 2 : base;
@@ -304,6 +311,7 @@ void FillMessage(MSG* out, HWND hwnd, UINT message, WPARAM wParam)
     out->message = message;
     out->wParam = wParam;
     out->time = LastReadMilliseconds(true);
+    out->pt = GetState().lastCursor;
 }
 } // namespace
 
@@ -438,8 +446,8 @@ uint32_t GetDoubleClickTime()
 
 int GetSystemMetrics(int index)
 {
-    // The system's default: a press may drift two units either way.
-    constexpr int kDoubleClickRectangle = 4;
+    // The rectangle spans the drift either way.
+    constexpr int kDoubleClickRectangle = 2 * kDoubleClickDrift;
     return index == SM_CXDOUBLECLK || index == SM_CYDOUBLECLK ? kDoubleClickRectangle : 0;
 }
 
@@ -535,15 +543,24 @@ LRESULT DispatchMessageW(const MSG* msg)
     if (!msg)
         return 0;
     // A message dispatched inside another's handling has its own time.
-    const std::optional<DWORD> outer = std::exchange(DispatchedTime(), msg->time);
+    const std::optional<Dispatched> outer = std::exchange(DispatchedMessage(), Dispatched{msg->time, msg->pt});
     const LRESULT result = Send(msg->hwnd, msg->message, msg->wParam, msg->lParam);
-    DispatchedTime() = outer;
+    DispatchedMessage() = outer;
     return result;
 }
 
 LONG GetMessageTime()
 {
-    return static_cast<LONG>(DispatchedTime().value_or(LastReadMilliseconds()));
+    const std::optional<Dispatched>& dispatched = DispatchedMessage();
+    return static_cast<LONG>(dispatched ? dispatched->time : LastReadMilliseconds());
+}
+
+std::optional<POINT> win32::DispatchedMessagePoint()
+{
+    const std::optional<Dispatched>& dispatched = DispatchedMessage();
+    if (!dispatched)
+        return std::nullopt;
+    return dispatched->pt;
 }
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC)

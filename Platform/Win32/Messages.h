@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 struct MSG
 {
@@ -63,6 +64,12 @@ void RemoveMainThreadWork(int id);
 void SetTimerClock(std::function<uint64_t()> clock);
 void SetDoubleClickTime(uint32_t ms);
 uint32_t GetDoubleClickTime();
-// How far, either way, a double click's second press may lie from its first.
-constexpr int kDoubleClickDrift = 2;
+// How far, either way, a double click's second press may lie from its first,
+// in window units: as far as a hand drifts between two presses on a mouse or
+// a touchpad. The game allows as much in its own units besides, so every
+// double click is a double tap to it whatever the window's scale.
+constexpr int kDoubleClickDrift = 8;
+// Where the pointer was, in screen units, when the message being dispatched
+// was made; nothing outside a dispatch.
+std::optional<POINT> DispatchedMessagePoint();
 } // namespace win32

@@ -9,46 +9,55 @@ namespace win32
 {
 namespace
 {
-// The smallest gap is taken afresh after this long, so the match follows
-// two clocks that drift apart.
-constexpr uint32_t kOffsetLifeMs = 60000;
+// Both clocks count milliseconds from their own start and never step: the
+// match only loosens as fast as two such clocks drift apart, 1 ms in 10 s
+// (100 ppm) at most, and no late read is taken for it however long the
+// player left the game alone.
+constexpr uint32_t kMillisecondsPerDriftMs = 10000;
 // A press older than this when read is a mismatch of the clocks, not a stall.
 constexpr uint32_t kLongestAgeMs = 60000;
-// X buttons 4 to 7 are the wheel's notches: SDL reports no button for them.
+// SDL reads an X button event and makes its own from it in one go: the two
+// are read within this of each other.
+constexpr uint32_t kSameReadMs = 10;
+// X buttons 4 to 7 are the wheel's notches: SDL reports no button for them;
+// it counts the side buttons from 8 on as its own from X1 on.
 constexpr unsigned kFirstWheelButton = 4;
 constexpr unsigned kLastWheelButton = 7;
+constexpr unsigned kFirstSideButton = 8;
 
 int32_t Signed(uint32_t difference)
 {
     return static_cast<int32_t>(difference);
 }
 
-struct Pending
+// Of two gaps, the one read later after its making.
+uint32_t Later(uint32_t a, uint32_t b)
 {
-    X11InputClock clock;
-    std::optional<uint32_t> buttonMadeTicks;
-};
-
-Pending& State()
-{
-    static Pending pending;
-    return pending;
+    return Signed(a - b) > 0 ? a : b;
 }
 
-bool InputTime(const XEvent& x, uint32_t* time)
+X11InputTimes& State()
+{
+    static X11InputTimes times;
+    return times;
+}
+
+bool ToInput(const XEvent& x, X11Input* input)
 {
     switch (x.type)
     {
     case ButtonPress:
     case ButtonRelease:
-        *time = static_cast<uint32_t>(x.xbutton.time);
+        input->serverTime = static_cast<uint32_t>(x.xbutton.time);
+        input->button = x.xbutton.button;
+        input->pressed = x.type == ButtonPress;
         return true;
     case MotionNotify:
-        *time = static_cast<uint32_t>(x.xmotion.time);
+        input->serverTime = static_cast<uint32_t>(x.xmotion.time);
         return true;
     case KeyPress:
     case KeyRelease:
-        *time = static_cast<uint32_t>(x.xkey.time);
+        input->serverTime = static_cast<uint32_t>(x.xkey.time);
         return true;
     default:
         return false;
@@ -58,11 +67,20 @@ bool InputTime(const XEvent& x, uint32_t* time)
 
 void X11InputClock::Observe(uint32_t serverTime, uint32_t readTicks)
 {
-    const uint32_t offset = readTicks - serverTime;
-    const bool stale = Signed(readTicks - mOffsetSeenAt) > Signed(kOffsetLifeMs);
-    if (mOffset && !stale && Signed(offset - *mOffset) > 0)
-        return; // read later after its making than the best seen
-    mOffset = offset;
+    const uint32_t gap = readTicks - serverTime;
+    const std::optional<uint32_t> previous = std::exchange(mLastGap, gap);
+    if (!previous)
+        return; // one event bears out nothing
+    // Each event was read at least its gap after it was made, unless another
+    // client stamped it; two in a row bear out the later of their gaps.
+    const uint32_t borneOut = Later(gap, *previous);
+    if (mOffset)
+    {
+        const uint32_t loosened = *mOffset + (readTicks - mOffsetSeenAt) / kMillisecondsPerDriftMs;
+        if (Signed(borneOut - loosened) >= 0)
+            return; // read at least as late after their making as the match allows
+    }
+    mOffset = borneOut;
     mOffsetSeenAt = readTicks;
 }
 
@@ -73,29 +91,46 @@ uint32_t X11InputClock::MadeTicks(uint32_t serverTime, uint32_t readTicks) const
     const uint32_t made = serverTime + *mOffset;
     const int32_t age = Signed(readTicks - made);
     if (age < 0 || age > Signed(kLongestAgeMs))
-        return readTicks;
+        return readTicks; // a time that does not fit its read
     return made;
+}
+
+void X11InputTimes::Note(const X11Input& input)
+{
+    mClock.Observe(input.serverTime, input.readTicks);
+    if (input.button == 0)
+        return; // a move or a key: only matched the clocks
+    if (input.button >= kFirstWheelButton && input.button <= kLastWheelButton)
+        return;
+    const unsigned sdlButton =
+        input.button >= kFirstSideButton ? input.button - kFirstSideButton + SDL_BUTTON_X1 : input.button;
+    mButton = Button{mClock.MadeTicks(input.serverTime, input.readTicks), input.readTicks,
+                     static_cast<uint8_t>(sdlButton), input.pressed};
+}
+
+std::optional<uint32_t> X11InputTimes::TakeButtonMadeTicks(uint8_t sdlButton, bool pressed, uint32_t readTicks)
+{
+    const std::optional<Button> button = std::exchange(mButton, std::nullopt);
+    if (!button || button->sdlButton != sdlButton || button->pressed != pressed)
+        return std::nullopt; // another button's, or SDL made nothing of it
+    if (readTicks - button->readTicks > kSameReadMs)
+        return std::nullopt; // read before, by itself: its SDL event never came
+    return button->madeTicks;
 }
 
 void NoteX11Input(const SDL_Event& event)
 {
     if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11)
         return;
-    const XEvent& x = event.syswm.msg->msg.x11.event;
-    uint32_t time = 0;
-    if (!InputTime(x, &time))
+    X11Input input;
+    if (!ToInput(event.syswm.msg->msg.x11.event, &input))
         return;
-    Pending& state = State();
-    state.clock.Observe(time, event.syswm.timestamp);
-    if (x.type != ButtonPress && x.type != ButtonRelease)
-        return; // a move or a key: only matched the clocks
-    if (x.xbutton.button >= kFirstWheelButton && x.xbutton.button <= kLastWheelButton)
-        return;
-    state.buttonMadeTicks = state.clock.MadeTicks(time, event.syswm.timestamp);
+    input.readTicks = event.syswm.timestamp;
+    State().Note(input);
 }
 
-std::optional<uint32_t> TakeX11ButtonMadeTicks()
+std::optional<uint32_t> TakeX11ButtonMadeTicks(const SDL_MouseButtonEvent& event)
 {
-    return std::exchange(State().buttonMadeTicks, std::nullopt);
+    return State().TakeButtonMadeTicks(event.button, event.state == SDL_PRESSED, event.timestamp);
 }
 } // namespace win32

@@ -37,8 +37,9 @@ TEST(PressSettleRuleTest, ASecondTapIsWithinTheDoubleClickTimeAndDrift)
         {"same place, just inside the time", 0.499, 0, 0, true},
         {"same place, the time up", 0.5, 0, 0, false},
         {"two units right and up", 0.1, 2, -2, true},
-        {"three units right", 0.1, 3, 0, false},
-        {"three units down", 0.1, 0, 3, false},
+        {"the drift right and up", 0.1, float(doubletap::kDrift), -float(doubletap::kDrift), true},
+        {"past the drift right", 0.1, float(doubletap::kDrift + 1), 0, false},
+        {"past the drift down", 0.1, 0, float(doubletap::kDrift + 1), false},
         {"before the first", -0.1, 0, 0, false},
     };
     const presssettle::Tap first{10.0, 400.0f, 300.0f};
@@ -209,7 +210,8 @@ TEST_F(WindowStackTest, TheSecondTapOfADoubleTapDoesNotActOnTheOptionsTheFirstOp
         bool closes;
     };
     const Case cases[] = {
-        {0.05, 0, false}, {0.2, 0, false}, {0.4, 2, false}, {0.2, 3, true}, {0.5, 0, true}, {0.8, 0, true},
+        {0.05, 0, false}, {0.2, 0, false}, {0.4, 2, false}, {0.2, 8, false}, {0.2, 9, true}, {0.5, 0, true},
+        {0.8, 0, true},
     };
     for (const Case& c : cases)
     {

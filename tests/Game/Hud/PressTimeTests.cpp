@@ -3,19 +3,16 @@
 // window joined the screen, or as the second tap of the double tap that
 // opened it, acts on nothing there however long the frame between was.
 #include "WindowStackFixture.h"
+#include "WindowTaps.h"
 
 #include "Core/Sound/SoundSystem.h"
 #include "Framework/GameApplication.h"
-#include "Framework/GameWindow.h"
 #include "Game/Game.h"
 #include "Game/Hud/OptionsDialog.h"
-#include "Game/Level/DoubleTap.h"
-#include "support/TestWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 
 namespace gametest
 {
@@ -27,44 +24,11 @@ constexpr int kFramesToSettle = 60;
 class PressTimeTest : public WindowStackTest
 {
 protected:
-    HWND Handle() const { return run->game->mWindow->GetHandle(); }
+    // The player's move, press and release at the logical point, read off
+    // the system now and queued for the game, one message a frame.
+    void MakeTap(float x, float y) { MakeWindowTap(*run->game, WindowPointOf(*run->game, x, y)); }
 
-    // Logical point to window point, by the game's own mapping turned round.
-    void ToWindow(float x, float y, int& wx, int& wy) const
-    {
-        constexpr float kProbe = 1000.0f;
-        input::Point origin;
-        input::Point far;
-        run->game->ToLogical(origin, input::Point{0.0f, 0.0f});
-        run->game->ToLogical(far, input::Point{kProbe, kProbe});
-        wx = int(std::lround((x - origin.x) * kProbe / (far.x - origin.x)));
-        wy = int(std::lround((y - origin.y) * kProbe / (far.y - origin.y)));
-    }
-
-    // The player's move, press and release, read off the system now and
-    // queued for the game, one message a frame.
-    void MakeTap(float x, float y)
-    {
-        int wx = 0;
-        int wy = 0;
-        ToWindow(x, y, wx, wy);
-        testwin::Push(testwin::Motion(Handle(), wx, wy));
-        testwin::Push(testwin::Button(Handle(), true, SDL_BUTTON_LEFT, wx, wy));
-        testwin::Push(testwin::Button(Handle(), false, SDL_BUTTON_LEFT, wx, wy));
-        // A frame reads the clock, then pumps what waits.
-        doubletap::Now();
-        MSG msg;
-        ASSERT_TRUE(PeekMessageW(&msg, Handle(), 0, 0, PM_NOREMOVE));
-    }
-
-    // The game handles one waiting message, without the frame after it.
-    void HandleOne()
-    {
-        MSG msg;
-        ASSERT_TRUE(PeekMessageW(&msg, Handle(), 0, 0, PM_REMOVE));
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    void HandleOne() { HandleOneMessage(*run->game); }
 
     // Move, press and release handled, a frame after each but the last.
     void HandleTap()

@@ -223,18 +223,24 @@ TEST_F(MessageQueueTest, DoubleClicksByTimeDistanceAndButton)
         UINT expected;
     };
     const Case cases[] = {
-        {"same button, in time, 2 units away", SDL_BUTTON_LEFT, SDL_BUTTON_LEFT, 2, -2, 10000, 0, WM_LBUTTONDBLCLK},
-        {"3 units away", SDL_BUTTON_LEFT, SDL_BUTTON_LEFT, 3, 0, 10000, 0, WM_LBUTTONDOWN},
+        {"same button, in time, on the spot", SDL_BUTTON_LEFT, SDL_BUTTON_LEFT, 0, 0, 10000, 0, WM_LBUTTONDBLCLK},
+        {"3 units right, as a hand drifts", SDL_BUTTON_LEFT, SDL_BUTTON_LEFT, 3, 0, 10000, 0, WM_LBUTTONDBLCLK},
+        {"4 units left and 6 up", SDL_BUTTON_LEFT, SDL_BUTTON_LEFT, -4, -6, 10000, 0, WM_LBUTTONDBLCLK},
+        {"8 units both ways", SDL_BUTTON_LEFT, SDL_BUTTON_LEFT, 8, -8, 10000, 0, WM_LBUTTONDBLCLK},
+        {"9 units right", SDL_BUTTON_LEFT, SDL_BUTTON_LEFT, 9, 0, 10000, 0, WM_LBUTTONDOWN},
+        {"9 units down", SDL_BUTTON_LEFT, SDL_BUTTON_LEFT, 0, 9, 10000, 0, WM_LBUTTONDOWN},
         {"other button", SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, 0, 0, 10000, 0, WM_RBUTTONDOWN},
         {"too late", SDL_BUTTON_LEFT, SDL_BUTTON_LEFT, 0, 0, 5, 30, WM_LBUTTONDOWN},
         {"right button double", SDL_BUTTON_RIGHT, SDL_BUTTON_RIGHT, 0, 0, 10000, 0, WM_RBUTTONDBLCLK},
     };
+    EXPECT_EQ(GetSystemMetrics(SM_CXDOUBLECLK), 2 * win32::kDoubleClickDrift) << "the drift either way";
+    EXPECT_EQ(GetSystemMetrics(SM_CYDOUBLECLK), 2 * win32::kDoubleClickDrift);
     int x = 10;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         win32::SetDoubleClickTime(c.doubleClickMs);
-        x += 50; // far from the previous case
+        x += 40; // far from the previous case
         Push(Button(hwnd, true, c.firstButton, x, 40));
         Push(Button(hwnd, false, c.firstButton, x, 40));
         PumpAll(hwnd);

@@ -133,9 +133,53 @@ TEST(X11Window, AWindowDestroyedUnseenClosesAtTheFirstErrorAboutIt)
     DestroyWindow(hwnd);
     CurrentRecorder() = nullptr;
 }
+// The server's clock as these tests keep it for the events they send: a
+// fixed way ahead of SDL's ticks, the same in every test of the run.
+constexpr Time kServerAhead = 123456;
+
+// Another client's event to our window, stamped on that clock (`stampedAhead`
+// further on, for a time the client made up).
+void SendInput(Display* other, ::Window ours, int type, long stampedAhead = 0)
+{
+    XEvent e{};
+    e.type = type;
+    e.xany.window = ours;
+    e.xbutton.root = DefaultRootWindow(other);
+    e.xbutton.x = 40;
+    e.xbutton.y = 30;
+    e.xbutton.same_screen = True;
+    e.xbutton.time = kServerAhead + SDL_GetTicks() + static_cast<Time>(stampedAhead);
+    if (type == ButtonPress || type == ButtonRelease)
+        e.xbutton.button = Button1;
+    const long mask = type == MotionNotify ? PointerMotionMask : type == ButtonPress ? ButtonPressMask
+                                                                                      : ButtonReleaseMask;
+    XSendEvent(other, ours, False, mask, &e);
+    XSync(other, False);
+}
+
+// How long before its read the press that comes next was timed as made,
+// after a frame `frameMs` long during which the player pressed and let go.
+DWORD AgeOfAPressMadeDuringAFrame(HWND hwnd, Display* other, ::Window ours, Uint32 frameMs)
+{
+    SendInput(other, ours, ButtonPress);
+    SendInput(other, ours, ButtonRelease);
+    SDL_Delay(frameMs);
+    // The frame reads the clock, then pumps.
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    MSG msg{};
+    bool found = false;
+    for (int i = 0; i < 100 && !found && PeekMessageW(&msg, hwnd, 0, 0, PM_REMOVE); ++i)
+        found = msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK;
+    EXPECT_TRUE(found) << "the press reached the window";
+    PumpAll(nullptr);
+    return win32::LastReadMilliseconds() - msg.time;
+}
+
 // A press the player made during a long frame waits unread until the next
 // pump; its message still carries when it was made, from the server's own
-// time, matched to ours by a move read at once.
+// time, matched to ours by moves read at once. A time another client made
+// up, far ahead, moves nothing.
 TEST(X11Window, APressReadAfterALongFrameKeepsTheTimeItWasMade)
 {
     Recorder rec;
@@ -146,42 +190,22 @@ TEST(X11Window, APressReadAfterALongFrameKeepsTheTimeItWasMade)
     ASSERT_NE(X11Of(hwnd, ours), nullptr);
     Display* other = XOpenDisplay(nullptr);
     ASSERT_NE(other, nullptr);
-    // The server's clock as this test keeps it: from an arbitrary start.
-    constexpr Time kStart = 123456;
-    const Uint32 startTicks = SDL_GetTicks();
-    const auto send = [&](int type) {
-        XEvent e{};
-        e.type = type;
-        e.xany.window = ours;
-        e.xbutton.root = DefaultRootWindow(other);
-        e.xbutton.x = 40;
-        e.xbutton.y = 30;
-        e.xbutton.same_screen = True;
-        e.xbutton.time = kStart + (SDL_GetTicks() - startTicks);
-        if (type == ButtonPress || type == ButtonRelease)
-            e.xbutton.button = Button1;
-        const long mask = type == MotionNotify ? PointerMotionMask : type == ButtonPress ? ButtonPressMask
-                                                                                          : ButtonReleaseMask;
-        XSendEvent(other, ours, False, mask, &e);
-        XSync(other, False);
-    };
-    send(MotionNotify);
-    PumpFor(100); // read at once: the clocks are matched
+    // A hand's move is several events, each read at once: the clocks are
+    // matched by what two in a row bear out.
+    SendInput(other, ours, MotionNotify);
+    SendInput(other, ours, MotionNotify);
+    PumpFor(100);
     constexpr Uint32 kLongFrameMs = 1000;
-    send(ButtonPress);
-    send(ButtonRelease);
-    SDL_Delay(kLongFrameMs);
-    // The frame reads the clock, then pumps.
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    MSG msg{};
-    bool found = false;
-    for (int i = 0; i < 100 && !found && PeekMessageW(&msg, hwnd, 0, 0, PM_REMOVE); ++i)
-        found = msg.message == WM_LBUTTONDOWN;
-    ASSERT_TRUE(found) << "the press reached the window";
-    const DWORD age = win32::LastReadMilliseconds() - msg.time;
+    DWORD age = AgeOfAPressMadeDuringAFrame(hwnd, other, ours, kLongFrameMs);
     EXPECT_GE(age, kLongFrameMs - 100) << "timed when made, not when read";
     EXPECT_LE(age, kLongFrameMs + 2000);
+
+    constexpr long kFarAheadMs = 50000;
+    SendInput(other, ours, MotionNotify, kFarAheadMs);
+    PumpFor(600);
+    age = AgeOfAPressMadeDuringAFrame(hwnd, other, ours, kLongFrameMs);
+    EXPECT_GE(age, kLongFrameMs - 100) << "after a stamp far ahead: timed when made";
+    EXPECT_LE(age, kLongFrameMs + 2000) << "after a stamp far ahead: not as old as the stamp says";
     XCloseDisplay(other);
     DestroyWindow(hwnd);
     CurrentRecorder() = nullptr;

@@ -2,6 +2,7 @@
 // through the window stand-in and the root board: a tower is built, upgraded
 // and sold, and a defeat stores the gems that were lying on the map.
 #include "BattleData.h"
+#include "WindowTaps.h"
 #include "Core/Render/Graphics.h"
 #include "Framework/GameApplication.h"
 #include "Framework/GameWindow.h"
@@ -9,6 +10,7 @@
 #include "Game/Data/NQUnlockTable.h"
 #include "Game/Game.h"
 #include "Game/GameWindow.h"
+#include "Game/Level/DoubleTap.h"
 #include "Game/Level/NQContextMenu.h"
 #include "Game/Level/NQContextMenuItem.h"
 #include "Game/Level/NQDecorationSet.h"
@@ -69,14 +71,12 @@ protected:
 
     HWND Handle() const { return run->game->mWindow->GetHandle(); }
 
-    // Logical point to window point: the window shows the 1024 x 768 play area.
+    // Logical point to window point, by the game's own mapping turned round.
     void ToWindow(float x, float y, int& wx, int& wy) const
     {
-        int w = 0;
-        int h = 0;
-        SDL_GetWindowSize(Handle()->sdlWindow, &w, &h);
-        wx = int(std::lround(x * float(w) / 1024.0f));
-        wy = int(std::lround(y * float(h) / 768.0f));
+        const gametest::WindowPoint at = gametest::WindowPointOf(*run->game, x, y);
+        wx = at.x;
+        wy = at.y;
     }
 
     void Click(bool down, float x, float y)
@@ -247,8 +247,8 @@ TEST_F(EndToEndTest, APressWhereAGrowingRingDrawsAnItemLeavesItGrowing)
 // A window over the battle, or the screen a battle starts from, goes with
 // the first tap of a double tap; the second lands on the spot it covered.
 // The battle is what the player sees next: that second tap opens no ring,
-// however soon within the double-click time, where a deliberate tap later
-// does. The level's own windows and a question over the board alike.
+// however soon within the double-click time and however far within a hand's
+// drift, where a deliberate tap later does. The level's own windows and a question over the board alike.
 TEST_F(EndToEndTest, TheSecondTapOfADoubleTapThatUncoveredTheBattleReachesNothingOfIt)
 {
     const gametest::PressSettleTime doubleClick(500);
@@ -281,27 +281,31 @@ TEST_F(EndToEndTest, TheSecondTapOfADoubleTapThatUncoveredTheBattleReachesNothin
          },
          [&] { question->SetAlive(false); }},
     };
+    // The second tap drifts as a hand does, up to the drift a double tap allows.
+    const int drifts[] = {0, 4, doubletap::kDrift};
     for (const Case& c : cases)
         for (const double gap : {0.15, 0.3})
-        {
-            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(gap) + " s apart");
-            delete map->mContextMenu;
-            map->mContextMenu = nullptr;
-            c.open();
-            clock.Pass(1.0);
-            Tap(500, 384);
-            ASSERT_EQ(map->mScreenState, screen::kPlaying) << "the button acted";
-            ASSERT_EQ(map->mContextMenu, nullptr);
-            run->Hud()->targets.clear();
-            if (c.gone)
-                c.gone();
-            clock.Pass(gap);
-            Tap(500, 384);
-            EXPECT_EQ(map->mContextMenu, nullptr) << "the second tap opened the spot's ring";
-            clock.Pass(1.0);
-            Tap(500, 384);
-            EXPECT_NE(map->mContextMenu, nullptr) << "a deliberate tap opens it";
-        }
+            for (const int drift : drifts)
+            {
+                SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(gap) + " s apart, drifted "
+                             + std::to_string(drift));
+                delete map->mContextMenu;
+                map->mContextMenu = nullptr;
+                c.open();
+                clock.Pass(1.0);
+                Tap(500, 384);
+                ASSERT_EQ(map->mScreenState, screen::kPlaying) << "the button acted";
+                ASSERT_EQ(map->mContextMenu, nullptr);
+                run->Hud()->targets.clear();
+                if (c.gone)
+                    c.gone();
+                clock.Pass(gap);
+                Tap(float(500 + drift), float(384 - drift));
+                EXPECT_EQ(map->mContextMenu, nullptr) << "the second tap opened the spot's ring";
+                clock.Pass(1.0);
+                Tap(500, 384);
+                EXPECT_NE(map->mContextMenu, nullptr) << "a deliberate tap opens it";
+            }
 }
 
 // A double tap on a build item builds once; its second tap, once the ring

@@ -4,6 +4,7 @@
 #include "InputFixture.h"
 
 #include "CallLog.h"
+#include "Game/Level/DoubleTap.h"
 #include "Game/Level/NQFloatingIcons.h"
 #include "Game/Units/NQEnemy.h"
 #include "Game/Data/NQSpriteSet.h"
@@ -505,12 +506,12 @@ TEST_F(PressTest, ADoubleTapLeavesTheRingItsFirstTapOpened)
     };
     const Case cases[] = {
         {"build ring, quick", kOpenSpotRing, 0.08, 0, true},
-        {"build ring, drifted", kOpenSpotRing, 0.2, 2, true},
+        {"build ring, drifted as a hand does", kOpenSpotRing, 0.2, doubletap::kDrift, true},
         {"build ring, opened by then", kOpenSpotRing, 0.45, 0, true},
         {"buy ring", kPricedSpotRing, 0.15, 1, true},
         {"tower ring", kTowerRing, 0.15, 2, true},
         {"build ring, a tap after the double-click time", kOpenSpotRing, 0.5, 0, false},
-        {"build ring, a tap further off", kOpenSpotRing, 0.1, 3, false},
+        {"build ring, a tap further off", kOpenSpotRing, 0.1, doubletap::kDrift + 1, false},
         {"tower ring, a tap after the double-click time", kTowerRing, 0.6, 0, false},
     };
     for (const Case& c : cases)
