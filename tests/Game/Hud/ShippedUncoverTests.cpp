@@ -61,8 +61,8 @@ struct SecondTap
 constexpr SecondTap kSecondTaps[] = {
     {0.05, 0.0f},
     {0.15, 2.0f},
-    {0.3, 0.0f},
-    {0.45, 2.0f},
+    {0.3, 8.0f},
+    {0.45, 0.0f},
 };
 
 // The display the game fills: the windows lie otherwise over one another
