@@ -68,10 +68,11 @@ HVResultEnum Game::OnDoubleClick(const input::Point& position, int button)
 
 bool Game::TakePress(const input::Point& position)
 {
-    presssettle::Presses::Instance()->OnPress(position.x, position.y);
-    // A window closed since the frame was drawn: what it uncovered is new.
+    presssettle::Presses* presses = presssettle::Presses::Instance();
+    presses->OnPress(position.x, position.y);
+    // The top changed since the frame was drawn: new from this press on.
     if (mGameWindow)
-        mGameWindow->NoteScreenTop();
+        mGameWindow->NoteScreenTop(presses->Current()->at);
     // A dialog over the board takes every press: on it still coming in, or
     // as the second tap of the double tap that opened it, nothing acts.
     auto* dialog = mFrameManager ? dynamic_cast<VessikDialog*>(mFrameManager->GetTopDialog()) : nullptr;

@@ -27,7 +27,7 @@ KeyTap::~KeyTap()
         --presses->mKeyTaps;
 }
 
-void ScreenTop::Note(const void* top, bool going)
+void ScreenTop::Note(const void* top, bool going, double at)
 {
     if (!mKnown)
     {
@@ -39,7 +39,7 @@ void ScreenTop::Note(const void* top, bool going)
     }
     // Another top, or the same one back from going: new to the player.
     if (top != mTop || (mGoing && !going))
-        mChangedAt = Now();
+        mChangedAt = at;
     mTop = top;
     mGoing = going;
 }

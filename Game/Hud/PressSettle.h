@@ -53,6 +53,8 @@ public:
         return changedBetween(mPrevious->at, mCurrent->at);
     }
     bool ForKey() const { return mKeyTaps > 0; }
+    // The press being handled, when there is one.
+    const std::optional<Tap>& Current() const { return mCurrent; }
 
 private:
     friend class KeyTap;
@@ -78,8 +80,10 @@ class ScreenTop : public base::Singletone<ScreenTop>
 {
 public:
     // The top now (any identity) and whether it is going: asked to close,
-    // still drawn. A change of top is a join for everything under it.
-    void Note(const void* top, bool going);
+    // still drawn. A change of top is a join, at `at`, for everything under
+    // it: when it is drawn, or when a press finds it changed before any
+    // frame drew it (the press's own time: what was going had gone).
+    void Note(const void* top, bool going, double at);
     // A new screen: its first look only notes its top.
     void Forget();
     // When the top last changed; none before a second look.
