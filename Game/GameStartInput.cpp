@@ -68,11 +68,10 @@ HVResultEnum Game::OnDoubleClick(const input::Point& position, int button)
 
 bool Game::TakePress(const input::Point& position)
 {
-    presssettle::Presses* presses = presssettle::Presses::Instance();
-    presses->OnPress(position.x, position.y);
-    // The top changed since the frame was drawn: new from this press on.
+    presssettle::Presses::Instance()->OnPress(position.x, position.y);
+    // A top that changed since the frame was drawn is new to this press.
     if (mGameWindow)
-        mGameWindow->NoteScreenTop(presses->Current()->at);
+        mGameWindow->NoteScreenTop(presssettle::Now());
     // A dialog over the board takes every press: on it still coming in, or
     // as the second tap of the double tap that opened it, nothing acts.
     auto* dialog = mFrameManager ? dynamic_cast<VessikDialog*>(mFrameManager->GetTopDialog()) : nullptr;

@@ -53,8 +53,6 @@ public:
         return changedBetween(mPrevious->at, mCurrent->at);
     }
     bool ForKey() const { return mKeyTaps > 0; }
-    // The press being handled, when there is one.
-    const std::optional<Tap>& Current() const { return mCurrent; }
 
 private:
     friend class KeyTap;
@@ -82,7 +80,7 @@ public:
     // The top now (any identity) and whether it is going: asked to close,
     // still drawn. A change of top is a join, at `at`, for everything under
     // it: when it is drawn, or when a press finds it changed before any
-    // frame drew it (the press's own time: what was going had gone).
+    // frame drew it (then the press was made on what stood there before).
     void Note(const void* top, bool going, double at);
     // A new screen: its first look only notes its top.
     void Forget();
