@@ -175,9 +175,17 @@ public:
         Frame();
     }
 
-    // Nothing open; the player's gems, a bought step on every upgrade.
+    // Nothing open, the game full screen as it started; the player's gems,
+    // a bought step on every upgrade.
     void Reset()
     {
+        // The options' window button leaves the game in a window, and the
+        // size notice may follow a frame later.
+        if (run->game->IsWindowed())
+        {
+            ASSERT_EQ(run->game->SwitchScreenMode(), HV_OK);
+            Wait(kSettle);
+        }
         while (widget::Frame* dialog = Frames().GetTopDialog())
             ASSERT_EQ(Frames().CloseFrame(dialog, true, false), HV_OK);
         run->Board()->SetConfirmOverlay(nullptr);
@@ -201,7 +209,7 @@ public:
     std::string Snapshot() const
     {
         std::ostringstream s;
-        s << "screen " << int(Map().mScreenState) << " speed " << Map().mSpeed << " gems " << Map().mEconomy->mGems
+        s << (run->game->IsWindowed() ? "windowed " : "full screen ") << "screen " << int(Map().mScreenState) << " speed " << Map().mSpeed << " gems " << Map().mEconomy->mGems
           << " stored " << Map().mProgress->GetGems() << " music " << SoundSystem::Instance()->GetMusicVolume()
           << " sound " << SoundSystem::Instance()->GetSoundVolume() << "\n";
         for (const HUDWindow* window : Hud().mWindows)
