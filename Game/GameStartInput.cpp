@@ -7,6 +7,7 @@
 #include "Framework/GameWindow.h"
 #include "Framework/Widget/FrameManager.h"
 #include "Game/Game.h"
+#include "Game/GameWindow.h"
 #include "Game/Hud/NQSplashScreens.h"
 #include "Game/Hud/PressSettle.h"
 #include "Game/Hud/VessikDialog.h"
@@ -68,6 +69,9 @@ HVResultEnum Game::OnDoubleClick(const input::Point& position, int button)
 bool Game::TakePress(const input::Point& position)
 {
     presssettle::Presses::Instance()->OnPress(position.x, position.y);
+    // A top that changed since the frame was drawn is new to this press.
+    if (mGameWindow)
+        mGameWindow->NoteScreenTop(presssettle::Now());
     // A dialog over the board takes every press: on it still coming in, or
     // as the second tap of the double tap that opened it, nothing acts.
     auto* dialog = mFrameManager ? dynamic_cast<VessikDialog*>(mFrameManager->GetTopDialog()) : nullptr;

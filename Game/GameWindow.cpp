@@ -9,6 +9,7 @@
 #include "Game/Data/NQProgress.h"
 #include "Game/Game.h"
 #include "Game/Hud/HUD.h"
+#include "Game/Hud/PressSettle.h"
 #include "Game/Level/NQLevelEconomy.h"
 #include "Game/Level/NQMap.h"
 
@@ -67,6 +68,9 @@ GameWindow::~GameWindow()
     mLevel = nullptr;
     if (Game* game = Game::Get())
         game->OnRootBoardDeleted(this);
+    // The next board's screen is its own.
+    if (presssettle::ScreenTop* top = presssettle::ScreenTop::Existing())
+        top->Forget();
     for (auto& font : mFonts)
         font.Reset();
 }
@@ -167,8 +171,34 @@ bool GameWindow::WindowTakesTaps() const
     return false;
 }
 
+void GameWindow::NoteScreenTop(double at) const
+{
+    presssettle::ScreenTop* screen = presssettle::ScreenTop::Instance();
+    if (const widget::FrameManager* frames = GetFrameManager())
+    {
+        const std::vector<widget::FrameManager::StackEntry>& stack = frames->GetStack();
+        for (auto entry = stack.rbegin(); entry != stack.rend(); ++entry)
+        {
+            // Still drawn while it hides: what lies under it is not yet in sight.
+            if (entry->mKind == widget::FrameManager::kModalDialog)
+                return screen->Note(entry->mFrame, entry->mFrame->mLeaving, at);
+        }
+    }
+    if (const HUDWindow* confirm = mOverlays[kConfirmSlot])
+        return screen->Note(confirm, !confirm->mAlive, at);
+    if (const HUD* hud = HUD::Of(mLevel); hud && hud->HasWindows())
+    {
+        const HUDWindow* top = hud->GetTopWindow();
+        return screen->Note(top, !top->mAlive, at);
+    }
+    // The battle, or nothing between two screens: the level's own.
+    screen->Note(mLevel, false, at);
+}
+
 HVResultEnum GameWindow::PreDraw(render::Graphics* graphics, layer::Layer*)
 {
+    // What this frame shows on top, from now.
+    NoteScreenTop(presssettle::Now());
     graphics->SetBlendMode(render::kBlendAlpha);
     if (mLevel)
         mLevel->Draw(graphics);

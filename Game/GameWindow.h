@@ -71,6 +71,11 @@ public:
     // A window over the board takes every tap: the confirmation, or a
     // dialog of the frame manager (a notice, a question, the options).
     bool WindowTakesTaps() const;
+    // Tells the press settle what is on top of the screen now: the
+    // framework's top dialog, else the confirmation, else the level's top
+    // window, else the level itself. Once a frame, when it is drawn, and at
+    // each press before it is judged; a change is dated `at`.
+    void NoteScreenTop(double at) const;
 
 private:
     // The slot's window advances by dt, or goes once it has closed itself.

@@ -5,22 +5,15 @@
 
 namespace presssettle
 {
+namespace
+{
+constexpr double kNever = -std::numeric_limits<double>::infinity();
+} // namespace
+
 void Presses::OnPress(float x, float y)
 {
     mPrevious = mCurrent;
     mCurrent = doubletap::At(x, y);
-}
-
-bool Presses::HoldsBack(double joinedAt, double changedAt) const
-{
-    if (!mCurrent)
-        return false; // no press at all
-    if (mCurrent->at < joinedAt)
-        return true; // made on what was there before, however late it is handled
-    if (!mPrevious)
-        return false; // no press before this one
-    // The first tap landed on what was there before: the second meets what it opened.
-    return mPrevious->at <= changedAt && IsSecondTap(*mPrevious, *mCurrent);
 }
 
 KeyTap::KeyTap()
@@ -34,29 +27,61 @@ KeyTap::~KeyTap()
         --presses->mKeyTaps;
 }
 
+void ScreenTop::Note(const void* top, bool going, double at)
+{
+    if (!mKnown)
+    {
+        // The first look: what stands there now was there before.
+        mKnown = true;
+        mTop = top;
+        mGoing = going;
+        return;
+    }
+    // Another top, or the same one back from going: new to the player.
+    if (top != mTop || (mGoing && !going))
+        mChangedAt = at;
+    mTop = top;
+    mGoing = going;
+}
+
+void ScreenTop::Forget()
+{
+    mKnown = false;
+    mTop = nullptr;
+    mGoing = false;
+    mChangedAt.reset();
+}
+
 void Arrival::MarkShown()
 {
     if (mShownAt)
         return; // joined before
     mShownAt = Now();
-    mChangedAt = std::max(mChangedAt.value_or(*mShownAt), *mShownAt);
 }
 
 void Arrival::MarkShownAgain()
 {
     mShownAt = Now();
-    mChangedAt = mShownAt;
 }
 
 void Arrival::MarkChanged()
 {
-    mChangedAt = Now();
+    const double now = Now();
+    // Older changes lie before any double tap still to be judged.
+    std::erase_if(mChanges, [now](double at) { return at < now - kChangesKept; });
+    mChanges.push_back(now);
 }
 
 void Arrival::MarkSettled()
 {
-    mShownAt = -std::numeric_limits<double>::infinity();
-    mChangedAt = mShownAt;
+    mShownAt = kNever;
+    mChanges.clear();
+}
+
+bool Arrival::ChangedBetween(double first, double second) const
+{
+    return std::any_of(mChanges.begin(), mChanges.end(),
+                       [first, second](double at) { return at >= first && at <= second; });
 }
 
 bool Arrival::Takes(bool opening) const
@@ -66,9 +91,16 @@ bool Arrival::Takes(bool opening) const
         return true; // a key answers the top window whatever it is doing
     if (opening)
         return false;
-    if (!mChangedAt || !presses)
-        return true; // never on a screen, or no press yet
-    const double joinedAt = mShownAt.value_or(-std::numeric_limits<double>::infinity());
-    return !presses->HoldsBack(joinedAt, *mChangedAt);
+    const ScreenTop* screen = ScreenTop::Existing();
+    if (screen && screen->Going())
+        return false; // the window over it is still drawn, going
+    if (!presses)
+        return true; // no press yet
+    // Back on top of the screen is a join, however it got there.
+    const double topChangedAt = screen ? screen->ChangedAt().value_or(kNever) : kNever;
+    if (!mShownAt && mChanges.empty() && topChangedAt == kNever)
+        return true; // never on a screen
+    const double joinedAt = std::max(mShownAt.value_or(kNever), topChangedAt);
+    return !presses->HoldsBack(joinedAt, [this](double first, double second) { return ChangedBetween(first, second); });
 }
 } // namespace presssettle

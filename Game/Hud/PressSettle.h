@@ -7,11 +7,14 @@
 // player has not seen what the first tap opened), nor when made before the
 // window joined, however late the game handles it. Every other press on a
 // drawn, still window acts at once. A key answers the top window at once:
-// it is never the second tap of anything.
+// it is never the second tap of anything. Whatever becomes the top of the
+// screen, by opening over it or by the window over it going, joins the
+// screen then: the screen's top is one for every receiver.
 #include "Core/Base/Singletone.h"
 #include "Game/Level/DoubleTap.h"
 
 #include <optional>
+#include <vector>
 
 namespace presssettle
 {
@@ -31,9 +34,24 @@ class Presses : public base::Singletone<Presses>
 public:
     void OnPress(float x, float y);
     // Whether the press being handled was made before something joined the
-    // screen at `joinedAt`, or is the second tap of a double tap begun
-    // before it joined or was last replaced under the pointer (`changedAt`).
-    bool HoldsBack(double joinedAt, double changedAt) const;
+    // screen at `joinedAt`, or is the second tap of a double tap begun before
+    // it joined, or with something replaced under the pointer between the
+    // two taps (`changedBetween(first, second)`, the taps' made times).
+    template <class ChangedBetween>
+    bool HoldsBack(double joinedAt, ChangedBetween changedBetween) const
+    {
+        if (!mCurrent)
+            return false; // no press at all
+        if (mCurrent->at < joinedAt)
+            return true; // made on what was there before, however late it is handled
+        if (!IsSecondTap(mPrevious, *mCurrent))
+            return false; // a press of its own
+        // The first tap landed on what was there before: the second meets what it opened.
+        if (mPrevious->at <= joinedAt)
+            return true;
+        // A change made after the second press went down is no part of what it was made on.
+        return changedBetween(mPrevious->at, mCurrent->at);
+    }
     bool ForKey() const { return mKeyTaps > 0; }
 
 private:
@@ -53,6 +71,31 @@ public:
     KeyTap& operator=(const KeyTap&) = delete;
 };
 
+// What is on top of the screen: the one window the pointer answers, the
+// framework's dialogs over the game's confirmation, that over the level's
+// windows, those over the battle. Looked at once a frame and at each press.
+class ScreenTop : public base::Singletone<ScreenTop>
+{
+public:
+    // The top now (any identity) and whether it is going: asked to close,
+    // still drawn. A change of top is a join, at `at`, for everything under
+    // it: when it is drawn, or when a press finds it changed before any
+    // frame drew it (then the press was made on what stood there before).
+    void Note(const void* top, bool going, double at);
+    // A new screen: its first look only notes its top.
+    void Forget();
+    // When the top last changed; none before a second look.
+    std::optional<double> ChangedAt() const { return mChangedAt; }
+    // While the top goes, what it uncovers is not yet in sight.
+    bool Going() const { return mGoing; }
+
+private:
+    bool mKnown = false;
+    const void* mTop = nullptr;
+    bool mGoing = false;
+    std::optional<double> mChangedAt;
+};
+
 // When a window, or what it shows under the pointer, joined the screen.
 class Arrival
 {
@@ -62,17 +105,29 @@ public:
     // Joins again now: back on the screen, new to the player.
     void MarkShownAgain();
     // What it shows under the pointer (a price, a label, an action) was
-    // replaced now: a second tap meets something new. A press made before
-    // still acts: the same window stood there.
+    // replaced now: the second tap of a double tap whose first tap came
+    // before it meets something new. A press made before still acts: the
+    // same window stood there.
     void MarkChanged();
     // For what the player was seeing before it joined.
     void MarkSettled();
-    // Whether the press being handled, or a key, acts on it. Something never
-    // shown on a screen takes every press.
+    // Whether the press being handled, or a key, acts on it: not while the
+    // screen's top goes over it, nor as a press made before it or the
+    // screen's top last joined. Something never shown on a screen takes
+    // every press but those.
     bool Takes(bool opening) const;
 
 private:
+    // Whether it changed between the two made times, both included.
+    bool ChangedBetween(double first, double second) const;
+
+    // Seconds of changes kept: a second tap held longer than this after the
+    // double-click time is judged without the changes before it.
+    static constexpr double kChangesKept = 5.0;
+
     std::optional<double> mShownAt;
-    std::optional<double> mChangedAt; // joined or replaced, the later
+    // When it was replaced under the pointer, oldest first, the last
+    // kChangesKept seconds.
+    std::vector<double> mChanges;
 };
 } // namespace presssettle

@@ -1062,6 +1062,8 @@ TEST_F(GameAppTest, APressIsTheLeftButtonsAndOnlyItsReleaseOrCancelEndsIt)
     {
         SCOPED_TRACE(c.name);
         run->Board()->SetConfirmOverlay(new RecordingWindow("question"));
+        // Drawn before it is pressed: a window takes no press made before it came into sight.
+        ASSERT_EQ(run->Frame(), HV_OK);
         gametest::CallLog().clear();
         for (const Event& e : c.events)
         {

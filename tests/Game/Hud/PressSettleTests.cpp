@@ -165,6 +165,63 @@ TEST(PressSettleRuleTest, AJoinHoldsEveryPressMadeBeforeAChangeOnlyTheSecondTap)
     }
 }
 
+// The screen's top, one for every receiver: a window long on the screen
+// under another joins it again when the one over it goes, takes no press
+// while that one still goes, and takes a fresh press once it has gone.
+TEST(PressSettleRuleTest, WhateverBecomesTheTopOfTheScreenJoinsItAgain)
+{
+    const PressSettleTime settle(500);
+    HeldCounter clock;
+    constexpr double kLongAfter = 1.0;
+    const int under = 1;
+    const int over = 2;
+    struct Case
+    {
+        const char* name;
+        bool gone;      // else still going at the second press
+        double second;  // the second press, after the first
+        bool key;
+        bool takes;
+    };
+    const Case cases[] = {
+        {"the second tap of the tap that closed the window over it", true, 0.3, false, false},
+        {"a press while the window over it goes", false, 1.5, false, false},
+        {"a key while the window over it goes", false, 0.1, true, true},
+        {"a fresh press once the window over it has gone", true, 1.5, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        presssettle::ScreenTop& top = *presssettle::ScreenTop::Instance();
+        top.Forget();
+        presssettle::Arrival window;
+        window.MarkShown();
+        top.Note(&under, false, presssettle::Now());
+        clock.Pass(kLongAfter);
+        top.Note(&over, false, presssettle::Now());
+        clock.Pass(kLongAfter);
+        presssettle::Presses::Instance()->OnPress(300.0f, 300.0f); // closes the one over it
+        top.Note(&over, true, presssettle::Now());
+        clock.Pass(0.1);
+        if (c.gone)
+            top.Note(&under, false, presssettle::Now());
+        clock.Pass(c.second - 0.1);
+        presssettle::Presses::Instance()->OnPress(300.0f, 300.0f);
+        if (c.key)
+        {
+            const presssettle::KeyTap key;
+            EXPECT_EQ(window.Takes(false), c.takes);
+        }
+        else
+        {
+            EXPECT_EQ(window.Takes(false), c.takes);
+        }
+        clock.Pass(kLongAfter);
+        presssettle::Presses::Instance()->OnPress(600.0f, 600.0f); // far from the next case's
+        top.Forget();
+    }
+}
+
 // A deliberate tap on another button of the pause menu acts however soon
 // after the menu appeared.
 TEST_F(WindowStackTest, ATapOnThePauseMenuActsSoonAfterItAppeared)

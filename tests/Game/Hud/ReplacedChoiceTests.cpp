@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace gametest
 {
@@ -135,6 +137,52 @@ TEST_F(ReplacedChoiceTest, ADoubleTapOnAButtonThatShowsTheSameStillStepsTwice)
     Tap(kDownX, kDownY);
     EXPECT_FLOAT_EQ(shop->mScrollBar->mPosition, 2.0f * HUDShopWindow::kScrollStep);
 }
+// A change holds only the second taps made after it: the second tap on the
+// scroll arrow, made when nothing had changed, still steps when a row's offer
+// or a text of the window changes while it is held down.
+TEST_F(ReplacedChoiceTest, AChangeWhileTheSecondTapIsHeldLetsItAct)
+{
+    constexpr float kDownX = 885.0f;
+    constexpr float kDownY = 645.0f;
+    // Frames the second press is held for.
+    constexpr int kHeldFrames = 5;
+    struct Case
+    {
+        const char* name;
+        std::function<void(HUDShopWindow&, int)> change; // once a frame while held
+    };
+    const Case cases[] = {
+        {"another row's offer refreshed",
+         [this](HUDShopWindow& shop, int) {
+             Map().mProgress->SetUpgradeLevel(4, 0);
+             shop.Refresh();
+         }},
+        {"a text rewritten every frame",
+         [](HUDShopWindow& shop, int frame) { shop.SetText(L"counter", std::to_wstring(frame)); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Map().mProgress->SetUpgradeLevel(4, -1);
+        OpenShop();
+        auto* shop = dynamic_cast<HUDShopWindow*>(TopWindow());
+        ASSERT_NE(shop, nullptr);
+        clock->Pass(kApart);
+        Tap(kDownX, kDownY);
+        ASSERT_FLOAT_EQ(shop->mScrollBar->mPosition, HUDShopWindow::kScrollStep);
+        clock->Pass(0.3);
+        Press(kDownX, kDownY);
+        for (int frame = 0; frame < kHeldFrames; ++frame)
+        {
+            clock->Pass(0.016);
+            c.change(*shop, frame);
+            Frame();
+        }
+        Release(kDownX, kDownY);
+        EXPECT_FLOAT_EQ(shop->mScrollBar->mPosition, 2.0f * HUDShopWindow::kScrollStep);
+    }
+}
+
 // A tap on a spell button arms its spell and a tap on the armed one disarms
 // it: the second tap of a double tap finds the button's action changed under
 // it, and the spell stays armed. A tap once the double tap is over disarms.
