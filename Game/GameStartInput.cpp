@@ -71,7 +71,7 @@ bool Game::TakePress(const input::Point& position)
     presssettle::Presses::Instance()->OnPress(position.x, position.y);
     // A top that changed since the frame was drawn is new to this press.
     if (mGameWindow)
-        mGameWindow->NoteScreenTop(presssettle::Now());
+        mGameWindow->NoteScreenTop();
     // A dialog over the board takes every press: on it still coming in, or
     // as the second tap of the double tap that opened it, nothing acts.
     auto* dialog = mFrameManager ? dynamic_cast<VessikDialog*>(mFrameManager->GetTopDialog()) : nullptr;

@@ -171,7 +171,7 @@ bool GameWindow::WindowTakesTaps() const
     return false;
 }
 
-void GameWindow::NoteScreenTop(double at) const
+void GameWindow::NoteScreenTop() const
 {
     presssettle::ScreenTop* screen = presssettle::ScreenTop::Instance();
     if (const widget::FrameManager* frames = GetFrameManager())
@@ -181,24 +181,24 @@ void GameWindow::NoteScreenTop(double at) const
         {
             // Still drawn while it hides: what lies under it is not yet in sight.
             if (entry->mKind == widget::FrameManager::kModalDialog)
-                return screen->Note(entry->mFrame, entry->mFrame->mLeaving, at);
+                return screen->Note(entry->mFrame, entry->mFrame->mLeaving);
         }
     }
     if (const HUDWindow* confirm = mOverlays[kConfirmSlot])
-        return screen->Note(confirm, !confirm->mAlive, at);
+        return screen->Note(confirm, !confirm->mAlive);
     if (const HUD* hud = HUD::Of(mLevel); hud && hud->HasWindows())
     {
         const HUDWindow* top = hud->GetTopWindow();
-        return screen->Note(top, !top->mAlive, at);
+        return screen->Note(top, !top->mAlive);
     }
     // The battle, or nothing between two screens: the level's own.
-    screen->Note(mLevel, false, at);
+    screen->Note(mLevel, false);
 }
 
 HVResultEnum GameWindow::PreDraw(render::Graphics* graphics, layer::Layer*)
 {
     // What this frame shows on top, from now.
-    NoteScreenTop(presssettle::Now());
+    NoteScreenTop();
     graphics->SetBlendMode(render::kBlendAlpha);
     if (mLevel)
         mLevel->Draw(graphics);

@@ -74,8 +74,8 @@ public:
     // Tells the press settle what is on top of the screen now: the
     // framework's top dialog, else the confirmation, else the level's top
     // window, else the level itself. Once a frame, when it is drawn, and at
-    // each press before it is judged; a change is dated `at`.
-    void NoteScreenTop(double at) const;
+    // each press before it is judged.
+    void NoteScreenTop() const;
 
 private:
     // The slot's window advances by dt, or goes once it has closed itself.

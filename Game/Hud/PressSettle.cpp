@@ -27,7 +27,7 @@ KeyTap::~KeyTap()
         --presses->mKeyTaps;
 }
 
-void ScreenTop::Note(const void* top, bool going, double at)
+void ScreenTop::Note(const void* top, bool going)
 {
     if (!mKnown)
     {
@@ -39,7 +39,7 @@ void ScreenTop::Note(const void* top, bool going, double at)
     }
     // Another top, or the same one back from going: new to the player.
     if (top != mTop || (mGoing && !going))
-        mChangedAt = at;
+        mChangedAt = Now();
     mTop = top;
     mGoing = going;
 }

@@ -78,10 +78,11 @@ class ScreenTop : public base::Singletone<ScreenTop>
 {
 public:
     // The top now (any identity) and whether it is going: asked to close,
-    // still drawn. A change of top is a join, at `at`, for everything under
-    // it: when it is drawn, or when a press finds it changed before any
-    // frame drew it (then the press was made on what stood there before).
-    void Note(const void* top, bool going, double at);
+    // still drawn. A change of top is a join, now, for everything under it:
+    // when it is drawn, or when a press finds it changed before any frame
+    // drew it (then the press was made on what stood there before). The
+    // clock is read only on a change: a look costs no clock reading.
+    void Note(const void* top, bool going);
     // A new screen: its first look only notes its top.
     void Forget();
     // When the top last changed; none before a second look.

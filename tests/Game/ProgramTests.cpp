@@ -244,17 +244,6 @@ TEST(GameProgram, AShaderCompilerTheMachineHoldsBackIsNoDamage)
     }
 }
 
-// Whether the process is gone, or a zombie its new parent has yet to reap.
-bool IsGone(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line))
-        return true;
-    const size_t name = line.rfind(')');
-    return name != std::string::npos && line.compare(name, 3, ") Z") == 0;
-}
-
 // A shader compiler that hangs at the start never outlives the game, however
 // the game ends: asked to end (its end watchdog ends it past the grace) or
 // killed outright.
@@ -280,7 +269,7 @@ TEST(GameProgram, AHungShaderCompilerEndsWithTheGame)
         EXPECT_TRUE(EndsByItself(child, status)) << "the game outlived its end watchdog";
         ASSERT_TRUE(compiling) << "the compiler was never started";
         const pid_t compiler = pid_t(std::stol(install.Read("compiler")));
-        const bool ended = hvtest::Eventually([&] { return IsGone(compiler); });
+        const bool ended = hvtest::Eventually([&] { return hvtest::HasEnded(compiler); });
         if (!ended)
             kill(compiler, SIGKILL);
         EXPECT_TRUE(ended) << "the compiler " << compiler << " outlived the game";

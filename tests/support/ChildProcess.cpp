@@ -50,4 +50,15 @@ bool ListensForSecondCopies(pid_t pid)
             return true;
     return false;
 }
+
+bool HasEnded(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return true;
+    // The state follows the name, which may itself hold a ')'.
+    const size_t name = line.rfind(')');
+    return name != std::string::npos && line.compare(name, 3, ") Z") == 0;
+}
 } // namespace hvtest

@@ -17,6 +17,8 @@ int Wait(pid_t pid);
 // exists. Read from /proc so the check takes no lock: a FindWindowW probe
 // that came first would take the instance lock itself and make the child quit.
 bool ListensForSecondCopies(pid_t pid);
+// Whether the process has ended: gone, or a zombie its parent has yet to reap.
+bool HasEnded(pid_t pid);
 
 // Polls for up to thirty seconds: a sanitized child starts slowly on a busy machine.
 template <class Condition>

@@ -196,15 +196,15 @@ TEST(PressSettleRuleTest, WhateverBecomesTheTopOfTheScreenJoinsItAgain)
         top.Forget();
         presssettle::Arrival window;
         window.MarkShown();
-        top.Note(&under, false, presssettle::Now());
+        top.Note(&under, false);
         clock.Pass(kLongAfter);
-        top.Note(&over, false, presssettle::Now());
+        top.Note(&over, false);
         clock.Pass(kLongAfter);
         presssettle::Presses::Instance()->OnPress(300.0f, 300.0f); // closes the one over it
-        top.Note(&over, true, presssettle::Now());
+        top.Note(&over, true);
         clock.Pass(0.1);
         if (c.gone)
-            top.Note(&under, false, presssettle::Now());
+            top.Note(&under, false);
         clock.Pass(c.second - 0.1);
         presssettle::Presses::Instance()->OnPress(300.0f, 300.0f);
         if (c.key)

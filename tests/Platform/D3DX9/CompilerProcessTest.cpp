@@ -334,17 +334,6 @@ TEST(CompilerProcess, ACompilerHeldWithoutProcessorTimeIsWaitedFor)
     EXPECT_GE(Clock::now() - start, kHeld);
 }
 
-// Whether the process has ended (gone, or a zombie not yet reaped).
-bool HasEnded(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line))
-        return true;
-    const size_t name = line.rfind(')');
-    return name != std::string::npos && line.compare(name, 3, ") Z") == 0;
-}
-
 // What the compiler starts is ended with it: the whole process group, even
 // a child that went on with the reply's pipe open.
 TEST(CompilerProcess, EndsWhatTheCompilerStarted)
@@ -358,7 +347,7 @@ TEST(CompilerProcess, EndsWhatTheCompilerStarted)
     EXPECT_EQ(compiled.messages, "oops");
     const pid_t grandchild = pid_t(std::stol(folder.Read("grandchild")));
     ASSERT_GT(grandchild, 0);
-    const bool ended = hvtest::Eventually([&] { return HasEnded(grandchild); });
+    const bool ended = hvtest::Eventually([&] { return hvtest::HasEnded(grandchild); });
     if (!ended)
         kill(grandchild, SIGKILL);
     EXPECT_TRUE(ended) << "the compiler's child " << grandchild << " outlived the compile";
@@ -524,7 +513,7 @@ TEST(CompilerProcess, TheCompilerDiesWithTheGame)
     waitpid(game, nullptr, 0);
     ASSERT_TRUE(started);
     const pid_t compiler = pid_t(std::stol(folder.Read("compiler")));
-    const bool ended = hvtest::Eventually([&] { return HasEnded(compiler); });
+    const bool ended = hvtest::Eventually([&] { return hvtest::HasEnded(compiler); });
     if (!ended)
         kill(compiler, SIGKILL);
     EXPECT_TRUE(ended) << "the compiler " << compiler << " outlived the game";
@@ -562,7 +551,7 @@ TEST(CompilerProcess, EndingTheRunningCompilersEndsTheirGroups)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the compile waited, or was judged";
     ASSERT_TRUE(folder.Has("grandchild"));
     const pid_t grandchild = pid_t(std::stol(folder.Read("grandchild")));
-    const bool ended = hvtest::Eventually([&] { return HasEnded(grandchild); });
+    const bool ended = hvtest::Eventually([&] { return hvtest::HasEnded(grandchild); });
     if (!ended)
         kill(grandchild, SIGKILL);
     EXPECT_TRUE(ended);
