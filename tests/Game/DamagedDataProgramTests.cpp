@@ -527,6 +527,9 @@ enum class Damage
     // Every picture of the named file's folder so, the file named included:
     // a level's scenery at its caps.
     FolderPicturesAtCap,
+    // The named picture alone so: a start that decodes for a while, within
+    // what a start may spend.
+    PictureAtCap,
     // The first whole number after the first line that stands alone (a cell,
     // an attribute's value) written 2^31, which a 32-bit read wraps round to
     // -2^31; or written "nan", which a lenient read takes as 0.
@@ -571,6 +574,7 @@ const char* DamageName(Damage damage)
     case Damage::PixelsCut: return "pixel data cut to a tenth";
     case Damage::EveryPictureAtCap: return "every picture at its cap";
     case Damage::FolderPicturesAtCap: return "its folder's pictures at their caps";
+    case Damage::PictureAtCap: return "at its caps";
     case Damage::LayersToCap: return "layers to its file cap";
     case Damage::FirstLayerInCapitals: return "its first layer named in capitals";
     case Damage::Wraps: return "a number 2^31";
@@ -799,6 +803,9 @@ void Apply(const DamagedRoot& root, const std::string& relative, Damage damage)
         root.Write(relative, moved);
         return;
     }
+    case Damage::PictureAtCap:
+        root.Write(relative, path.extension() == ".jpg" ? gametest::JpegAtCap() : gametest::PngAtCap());
+        return;
     case Damage::EveryPictureAtCap:
     case Damage::FolderPicturesAtCap:
     {
@@ -1451,14 +1458,15 @@ TEST(DamagedDataProgram, APackCutWhileABattlePlaysIsToldAtTheNextDialog)
     EXPECT_NE(line.find("data.dat (nq/data/mm/layers.xml)"), std::string::npos) << line;
 }
 
-// A player taps the logos, then closes the game, while a start of seconds
-// loads its pictures (every one valid at its cap): the close is taken at once
-// and the game ends as at any close, with nothing said of damaged data.
+// A player taps the logos, then closes the game, while a long start loads its
+// pictures (the first logo valid at its caps, within what a start may spend:
+// more would be refused at once): the close is taken at once and the game
+// ends as at any close, with nothing said of damaged data.
 TEST(DamagedDataProgram, AStartClosedWhileItLoadsEndsAsAnyClose)
 {
     hvtest::TempFolder user;
     DamagedRoot root;
-    Apply(root, "logo/studio.png", Damage::EveryPictureAtCap);
+    Apply(root, "logo/studio.png", Damage::PictureAtCap);
     OwnDisplay display;
     ASSERT_FALSE(display.Name().empty());
     const pid_t child = SpawnOnDisplay(display, user, root);
