@@ -111,6 +111,9 @@ TEST_F(ShippedPicturesTest, EveryScreenLessonAndLevelLoadsWithNothingTold)
     for (NQTutorialStep* step : tutorial->mSteps)
         tutorial->ShowStep(step);
     tutorial->ClearHints();
+    // Made by this test, not through a level: its pictures go while the
+    // renderer that made them stands.
+    tutorial->ReleaseGraphics();
 
     EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? std::string() : base::WideToUtf8(boxes[0]));
     EXPECT_EQ(hvtest::CountLogLinesWith(L" is damaged"), 0);
