@@ -149,10 +149,7 @@ EndWatchdog::EndWatchdog(std::chrono::milliseconds grace, EndFunction end) : mGr
 
 void EndWatchdog::WatchWithTimer()
 {
-    sWakeFd.store(-1);
-    close(mPipe[0]);
-    close(mPipe[1]);
-    mPipe[0] = mPipe[1] = -1;
+    ClosePipe();
     for (size_t i = 0; i < std::size(kSignals); ++i)
         std::snprintf(sTimedLines[i], kTimedLineSize, "Signal %d: the game did not end within %d ms, ending now\n",
                       kSignals[i], int(mGrace.count()));
@@ -169,12 +166,17 @@ void EndWatchdog::WatchWithTimer()
     mTimed = true;
 }
 
-void EndWatchdog::Uninstall()
+void EndWatchdog::RestoreHandlers()
 {
     for (size_t i = 0; i < std::size(kSignals); ++i)
         sigaction(kSignals[i], &mPrevious[i], nullptr);
     sWakeFd.store(-1);
     sPrevious = nullptr;
+}
+
+void EndWatchdog::ClosePipe()
+{
+    sWakeFd.store(-1);
     close(mPipe[0]);
     close(mPipe[1]);
     mPipe[0] = mPipe[1] = -1;
@@ -188,20 +190,15 @@ EndWatchdog::~EndWatchdog()
         const itimerval stopped = {};
         setitimer(ITIMER_REAL, &stopped, nullptr);
         sigaction(SIGALRM, &mPreviousAlarm, nullptr);
-        for (size_t i = 0; i < std::size(kSignals); ++i)
-            sigaction(kSignals[i], &mPrevious[i], nullptr);
-        sPrevious = nullptr;
+        RestoreHandlers();
         return;
     }
     if (mPipe[0] < 0)
         return;
-    for (size_t i = 0; i < std::size(kSignals); ++i)
-        sigaction(kSignals[i], &mPrevious[i], nullptr);
-    sWakeFd.store(-1);
-    sPrevious = nullptr;
+    RestoreHandlers();
     [[maybe_unused]] const ssize_t written = write(mPipe[1], &kStopByte, 1);
     mThread.join();
-    Uninstall();
+    ClosePipe();
 }
 
 void EndWatchdog::Watch()

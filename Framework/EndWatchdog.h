@@ -52,8 +52,10 @@ public:
 private:
     void Watch();
     void WatchWithTimer();
-    // The handlers before it back, the pipe closed.
-    void Uninstall();
+    // The handlers before it back: no signal reaches the watchdog any more.
+    void RestoreHandlers();
+    // The thread's pipe closed, and no handler writes to it.
+    void ClosePipe();
 
     std::chrono::milliseconds mGrace;
     EndFunction mEnd;

@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +34,24 @@ std::string InstallProgram(const hvtest::TempFolder& folder)
     const fs::path compiler = fs::path(TEST_PROGRAM).parent_path() / "hv_shader_compiler";
     fs::create_symlink(compiler, folder.Folder() / compiler.filename());
     return copy.string();
+}
+
+// Runs the program through a shell, its standard error into the folder's
+// "stderr.txt", until it ends: its wait status, none when it ran on (then
+// it is killed). The shell reports a signal that ended its child as 128 +
+// the signal.
+std::optional<int> RunToItsEnd(const std::string& program, const hvtest::TempFolder& folder)
+{
+    const std::string command = "'" + program + "' 2> '" + folder.File("stderr.txt") + "'";
+    const pid_t child = Spawn("/bin/sh", {"-c", command});
+    if (child <= 0)
+        return std::nullopt;
+    int status = 0;
+    if (Eventually([&] { return waitpid(child, &status, WNOHANG) == child; }))
+        return status;
+    kill(child, SIGKILL);
+    Wait(child);
+    return std::nullopt;
 }
 
 std::vector<std::string> Lines(const std::string& text)
@@ -151,19 +170,10 @@ TEST_F(ApplicationTest, OutOfMemoryAtStartOrInAFrameExitsWithOne)
     {
         SCOPED_TRACE(where);
         const hvtest::ScopedEnv outOfMemory("FRAMEWORK_TEST_OUT_OF_MEMORY", where);
-        const std::string command = "'" + program + "' 2> '" + data.File("stderr.txt") + "'";
-        const pid_t child = Spawn("/bin/sh", {"-c", command});
-        ASSERT_GT(child, 0);
-        int status = 0;
-        if (!Eventually([&] { return waitpid(child, &status, WNOHANG) == child; }))
-        {
-            kill(child, SIGKILL);
-            Wait(child);
-            FAIL() << "the program ran on";
-        }
-        // The shell reports a signal that ended its child as 128 + the signal.
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 1);
+        const std::optional<int> status = RunToItsEnd(program, data);
+        ASSERT_TRUE(status) << "the program did not start or ran on";
+        ASSERT_TRUE(WIFEXITED(*status));
+        EXPECT_EQ(WEXITSTATUS(*status), 1);
         EXPECT_NE(data.Read("stderr.txt").find("Out of memory: the game stops\n"), std::string::npos)
             << data.Read("stderr.txt");
         if (where == "thread")
@@ -183,19 +193,10 @@ TEST_F(ApplicationTest, AThreadRefusedAtStartOrOnAThreadExitsWithOne)
     {
         SCOPED_TRACE(where);
         const hvtest::ScopedEnv refused("FRAMEWORK_TEST_THREAD_REFUSED", where);
-        const std::string command = "'" + program + "' 2> '" + data.File("stderr.txt") + "'";
-        const pid_t child = Spawn("/bin/sh", {"-c", command});
-        ASSERT_GT(child, 0);
-        int status = 0;
-        if (!Eventually([&] { return waitpid(child, &status, WNOHANG) == child; }))
-        {
-            kill(child, SIGKILL);
-            Wait(child);
-            FAIL() << "the program ran on";
-        }
-        // The shell reports a signal that ended its child as 128 + the signal.
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 1);
+        const std::optional<int> status = RunToItsEnd(program, data);
+        ASSERT_TRUE(status) << "the program did not start or ran on";
+        ASSERT_TRUE(WIFEXITED(*status));
+        EXPECT_EQ(WEXITSTATUS(*status), 1);
         const std::string errors = data.Read("stderr.txt");
         EXPECT_NE(errors.find("Error: The computer refused the game a thread it needs"), std::string::npos) << errors;
         EXPECT_NE(errors.find("start the game again on a less busy computer"), std::string::npos) << errors;
