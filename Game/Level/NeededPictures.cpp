@@ -160,20 +160,19 @@ std::vector<NeededPicture> PlayPictures(const NQUnitDatabase* units, const NQSpe
     std::vector<NeededPicture> needed;
     std::vector<const NQSpriteSet*> sets;
     RotatingSets rotating;
+    const auto addUnit = [&sets, &rotating](const NQUnitProto* proto) {
+        if (!proto->spriteSet)
+            return; // drawn from no set
+        sets.push_back(proto->spriteSet);
+        if (proto->rotating)
+            rotating.insert(proto->spriteSet->mPath);
+    };
     if (units)
         for (const NQUnitProto* proto : units->mProtos)
         {
-            if (proto->spriteSet)
-                sets.push_back(proto->spriteSet);
-            if (proto->spriteSet && proto->rotating)
-                rotating.insert(proto->spriteSet->mPath);
+            addUnit(proto);
             for (const NQUnitProto* child : proto->children)
-            {
-                if (child->spriteSet)
-                    sets.push_back(child->spriteSet);
-                if (child->spriteSet && child->rotating)
-                    rotating.insert(child->spriteSet->mPath);
-            }
+                addUnit(child);
         }
     std::vector<std::wstring> folders(std::begin(startup::kUnitSpriteFolders), std::end(startup::kUnitSpriteFolders));
     // Every set beside the shipped ones is loaded as a set too.
