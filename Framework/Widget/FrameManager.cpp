@@ -427,7 +427,15 @@ HVResultEnum FrameManager::CancelPress()
         if (captured->mListener)
             if (const HVResultEnum result = captured->mListener->OnHover(false); result != HV_OK)
                 return result;
-        return RouteCaptured(Event::kUp, mLastPointer, button);
+        // The release's own look at the hover would find a still pointer
+        // over the widget again and make the release a click: the hover is
+        // looked at only once the release is done.
+        mCancellingPress = true;
+        const HVResultEnum released = RouteCaptured(Event::kUp, mLastPointer, button);
+        mCancellingPress = false;
+        if (released != HV_OK)
+            return released;
+        return RefreshHover();
     }
     if (!pressed || FindFrame(pressed) < 0)
         return HV_OK; // the press landed on nothing, or its frame is gone
@@ -451,6 +459,8 @@ HVResultEnum FrameManager::OnMouseWheel(const input::Point& position, int delta)
 
 HVResultEnum FrameManager::RefreshHover()
 {
+    if (mCancellingPress)
+        return HV_OK; // looked at once the cancelled release is done
     const input::Point position = mLastPointer;
     return OnMouseMove(position);
 }

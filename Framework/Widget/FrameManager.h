@@ -160,5 +160,7 @@ private:
     int mHeldButton = kNoButton;
     // The frame that took the held press, when no widget captured it.
     Frame* mPressedFrame = nullptr;
+    // A held press is being let go without acting.
+    bool mCancellingPress = false;
 };
 } // namespace widget

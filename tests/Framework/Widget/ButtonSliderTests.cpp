@@ -131,6 +131,9 @@ TEST(Button, OnlyTheButtonThatBeganAPressEndsIt)
         std::vector<Event> events;
         int clicks; // none comes before the case's last event
         bool captured;
+        // The pointer moved onto the button before the press: else the
+        // button learns it is under the pointer only when the press ends.
+        bool movedOnFirst = true;
     };
     const Case cases[] = {
         {"left held, a right click, left up", {{Down, kLeft}, {Down, kRight}, {Up, kRight}, {Up, kLeft}}, 1, false},
@@ -138,13 +141,19 @@ TEST(Button, OnlyTheButtonThatBeganAPressEndsIt)
         {"right held, a left click", {{Down, kRight}, {Down, kLeft}, {Up, kLeft}}, 0, true},
         {"left held, cancelled", {{Down, kLeft}, {Cancel, 0}}, 0, false},
         {"left held, cancelled, left up", {{Down, kLeft}, {Cancel, 0}, {Up, kLeft}}, 0, false},
+        {"a still pointer's press, released", {{Down, kLeft}, {Up, kLeft}}, 1, false, false},
+        {"a still pointer's press, cancelled", {{Down, kLeft}, {Cancel, 0}}, 0, false, false},
+        {"a still pointer's press, cancelled, left up", {{Down, kLeft}, {Cancel, 0}, {Up, kLeft}}, 0, false, false},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         ButtonScene s;
         const input::Point p = At(120, 110);
-        EXPECT_EQ(s.manager.OnMouseMove(p), HV_OK);
+        if (c.movedOnFirst)
+        {
+            EXPECT_EQ(s.manager.OnMouseMove(p), HV_OK);
+        }
         for (size_t i = 0; i < c.events.size(); ++i)
         {
             if (i + 1 == c.events.size())
