@@ -7,6 +7,7 @@
 #include "X11WindowTree.h"
 
 #include "support/ChildProcess.h"
+#include "support/PrivateXServer.h"
 #include "support/ScopedEnv.h"
 #include "support/TempFolder.h"
 
@@ -22,13 +23,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 #include <vector>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace
 {
@@ -76,49 +74,6 @@ public:
 
 private:
     int mSaved;
-};
-
-// An X server of the test's own, to be stopped under the program.
-class PrivateXServer
-{
-public:
-    PrivateXServer()
-    {
-        int ready[2];
-        if (pipe(ready) != 0)
-            return;
-        const std::string fd = std::to_string(ready[1]);
-        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1366x768x24", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawnp(&mPid, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0)
-            mPid = -1;
-        close(ready[1]);
-        char number[16] = {};
-        const ssize_t got = mPid > 0 ? read(ready[0], number, sizeof(number) - 1) : -1;
-        close(ready[0]);
-        if (got > 0)
-            mDisplay = ":" + std::string(number, number + std::strcspn(number, "\n"));
-    }
-    ~PrivateXServer() { Stop(); }
-    PrivateXServer(const PrivateXServer&) = delete;
-    PrivateXServer& operator=(const PrivateXServer&) = delete;
-
-    const std::string& Name() const { return mDisplay; }
-    void Stop()
-    {
-        if (mPid <= 0)
-            return;
-        kill(mPid, SIGKILL);
-        hvtest::Wait(mPid);
-        mPid = -1;
-    }
-
-private:
-    pid_t mPid = -1;
-    std::string mDisplay;
 };
 
 struct Ending
@@ -239,7 +194,7 @@ TEST(WindowLossX11, AWindowDestroyedByAnotherClientSavesAndExits)
 
 TEST(WindowLossX11, ALostDisplayConnectionSavesAndExits)
 {
-    PrivateXServer server;
+    hvtest::PrivateXServer server;
     ASSERT_FALSE(server.Name().empty()) << "no X server of the test's own";
     const hvtest::ScopedEnv displayEnv("DISPLAY", server.Name());
     Display* display = XOpenDisplay(server.Name().c_str());
