@@ -146,6 +146,22 @@ TEST(GameProgram, DamagedDataIsNamedAndTheProgramExitsWithOne)
     }
 }
 
+// The program's start in the compiler tests: a user folder of its own, a
+// data root with the game's content, and a folder to install the program in
+// beside a compiler.
+struct CompilerStart
+{
+    CompilerStart()
+    {
+        gametest::WriteGameContent(data);
+        gametest::WriteRequiredData(data);
+    }
+
+    hvtest::TempFolder user, install;
+    const hvtest::ScopedEnv userEnv{"XDG_DATA_HOME", user.Folder().string()};
+    gametest::DataRoot data;
+};
+
 // The program in a folder of its own, found there through /proc/self/exe,
 // beside a shader compiler that is the shell script given (none for null);
 // its path.
@@ -178,15 +194,11 @@ TEST(GameProgram, AMissingOrBrokenShaderCompilerIsNamed)
                           Case{"writing garbage", "cat >/dev/null; echo garbage"}})
     {
         SCOPED_TRACE(c.name);
-        hvtest::TempFolder user, install;
-        const hvtest::ScopedEnv userEnv("XDG_DATA_HOME", user.Folder().string());
-        gametest::DataRoot data;
-        gametest::WriteGameContent(data);
-        gametest::WriteRequiredData(data);
-        const std::filesystem::path program = InstallBesideCompiler(install, c.script);
-        const std::filesystem::path compiler = std::filesystem::canonical(install.Folder()) / "hv_shader_compiler";
+        const CompilerStart start;
+        const std::filesystem::path program = InstallBesideCompiler(start.install, c.script);
+        const std::filesystem::path compiler = std::filesystem::canonical(start.install.Folder()) / "hv_shader_compiler";
 
-        const std::string log = LogOfADamagedDataStop(program.string(), data, user);
+        const std::string log = LogOfADamagedDataStop(program.string(), start.data, start.user);
         EXPECT_NE(log.find(DamagedDataLine(compiler.string())), std::string::npos) << log;
     }
 }
@@ -203,33 +215,29 @@ TEST(GameProgram, AShaderCompilerTheMachineHoldsBackIsNoDamage)
     for (const bool letGo : {true, false})
     {
         SCOPED_TRACE(letGo ? "stopped at its first compile, then let go" : "ended from outside");
-        hvtest::TempFolder user, install;
-        const hvtest::ScopedEnv userEnv("XDG_DATA_HOME", user.Folder().string());
-        gametest::DataRoot data;
-        gametest::WriteGameContent(data);
-        gametest::WriteRequiredData(data);
-        user.Write(kProfilesFile, kWindowedProfile);
+        const CompilerStart start;
+        start.user.Write(kProfilesFile, kWindowedProfile);
         // The stopped compiler's id, written as it stops.
-        const std::string held = install.File("held");
+        const std::string held = start.install.File("held");
         const std::string script = letGo ? "[ -e " + held + " ] || { echo $$ >" + held + "; kill -STOP $$; }; exec '" +
                                                realCompiler + "' \"$@\""
                                          : "cat >/dev/null; kill -TERM $$";
-        const std::filesystem::path program = InstallBesideCompiler(install, script.c_str());
-        const std::filesystem::path logFile = user.Folder() / "Brenik/BramblecoatWars/log.html";
+        const std::filesystem::path program = InstallBesideCompiler(start.install, script.c_str());
+        const std::filesystem::path logFile = start.user.Folder() / "Brenik/BramblecoatWars/log.html";
         if (!letGo)
         {
-            const std::string log = LogOfADamagedDataStop(program.string(), data, user);
+            const std::string log = LogOfADamagedDataStop(program.string(), start.data, start.user);
             EXPECT_NE(log.find("The game took too long to start"), std::string::npos) << log;
             EXPECT_NE(log.find("on a less busy computer"), std::string::npos) << log;
             EXPECT_EQ(log.find("damaged or incomplete"), std::string::npos) << log;
             continue;
         }
-        const pid_t child = hvtest::Spawn(program.string(), {"--data_path", data.Folder().Folder().string()});
+        const pid_t child = hvtest::Spawn(program.string(), {"--data_path", start.data.Folder().Folder().string()});
         ASSERT_GT(child, 0);
-        if (hvtest::Eventually([&] { return install.Has("held") && !install.Read("held").empty(); }))
+        if (hvtest::Eventually([&] { return start.install.Has("held") && !start.install.Read("held").empty(); }))
         {
             std::this_thread::sleep_for(kHeld);
-            kill(pid_t(std::stol(install.Read("held"))), SIGCONT);
+            kill(pid_t(std::stol(start.install.Read("held"))), SIGCONT);
         }
         else
             ADD_FAILURE() << "the compiler was never started";
@@ -252,27 +260,20 @@ TEST(GameProgram, AHungShaderCompilerEndsWithTheGame)
     for (const int signal : {SIGTERM, SIGKILL})
     {
         SCOPED_TRACE(strsignal(signal));
-        hvtest::TempFolder user, install;
-        const hvtest::ScopedEnv userEnv("XDG_DATA_HOME", user.Folder().string());
-        gametest::DataRoot data;
-        gametest::WriteGameContent(data);
-        gametest::WriteRequiredData(data);
-        user.Write(kProfilesFile, kWindowedProfile);
-        const std::string script = "echo $$ >" + install.File("compiler") + "; exec sleep 300";
-        const std::filesystem::path program = InstallBesideCompiler(install, script.c_str());
-        const pid_t child = hvtest::Spawn(program.string(), {"--data_path", data.Folder().Folder().string()});
+        const CompilerStart start;
+        start.user.Write(kProfilesFile, kWindowedProfile);
+        const std::string script = "echo $$ >" + start.install.File("compiler") + "; exec sleep 300";
+        const std::filesystem::path program = InstallBesideCompiler(start.install, script.c_str());
+        const pid_t child = hvtest::Spawn(program.string(), {"--data_path", start.data.Folder().Folder().string()});
         ASSERT_GT(child, 0);
         const bool compiling =
-            hvtest::Eventually([&] { return install.Has("compiler") && !install.Read("compiler").empty(); });
+            hvtest::Eventually([&] { return start.install.Has("compiler") && !start.install.Read("compiler").empty(); });
         kill(child, signal);
         int status = 0;
         EXPECT_TRUE(EndsByItself(child, status)) << "the game outlived its end watchdog";
         ASSERT_TRUE(compiling) << "the compiler was never started";
-        const pid_t compiler = pid_t(std::stol(install.Read("compiler")));
-        const bool ended = hvtest::Eventually([&] { return hvtest::HasEnded(compiler); });
-        if (!ended)
-            kill(compiler, SIGKILL);
-        EXPECT_TRUE(ended) << "the compiler " << compiler << " outlived the game";
+        const pid_t compiler = pid_t(std::stol(start.install.Read("compiler")));
+        EXPECT_TRUE(hvtest::EndsInTime(compiler)) << "the compiler " << compiler << " outlived the game";
     }
 }
 

@@ -1,5 +1,6 @@
 #include "support/ChildProcess.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -60,5 +61,13 @@ bool HasEnded(pid_t pid)
     // The state follows the name, which may itself hold a ')'.
     const size_t name = line.rfind(')');
     return name != std::string::npos && line.compare(name, 3, ") Z") == 0;
+}
+
+bool EndsInTime(pid_t pid)
+{
+    if (Eventually([pid] { return HasEnded(pid); }))
+        return true;
+    kill(pid, SIGKILL);
+    return false;
 }
 } // namespace hvtest

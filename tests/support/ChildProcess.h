@@ -19,6 +19,9 @@ int Wait(pid_t pid);
 bool ListensForSecondCopies(pid_t pid);
 // Whether the process has ended: gone, or a zombie its parent has yet to reap.
 bool HasEnded(pid_t pid);
+// Whether the process ends within Eventually's wait; one that does not is
+// killed, so that no test leaves it behind.
+bool EndsInTime(pid_t pid);
 
 // Polls for up to thirty seconds: a sanitized child starts slowly on a busy machine.
 template <class Condition>

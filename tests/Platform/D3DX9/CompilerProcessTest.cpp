@@ -347,10 +347,7 @@ TEST(CompilerProcess, EndsWhatTheCompilerStarted)
     EXPECT_EQ(compiled.messages, "oops");
     const pid_t grandchild = pid_t(std::stol(folder.Read("grandchild")));
     ASSERT_GT(grandchild, 0);
-    const bool ended = hvtest::Eventually([&] { return hvtest::HasEnded(grandchild); });
-    if (!ended)
-        kill(grandchild, SIGKILL);
-    EXPECT_TRUE(ended) << "the compiler's child " << grandchild << " outlived the compile";
+    EXPECT_TRUE(hvtest::EndsInTime(grandchild)) << "the compiler's child " << grandchild << " outlived the compile";
 }
 
 // The child has its three standard descriptors and nothing else, even a
@@ -513,10 +510,7 @@ TEST(CompilerProcess, TheCompilerDiesWithTheGame)
     waitpid(game, nullptr, 0);
     ASSERT_TRUE(started);
     const pid_t compiler = pid_t(std::stol(folder.Read("compiler")));
-    const bool ended = hvtest::Eventually([&] { return hvtest::HasEnded(compiler); });
-    if (!ended)
-        kill(compiler, SIGKILL);
-    EXPECT_TRUE(ended) << "the compiler " << compiler << " outlived the game";
+    EXPECT_TRUE(hvtest::EndsInTime(compiler)) << "the compiler " << compiler << " outlived the game";
 }
 
 // The game's own ends that skip its teardown (its end watchdog) end what its
@@ -551,10 +545,7 @@ TEST(CompilerProcess, EndingTheRunningCompilersEndsTheirGroups)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the compile waited, or was judged";
     ASSERT_TRUE(folder.Has("grandchild"));
     const pid_t grandchild = pid_t(std::stol(folder.Read("grandchild")));
-    const bool ended = hvtest::Eventually([&] { return hvtest::HasEnded(grandchild); });
-    if (!ended)
-        kill(grandchild, SIGKILL);
-    EXPECT_TRUE(ended);
+    EXPECT_TRUE(hvtest::EndsInTime(grandchild));
     EXPECT_EQ(folder.Read("runs"), "run\n") << "a compiler was started after the end";
 }
 

@@ -74,7 +74,7 @@ TEST_F(MessageBoxX11, TheBoxEndsWithTheProgramKilledUnderIt)
     kill(program, SIGKILL);
     hvtest::Wait(program);
     program = -1;
-    EXPECT_TRUE(hvtest::Eventually([&] { return hvtest::HasEnded(box.front()); })) << "the box outlived the program";
+    EXPECT_TRUE(hvtest::EndsInTime(box.front())) << "the box outlived the program";
 }
 
 TEST_F(MessageBoxX11, ALostDisplayEndsTheBoxWithoutTheProgramsExitHandlers)
