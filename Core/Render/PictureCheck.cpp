@@ -2,6 +2,7 @@
 
 #include "Core/Render/ImageLoader.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -238,6 +239,92 @@ bool SkipSubBlocks(const unsigned char* data, size_t size, size_t& pos)
     return false;
 }
 
+// Where the picture library stops reading a frame's picture data, followed
+// code by code. It stops at the end code, or at the first code it reads after
+// the frame's last pixel; it passes over the rest of that sub-block only and
+// takes one zero byte after it as the data's end. So the stop must lie in the
+// last sub-block, or the library reads the sub-blocks after it as blocks of
+// the file, frames placed anywhere included. Data that runs out first is read
+// whole, its empty sub-block too. A code naming no entry yet and a clear code
+// after the last pixel are refused: where the library stops on them is its
+// own. `pos` is at the first sub-block and is left past the empty one.
+bool GifDataEndsInItsLastSubBlock(const unsigned char* data, size_t size, size_t& pos, unsigned codeSize,
+                                  uint64_t framePixels)
+{
+    // The sub-blocks' extent first, so the codes below never read past them.
+    const size_t first = pos;
+    size_t lastBlock = pos;
+    for (size_t at = pos; at < size && data[at] != 0; at += size_t(data[at]) + 1)
+        lastBlock = at;
+    if (!SkipSubBlocks(data, size, pos))
+        return false;
+
+    constexpr unsigned kMaxCodeBits = 12;
+    constexpr uint32_t kTableEntries = 1u << kMaxCodeBits;
+    const uint32_t clear = 1u << codeSize;
+    const uint32_t end = clear + 1;
+    std::array<uint16_t, kTableEntries> lengths{}; // each entry's run of pixels
+    uint32_t next = clear + 2;
+    unsigned width = codeSize + 1;
+    uint32_t previousLength = 0; // none since the last clear code
+    uint64_t pixels = 0;
+
+    size_t at = first;      // the next byte of data
+    size_t blockLeft = 0;   // data bytes left in the sub-block `at` is in
+    size_t lastByteAt = 0;  // where the byte that ended the last code lies
+    uint32_t bits = 0;
+    unsigned bitCount = 0;
+    while (true)
+    {
+        while (bitCount < width)
+        {
+            if (blockLeft == 0)
+            {
+                blockLeft = data[at++];
+                if (blockLeft == 0)
+                    return true; // ran out: read whole, the empty sub-block too
+            }
+            lastByteAt = at;
+            bits |= uint32_t(data[at++]) << bitCount;
+            bitCount += 8;
+            --blockLeft;
+        }
+        const uint32_t code = bits & ((1u << width) - 1);
+        bits >>= width;
+        bitCount -= width;
+
+        const bool stops = code == end || pixels >= framePixels;
+        if (stops)
+            return code != clear && lastByteAt > lastBlock;
+        if (code == clear)
+        {
+            next = clear + 2;
+            width = codeSize + 1;
+            previousLength = 0;
+            continue;
+        }
+        uint32_t length = 1;
+        if (previousLength == 0)
+        {
+            if (code > clear)
+                return false;
+        }
+        else
+        {
+            if (code > next)
+                return false;
+            length = code < clear ? 1 : code == next ? previousLength + 1 : lengths[code];
+            // A full table stays as it is until a clear code.
+            if (next < kTableEntries)
+                lengths[next++] = uint16_t(previousLength + 1);
+            if (next == (1u << width) && width < kMaxCodeBits)
+                ++width;
+        }
+        previousLength = length;
+        pixels += length;
+    }
+}
+
 // Bit 0x80 of a GIF flag byte: a colour table of 2^(n+1) entries follows.
 uint64_t GifTableBytes(unsigned flags) { return (flags & 0x80) ? 3u * (2u << (flags & 7)) : 0; }
 
@@ -307,7 +394,8 @@ bool CheckGif(const unsigned char* data, size_t size, PictureSize& measured)
             return false;
         pos += size_t(localTable);
         const unsigned codeSize = data[pos++];
-        if (codeSize < kMinCodeSize || codeSize > kMaxCodeSize || !SkipSubBlocks(data, size, pos))
+        if (codeSize < kMinCodeSize || codeSize > kMaxCodeSize ||
+            !GifDataEndsInItsLastSubBlock(data, size, pos, codeSize, uint64_t(frameWidth) * frameHeight))
             return false;
     }
     // Cut after a whole block: the frames read so far are all there is.

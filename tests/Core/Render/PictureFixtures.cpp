@@ -1,11 +1,16 @@
 #include "PictureFixtures.h"
 
+#include "Core/Base/MemoryStream.h"
+#include "Core/Render/ImageData.h"
+#include "Core/Render/ImageLoader.h"
+
 #include <png.h>
 #include <jpeglib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace fixtures
@@ -505,5 +510,17 @@ Bytes Argb32(const std::vector<uint32_t>& argb)
     Bytes b(argb.size() * 4);
     std::memcpy(b.data(), argb.data(), b.size());
     return b;
+}
+std::optional<std::vector<uint32_t>> LoadPixels(const Bytes& bytes, const wchar_t* extension)
+{
+    base::MemoryStream stream(bytes.data(), bytes.size());
+    std::unique_ptr<render::ImageData> picture(
+        render::ImageLoader::Instance()->CreateImageData(&stream, extension, nullptr));
+    if (!picture)
+        return std::nullopt;
+    std::vector<uint32_t> pixels(size_t(picture->GetWidth()) * size_t(picture->GetHeight()));
+    if (picture->Decode(uint32_t(picture->GetWidth()) * 4, pixels.data(), nullptr) != HV_OK)
+        return std::nullopt;
+    return pixels;
 }
 } // namespace fixtures

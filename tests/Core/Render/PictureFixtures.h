@@ -2,6 +2,7 @@
 
 // Small picture files assembled in memory for the decoder tests.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace fixtures
@@ -57,4 +58,8 @@ struct DdsHeader
 // The 128-byte header followed by data.
 Bytes MakeDds(const DdsHeader& header, const Bytes& data);
 Bytes Argb32(const std::vector<uint32_t>& argb); // host-order bytes
+
+// A file through the engine's picture loader, as a texture would load it: the
+// pixels (0xAARRGGBB, top row first), or nothing when it is refused.
+std::optional<std::vector<uint32_t>> LoadPixels(const Bytes& bytes, const wchar_t* extension);
 } // namespace fixtures

@@ -3,16 +3,11 @@
 // looked up outside the palette, whatever the memory past the palette holds.
 #include "PictureFixtures.h"
 
-#include "Core/Base/MemoryStream.h"
-#include "Core/Render/ImageData.h"
-#include "Core/Render/ImageLoader.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,20 +22,6 @@ const std::vector<uint32_t> kTwoColours = {0x204060u, 0xC08010u};
 constexpr uint8_t kLastInside = 1;
 constexpr uint8_t kFirstPast = 2;
 constexpr uint8_t kLastPast = 255;
-
-// The loaded picture's pixels (0xAARRGGBB, top row first); nothing when refused.
-std::optional<std::vector<uint32_t>> Load(const Bytes& bytes, const wchar_t* extension)
-{
-    base::MemoryStream stream(bytes.data(), bytes.size());
-    std::unique_ptr<render::ImageData> picture(
-        render::ImageLoader::Instance()->CreateImageData(&stream, extension, nullptr));
-    if (!picture)
-        return std::nullopt;
-    std::vector<uint32_t> pixels(size_t(picture->GetWidth()) * size_t(picture->GetHeight()));
-    if (picture->Decode(uint32_t(picture->GetWidth()) * 4, pixels.data(), nullptr) != HV_OK)
-        return std::nullopt;
-    return pixels;
-}
 
 // 2 x 2 over the two colours: entry 0 on one diagonal, `index` on the other.
 Indexed TwoColours(uint8_t index) { return Indexed{2, 2, kTwoColours, {0, index, index, 0}}; }
@@ -95,7 +76,7 @@ TEST(PicturePalettes, AnIndexPastThePaletteRefusesThePicture)
         {
             SCOPED_TRACE(std::string(kind.what) + ", index " + std::to_string(index));
             const Indexed picture = TwoColours(index);
-            const auto pixels = Load(kind.make(picture), kind.extension);
+            const auto pixels = fixtures::LoadPixels(kind.make(picture), kind.extension);
             if (index < kTwoColours.size())
             {
                 ASSERT_TRUE(pixels);
@@ -119,7 +100,7 @@ TEST(PicturePalettes, EveryIndexOfAFullPaletteLoads)
     for (const Kind& kind : kKinds)
     {
         SCOPED_TRACE(kind.what);
-        const auto pixels = Load(kind.make(picture), kind.extension);
+        const auto pixels = fixtures::LoadPixels(kind.make(picture), kind.extension);
         ASSERT_TRUE(pixels);
         EXPECT_EQ(*pixels, Opaque(picture));
     }
@@ -142,6 +123,6 @@ TEST(PicturePalettes, SeedInputsPastTheirPalettesAreRefused)
         const Bytes input{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
         ASSERT_GT(input.size(), 1u);
         const Bytes picture(input.begin() + 1, input.end());
-        EXPECT_FALSE(Load(picture, extensions[input[0] % std::size(extensions)]));
+        EXPECT_FALSE(fixtures::LoadPixels(picture, extensions[input[0] % std::size(extensions)]));
     }
 }

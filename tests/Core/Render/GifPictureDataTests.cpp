@@ -1,0 +1,300 @@
+// A GIF frame's picture data is read where the picture library reads it. The
+// library stops at the end code or at the code after the frame's last pixel,
+// passes over the rest of that sub-block only, and reads whatever follows as
+// blocks of the file: a frame hidden in the sub-blocks after that stop would
+// be placed wherever it says, outside the picture included. So the data must
+// stop in its last sub-block; data that runs out is read whole.
+#include "PictureFixtures.h"
+
+#include "Core/Render/PictureCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+using fixtures::Bytes;
+
+namespace
+{
+constexpr uint32_t kMaxCodeBits = 12;
+constexpr uint32_t kTableEntries = 1u << kMaxCodeBits;
+constexpr uint8_t kSmallCodeSize = 2; // four colours: clear 4, end 5, 3-bit codes
+constexpr uint32_t kClear = 4, kEnd = 5;
+
+void Put16(Bytes& b, uint32_t v)
+{
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(v >> 8));
+}
+
+// Codes packed low bit first, each at its own width.
+struct CodeWriter
+{
+    Bytes bytes;
+    uint32_t acc = 0;
+    uint32_t bits = 0;
+    void Put(uint32_t code, uint32_t width)
+    {
+        acc |= code << bits;
+        for (bits += width; bits >= 8; bits -= 8, acc >>= 8)
+            bytes.push_back(uint8_t(acc));
+    }
+    Bytes Done()
+    {
+        if (bits)
+            bytes.push_back(uint8_t(acc));
+        return bytes;
+    }
+};
+
+// 3-bit codes of the four-colour table; the callers clear before the table grows.
+Bytes SmallCodes(const std::vector<uint32_t>& codes)
+{
+    CodeWriter writer;
+    for (const uint32_t code : codes)
+        writer.Put(code, 3);
+    return writer.Done();
+}
+
+// A standard LZW encoder, as picture programs write GIF data: codes widen as
+// the table grows, and a full table is cleared, or kept as it is when
+// `clearWhenFull` is false (a deferred clear).
+Bytes Compress(const std::vector<uint8_t>& indices, uint32_t codeSize, bool clearWhenFull = true)
+{
+    const uint32_t clear = 1u << codeSize, end = clear + 1;
+    CodeWriter writer;
+    std::map<std::pair<uint32_t, uint8_t>, uint32_t> table;
+    uint32_t next = clear + 2, width = codeSize + 1;
+    auto reset = [&] {
+        table.clear();
+        next = clear + 2;
+        width = codeSize + 1;
+    };
+    writer.Put(clear, width);
+    uint32_t prefix = indices.at(0);
+    for (size_t i = 1; i < indices.size(); ++i)
+    {
+        const auto found = table.find({prefix, indices[i]});
+        if (found != table.end())
+        {
+            prefix = found->second;
+            continue;
+        }
+        writer.Put(prefix, width);
+        if (next < kTableEntries)
+        {
+            table[{prefix, indices[i]}] = next++;
+            if (next > (1u << width) && width < kMaxCodeBits)
+                ++width;
+        }
+        else if (clearWhenFull)
+        {
+            writer.Put(clear, width);
+            reset();
+        }
+        prefix = indices[i];
+    }
+    writer.Put(prefix, width);
+    writer.Put(end, width);
+    return writer.Done();
+}
+
+// The data in sub-blocks of the given sizes, the rest in full ones, then any
+// further raw sub-blocks, then the empty one.
+Bytes SubBlocks(const Bytes& data, std::vector<size_t> sizes = {}, const Bytes& after = {})
+{
+    Bytes out;
+    size_t at = 0;
+    while (at < data.size())
+    {
+        const size_t n = std::min(data.size() - at, sizes.empty() ? size_t(255) : std::min<size_t>(255, sizes.front()));
+        if (!sizes.empty())
+            sizes.erase(sizes.begin());
+        out.push_back(uint8_t(n));
+        out.insert(out.end(), data.begin() + long(at), data.begin() + long(at + n));
+        at += n;
+    }
+    out.insert(out.end(), after.begin(), after.end());
+    out.push_back(0);
+    return out;
+}
+
+// Sizes of sub-blocks for `total` bytes: full ones, then the last `last` bytes alone.
+std::vector<size_t> EndingIn(size_t total, size_t last)
+{
+    std::vector<size_t> sizes;
+    for (size_t at = 0; at < total - last; at += sizes.back())
+        sizes.push_back(std::min<size_t>(255, total - last - at));
+    sizes.push_back(last);
+    return sizes;
+}
+
+// One frame over the whole screen, its table global (of 2^codeSize grey
+// levels), with the given sub-blocks, then the trailer.
+Bytes Gif(uint32_t width, uint32_t height, uint32_t codeSize, const Bytes& subBlocks)
+{
+    Bytes b{'G', 'I', 'F', '8', '9', 'a'};
+    Put16(b, width);
+    Put16(b, height);
+    b.push_back(uint8_t(0x80 | (codeSize - 1)));
+    b.push_back(0);
+    b.push_back(0);
+    for (uint32_t i = 0; i < (1u << codeSize); ++i)
+        b.insert(b.end(), 3, uint8_t(i * 255 / ((1u << codeSize) - 1)));
+    b.push_back(0x2C);
+    Put16(b, 0);
+    Put16(b, 0);
+    Put16(b, width);
+    Put16(b, height);
+    b.push_back(0);
+    b.push_back(uint8_t(codeSize));
+    b.insert(b.end(), subBlocks.begin(), subBlocks.end());
+    b.push_back(0x3B);
+    return b;
+}
+
+// A sub-block of 0x2C bytes: its length byte reads as a frame's start, and
+// its bytes as the rest of a 2 x 2 frame at row 28,160 of the picture.
+Bytes HiddenFrame()
+{
+    Bytes frame{0x2C};
+    Put16(frame, 0);
+    Put16(frame, 0x6E00);
+    Put16(frame, 2);
+    Put16(frame, 2);
+    frame.push_back(0);
+    frame.push_back(kSmallCodeSize);
+    const Bytes pixels = SmallCodes({kClear, 1, 1, kClear, 1, 1, kEnd});
+    frame.push_back(uint8_t(pixels.size()));
+    frame.insert(frame.end(), pixels.begin(), pixels.end());
+    frame.push_back(0);
+    frame.push_back(0x3B);
+    frame.resize(size_t(0x2C) + 1, 0);
+    return frame;
+}
+
+std::optional<std::vector<uint32_t>> Load(const Bytes& gif) { return fixtures::LoadPixels(gif, L".gif"); }
+
+bool Checked(const Bytes& gif) { return render::CheckPictureStructure(render::PictureKind::Gif, gif.data(), gif.size()); }
+
+// Grey levels of a table of 2^codeSize entries, as Gif() writes them.
+std::vector<uint32_t> Greys(const std::vector<uint8_t>& indices, uint32_t codeSize)
+{
+    std::vector<uint32_t> pixels;
+    for (const uint8_t index : indices)
+    {
+        const uint32_t grey = index * 255u / ((1u << codeSize) - 1);
+        pixels.push_back(0xFF000000u | grey << 16 | grey << 8 | grey);
+    }
+    return pixels;
+}
+
+// A 160 x 120 picture of 256 levels varied enough to fill the table several times.
+std::vector<uint8_t> Varied()
+{
+    std::vector<uint8_t> indices;
+    uint32_t state = 12345;
+    for (int i = 0; i < 160 * 120; ++i)
+    {
+        state = state * 1103515245u + 12345u;
+        indices.push_back(uint8_t((i % 160) / 8 * 13 + (state >> 24) % 5));
+    }
+    return indices;
+}
+} // namespace
+
+// Files a picture program writes load, with every pixel where it belongs.
+TEST(GifPictureData, EncodedDataIsReadWhole)
+{
+    const std::vector<uint8_t> varied = Varied();
+    const Bytes data = Compress(varied, 8);
+    ASSERT_GT(data.size(), 3 * 255u) << "spans several sub-blocks";
+    const std::vector<uint8_t> small = {0, 1, 2, 3, 3, 2};
+    const Bytes smallData = Compress(small, kSmallCodeSize);
+    struct Case
+    {
+        const char* what;
+        Bytes gif;
+        std::vector<uint32_t> pixels;
+    } cases[] = {
+        {"widening codes, the table filled and cleared", Gif(160, 120, 8, SubBlocks(data)), Greys(varied, 8)},
+        {"the table kept full (a deferred clear)", Gif(160, 120, 8, SubBlocks(Compress(varied, 8, false))),
+         Greys(varied, 8)},
+        {"the end code alone in the last sub-block", Gif(160, 120, 8, SubBlocks(data, EndingIn(data.size(), 1))),
+         Greys(varied, 8)},
+        {"sub-blocks of one byte", Gif(3, 2, kSmallCodeSize, SubBlocks(smallData, std::vector<size_t>(64, 1))),
+         Greys(small, kSmallCodeSize)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(Checked(c.gif));
+        const auto pixels = Load(c.gif);
+        ASSERT_TRUE(pixels);
+        EXPECT_EQ(*pixels, c.pixels);
+    }
+}
+
+// Where the data stops before its last sub-block, what follows is not read as
+// the frame's: refused, whatever it holds.
+TEST(GifPictureData, DataThatStopsBeforeItsLastSubBlockIsRefused)
+{
+    const Bytes hidden = HiddenFrame();
+    const Bytes four = SmallCodes({kClear, 1, 2, kClear, 3, 1, kEnd});
+    // The last pixel, then a code from the byte's spare bits, no end code.
+    const Bytes noEnd = SmallCodes({kClear, 1, 2, kClear, 3, 1});
+    struct Case
+    {
+        const char* what;
+        Bytes subBlocks;
+    } cases[] = {
+        {"the end code, then a frame", SubBlocks(four, {}, hidden)},
+        {"the last pixel and a code after it, then a frame", SubBlocks(noEnd, {}, hidden)},
+        {"the end code, then a sub-block of zeros", SubBlocks(four, {}, Bytes{4, 0, 0, 0, 0})},
+        {"a code that names no entry yet", SubBlocks(SmallCodes({kClear, 7, 1, 1, 1, 1, kEnd}), {}, hidden)},
+        {"a code past the next entry", SubBlocks(SmallCodes({kClear, 1, 7, 1, 1, kEnd}), {}, hidden)},
+        {"a clear code after the last pixel", SubBlocks(SmallCodes({kClear, 1, 2, kClear, 3, 1, kClear, kEnd}))},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const Bytes gif = Gif(2, 2, kSmallCodeSize, c.subBlocks);
+        ASSERT_FALSE(Checked(gif));
+        EXPECT_FALSE(Load(gif));
+    }
+}
+
+// Data that runs out before the last pixel is read to its empty sub-block, as
+// the library reads it: the frame after it is the next.
+TEST(GifPictureData, DataThatRunsOutIsReadToItsEnd)
+{
+    const Bytes half = SmallCodes({kClear, 1, 2});
+    for (const std::vector<size_t>& sizes : {std::vector<size_t>{}, std::vector<size_t>{1}})
+    {
+        const Bytes gif = Gif(2, 2, kSmallCodeSize, SubBlocks(half, sizes));
+        EXPECT_TRUE(Checked(gif));
+        EXPECT_TRUE(Load(gif));
+    }
+}
+
+// The input fuzzing found, in the fuzz target's form (its first byte picks
+// the kind): a frame 28,160 rows down read from the first frame's data.
+TEST(GifPictureData, TheFuzzFindingIsRefused)
+{
+    std::ifstream file(std::string(HV_PICTURE_DEVIL_CORPUS) + "/gif_frame_hidden_in_picture_data_segv",
+                       std::ios::binary);
+    ASSERT_TRUE(file);
+    const Bytes input{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_GT(input.size(), 1u);
+    const Bytes gif(input.begin() + 1, input.end());
+    ASSERT_FALSE(Checked(gif));
+    EXPECT_FALSE(Load(gif));
+}
