@@ -273,7 +273,7 @@ TEST(GifPictureData, DataThatStopsBeforeItsLastSubBlockIsRefused)
 }
 
 // Data that runs out before the last pixel is read to its empty sub-block, as
-// the library reads it: the frame after it is the next.
+// the library reads it; the pixels it does not reach stay as the picture began.
 TEST(GifPictureData, DataThatRunsOutIsReadToItsEnd)
 {
     const Bytes half = SmallCodes({kClear, 1, 2});
