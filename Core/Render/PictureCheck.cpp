@@ -251,14 +251,6 @@ bool SkipSubBlocks(const unsigned char* data, size_t size, size_t& pos)
 bool GifDataEndsInItsLastSubBlock(const unsigned char* data, size_t size, size_t& pos, unsigned codeSize,
                                   uint64_t framePixels)
 {
-    // The sub-blocks' extent first, so the codes below never read past them.
-    const size_t first = pos;
-    size_t lastBlock = pos;
-    for (size_t at = pos; at < size && data[at] != 0; at += size_t(data[at]) + 1)
-        lastBlock = at;
-    if (!SkipSubBlocks(data, size, pos))
-        return false;
-
     constexpr unsigned kMaxCodeBits = 12;
     constexpr uint32_t kTableEntries = 1u << kMaxCodeBits;
     const uint32_t clear = 1u << codeSize;
@@ -269,9 +261,7 @@ bool GifDataEndsInItsLastSubBlock(const unsigned char* data, size_t size, size_t
     uint32_t previousLength = 0; // none since the last clear code
     uint64_t pixels = 0;
 
-    size_t at = first;      // the next byte of data
-    size_t blockLeft = 0;   // data bytes left in the sub-block `at` is in
-    size_t lastByteAt = 0;  // where the byte that ended the last code lies
+    size_t blockLeft = 0; // data bytes left in the sub-block `pos` is in
     uint32_t bits = 0;
     unsigned bitCount = 0;
     while (true)
@@ -280,12 +270,15 @@ bool GifDataEndsInItsLastSubBlock(const unsigned char* data, size_t size, size_t
         {
             if (blockLeft == 0)
             {
-                blockLeft = data[at++];
+                if (pos >= size)
+                    return false;
+                blockLeft = data[pos++];
                 if (blockLeft == 0)
                     return true; // ran out: read whole, the empty sub-block too
+                if (blockLeft > size - pos)
+                    return false;
             }
-            lastByteAt = at;
-            bits |= uint32_t(data[at++]) << bitCount;
+            bits |= uint32_t(data[pos++]) << bitCount;
             bitCount += 8;
             --blockLeft;
         }
@@ -293,9 +286,12 @@ bool GifDataEndsInItsLastSubBlock(const unsigned char* data, size_t size, size_t
         bits >>= width;
         bitCount -= width;
 
-        const bool stops = code == end || pixels >= framePixels;
-        if (stops)
-            return code != clear && lastByteAt > lastBlock;
+        if (code == end || pixels >= framePixels)
+        {
+            // The stop's sub-block must be the last: the empty one follows it.
+            pos += blockLeft;
+            return code != clear && pos < size && data[pos++] == 0;
+        }
         if (code == clear)
         {
             next = clear + 2;
