@@ -82,6 +82,11 @@ function(hv_cheap_test_build target)
   endif()
 endfunction()
 
+# Every test program runs under this launcher (tests/launcher): a program that
+# ends before its tests have, with exit code 0 or not, fails. A test command
+# that runs a test program some other way puts the launcher first.
+set(HV_TEST_LAUNCHER ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/hv_test_launcher)
+
 # add_engine_tests(name LABEL unit|platform SOURCES ... [LIBS ...] [SERIAL] [READER] [TIMEOUT s])
 # `unit` executables open no SDL video or audio; `platform` ones may.
 # SERIAL: the tests measure real time (HV_REAL_TIME_TEST_PROPERTIES); their
@@ -121,8 +126,10 @@ function(add_engine_tests name)
   # The headless environment comes through `env` as the test launcher: gtest's
   # PROPERTIES are flattened into name/value pairs, so a list-valued
   # ENVIRONMENT would not survive discovery.
+  # The launcher fails a program that ends before its tests do (HV_TEST_LAUNCHER).
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "env;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LIBGL_ALWAYS_SOFTWARE=1;HV_PRESENT_UNPACED=1${leak_env}")
+    "${HV_TEST_LAUNCHER};env;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LIBGL_ALWAYS_SOFTWARE=1;HV_PRESENT_UNPACED=1${leak_env}")
+  add_dependencies(${name} hv_test_launcher)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${name}."
