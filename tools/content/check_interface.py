@@ -80,19 +80,21 @@ def edge_crossing(stretch, outside, area):
 
 def road_faults(samples, named_areas):
     """Each area the road reaches under, other than by an edge crossing."""
-    def under(p):
-        return [name for name, r in named_areas if distance(p, r) < levelgeom.ROAD_HALF]
+    # What each sample lies under, found once: the checks below ask it per area.
+    under = [{name for name, r in named_areas if distance(p, r) < levelgeom.ROAD_HALF} for p in samples]
 
-    clear = [i for i, p in enumerate(samples) if inside(p, PLAY_AREA) and not under(p)]
+    clear = [i for i, p in enumerate(samples) if inside(p, PLAY_AREA) and not under[i]]
     if not clear:
-        return sorted({n for p in samples for n in under(p)})
-    lead_in, lead_out = samples[:clear[0]], samples[clear[-1] + 1:][::-1]
+        return sorted(set().union(*under))
+    first, last = clear[0], clear[-1]
+    lead_in, lead_out = samples[:first], samples[last + 1:][::-1]
+    lead_in_under, lead_out_under = under[:first], under[last + 1:]
     faults = set()
     for name, r in named_areas:
-        for stretch in (lead_in, lead_out):
-            if any(name in under(p) for p in stretch) and not edge_crossing(stretch, stretch[0], r):
+        for stretch, stretch_under in ((lead_in, lead_in_under), (lead_out, lead_out_under)):
+            if any(name in u for u in stretch_under) and not edge_crossing(stretch, stretch[0], r):
                 faults.add(name)
-        if any(name in under(p) for p in samples[clear[0]:clear[-1] + 1]):
+        if any(name in u for u in under[first:last + 1]):
             faults.add(name)
     return sorted(faults)
 

@@ -10,6 +10,10 @@ import unittest
 
 from content import check_interface, checker, dataroot, levelgeom, paths
 
+# The slice of the mutation table a run takes, "k/n" (every n-th from the k-th),
+# so that the slices run side by side; "none" leaves the table to them, and
+# no value takes it whole.
+MUTATION_SLICE = os.environ.get("HV_CHECK_MUTATIONS", "")
 ROOT = os.environ.get("HV_CONTENT_ROOT", os.path.join(paths.REPO_DIR, "build", "dev", "bin"))
 TOOLS = os.environ.get("HV_CONTENT_TOOLS", ROOT)
 HAVE_ROOT = os.path.isfile(os.path.join(ROOT, "nq", "towers_sheet.csv"))
@@ -219,6 +223,15 @@ MUTATIONS = [
 ]
 
 
+def mutations_of_this_run():
+    if not MUTATION_SLICE:
+        return MUTATIONS
+    if MUTATION_SLICE == "none":
+        return []
+    k, n = (int(v) for v in MUTATION_SLICE.split("/"))
+    return MUTATIONS[k::n]
+
+
 class InterfaceClearance(unittest.TestCase):
     """Roads may cross a strip of the interface only at the screen's edge, by the short way."""
     STRIPS = [("top", (20, 0, 800, 56)), ("spells", (0, 668, 448, 768))]
@@ -301,7 +314,7 @@ class CheckCatchesFaults(unittest.TestCase):
         self.assertEqual(code, 0)
 
     def test_each_mutation_gives_exactly_its_error(self):
-        for name, mutate, expected in MUTATIONS:
+        for name, mutate, expected in mutations_of_this_run():
             with self.subTest(name):
                 root = self.fresh(name)
                 mutate(root)
