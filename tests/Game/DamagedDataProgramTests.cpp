@@ -867,7 +867,7 @@ constexpr int kProcessorsKept = 2;
 constexpr int kProcessorsPerCase = 2;
 // The table is cut into this many tests, each its own share of the cases, so
 // that each ends within its time limit when the cases run one at a time.
-constexpr size_t kTableShares = 6;
+constexpr size_t kTableShares = 12;
 
 size_t CasesSideBySide()
 {
