@@ -92,6 +92,10 @@ public:
     // costing the most: nothing is damaged, the start took too long; a game
     // tells the player. Logged only here.
     virtual void ReportSlowStart(const std::wstring& costliest);
+    // A layer's picture a control could not load (LoadLayerImage); a game
+    // tells the player, naming the file the player has. Nothing here: the
+    // toolkit's callers say what failed.
+    virtual void ReportLayerPictureRefused(const std::wstring& layer, file::ImageContainer* container);
 
     // Input, already in logical coordinates.
     HVResultEnum OnMouseDown(const input::Point& position, int button) override;
@@ -114,7 +118,12 @@ public:
 
     // A picture by name, or a layer of the container; null when it cannot be loaded.
     render::Image* LoadImage(const std::wstring& name, file::ImageContainer* container);
-    // Creates nothing when the picture cannot be loaded.
+    // A layer's picture and its record, for a control's state or part. A
+    // marker has none; a picture that cannot be loaded is told
+    // (ReportLayerPictureRefused) before the failure is returned.
+    HVResultEnum LoadLayerImage(const std::wstring& name, file::ImageContainer* container, render::Image** out,
+                                base::ImageInfo* info);
+    // Creates nothing when the picture cannot be loaded (LoadLayerImage).
     HVResultEnum CreateImageLayer(const std::wstring& name, file::ImageContainer* container, layer::ImageLayer** out,
                                   base::ImageInfo* info);
     HVResultEnum SetRootBoard(widget::BaseBoard* board);

@@ -1,6 +1,7 @@
 // Pictures and picture layers for the game and the toolkit.
 #include "Core/Base/ImageInfo.h"
 #include "Core/Base/LogMessage.h"
+#include "Core/File/ImageContainer.h"
 #include "Core/Render/Image.h"
 #include "Core/Render/Render.h"
 #include "Framework/GameApplication.h"
@@ -26,13 +27,27 @@ render::Image* GameApplication::LoadImage(const std::wstring& name, file::ImageC
     return image;
 }
 
+void GameApplication::ReportLayerPictureRefused(const std::wstring&, file::ImageContainer*) {}
+
+HVResultEnum GameApplication::LoadLayerImage(const std::wstring& name, file::ImageContainer* container,
+                                             render::Image** out, base::ImageInfo* info)
+{
+    // A marker's picture is looked for nowhere: it has none.
+    const base::ImageInfo* listed = container ? container->LookUpLayer(name) : nullptr;
+    HVResultEnum result = listed && !listed->hasImage ? HV_FAIL : mRender->LoadTexture(name, container, out, info);
+    if (result == HV_OK && !*out)
+        result = HV_FAIL;
+    if (result != HV_OK)
+        ReportLayerPictureRefused(name, container);
+    return result;
+}
+
 HVResultEnum GameApplication::CreateImageLayer(const std::wstring& name, file::ImageContainer* container,
                                                layer::ImageLayer** out, base::ImageInfo* info)
 {
     render::Image* image = nullptr;
     base::ImageInfo loaded;
-    const HVResultEnum result = mRender->LoadTexture(name, container, &image, &loaded);
-    if (result != HV_OK)
+    if (const HVResultEnum result = LoadLayerImage(name, container, &image, &loaded); result != HV_OK)
         return result;
     auto* created = new layer::ImageLayer;
     created->SetHitRectEnabled(true);

@@ -19,6 +19,7 @@
 #include "Core/Sound/SoundSystem.h"
 #include "Core/Sound/SoundTags.h"
 #include "Framework/Widget/FrameManager.h"
+#include "Game/Data/ContainerImages.h"
 #include "Game/Data/LocalStrings.h"
 #include "Game/Data/NQProgress.h"
 #include "Game/Data/NQResources.h"
@@ -361,6 +362,11 @@ HVResultEnum Game::StopWithMessage(const std::function<std::wstring(const std::w
 void Game::ReportDamagedData(const std::wstring& name)
 {
     StopOnDamagedData(name);
+}
+
+void Game::ReportLayerPictureRefused(const std::wstring& layer, file::ImageContainer* container)
+{
+    ReportLayerPictureNotLoaded(layer, container);
 }
 
 void Game::ReportSlowStart(const std::wstring& costliest)

@@ -103,6 +103,7 @@ public:
     // A file a screen cannot be drawn without is damaged: the player is told
     // and the game stops; only the first report of a run is shown.
     void ReportDamagedData(const std::wstring& name) override;
+    void ReportLayerPictureRefused(const std::wstring& layer, file::ImageContainer* container) override;
     // A start held back past its wait: told as StopOnSlowStart tells it,
     // naming what cost the most.
     void ReportSlowStart(const std::wstring& costliest) override;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace render
@@ -149,8 +150,19 @@ HVResultEnum ImageDataDevil::Load(base::Stream* stream, const wchar_t* extension
         return HV_FAIL;
     // DevIL's readers follow lengths and offsets past the buffer and allocate
     // what the header claims; refuse those files first.
-    if (!CheckPictureStructure(kind, block.data(), block.size()))
+    if (kind != PictureKind::Gif && !CheckPictureStructure(kind, block.data(), block.size()))
         return HV_FAIL;
+    // The game shows a GIF's first frame. The library is given no frame after
+    // it: it misreads some that are sound (a later frame's own colour table,
+    // where that frame keeps the one before), and each costs a whole picture.
+    if (kind == PictureKind::Gif)
+    {
+        const std::optional<size_t> shown = GifFirstFrameBytes(block.data(), block.size());
+        if (!shown)
+            return HV_FAIL;
+        block.resize(*shown);
+        block.push_back(kGifTrailer);
+    }
 
     std::lock_guard<std::mutex> held(DevilLock());
     StartDevil();

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace render
 {
@@ -245,11 +246,15 @@ bool SkipSubBlocks(const unsigned char* data, size_t size, size_t& pos)
 // takes one zero byte after it as the data's end. So the stop must lie in the
 // last sub-block, or the library reads the sub-blocks after it as blocks of
 // the file, frames placed anywhere included. Data that runs out first is read
-// whole, its empty sub-block too. A code naming no entry yet and a clear code
-// after the last pixel are refused: where the library stops on them is its
-// own. `pos` is at the first sub-block and is left past the empty one.
+// whole, its empty sub-block too. A clear code right after the last pixel is
+// what encoders write before the end code: taken when the end code follows it
+// in the same sub-block, so that the library stops in the last sub-block on
+// either. A code naming no entry yet is refused: where the library stops on
+// it is its own. So is a pixel naming no colour of the frame's table (of
+// `colours` entries): the library would look its colour up past the table.
+// `pos` is at the first sub-block and is left past the empty one.
 bool GifDataEndsInItsLastSubBlock(const unsigned char* data, size_t size, size_t& pos, unsigned codeSize,
-                                  uint64_t framePixels)
+                                  uint64_t framePixels, uint32_t colours)
 {
     constexpr unsigned kMaxCodeBits = 12;
     constexpr uint32_t kTableEntries = 1u << kMaxCodeBits;
@@ -262,6 +267,8 @@ bool GifDataEndsInItsLastSubBlock(const unsigned char* data, size_t size, size_t
     uint64_t pixels = 0;
 
     size_t blockLeft = 0; // data bytes left in the sub-block `pos` is in
+    size_t subBlocks = 0;  // sub-blocks begun so far
+    std::optional<size_t> clearedAfterLast; // the sub-block of a clear code after the last pixel
     uint32_t bits = 0;
     unsigned bitCount = 0;
     while (true)
@@ -277,6 +284,7 @@ bool GifDataEndsInItsLastSubBlock(const unsigned char* data, size_t size, size_t
                     return true; // ran out: read whole, the empty sub-block too
                 if (blockLeft > size - pos)
                     return false;
+                ++subBlocks;
             }
             bits |= uint32_t(data[pos++]) << bitCount;
             bitCount += 8;
@@ -286,6 +294,14 @@ bool GifDataEndsInItsLastSubBlock(const unsigned char* data, size_t size, size_t
         bits >>= width;
         bitCount -= width;
 
+        if (code == clear && pixels >= framePixels && !clearedAfterLast)
+        {
+            clearedAfterLast = subBlocks;
+            width = codeSize + 1;
+            continue;
+        }
+        if (clearedAfterLast && (code != end || subBlocks != *clearedAfterLast))
+            return false;
         if (code == end || pixels >= framePixels)
         {
             // The stop's sub-block must be the last: the empty one follows it.
@@ -299,6 +315,9 @@ bool GifDataEndsInItsLastSubBlock(const unsigned char* data, size_t size, size_t
             previousLength = 0;
             continue;
         }
+        // Every pixel comes from a code of one pixel, once made.
+        if (code < clear && code >= colours)
+            return false;
         uint32_t length = 1;
         if (previousLength == 0)
         {
@@ -322,12 +341,14 @@ bool GifDataEndsInItsLastSubBlock(const unsigned char* data, size_t size, size_t
 }
 
 // Bit 0x80 of a GIF flag byte: a colour table of 2^(n+1) entries follows.
-uint64_t GifTableBytes(unsigned flags) { return (flags & 0x80) ? 3u * (2u << (flags & 7)) : 0; }
+constexpr uint64_t kBytesPerColour = 3;
+uint64_t GifTableBytes(unsigned flags) { return (flags & 0x80) ? kBytesPerColour * (2u << (flags & 7)) : 0; }
 
 // The library writes every frame into the logical screen without clipping it:
 // a frame must lie inside the screen, and every block inside the file. It
 // makes a whole screen for every frame, so the frames share the pixel cap.
-bool CheckGif(const unsigned char* data, size_t size, PictureSize& measured)
+// `firstFrameEnd` is set past the first frame's picture data.
+bool CheckGif(const unsigned char* data, size_t size, PictureSize& measured, size_t& firstFrameEnd)
 {
     if (size < 13 || (std::memcmp(data, "GIF87a", 6) != 0 && std::memcmp(data, "GIF89a", 6) != 0))
         return false;
@@ -339,7 +360,7 @@ bool CheckGif(const unsigned char* data, size_t size, PictureSize& measured)
     const uint64_t table = GifTableBytes(data[10]);
     if (13 + table > size)
         return false;
-    constexpr unsigned kExtension = 0x21, kImage = 0x2C, kTrailer = 0x3B, kGraphicControl = 0xF9;
+    constexpr unsigned kExtension = 0x21, kImage = 0x2C, kGraphicControl = 0xF9;
     // Length byte, four bytes of data and the empty sub-block that ends it.
     constexpr size_t kGraphicControlBytes = 6;
     constexpr size_t kDescriptorBytes = 10;
@@ -350,7 +371,7 @@ bool CheckGif(const unsigned char* data, size_t size, PictureSize& measured)
     while (pos < size)
     {
         const unsigned block = data[pos];
-        if (block == kTrailer)
+        if (block == kGifTrailer)
             return true;
         if (block == kExtension)
         {
@@ -385,14 +406,18 @@ bool CheckGif(const unsigned char* data, size_t size, PictureSize& measured)
         if (framePixels > kMaxPicturePixels || ++frames > kMaxGifFrames)
             return false;
         const uint64_t localTable = GifTableBytes(data[pos + 9]);
+        const uint32_t colours = uint32_t((localTable ? localTable : table) / kBytesPerColour);
         pos += kDescriptorBytes;
         if (localTable + 1 > size - pos)
             return false;
         pos += size_t(localTable);
         const unsigned codeSize = data[pos++];
         if (codeSize < kMinCodeSize || codeSize > kMaxCodeSize ||
-            !GifDataEndsInItsLastSubBlock(data, size, pos, codeSize, uint64_t(frameWidth) * frameHeight))
+            !GifDataEndsInItsLastSubBlock(data, size, pos, codeSize, uint64_t(frameWidth) * frameHeight,
+                                          colours))
             return false;
+        if (frames == 1)
+            firstFrameEnd = pos;
     }
     // Cut after a whole block: the frames read so far are all there is.
     return true;
@@ -477,8 +502,11 @@ std::optional<PictureSize> MeasurePicture(PictureKind kind, const unsigned char*
         sound = CheckBmp(data, size, measured);
         break;
     case PictureKind::Gif:
-        sound = CheckGif(data, size, measured);
+    {
+        size_t firstFrameEnd = 0;
+        sound = CheckGif(data, size, measured, firstFrameEnd);
         break;
+    }
     case PictureKind::Jpg:
         sound = CheckJpg(data, size, measured);
         break;
@@ -497,6 +525,16 @@ std::optional<PictureSize> MeasurePicture(PictureKind kind, const unsigned char*
 bool CheckPictureStructure(PictureKind kind, const unsigned char* data, size_t size)
 {
     return MeasurePicture(kind, data, size).has_value();
+}
+
+std::optional<size_t> GifFirstFrameBytes(const unsigned char* data, size_t size)
+{
+    PictureSize measured;
+    size_t firstFrameEnd = 0;
+    if (!data || !CheckGif(data, size, measured, firstFrameEnd))
+        return std::nullopt;
+    // No frame at all: the whole file is what there is.
+    return firstFrameEnd ? firstFrameEnd : size;
 }
 
 bool PictureKindOf(const wchar_t* extension, PictureKind& kind)

@@ -31,6 +31,12 @@ struct PictureSize
 bool CheckPictureStructure(PictureKind kind, const unsigned char* data, size_t size);
 // The header's size of bytes CheckPictureStructure accepts; nothing otherwise.
 std::optional<PictureSize> MeasurePicture(PictureKind kind, const unsigned char* data, size_t size);
+// The block that ends a GIF.
+constexpr unsigned char kGifTrailer = 0x3B;
+// How many bytes of a GIF CheckPictureStructure accepts hold its first frame
+// (the one the game shows) and all that comes before it; nothing when it is
+// refused.
+std::optional<size_t> GifFirstFrameBytes(const unsigned char* data, size_t size);
 // The kind of a file extension (".png"), as the picture loader tells them;
 // false for one no structural check exists for.
 bool PictureKindOf(const wchar_t* extension, PictureKind& kind);

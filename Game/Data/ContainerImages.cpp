@@ -45,29 +45,36 @@ render::Image* LoadLayerPicture(const std::wstring& layer, file::ImageContainer*
     const base::ImageInfo* info = container ? container->LookUpLayer(layer) : nullptr;
     // A marker's picture is looked for nowhere: it has none.
     render::Image* picture = info && !info->hasImage ? nullptr : LoadGamePicture(layer, container);
-    if (picture || !container)
-        return picture;
+    if (!picture)
+        ReportLayerPictureNotLoaded(layer, container);
+    return picture;
+}
+
+void ReportLayerPictureNotLoaded(const std::wstring& layer, file::ImageContainer* container)
+{
+    if (!container)
+        return;
     // No renderer: nothing was asked of the file. A load given up (the
     // game is closing) asked nothing of it either.
     framework::GameApplication* application = framework::GameApplication::Current();
     if (!application || !application->mRender || application->mRender->IsLoadAbandoned())
-        return nullptr;
+        return;
     // Refused by a spent budget, the picture was never looked for: no damage
     // of its own, and the game says what spent the budget.
     if (application->mRender->IsLoadBudgetSpent())
     {
         application->ReportDamagedData(container->GetRootPath() + layer);
-        return nullptr;
+        return;
     }
+    const base::ImageInfo* info = container->LookUpLayer(layer);
     if (!info)
-        return nullptr; // no layer of the name: the caller's to say
+        return; // no layer of the name: the caller's to say
     const LayerPictureFile found = FindLayerPictureFile(*container, *info, true);
     if (!found.missing.empty())
         file::LogDamagedDataFile(found.file, found.missing);
     else
         HV_LOG(L"Picture %s gives no picture\n") % found.file;
     application->ReportDamagedData(found.file);
-    return nullptr;
 }
 
 void ReportMarkerDrawn(const std::wstring& listFile, const std::wstring& layer)

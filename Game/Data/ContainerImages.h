@@ -48,6 +48,11 @@ void ReportMarkerDrawn(const std::wstring& listFile, const std::wstring& layer);
 // marks a marker, is a damaged screen: logged and reported to the
 // application. Null, unreported, without a renderer.
 render::Image* LoadLayerPicture(const std::wstring& layer, file::ImageContainer* container);
+// Tells a layer's picture that did not load as LoadLayerPicture does: its
+// file, or its list when it is marked a marker, logged and reported to the
+// application; the start's spent budget instead, when it was spent.
+// Nothing without a renderer, or for a layer the container does not have.
+void ReportLayerPictureNotLoaded(const std::wstring& layer, file::ImageContainer* container);
 // How a screen that loads a group of layers as a list uses one of them: a
 // picture it draws (a panel, a star, a lesson's pointer), or a place it puts
 // something in (a text, a button's bare hit area).

@@ -29,10 +29,7 @@ HVResultEnum LoadPicture(const std::wstring& name, file::ImageContainer* contain
     framework::GameApplication* application = framework::GameApplication::Current();
     if (!application || !application->mRender)
         return HV_FAIL;
-    if (const HVResultEnum result = application->mRender->LoadTexture(name, container, picture, info);
-        result != HV_OK)
-        return result;
-    return *picture ? HV_OK : HV_FAIL;
+    return application->LoadLayerImage(name, container, picture, info);
 }
 } // namespace
 

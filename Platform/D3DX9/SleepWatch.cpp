@@ -1,5 +1,6 @@
 #include "Platform/D3DX9/SleepWatch.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -9,6 +10,15 @@ namespace {
 // Fields after the name's closing bracket: the state is the first, the user
 // and system times the twelfth and thirteenth.
 constexpr int kUserTimeField = 11;
+
+std::optional<ProcessLook> LookAtStatFile(const std::filesystem::path& file)
+{
+    std::ifstream stat(file);
+    std::string line;
+    if (!std::getline(stat, line))
+        return std::nullopt;
+    return ParseProcessStat(line);
+}
 } // namespace
 
 std::optional<ProcessLook> ParseProcessStat(const std::string& line)
@@ -32,13 +42,38 @@ std::optional<ProcessLook> ParseProcessStat(const std::string& line)
     return look;
 }
 
+char StateOfThreads(const std::vector<char>& threads, char whole)
+{
+    // Zombie and dead: ended threads, not yet gone from the list.
+    const auto ended = [](char state) { return state == 'Z' || state == 'X' || state == 0; };
+    bool any = false;
+    for (const char state : threads)
+    {
+        if (ended(state))
+            continue;
+        if (state != 'S')
+            return state;
+        any = true;
+    }
+    return any ? 'S' : whole;
+}
+
 std::optional<ProcessLook> LookAtProcess(pid_t pid)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line))
+    // The process's own line counts the time of all its threads.
+    const std::filesystem::path folder = "/proc/" + std::to_string(pid);
+    std::optional<ProcessLook> look = LookAtStatFile(folder / "stat");
+    if (!look)
         return std::nullopt;
-    return ParseProcessStat(line);
+    std::vector<char> threads;
+    std::error_code error;
+    for (std::filesystem::directory_iterator task(folder / "task", error), end; !error && task != end;
+         task.increment(error))
+        // A thread gone between the listing and its read has ended.
+        if (const std::optional<ProcessLook> thread = LookAtStatFile(task->path() / "stat"))
+            threads.push_back(thread->state);
+    look->state = StateOfThreads(threads, look->state);
+    return look;
 }
 
 void SleepWatch::Look(Clock::time_point at, const ProcessLook& look)

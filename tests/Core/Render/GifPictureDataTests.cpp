@@ -66,8 +66,10 @@ Bytes SmallCodes(const std::vector<uint32_t>& codes)
 
 // A standard LZW encoder, as picture programs write GIF data: codes widen as
 // the table grows, and a full table is cleared, or kept as it is when
-// `clearWhenFull` is false (a deferred clear).
-Bytes Compress(const std::vector<uint8_t>& indices, uint32_t codeSize, bool clearWhenFull = true)
+// `clearWhenFull` is false (a deferred clear). Some encoders clear once more
+// after the last pixel, before the end code (`clearBeforeEnd`).
+Bytes Compress(const std::vector<uint8_t>& indices, uint32_t codeSize, bool clearWhenFull = true,
+               bool clearBeforeEnd = false)
 {
     const uint32_t clear = 1u << codeSize, end = clear + 1;
     CodeWriter writer;
@@ -103,6 +105,11 @@ Bytes Compress(const std::vector<uint8_t>& indices, uint32_t codeSize, bool clea
         prefix = indices[i];
     }
     writer.Put(prefix, width);
+    if (clearBeforeEnd)
+    {
+        writer.Put(clear, width);
+        width = codeSize + 1;
+    }
     writer.Put(end, width);
     return writer.Done();
 }
@@ -137,9 +144,37 @@ std::vector<size_t> EndingIn(size_t total, size_t last)
     return sizes;
 }
 
-// One frame over the whole screen, its table global (of 2^codeSize grey
-// levels), with the given sub-blocks, then the trailer.
-Bytes Gif(uint32_t width, uint32_t height, uint32_t codeSize, const Bytes& subBlocks)
+// 2^codeSize grey levels, as a colour table.
+Bytes GreyTable(uint32_t codeSize)
+{
+    Bytes table;
+    for (uint32_t i = 0; i < (1u << codeSize); ++i)
+        table.insert(table.end(), 3, uint8_t(i * 255 / ((1u << codeSize) - 1)));
+    return table;
+}
+
+// How a frame after the first is put over the one before it, in its graphic
+// control block.
+enum class Disposal : uint8_t
+{
+    NoBlock, // no graphic control block: the library keeps the frame before
+    Unspecified = 0,
+    Keep = 1,
+    Background = 2,
+};
+
+// A frame over the whole screen: its sub-blocks, its own colour table
+// (empty: the global one) and what its graphic control block says.
+struct Frame
+{
+    Bytes subBlocks;
+    Bytes localTable = {};
+    Disposal disposal = Disposal::NoBlock;
+};
+
+// Frames over the whole screen, the global table of 2^codeSize grey levels,
+// then the trailer.
+Bytes AnimatedGif(uint32_t width, uint32_t height, uint32_t codeSize, const std::vector<Frame>& frames)
 {
     Bytes b{'G', 'I', 'F', '8', '9', 'a'};
     Put16(b, width);
@@ -147,18 +182,32 @@ Bytes Gif(uint32_t width, uint32_t height, uint32_t codeSize, const Bytes& subBl
     b.push_back(uint8_t(0x80 | (codeSize - 1)));
     b.push_back(0);
     b.push_back(0);
-    for (uint32_t i = 0; i < (1u << codeSize); ++i)
-        b.insert(b.end(), 3, uint8_t(i * 255 / ((1u << codeSize) - 1)));
-    b.push_back(0x2C);
-    Put16(b, 0);
-    Put16(b, 0);
-    Put16(b, width);
-    Put16(b, height);
-    b.push_back(0);
-    b.push_back(uint8_t(codeSize));
-    b.insert(b.end(), subBlocks.begin(), subBlocks.end());
+    const Bytes greys = GreyTable(codeSize);
+    b.insert(b.end(), greys.begin(), greys.end());
+    for (const Frame& frame : frames)
+    {
+        if (frame.disposal != Disposal::NoBlock)
+            b.insert(b.end(), {0x21, 0xF9, 4, uint8_t(uint8_t(frame.disposal) << 2), 0, 0, 0, 0});
+        b.push_back(0x2C);
+        Put16(b, 0);
+        Put16(b, 0);
+        Put16(b, width);
+        Put16(b, height);
+        // Tables of 2^codeSize entries, as the global one.
+        b.push_back(frame.localTable.empty() ? 0 : uint8_t(0x80 | (codeSize - 1)));
+        b.insert(b.end(), frame.localTable.begin(), frame.localTable.end());
+        b.push_back(uint8_t(codeSize));
+        b.insert(b.end(), frame.subBlocks.begin(), frame.subBlocks.end());
+    }
     b.push_back(0x3B);
     return b;
+}
+
+// One frame over the whole screen, its table global (of 2^codeSize grey
+// levels), with the given sub-blocks, then the trailer.
+Bytes Gif(uint32_t width, uint32_t height, uint32_t codeSize, const Bytes& subBlocks)
+{
+    return AnimatedGif(width, height, codeSize, {Frame{subBlocks}});
 }
 
 // A sub-block of 0x2C bytes: its length byte reads as a frame's start, and
@@ -261,7 +310,11 @@ TEST(GifPictureData, DataThatStopsBeforeItsLastSubBlockIsRefused)
         {"the end code, then a sub-block of zeros", SubBlocks(four, {}, Bytes{4, 0, 0, 0, 0})},
         {"a code that names no entry yet", SubBlocks(SmallCodes({kClear, 7, 1, 1, 1, 1, kEnd}), {}, hidden)},
         {"a code past the next entry", SubBlocks(SmallCodes({kClear, 1, 7, 1, 1, kEnd}), {}, hidden)},
-        {"a clear code after the last pixel", SubBlocks(SmallCodes({kClear, 1, 2, kClear, 3, 1, kClear, kEnd}))},
+        // The library may stop on the clear code, in a sub-block before the last.
+        {"a clear code after the last pixel, the end code in the next sub-block, then a frame",
+         SubBlocks(SmallCodes({kClear, kClear, kClear, 1, 2, kClear, 3, 1, kClear, kEnd}), {3}, hidden)},
+        {"a clear code after the last pixel, then a pixel, then a frame",
+         SubBlocks(SmallCodes({kClear, 1, 2, kClear, 3, 1, kClear, 1, kEnd}), {}, hidden)},
     };
     for (const Case& c : cases)
     {
@@ -297,4 +350,73 @@ TEST(GifPictureData, TheFuzzFindingIsRefused)
     const Bytes gif(input.begin() + 1, input.end());
     ASSERT_FALSE(Checked(gif));
     EXPECT_FALSE(Load(gif));
+}
+
+// What picture programs write for an animation loads, its first frame shown
+// as the same frame alone is: frames after the first with a colour table of
+// their own (the library misreads those that keep the frame before), the
+// same colours as the global table too, and data that clears the table once
+// more after the last pixel before its end code.
+TEST(GifPictureData, SoundFilesOfSeveralFramesLoadShowingTheFirst)
+{
+    const std::vector<uint8_t> varied = Varied();
+    const Bytes variedData = SubBlocks(Compress(varied, 8));
+    std::vector<uint8_t> reversed(varied.rbegin(), varied.rend());
+    const Bytes reversedData = SubBlocks(Compress(reversed, 8));
+    const std::vector<uint8_t> small = {0, 1, 2, 3};
+    const Bytes smallData = SubBlocks(Compress(small, kSmallCodeSize));
+    const Bytes otherSmall = SubBlocks(Compress({3, 3, 1, 0}, kSmallCodeSize));
+    // Colours of their own, none of them grey.
+    Bytes ownColours;
+    for (uint32_t i = 0; i < 256; ++i)
+        ownColours.insert(ownColours.end(), {uint8_t(i), 0, uint8_t(255 - i)});
+    const Bytes smallOwnColours(ownColours.begin(), ownColours.begin() + 3 * 4);
+    struct Case
+    {
+        const char* what;
+        Bytes gif;
+        std::vector<uint32_t> pixels;
+    } cases[] = {
+        {"a later frame's own table, keeping the frame before",
+         AnimatedGif(2, 2, kSmallCodeSize, {{smallData}, {otherSmall, smallOwnColours, Disposal::Keep}}),
+         Greys(small, kSmallCodeSize)},
+        {"a later frame's own table, no graphic control",
+         AnimatedGif(2, 2, kSmallCodeSize, {{smallData}, {otherSmall, smallOwnColours}}), Greys(small, kSmallCodeSize)},
+        {"later frames' own tables of the global table's colours",
+         AnimatedGif(2, 2, kSmallCodeSize,
+                     {{smallData},
+                      {otherSmall, GreyTable(kSmallCodeSize), Disposal::Keep},
+                      {smallData, GreyTable(kSmallCodeSize), Disposal::Unspecified}}),
+         Greys(small, kSmallCodeSize)},
+        {"every frame its own table, the first's of the global table's colours",
+         AnimatedGif(2, 2, kSmallCodeSize,
+                     {{smallData, GreyTable(kSmallCodeSize)}, {otherSmall, smallOwnColours, Disposal::Keep}}),
+         Greys(small, kSmallCodeSize)},
+        {"256 colours, later frames of their own tables",
+         AnimatedGif(160, 120, 8,
+                     {{variedData, {}, Disposal::Keep},
+                      {reversedData, ownColours, Disposal::Keep},
+                      {variedData, ownColours, Disposal::Background}}),
+         Greys(varied, 8)},
+        {"a clear code after the last pixel",
+         Gif(2, 2, kSmallCodeSize, SubBlocks(Compress(small, kSmallCodeSize, true, true))), Greys(small, kSmallCodeSize)},
+        {"a clear code after the last pixel of 256 colours",
+         Gif(160, 120, 8, SubBlocks(Compress(varied, 8, true, true))), Greys(varied, 8)},
+        {"a clear code after the last pixel, then frames of their own tables",
+         AnimatedGif(160, 120, 8,
+                     {{SubBlocks(Compress(varied, 8, true, true))},
+                      {SubBlocks(Compress(reversed, 8, true, true)), ownColours, Disposal::Keep}}),
+         Greys(varied, 8)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(Checked(c.gif));
+        const auto pixels = Load(c.gif);
+        EXPECT_TRUE(pixels);
+        if (pixels)
+        {
+            EXPECT_EQ(*pixels, c.pixels);
+        }
+    }
 }

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -281,6 +282,72 @@ const DamagedDialogCase kDamagedDialogs[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, DamagedDialogTest, testing::ValuesIn(kDamagedDialogs),
                          [](const testing::TestParamInfo<DamagedDialogCase>& info) { return info.param.label; });
+
+// A picture of a control's state or part (a switch, a button, a slider) that
+// does not load is told naming its own file, or the list that marks its layer
+// a marker; never the file of the control's first picture, which is whole.
+struct ControlPictureCase
+{
+    const char* label;
+    const char* layout;
+    std::vector<FixtureLayer> (*layers)();
+    const char* layer;
+    bool marked;        // marked a marker; else its picture is not a picture
+    const wchar_t* named;
+};
+
+std::vector<FixtureLayer> WholeOptionsLayers() { return OptionsLayers(); }
+
+const ControlPictureCase kControlPictures[] = {
+    {"fullscreen_switch_selected_marked", "nq/options", WholeOptionsLayers, "main_options/fullscreen/main_menu_in",
+     true, L"nq/options/layers.xml"},
+    {"fullscreen_switch_lit_marked", "nq/options", WholeOptionsLayers, "main_options/fullscreen/fullscreen_ac", true,
+     L"nq/options/layers.xml"},
+    {"window_switch_shadow_marked", "nq/options", WholeOptionsLayers, "main_options/window/window_sh", true,
+     L"nq/options/layers.xml"},
+    {"sound_slider_thumb_marked", "nq/options", WholeOptionsLayers, "main_options/sound/sound_begunok", true,
+     L"nq/options/layers.xml"},
+    {"ok_button_lit_not_a_picture", "nq/options", WholeOptionsLayers, "buttons/close/ok_ac", false,
+     L"nq/options/buttons/close/ok_ac.png"},
+    {"fullscreen_switch_selected_not_a_picture", "nq/options", WholeOptionsLayers,
+     "main_options/fullscreen/main_menu_in", false, L"nq/options/main_options/fullscreen/main_menu_in.png"},
+    {"message_button_lit_marked", "nq/data/mm", MessageBoxLayers, "button/b1_over", true, L"nq/data/mm/layers.xml"},
+};
+
+class ControlPictureTest : public OptionsTest, public testing::WithParamInterface<ControlPictureCase>
+{
+};
+
+TEST_P(ControlPictureTest, IsToldNamingItsOwnFile)
+{
+    const ControlPictureCase& c = GetParam();
+    std::vector<FixtureLayer> layers = c.layers();
+    const auto found = std::find_if(layers.begin(), layers.end(),
+                                    [&c](const FixtureLayer& layer) { return layer.name == c.layer; });
+    ASSERT_NE(found, layers.end());
+    found->picture = !c.marked;
+    WriteLayout(c.layout, layers);
+    if (!c.marked)
+        data->Write(std::string(c.layout) + "/" + c.layer + ".png", "not a picture");
+    hvtest::CaptureLog();
+    Map()->mScreenState = screen::kIngameMenu;
+    if (std::string(c.layout) == "nq/options")
+        Push(new OptionsDialog);
+    else
+        Push(new TMessageBox(L"progress_confirm_text", L"levels"));
+    EXPECT_TRUE(GetGame()->mStopRequested);
+    EXPECT_EQ(hvtest::CountLogLinesWith(std::wstring(L"The game's data are damaged or incomplete: ") + c.named + L"."),
+              1);
+    if (c.marked)
+    {
+        EXPECT_GT(hvtest::CountLogLinesWith(std::wstring(c.named) + L" is damaged: layer " +
+                                            base::Utf8ToWide(c.layer) + L" is a marker"),
+                  0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ControlPictureTest, testing::ValuesIn(kControlPictures),
+                         [](const testing::TestParamInfo<ControlPictureCase>& info) { return info.param.label; });
 
 TEST_F(OptionsTest, AMessageWithoutActionHasOneOkButtonThatOnlyCloses)
 {

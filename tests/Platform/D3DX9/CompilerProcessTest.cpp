@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <fstream>
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -334,6 +336,69 @@ TEST(CompilerProcess, ACompilerHeldWithoutProcessorTimeIsWaitedFor)
     EXPECT_GE(Clock::now() - start, kHeld);
 }
 
+// A compiler that works on a thread of its own while its first thread waits
+// for that one: the working thread held without a tick (stopped alone, as a
+// debugger stops it) is a slow start, not a damaged install; both threads
+// asleep by themselves still are one.
+TEST(CompilerProcess, ACompileThreadHeldWhileTheFirstWaitsIsABusyMachine)
+{
+    struct Case
+    {
+        const char* name;
+        const char* work; // what the second thread does once it has said who it is
+        bool held;        // this test stops it, until the compiler is ended
+        const char* messagePart;
+        bool busy;
+    };
+    const Case cases[] = {
+        {"working thread stopped", "while True: pass", true, ": the machine is busy", true},
+        {"both threads asleep", "time.sleep(30)", false, "asleep by itself: it does not work", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        hvtest::TempFolder folder;
+        const std::string thread = (folder.Folder() / "thread").string();
+        const std::string program = WriteFakeCompiler(
+            folder, std::string("exec python3 - <<'EOF'\n"
+                                "import os, threading, time\n"
+                                "def work():\n"
+                                "    with open('") +
+                        thread + ".new', 'w') as f: f.write(str(threading.get_native_id()))\n" +
+                        "    os.rename('" + thread + ".new', '" + thread + "')\n" + "    " + c.work +
+                        "\n"
+                        "t = threading.Thread(target=work)\n"
+                        "t.start()\n"
+                        "t.join()\n"
+                        "EOF");
+        std::atomic<bool> compiled{false};
+        std::thread holder([&] {
+            if (!c.held || !hvtest::Eventually([&] { return compiled || folder.Has("thread"); }) || compiled)
+                return;
+            const pid_t tid = pid_t(std::stol(folder.Read("thread")));
+            if (ptrace(PTRACE_SEIZE, tid, nullptr, nullptr) != 0 || ptrace(PTRACE_INTERRUPT, tid, nullptr, nullptr) != 0)
+            {
+                ADD_FAILURE() << "the compile thread could not be stopped";
+                return;
+            }
+            // Held until it ends with the compiler, whose end waits for this reaping.
+            int status = 0;
+            while (waitpid(tid, &status, __WALL) == tid && !WIFEXITED(status) && !WIFSIGNALED(status))
+            {
+            }
+        });
+        const d3dx9::CompilerLimits limits{milliseconds(2000), size_t(256) << 20};
+        const d3dx9::CompiledShader result =
+            d3dx9::CompilerProcess(program, limits).Compile(hlsl::kEnemyPs, "pixel_shader", d3d9::ShaderStage::Pixel);
+        compiled = true;
+        holder.join();
+        EXPECT_FALSE(result.ok);
+        EXPECT_THAT(result.messages, HasSubstr(c.messagePart));
+        EXPECT_EQ(result.busy, c.busy) << result.messages;
+        EXPECT_TRUE(result.retry) << result.messages;
+    }
+}
+
 // What the compiler starts is ended with it: the whole process group, even
 // a child that went on with the reply's pipe open.
 TEST(CompilerProcess, EndsWhatTheCompilerStarted)
@@ -625,6 +690,37 @@ TEST(SleepWatch, AsleepOnlyWhenEveryLookSawItAsleepWithoutWork)
     EXPECT_EQ(look->state, 'S');
     EXPECT_EQ(look->processorTicks, 10u);
     EXPECT_FALSE(d3dx9::ParseProcessStat("12 (cut) S 1 2"));
+}
+
+// A process is asleep by itself only when every thread of it is: one held
+// thread (stopped, runnable, waiting on the disk) holds the whole; ended
+// threads say nothing.
+TEST(SleepWatch, AProcessIsAsleepOnlyWhenEveryThreadIs)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<char> threads;
+        char whole;
+        char state;
+    };
+    const Case cases[] = {
+        {"one thread asleep", {'S'}, 'S', 'S'},
+        {"every thread asleep", {'S', 'S', 'S'}, 'S', 'S'},
+        {"the second stopped", {'S', 'T'}, 'S', 'T'},
+        {"the second stopped by a debugger", {'S', 't'}, 'S', 't'},
+        {"the second waiting for a processor", {'S', 'R'}, 'S', 'R'},
+        {"the second waiting on the disk", {'S', 'D'}, 'S', 'D'},
+        {"the first ended, the second asleep", {'Z', 'S'}, 'Z', 'S'},
+        {"the first ended, the second working", {'Z', 'R'}, 'Z', 'R'},
+        {"no thread read", {}, 'S', 'S'},
+        {"every thread ended", {'Z', 'Z'}, 'Z', 'Z'},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(d3dx9::StateOfThreads(c.threads, c.whole), c.state);
+    }
 }
 
 TEST(CompileCache, KeepsEachTextEntryAndStageApart)
