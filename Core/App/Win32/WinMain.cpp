@@ -8,6 +8,7 @@
 #include "Platform/Win32/CommandLine.h"
 #include "Platform/Win32/MessageBox.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -124,6 +125,9 @@ void ShowRefusedMemory()
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     std::set_terminate(&EndOnUncaught);
+    // A write past the file-size limit (ulimit -f) then fails with EFBIG, as a
+    // full disk fails it, instead of killing the game with its progress.
+    std::signal(SIGXFSZ, SIG_IGN);
     CoInitialize(nullptr);
 
     std::vector<std::wstring> arguments;
