@@ -117,6 +117,10 @@ HVResultEnum GameApplication::InitFolders()
         return HV_OK;
     }
     InitLogFile(userFolder);
+    // Played on with what it holds; the game tells the player nothing is saved.
+    if (const std::wstring& unwritable = file::UserDataFileContainer::Instance()->GetUnwritable();
+        !unwritable.empty())
+        HV_LOG(L"The user data folder \"%s\" %s: the game plays on and saves nothing\n") % userFolder % unwritable;
     // Said once the log file is open, so the player's log has it too.
     if (!refusal.empty())
         return StopWithReport(L"Command line refused: %s\n", "Cannot start: ", refusal);
