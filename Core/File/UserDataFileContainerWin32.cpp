@@ -49,7 +49,9 @@ HVResultEnum UserDataFileContainerWin32::SetRootPath(const std::wstring& folder)
 {
     m_root = folder;
     base::CreateDirectories(folder);
-    m_unwritable = win32::Utf8ToWideLossy(win32::WhyFolderUnwritable(win32::WideToUtf8Lossy(folder)));
+    // No folder (a start that never set one) has nothing to tell.
+    m_unwritable = folder.empty() ? std::wstring()
+                                  : win32::Utf8ToWideLossy(win32::WhyFolderUnwritable(win32::WideToUtf8Lossy(folder)));
     return HV_OK;
 }
 
