@@ -17,13 +17,22 @@
 #include "Framework/Gui/PackScreen.h"
 #include "Framework/Widget/DialogEffectsManager.h"
 #include "Framework/Widget/FrameManager.h"
+#include "Platform/Win32/AddressSpace.h"
 #include "Platform/Win32/SingleInstance.h"
 #include "Platform/Win32/Window.h"
 
 #include <cstdio>
+#include <new>
 
 namespace framework
 {
+namespace
+{
+// What the graphics driver maps as it makes its context and first targets
+// (the software renderer's code and threads included).
+constexpr size_t kGraphicsAddressSpace = size_t(256) << 20;
+} // namespace
+
 HVResultEnum GameApplication::Init()
 {
     const HVResultEnum folders = InitFolders();
@@ -117,6 +126,10 @@ HVResultEnum GameApplication::InitFolders()
         return HV_OK;
     }
     InitLogFile(userFolder);
+    // Played on with what it holds; the game tells the player nothing is saved.
+    if (const std::wstring& unwritable = file::UserDataFileContainer::Instance()->GetUnwritable();
+        !unwritable.empty())
+        HV_LOG(L"The user data folder \"%s\" %s: the game plays on and saves nothing\n") % userFolder % unwritable;
     // Said once the log file is open, so the player's log has it too.
     if (!refusal.empty())
         return StopWithReport(L"Command line refused: %s\n", "Cannot start: ", refusal);
@@ -154,6 +167,10 @@ HVResultEnum GameApplication::StopWithReport(const wchar_t* logFormat, const cha
 HVResultEnum GameApplication::StopOnGraphicsRefused(const std::wstring& missing)
 {
     HV_LOG(L"Graphics refused: %s\n") % missing;
+    // Under a limit on the address space the driver fails for want of room,
+    // in words of its own: memory refused, told as any, never a driver to update.
+    if (win32::AddressSpaceShort(kGraphicsAddressSpace))
+        throw std::bad_alloc();
     // Shown as the game ends, as the shaders' box is, once the window is gone.
     mGraphicsRefusal = GraphicsRefusedMessage(missing);
     // Without the stop the loop would run on, a black window.

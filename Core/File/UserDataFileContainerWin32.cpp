@@ -4,6 +4,8 @@
 #include "Core/Base/FileStream.h"
 #include "Core/Base/StreamCreator.h"
 #include "Core/File/FileManager.h"
+#include "Platform/Win32/Folders.h"
+#include "Platform/Win32/Utf8Lossy.h"
 
 #include <utility>
 
@@ -47,6 +49,9 @@ HVResultEnum UserDataFileContainerWin32::SetRootPath(const std::wstring& folder)
 {
     m_root = folder;
     base::CreateDirectories(folder);
+    // No folder (a start that never set one) has nothing to tell.
+    m_unwritable = folder.empty() ? std::wstring()
+                                  : win32::Utf8ToWideLossy(win32::WhyFolderUnwritable(win32::WideToUtf8Lossy(folder)));
     return HV_OK;
 }
 

@@ -10,8 +10,13 @@ class UserDataFileContainerWin32 : public FileContainer
 {
 public:
     // Stores the folder ('/' separated, ending in '/') and creates it with its
-    // missing parents. Always 0: a failure shows later as failing opens.
+    // missing parents. Always 0: a failure shows later as failing opens, and
+    // in GetUnwritable.
     HVResultEnum SetRootPath(const std::wstring& folder);
+    // Why the folder could not be made or written when it was set (a
+    // read-only file system, a home that does not exist), in the system's
+    // words: what it holds is read, nothing is saved. Empty when it can be.
+    const std::wstring& GetUnwritable() const { return m_unwritable; }
 
     base::Stream* DoOpenStream(const std::wstring& path) override;
     base::StreamCreator* DoOpenStreamCreator(const std::wstring& path) override;
@@ -27,5 +32,6 @@ public:
 
 private:
     std::wstring m_root;
+    std::wstring m_unwritable;
 };
 }

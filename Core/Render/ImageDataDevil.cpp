@@ -8,9 +8,11 @@
 #include <IL/il.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -18,12 +20,22 @@ namespace render
 {
 namespace
 {
+// Drains the whole error stack so a later picture starts clean. A step that
+// failed for want of memory is no verdict on the picture: it throws as a
+// refused allocation does. The library names its own blocks refused; the
+// codecs it reads through name only their own error, and leave errno saying
+// why (it is cleared before the library's steps).
 bool HasError()
 {
-    // Drains the whole error stack so a later picture starts clean.
     bool error = false;
-    while (ilGetError() != IL_NO_ERROR)
+    bool memoryRefused = false;
+    for (ILenum code = ilGetError(); code != IL_NO_ERROR; code = ilGetError())
+    {
         error = true;
+        memoryRefused = memoryRefused || code == IL_OUT_OF_MEMORY;
+    }
+    if (error && (memoryRefused || errno == ENOMEM))
+        throw std::bad_alloc();
     return error;
 }
 } // namespace
@@ -168,6 +180,7 @@ HVResultEnum ImageDataDevil::Load(base::Stream* stream, const wchar_t* extension
     StartDevil();
     ilGenImages(1, &mImage);
     ilBindImage(mImage);
+    errno = 0;
     ilLoadL(type, block.data(), ILuint(block.size()));
     std::vector<unsigned char>().swap(block); // the library has its own picture now
     if (HasError())

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <system_error>
 
 namespace render
@@ -250,19 +251,20 @@ std::optional<std::unique_ptr<ImageData>> PictureDecodePool::Take(const std::wst
     }
     const auto done = [&job] { return job->state == Job::kDone; };
     if (!whileWaiting)
-    {
         mChanged.wait(held, done);
-        return std::move(job->picture);
-    }
-    while (!mChanged.wait_for(held, kWaitSlice, done))
-    {
-        // The workers stopped before one took it: nobody else will.
-        if (job->state == Job::kQueued && mStopped)
-            return decodeHere();
-        held.unlock();
-        whileWaiting();
-        held.lock();
-    }
+    else
+        while (!mChanged.wait_for(held, kWaitSlice, done))
+        {
+            // The workers stopped before one took it: nobody else will.
+            if (job->state == Job::kQueued && mStopped)
+                return decodeHere();
+            held.unlock();
+            whileWaiting();
+            held.lock();
+        }
+    // Refused on a worker as it would have been here: no verdict on the picture.
+    if (job->memoryRefused)
+        throw std::bad_alloc();
     return std::move(job->picture);
 }
 
@@ -288,8 +290,21 @@ void PictureDecodePool::Work(std::stop_token stop)
         mQueue.pop_front();
         job->state = Job::kRunning;
         held.unlock();
-        std::unique_ptr<ImageData> picture = Run(*job);
+        std::unique_ptr<ImageData> picture;
+        // Nothing of a thread of its own may end the game: the refusal is
+        // the taker's, on the thread that loads.
+        bool memoryRefused = false;
+        try
+        {
+            picture = Run(*job);
+        }
+        catch (const std::bad_alloc&)
+        {
+            Bytes().swap(job->bytes);
+            memoryRefused = true;
+        }
         held.lock();
+        job->memoryRefused = memoryRefused;
         job->picture = std::move(picture);
         job->state = Job::kDone;
         mChanged.notify_all();

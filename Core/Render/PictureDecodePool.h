@@ -71,7 +71,8 @@ public:
     // decoded, one decoding is let go when done.
     void Drop(const std::wstring& key);
     // Nothing when the key was never queued (or was taken). Otherwise the
-    // decoded picture, null when the decoder refused it. Without a
+    // decoded picture, null when the decoder refused it; a decoder refused
+    // memory (std::bad_alloc), on a worker too, throws it here. Without a
     // `whileWaiting`, a picture still queued is decoded on the calling
     // thread. With one, it goes to the head of the queue and the caller waits
     // for a worker, running `whileWaiting` every kWaitSlice: the decoding,
@@ -93,6 +94,8 @@ private:
         std::wstring extension;
         base::ImageInfo info;
         std::unique_ptr<ImageData> picture;
+        // The decoder threw std::bad_alloc on a worker: Take throws it again.
+        bool memoryRefused = false;
     };
 
     void Work(std::stop_token stop);

@@ -2,6 +2,7 @@
 
 #include "Core/Base/TextEncoding.h"
 #include "Core/File/Profiles.h"
+#include "Core/File/UserDataFileContainer.h"
 #include "Game/Data/NQProgressXml.h"
 #include "Game/Data/WalletCount.h"
 #include "Game/Data/ProfileName.h"
@@ -218,7 +219,9 @@ void NQProgress::Save()
 
 bool NQProgress::TakeSaveFailureNotice()
 {
-    if (!mSaveFailed || mSaveFailureTold)
+    // A user folder that cannot be written fails every save: told at once.
+    const bool savesRefused = !file::UserDataFileContainer::Instance()->GetUnwritable().empty();
+    if (!(mSaveFailed || savesRefused) || mSaveFailureTold)
         return false;
     mSaveFailureTold = true;
     return true;

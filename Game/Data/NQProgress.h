@@ -46,8 +46,9 @@ public:
     // Saves the store; a failure is remembered for the player (and the next
     // save tries again).
     void Save();
-    // True once, after the first failed save of this record's life: the
-    // player is told that much and no more.
+    // True once, after the first failed save of this record's life (at once
+    // when the user folder cannot be written): the player is told that much
+    // and no more.
     bool TakeSaveFailureNotice();
 
     // Levels and stars.

@@ -257,10 +257,12 @@ HRESULT GlTexture::UnlockRect(UINT level)
     else
         glTexSubImage2D(GL_TEXTURE_2D, GLint(level), 0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE,
                         copy.get());
+    // The level's storage is made here: the driver may have no memory for it.
+    const bool memoryRefused = glGetError() == GL_OUT_OF_MEMORY;
     Device()->Rebind2DTexture();
     Device()->CountUpload(bytes);
     copy.reset();
-    return D3D_OK;
+    return memoryRefused ? E_OUTOFMEMORY : D3D_OK;
 }
 
 } // namespace d3d9

@@ -43,27 +43,22 @@ bool CreateFolderTree(const std::string& path)
     return IsDirectory(path);
 }
 
-// Why the folder cannot hold the user's data; empty when it can (it is then
-// made, with its parents, when missing). A file is written and removed to
-// tell: permission bits say nothing of a read-only mount, nor to root.
-std::string WhyUnusable(const std::string& path)
+// Why the path cannot name the user's data folder at all; empty when it can.
+std::string WhyUnnamed(const std::string& path)
 {
     if (path.empty() || path[0] != '/')
         return "not an absolute path";
     if (win32::Utf8ToWideLossy(path).size() + kFolderTail > PATH_MAX)
         return "too long";
-    struct stat st{};
-    if (stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
-        return "not a folder";
-    if (!IsDirectory(path) && !CreateFolderTree(path))
-        return std::string("cannot be created (") + std::strerror(errno) + ")";
-    std::string probe = path + "/.write-test-XXXXXX";
-    const int fd = mkstemp(probe.data());
-    if (fd < 0)
-        return std::string("cannot be written (") + std::strerror(errno) + ")";
-    close(fd);
-    unlink(probe.c_str());
     return {};
+}
+
+// Why the folder cannot hold the user's data; empty when it can (it is then
+// made, with its parents, when missing).
+std::string WhyUnusable(const std::string& path)
+{
+    const std::string unnamed = WhyUnnamed(path);
+    return unnamed.empty() ? win32::WhyFolderUnwritable(path) : unnamed;
 }
 
 HRESULT CopyOut(const std::string& folder, LPWSTR path)
@@ -79,6 +74,24 @@ HRESULT CopyOut(const std::string& folder, LPWSTR path)
 
 namespace win32
 {
+std::string WhyFolderUnwritable(const std::string& path)
+{
+    struct stat st{};
+    if (stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+        return "not a folder";
+    if (!IsDirectory(path) && !CreateFolderTree(path))
+        return std::string("cannot be created (") + std::strerror(errno) + ")";
+    // A file is written and removed to tell: permission bits say nothing of
+    // a read-only mount, nor to root.
+    std::string probe = path + "/.write-test-XXXXXX";
+    const int fd = mkstemp(probe.data());
+    if (fd < 0)
+        return std::string("cannot be written (") + std::strerror(errno) + ")";
+    close(fd);
+    unlink(probe.c_str());
+    return {};
+}
+
 DataFolderChoice ChooseDataFolder()
 {
     DataFolderChoice choice;
@@ -99,11 +112,16 @@ DataFolderChoice ChooseDataFolder()
         return choice;
     }
     const std::string fallback = home + "/.local/share";
-    if (const std::string why = WhyUnusable(fallback); !why.empty())
+    if (const std::string why = WhyUnnamed(fallback); !why.empty())
     {
         choice.failure = "the user data folder \"" + fallback + "\" is unusable: " + why;
         return choice;
     }
+    // Taken even where it cannot be made or written (a read-only home, a
+    // home that does not exist): the game reads what it holds, plays on and
+    // tells the player that nothing is saved.
+    if (!IsDirectory(fallback))
+        CreateFolderTree(fallback);
     choice.folder = fallback;
     return choice;
 }

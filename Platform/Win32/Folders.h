@@ -2,8 +2,8 @@
 
 // Special folders. Application data follows the XDG rules ($XDG_DATA_HOME when
 // an absolute path to a folder that can be written, else $HOME/.local/share,
-// created 0700 when missing); the documents folder is the home folder. The
-// buffer holds PATH_MAX characters.
+// created 0700 when missing, taken even when it cannot be written); the
+// documents folder is the home folder. The buffer holds PATH_MAX characters.
 #include "Platform/Win32/Types.h"
 
 #include <string>
@@ -26,6 +26,12 @@ struct DataFolderChoice
     std::string failure;    // the folder tried and why it is unusable; empty when one is usable
 };
 
-// The application-data folder by the XDG rules, made when missing.
+// The application-data folder by the XDG rules, made when missing. The
+// home's folder is taken even when it cannot be made or written: what can be
+// read of it is played with.
 DataFolderChoice ChooseDataFolder();
+// Why the folder cannot hold the user's data (not a folder, cannot be
+// created, cannot be written, with the system's word); empty when it can.
+// Made, with its parents, when missing.
+std::string WhyFolderUnwritable(const std::string& path);
 } // namespace win32

@@ -28,7 +28,8 @@ DWORD Win32ErrorFromErrno(int err)
     case EBADF: return ERROR_INVALID_HANDLE;
     case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
     case ENOSPC:
-    case EDQUOT: return ERROR_DISK_FULL;
+    case EDQUOT:
+    case EFBIG: return ERROR_DISK_FULL;
     case ENAMETOOLONG: return ERROR_INVALID_NAME;
     case EINVAL: return ERROR_INVALID_PARAMETER;
     case ETXTBSY: return ERROR_SHARING_VIOLATION;

@@ -161,8 +161,9 @@ TEST_F(ApplicationTest, AStoppedFirstCopyIsToldAndThisOneExitsWithOne)
 }
 
 // Memory running out at start-up, in a frame or on another thread stops the
-// program in order: a line on standard error (and, from the main thread, in
-// the log), exit code 1, never a signal.
+// program in order: a line on standard error, the box telling the player
+// (its text on standard error too), from the main thread a line in the log,
+// exit code 1, never a signal, and never a word of damage.
 TEST_F(ApplicationTest, OutOfMemoryAtStartOrInAFrameExitsWithOne)
 {
     const std::string program = InstallProgram(data);
@@ -174,11 +175,15 @@ TEST_F(ApplicationTest, OutOfMemoryAtStartOrInAFrameExitsWithOne)
         ASSERT_TRUE(status) << "the program did not start or ran on";
         ASSERT_TRUE(WIFEXITED(*status));
         EXPECT_EQ(WEXITSTATUS(*status), 1);
-        EXPECT_NE(data.Read("stderr.txt").find("Out of memory: the game stops\n"), std::string::npos)
-            << data.Read("stderr.txt");
+        const std::string errors = data.Read("stderr.txt");
+        EXPECT_NE(errors.find("Out of memory: the game stops\n"), std::string::npos) << errors;
+        EXPECT_NE(errors.find("Error: The computer refused the game the memory it needs"), std::string::npos)
+            << errors;
+        EXPECT_EQ(errors.find("amaged"), std::string::npos) << "no damage: " << errors;
         if (where == "thread")
             continue;
         const std::string log = user.Read("Framework Test Publisher/Framework Test/log.html");
+        EXPECT_NE(log.find("Out of memory: the computer refused the game memory"), std::string::npos) << log;
         EXPECT_NE(log.find("Out of memory: profiles saved, exiting"), std::string::npos) << log;
     }
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -520,6 +522,126 @@ TEST(GameProgram, ASecondCopyFindsTheFirstWhereNoLockFileCanBeHad)
         EXPECT_NE(said.find("already running"), std::string::npos) << said;
         EXPECT_EQ(logWhileBoth.compare(0, logBefore.size(), logBefore), 0) << "the first's log was cut";
         EXPECT_EQ(ReadText(logPath).find('\0'), std::string::npos) << "lines written after a cut";
+    }
+}
+
+// A limit on the size of the files the game writes (ulimit -f 0 before the
+// start, or the limit lowered while it plays, as prlimit does): the saves
+// fail as on a full disk and the game plays on to its ordinary close, never
+// ended by the limit's signal; the profiles file stays as it was, whole.
+// Its standard error is a file under the same limit: nothing of it is read.
+TEST(GameProgram, AFileSizeLimitIsAFullDisk)
+{
+    struct Case
+    {
+        const char* name;
+        bool limitedAtStart; // else lowered once the window is open
+    };
+    const Case cases[] = {{"limited at start", true}, {"lowered while it plays", false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        hvtest::TempFolder user;
+        const hvtest::ScopedEnv userEnv("XDG_DATA_HOME", user.Folder().string());
+        gametest::DataRoot data;
+        gametest::WriteGameContent(data);
+        gametest::WriteRequiredData(data);
+        user.Write(kProfilesFile, kWindowedProfile);
+        hvtest::TempFolder scratch;
+        const std::string command = std::string(c.limitedAtStart ? "ulimit -f 0; " : "") + "exec '" + GAME_PROGRAM +
+                                    "' --data_path '" + data.Folder().Folder().string() + "' 2> '" +
+                                    scratch.File("stderr.txt") + "'";
+        const pid_t child = hvtest::Spawn("/bin/sh", {"-c", command});
+        ASSERT_GT(child, 0);
+        if (!hvtest::Eventually([&] { return hvtest::ListensForSecondCopies(child) || hvtest::HasEnded(child); }) ||
+            !hvtest::ListensForSecondCopies(child))
+        {
+            int status = 0;
+            EndsByItself(child, status);
+            FAIL() << "the program never opened its window; status " << status;
+        }
+        const std::string before = user.Read(kProfilesFile);
+        if (!c.limitedAtStart)
+        {
+            const rlimit none = {0, 0};
+            ASSERT_EQ(prlimit(child, RLIMIT_FSIZE, &none, nullptr), 0) << std::strerror(errno);
+        }
+        kill(child, SIGTERM);
+        int status = 0;
+        ASSERT_TRUE(EndsByItself(child, status));
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(user.Read(kProfilesFile), before) << "the old file stays whole";
+        EXPECT_FALSE(user.Has(std::string(kProfilesFile) + ".tmp")) << "nothing of the refused save is left";
+    }
+}
+
+// A user folder the game cannot write: a home on a read-only file system
+// holding the player's profile (a read-only bind of its own, made in a mount
+// namespace of the child's), or a file where the folder should be. The game
+// starts, plays with what it can read and says it saves nothing, naming the
+// folder and why; its close leaves the profile as it was.
+TEST(GameProgram, AUserFolderItCannotWriteIsToldAndPlayedOn)
+{
+    struct Case
+    {
+        const char* name;
+        bool readOnlyHome; // else a file where the user folder should be
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a read-only home", true, "cannot be written (Read-only file system)"},
+        {"a file in the folder's place", false, "cannot be created (Not a directory)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        hvtest::TempFolder home;
+        const hvtest::ScopedEnv noXdg("XDG_DATA_HOME", std::nullopt);
+        const hvtest::ScopedEnv homeEnv("HOME", home.Folder().string());
+        gametest::DataRoot data;
+        gametest::WriteGameContent(data);
+        gametest::WriteRequiredData(data);
+        const std::string profiles = std::string(".local/share/") + kProfilesFile;
+        if (c.readOnlyHome)
+            home.Write(profiles, kWindowedProfile);
+        else
+            home.Write(".local/share/Brenik", "a file");
+        hvtest::TempFolder scratch;
+        const std::string run = "exec '" + std::string(GAME_PROGRAM) + "' --data_path '" +
+                                data.Folder().Folder().string() + "' 2> '" + scratch.File("stderr.txt") + "'";
+        const std::string command =
+            c.readOnlyHome ? "mount --bind -o ro '" + home.Folder().string() + "' '" + home.Folder().string() + "' && " + run
+                           : run;
+        const pid_t child = c.readOnlyHome ? hvtest::Spawn("/usr/bin/unshare", {"-m", "/bin/sh", "-c", command})
+                                           : hvtest::Spawn("/bin/sh", {"-c", command});
+        ASSERT_GT(child, 0);
+        // Its socket may stand before its window where no lock file can be
+        // had: the start's own line says it is under way.
+        const auto started = [&] {
+            return scratch.Read("stderr.txt").find("The start loads its pictures.") != std::string::npos;
+        };
+        if (!hvtest::Eventually([&] { return started() || hvtest::HasEnded(child); }) || !started())
+        {
+            int status = 0;
+            EndsByItself(child, status);
+            FAIL() << "the program never started; status " << status << "\n" << scratch.Read("stderr.txt");
+        }
+        kill(child, SIGTERM);
+        int status = 0;
+        ASSERT_TRUE(EndsByItself(child, status));
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        const std::string errors = scratch.Read("stderr.txt");
+        const std::string folder = home.Folder().string() + "/.local/share/Brenik/BramblecoatWars/";
+        EXPECT_NE(errors.find("The user data folder \"" + folder + "\" " + c.why + ": the game plays on and saves nothing"),
+                  std::string::npos)
+            << errors;
+        EXPECT_EQ(errors.find("Start-up failed"), std::string::npos) << errors;
+        if (c.readOnlyHome)
+        {
+            EXPECT_EQ(home.Read(profiles), kWindowedProfile);
+        }
     }
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "Platform/Win32/CommandLine.h"
 #include "Platform/Win32/MessageBox.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -19,6 +20,11 @@ namespace
 {
 constexpr int kOutOfMemoryExitCode = 1;
 constexpr int kRefusedThreadExitCode = 1;
+// Memory the system refused, wherever it was asked for (a picture, a texture,
+// the game's own objects): nothing is damaged, the computer is short of it.
+constexpr const wchar_t* kRefusedMemoryText =
+    L"The computer refused the game the memory it needs: too many programs are running, or the game's memory "
+    L"is limited.\n\nClose some programs, or start the game again on a computer with more free memory.";
 // Where no part of the game caught it: the thread the game could not do without.
 constexpr const wchar_t* kRefusedThreadText =
     L"The computer refused the game a thread it needs: too many programs are running.\n\nClose some, or start "
@@ -31,6 +37,20 @@ bool IsRefusedThread(const std::system_error& error)
     return error.code() == std::errc::resource_unavailable_try_again;
 }
 
+// The player is told of memory refused in a box (its text on standard error
+// too). The unwinding gave back what the failed step held, so the box most
+// often can be had; when not, the line on standard error is all there is.
+void ShowRefusedMemory()
+{
+    try
+    {
+        MessageBoxW(nullptr, kRefusedMemoryText, L"Error", MB_OK | MB_ICONERROR);
+    }
+    catch (const std::exception&)
+    {
+    }
+}
+
 // Memory ran out at start-up or in a frame, leaving objects half changed: so
 // nothing is torn down. The profiles are saved as at a close (they change
 // only whole), the player is told, and the process ends at once.
@@ -39,14 +59,16 @@ bool IsRefusedThread(const std::system_error& error)
     std::fputs("Out of memory: the game stops\n", stderr);
     try
     {
+        HV_LOG(L"Out of memory: the computer refused the game memory\n");
         if (file::Profiles* profiles = file::Profiles::Existing())
             profiles->SaveOnClose();
         HV_LOG(L"Out of memory: profiles saved, exiting\n");
     }
     catch (const std::bad_alloc&)
     {
-        // Not even that much memory: the line on standard error is all there is.
+        // Not even that much memory: the box may still be had.
     }
+    ShowRefusedMemory();
     std::_Exit(kOutOfMemoryExitCode);
 }
 // A thread refused where no part of the game could do without it: nothing
@@ -82,7 +104,9 @@ bool IsRefusedThread(const std::system_error& error)
         }
         catch (const std::bad_alloc&)
         {
+            // The log is the main thread's: the line and the box tell it.
             std::fputs("Out of memory: the game stops\n", stderr);
+            ShowRefusedMemory();
             std::_Exit(kOutOfMemoryExitCode);
         }
         catch (const std::system_error& error)
@@ -101,6 +125,9 @@ bool IsRefusedThread(const std::system_error& error)
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     std::set_terminate(&EndOnUncaught);
+    // A write past the file-size limit (ulimit -f) then fails with EFBIG, as a
+    // full disk fails it, instead of killing the game with its progress.
+    std::signal(SIGXFSZ, SIG_IGN);
     CoInitialize(nullptr);
 
     std::vector<std::wstring> arguments;

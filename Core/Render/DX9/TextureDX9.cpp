@@ -3,8 +3,21 @@
 #include "Core/Render/DX9/RenderDX9.h"
 #include "Core/Render/ImageData.h"
 
+#include <new>
+
 namespace render
 {
+namespace
+{
+// The device or the driver had no memory for the texture: no verdict on the
+// picture, told as any refused allocation.
+void ThrowWhenMemoryRefused(HRESULT result)
+{
+    if (result == E_OUTOFMEMORY || result == D3DERR_OUTOFVIDEOMEMORY)
+        throw std::bad_alloc();
+}
+} // namespace
+
 TextureDX9::TextureDX9(RenderDX9* render) : Texture(render), mRenderDX9(render) {}
 
 TextureDX9::~TextureDX9()
@@ -40,19 +53,27 @@ HVResultEnum TextureDX9::CreateFromImage(ImageData* image)
     ReleaseDevice();
     // One level: only level 0 is ever written, and sampling unwritten
     // levels under the mip filter would read undefined texels.
-    if (FAILED(mRenderDX9->mDevice->CreateTexture(UINT(mWidth), UINT(mHeight), 1, 0, format, D3DPOOL_MANAGED,
-                                                  &mTexture, nullptr)))
+    const HRESULT created = mRenderDX9->mDevice->CreateTexture(UINT(mWidth), UINT(mHeight), 1, 0, format,
+                                                               D3DPOOL_MANAGED, &mTexture, nullptr);
+    if (FAILED(created))
     {
         mTexture = nullptr;
+        ThrowWhenMemoryRefused(created);
         return HV_FAIL;
     }
     D3DLOCKED_RECT locked{};
-    if (FAILED(mTexture->LockRect(0, &locked, nullptr, 0)))
+    if (const HRESULT locking = mTexture->LockRect(0, &locked, nullptr, 0); FAILED(locking))
+    {
+        ThrowWhenMemoryRefused(locking);
         return HV_FAIL;
+    }
     mHitMask.Resize(uint32_t(mWidth) * uint32_t(mHeight));
     const HVResultEnum result = image->Decode(uint32_t(locked.Pitch), locked.pBits, &mHitMask);
-    if (FAILED(mTexture->UnlockRect(0)))
+    if (const HRESULT unlocking = mTexture->UnlockRect(0); FAILED(unlocking))
+    {
+        ThrowWhenMemoryRefused(unlocking);
         return HV_FAIL;
+    }
     return result;
 }
 

@@ -69,8 +69,10 @@ TEST_F(PreInitTest, RealExecutableFolder)
 }
 
 // The XDG rules: a setting that is not an absolute path to a folder the game
-// can write is passed over for $HOME/.local/share, with a word why; with no
-// usable folder at all the start-up failure names the folder tried.
+// can write is passed over for $HOME/.local/share, with a word why. That one
+// is taken even where it cannot be made or written (the game reads what it
+// can and saves nothing); a home that names no absolute folder fails the
+// start, naming the folder tried.
 TEST_F(PreInitTest, ApplicationDataFolderTable)
 {
     const std::string home = mTemp / "home";
@@ -104,10 +106,12 @@ TEST_F(PreInitTest, ApplicationDataFolderTable)
          "XDG_DATA_HOME \"" + blocker + "/data\" passed over: cannot be created"},
         {"XDG_DATA_HOME unwritable", unwritable, home, HV_OK, home + "/.local/share/", "",
          "XDG_DATA_HOME \"/proc\" passed over: cannot be written"},
-        {"no usable folder at all", blocker + "/data", blocker, HV_FAIL, "", "",
-         "the user data folder \"" + blocker + "/.local/share\" is unusable: cannot be created"},
-        {"an unwritable home", unwritable, unwritable, HV_FAIL, "", "",
-         "the user data folder \"/proc/.local/share\" is unusable: cannot be created"},
+        {"no folder can be made anywhere", blocker + "/data", blocker, HV_OK, blocker + "/.local/share/", "",
+         "XDG_DATA_HOME \"" + blocker + "/data\" passed over: cannot be created"},
+        {"an unwritable home", unwritable, unwritable, HV_OK, "/proc/.local/share/", "",
+         "XDG_DATA_HOME \"/proc\" passed over: cannot be written"},
+        {"a relative home", std::nullopt, "relative/home", HV_FAIL, "", "",
+         "the user data folder \"relative/home/.local/share\" is unusable: not an absolute path"},
         {"paths over 260 characters", longPath, home, HV_OK, longPath + "/", longPath, ""},
     };
     for (const Case& c : cases)

@@ -15,6 +15,7 @@
 #include "Core/Render/ImageLoader.h"
 #include "Core/Render/PictureDecodePool.h"
 #include "Core/Resource/ResourceTexture.h"
+#include "support/AddressSpaceLimit.h"
 #include "support/TempFolder.h"
 #include "support/ThreadsRefused.h"
 
@@ -25,10 +26,15 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -476,5 +482,105 @@ TEST(PictureDecodePool, TexturesLoadedFromQueuedPicturesMatchTheirSerialLoad)
     EXPECT_EQ(decodesUnticked, 0) << "the load waited without its tick";
     EXPECT_EQ(results[1][0].first, HV_OK);
     EXPECT_EQ(results[1][3].first, HV_FAIL) << "the cut layer";
+}
+
+// A decoder refused memory passes no verdict on the picture: the taker gets
+// the refusal (std::bad_alloc) wherever the picture decoded, never a refused
+// picture, and the pool goes on decoding what follows.
+TEST(PictureDecodePool, ADecoderRefusedMemoryThrowsOnTheTakerWhereverItDecoded)
+{
+    struct Case
+    {
+        const char* what;
+        unsigned threads;
+    };
+    const Case cases[] = {{"on a worker", 1}, {"on the taker", 0}};
+    const Bytes png = fixtures::MakePng(3, 2, Gradient(3, 2, 7));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<std::thread::id> threads;
+        std::mutex threadsLock;
+        render::PictureDecodePool pool(c.threads, [&](Bytes& bytes, const std::wstring& extension,
+                                                      const base::ImageInfo& info) {
+            {
+                std::lock_guard<std::mutex> held(threadsLock);
+                threads.push_back(std::this_thread::get_id());
+            }
+            if (bytes.empty())
+                throw std::bad_alloc();
+            return render::PictureDecodePool::DecodeBytes(bytes, extension, info);
+        });
+        EXPECT_THROW(pool.Decode(L"refused", {}, L".png", {}, [] {}), std::bad_alloc);
+        EXPECT_TRUE(pool.Decode(L"next", png, L".png", {}, [] {})) << "the pool decodes on";
+        std::lock_guard<std::mutex> held(threadsLock);
+        ASSERT_EQ(threads.size(), 2u);
+        EXPECT_EQ(threads[0] == std::this_thread::get_id(), c.threads == 0);
+    }
+}
+
+// How a decode under a limit on the address space ended, as its exit code.
+enum LimitedDecodeEnding
+{
+    kRefusedMemory = 10,
+    kRefusedPicture = 11,
+    kDecoded = 12,
+};
+
+// Decodes the file with room for its bytes and the decoder's small blocks,
+// none for the picture's pixels, and ends the process saying how it went.
+[[noreturn]] void DecodeUnderALimit(const Bytes& file, const std::wstring& extension)
+{
+    constexpr size_t kSmallBlocks = size_t(1) << 20;
+    // The allocator's own first bound for blocks mapped on their own.
+    constexpr size_t kLargeBlock = size_t(128) << 10;
+    Bytes bytes = file;
+    // Large blocks are mapped anew, and the heap keeps no room the test's
+    // start left free.
+    mallopt(M_MMAP_THRESHOLD, int(kLargeBlock));
+    malloc_trim(0);
+    if (!hvtest::LimitAddressSpaceTo(kSmallBlocks))
+        _exit(1);
+    int ending = kDecoded;
+    try
+    {
+        if (!render::PictureDecodePool::DecodeBytes(bytes, extension, {}))
+            ending = kRefusedPicture;
+    }
+    catch (const std::bad_alloc&)
+    {
+        ending = kRefusedMemory;
+    }
+    _exit(ending);
+}
+
+// The real decoders under a real limit on the address space (ulimit -v): a
+// picture they could not be given memory for is a refusal of memory, never a
+// refused (damaged) picture. Each in a fresh process, which the limit is left
+// to and whose allocator holds no room other tests left behind.
+TEST(PictureDecodePoolDeathTest, ThePictureLibraryRefusedMemoryIsNoRefusedPicture)
+{
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizer's allocator ends the process on a refused block";
+#endif
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr int kSide = 2048;
+    // One colour: small files of a picture of many pixels.
+    const std::vector<uint32_t> flat(size_t(kSide) * kSide, 0xFF406080u);
+    const std::pair<const char*, std::pair<Bytes, std::wstring>> cases[] = {
+        {"jpeg", {fixtures::MakeJpeg(kSide, kSide, flat), L".jpg"}},
+        {"png", {fixtures::MakePng(kSide, kSide, flat), L".png"}},
+    };
+    for (const auto& [what, picture] : cases)
+        EXPECT_EXIT(DecodeUnderALimit(picture.first, picture.second), ::testing::ExitedWithCode(kRefusedMemory), "")
+            << what;
+    // Without the limit each decodes.
+    for (const auto& [what, picture] : cases)
+    {
+        Bytes bytes = picture.first;
+        EXPECT_TRUE(render::PictureDecodePool::DecodeBytes(bytes, picture.second, {})) << what;
+    }
 }
 } // namespace

@@ -18,6 +18,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 namespace rendertest
@@ -447,6 +448,34 @@ TEST_F(TextureTest, FailedDeviceTextureLeavesNothingBehind)
         EXPECT_EQ(TextureResourceCount(), 0u) << call;
     }
     EXPECT_TRUE(Load(L"p")) << "the next request loads";
+}
+
+// A device or driver with no memory for a picture's texture passes no verdict
+// on the picture: the load throws the refusal as an allocation does, keeps
+// nothing of it and remembers nothing against it, and the next request loads.
+TEST_F(TextureTest, ATextureRefusedMemoryIsNoVerdictOnItsPicture)
+{
+    ASSERT_EQ(Start(), HV_OK);
+    const size_t before = render->GetTextures().size();
+    folder.Write("p.png", Str(fixtures::MakePng(1, 1, {0xFFFFFFFF})));
+    const std::pair<const char*, HRESULT> refusals[] = {
+        {"CreateTexture", D3DERR_OUTOFVIDEOMEMORY},
+        {"CreateTexture", E_OUTOFMEMORY},
+        {"LockRect", E_OUTOFMEMORY},
+        {"UnlockRect", E_OUTOFMEMORY},
+    };
+    for (const auto& [call, refusal] : refusals)
+    {
+        SCOPED_TRACE(call);
+        d3d9test::FailNextCalls(call, 1, refusal);
+        render::Image* image = nullptr;
+        EXPECT_THROW(render->LoadTexture(L"p", nullptr, &image, nullptr), std::bad_alloc);
+        EXPECT_EQ(image, nullptr);
+        EXPECT_EQ(render->GetTextures().size(), before);
+        EXPECT_EQ(TextureResourceCount(), 0u);
+        EXPECT_EQ(render->GetUndrawablePictures().Find(L"p.png"), nullptr);
+        EXPECT_TRUE(Load(L"p")) << "the next request loads";
+    }
 }
 } // namespace
 } // namespace rendertest

@@ -334,5 +334,19 @@ TEST_F(ProgressDamageTest, AFailedSaveIsNoticedOnceAndTriedAgain)
     ASSERT_NE(profile->FirstChildElement("gems"), nullptr);
     EXPECT_EQ(profile->FirstChildElement("gems")->IntAttribute("amount"), 6);
 }
+
+// A user folder that cannot be written (a file where it should be, as a
+// read-only home is to the game) fails every save: the player is told at
+// once, before any save fails, and once.
+TEST_F(ProgressDamageTest, AnUnwritableUserFolderIsNoticedAtOnceAndOnce)
+{
+    profiles->Folder().Write("blocker", "a file");
+    file::UserDataFileContainer::Instance()->SetRootPath(profiles->Folder().Wide() + L"blocker/user/");
+    EXPECT_TRUE(Progress().TakeSaveFailureNotice());
+    EXPECT_FALSE(Progress().TakeSaveFailureNotice());
+    Progress().SetGems(5);
+    EXPECT_FALSE(Progress().TakeSaveFailureNotice()) << "said once";
+    EXPECT_FALSE(profiles->Folder().Has("blocker/user/profiles.xml"));
+}
 } // namespace
 } // namespace progresstest
