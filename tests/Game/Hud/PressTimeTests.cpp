@@ -18,8 +18,10 @@ namespace gametest
 {
 namespace
 {
-// Frames enough for any window's show effect to have played.
-constexpr int kFramesToSettle = 60;
+// Frames enough for any window's show effect to have played: long ones,
+// as a slow machine's.
+constexpr int kFramesToSettle = 6;
+constexpr float kLongFrameSeconds = 0.16f;
 
 class PressTimeTest : public WindowStackTest
 {
@@ -80,7 +82,7 @@ TEST_F(PressTimeTest, APressMadeBeforeAWindowJoinedActsOnNothingThere)
             Frame();
             ASSERT_NE(TopDialogAs<OptionsDialog>(), nullptr);
             for (int i = 0; i < kFramesToSettle; ++i)
-                Frame();
+                Frame(kLongFrameSeconds);
         };
         if (c.madeAfter < c.joinsAfter)
         {

@@ -35,6 +35,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <typeinfo>
 #include <vector>
 
@@ -45,8 +46,11 @@ namespace
 constexpr uint32_t kDoubleClickMs = 500;
 // The fixture's frames: each moves the held clock by as much.
 constexpr double kFrameSeconds = 0.016;
-// Past any window's opening or closing effect.
+// Past any window's opening or closing effect: long frames, the held clock
+// running with them, as a slow machine plays them. The taps and the gaps
+// between them keep the fixture's short frames.
 constexpr double kSettle = 0.5;
+constexpr double kSettleFrameSeconds = 0.1;
 // Past any double tap: the next press is a fresh one.
 constexpr double kApart = 1.0;
 // The screen is searched for buttons this many logical units apart.
@@ -79,6 +83,16 @@ constexpr Shape kShapes[] = {
     {"1600x900", 1600, 900},
 };
 
+class ShippedUncoverTest;
+
+// A window over another: what opens the one under it, then the one over it.
+struct Stack
+{
+    const char* name;
+    std::function<void(ShippedUncoverTest&)> under;
+    std::function<void(ShippedUncoverTest&)> over;
+};
+
 struct Place
 {
     float x = 0.0f;
@@ -107,13 +121,14 @@ std::vector<Place> Middles(const std::map<const void*, std::vector<Place>>& foun
     return middles;
 }
 
-class ShippedUncoverTest : public GameAppTest, public testing::WithParamInterface<Shape>
+class ShippedUncoverTest : public GameAppTest, public testing::WithParamInterface<std::tuple<Shape, Stack>>
 {
 protected:
     void SetUp() override
     {
         GameAppTest::SetUp();
-        GameRun::SupplyMonitor(GetParam().width, GetParam().height, GetParam().height);
+        const Shape& shape = std::get<Shape>(GetParam());
+        GameRun::SupplyMonitor(shape.width, shape.height, shape.height);
         run->requiredData = false;
         run->makeHud = [] { return new HUD; };
         ASSERT_EQ(run->Start({L"--data_path", std::filesystem::path(HV_CONTENT_ROOT).wstring()}), HV_OK);
@@ -151,6 +166,15 @@ public:
         }
     }
 
+    void Settle()
+    {
+        for (int frames = int(std::lround(kSettle / kSettleFrameSeconds)); frames > 0; --frames)
+        {
+            clock->Pass(kSettleFrameSeconds);
+            ASSERT_EQ(run->Frame(float(kSettleFrameSeconds)), HV_OK);
+        }
+    }
+
     // A move to the point and its press, then a frame.
     void Press(Place p)
     {
@@ -184,7 +208,7 @@ public:
         if (run->game->IsWindowed())
         {
             ASSERT_EQ(run->game->SwitchScreenMode(), HV_OK);
-            Wait(kSettle);
+            Settle();
         }
         while (widget::Frame* dialog = Frames().GetTopDialog())
             ASSERT_EQ(Frames().CloseFrame(dialog, true, false), HV_OK);
@@ -285,101 +309,103 @@ public:
     std::unique_ptr<HeldCounter> clock;
 };
 
-// A window over another: what opens the one under it, then the one over it.
-struct Stack
+void PauseMenu(ShippedUncoverTest& t)
 {
-    const char* name;
-    std::function<void(ShippedUncoverTest&)> under;
-    std::function<void(ShippedUncoverTest&)> over;
+    t.Map().OpenIngameMenu();
+}
+
+void Armoury(ShippedUncoverTest& t)
+{
+    t.Hud().ShowShop(false);
+}
+
+// Each stack with each shape is a case of its own: a short run.
+const Stack kStacks[] = {
+    {"OptionsOverPauseMenu", PauseMenu, [](ShippedUncoverTest& t) { t.Hud().ShowOptionsDialog(); }},
+    {"LeaveQuestionOverPauseMenu", PauseMenu,
+     [](ShippedUncoverTest& t) { t.Hud().ShowMessageBox(L"progress_confirm_text", L"levels"); }},
+    {"RestartQuestionOverPauseMenu", PauseMenu,
+     [](ShippedUncoverTest& t) { t.Hud().ShowMessageBox(L"progress_confirm_text", L"restart"); }},
+    {"SizeNoticeOverPauseMenu", PauseMenu,
+     [](ShippedUncoverTest& t) {
+         auto* box = new TMessageBox(TMessageBox::kWindowTooLarge, L"");
+         box->Load();
+         t.Frames().PushDialog(box, true);
+     }},
+    {"RefundQuestionOverArmoury", Armoury,
+     [](ShippedUncoverTest& t) {
+         auto* shop = dynamic_cast<HUDShopWindow*>(t.Hud().GetTopWindow());
+         ASSERT_NE(shop, nullptr);
+         const NQButtonFrame* reset = shop->FindButton(L"reset_premium_points");
+         ASSERT_NE(reset, nullptr);
+         t.Tap(Place{reset->mRect[0] + reset->mRect[2] / 2.0f, reset->mRect[1] + reset->mRect[3] / 2.0f});
+     }},
+    {"UnlockMessageOverPauseMenu", PauseMenu,
+     [](ShippedUncoverTest& t) { t.Hud().ShowUnlockMessage({NQUnlockTable::kHardcoreFirstUnlocks[0]}); }},
+    {"UnlockMessageOverLevelSelect", [](ShippedUncoverTest& t) { t.Hud().ShowLevelSelect(); },
+     [](ShippedUncoverTest& t) { t.Hud().ShowUnlockMessage({NQUnlockTable::kHardcoreFirstUnlocks[0]}); }},
+    {"ProfileResetQuestionOverProfiles", [](ShippedUncoverTest& t) { t.Hud().ShowProfiles(); },
+     [](ShippedUncoverTest& t) { t.Hud().ConfirmProfileReset(); }},
 };
 
 TEST_P(ShippedUncoverTest, WhatAClosingWindowUncoversTakesNoPressMadeBeforeItWent)
 {
-    const auto pauseMenu = [](ShippedUncoverTest& t) { t.Map().OpenIngameMenu(); };
-    const auto armoury = [](ShippedUncoverTest& t) { t.Hud().ShowShop(false); };
-    const Stack stacks[] = {
-        {"the options over the pause menu", pauseMenu, [](ShippedUncoverTest& t) { t.Hud().ShowOptionsDialog(); }},
-        {"the leave question over the pause menu", pauseMenu,
-         [](ShippedUncoverTest& t) { t.Hud().ShowMessageBox(L"progress_confirm_text", L"levels"); }},
-        {"the restart question over the pause menu", pauseMenu,
-         [](ShippedUncoverTest& t) { t.Hud().ShowMessageBox(L"progress_confirm_text", L"restart"); }},
-        {"the size notice over the pause menu", pauseMenu,
-         [](ShippedUncoverTest& t) {
-             auto* box = new TMessageBox(TMessageBox::kWindowTooLarge, L"");
-             box->Load();
-             t.Frames().PushDialog(box, true);
-         }},
-        {"the refund question over the Armoury", armoury,
-         [](ShippedUncoverTest& t) {
-             auto* shop = dynamic_cast<HUDShopWindow*>(t.Hud().GetTopWindow());
-             ASSERT_NE(shop, nullptr);
-             const NQButtonFrame* reset = shop->FindButton(L"reset_premium_points");
-             ASSERT_NE(reset, nullptr);
-             t.Tap(Place{reset->mRect[0] + reset->mRect[2] / 2.0f, reset->mRect[1] + reset->mRect[3] / 2.0f});
-         }},
-        {"an unlock message over the pause menu", pauseMenu,
-         [](ShippedUncoverTest& t) { t.Hud().ShowUnlockMessage({NQUnlockTable::kHardcoreFirstUnlocks[0]}); }},
-        {"an unlock message over the level select", [](ShippedUncoverTest& t) { t.Hud().ShowLevelSelect(); },
-         [](ShippedUncoverTest& t) { t.Hud().ShowUnlockMessage({NQUnlockTable::kHardcoreFirstUnlocks[0]}); }},
-        {"the profile reset question over the profiles", [](ShippedUncoverTest& t) { t.Hud().ShowProfiles(); },
-         [](ShippedUncoverTest& t) { t.Hud().ConfirmProfileReset(); }},
-    };
     const auto shown = run->game->GetLogicalScreenRect();
     SCOPED_TRACE(testing::Message() << "logical screen " << shown.width << " x " << shown.height);
-    for (const Stack& stack : stacks)
+    const Stack& stack = std::get<Stack>(GetParam());
+    const auto open = [&] {
+        Reset();
+        stack.under(*this);
+        Settle();
+        const std::string under = Snapshot();
+        stack.over(*this);
+        Settle();
+        clock->Pass(kApart);
+        EXPECT_NE(Snapshot(), under) << "the window opened";
+    };
+    open();
+    const std::vector<Place> buttons = TopButtons();
+    EXPECT_FALSE(buttons.empty()) << "the window's buttons";
+    for (const Place& button : buttons)
     {
-        SCOPED_TRACE(stack.name);
-        const auto open = [&] {
-            Reset();
-            stack.under(*this);
-            Wait(kSettle);
-            const std::string under = Snapshot();
-            stack.over(*this);
-            Wait(kSettle);
-            clock->Pass(kApart);
-            EXPECT_NE(Snapshot(), under) << "the window opened";
-        };
+        SCOPED_TRACE(testing::Message() << "button at " << button.x << ", " << button.y);
+        // One tap: what the button does.
         open();
-        const std::vector<Place> buttons = TopButtons();
-        EXPECT_FALSE(buttons.empty()) << "the window's buttons";
-        for (const Place& button : buttons)
-        {
-            SCOPED_TRACE(testing::Message() << "button at " << button.x << ", " << button.y);
-            // One tap: what the button does.
-            open();
-            const std::string before = Snapshot();
-            const void* window = Top();
-            Tap(button);
-            Wait(kSettle);
-            if (StillThere(window))
-                continue; // the button acts on its own window: what lies under it stays covered
-            const std::string once = Snapshot();
-            EXPECT_NE(once, before) << "a single tap on a settled button acts";
+        const std::string before = Snapshot();
+        const void* window = Top();
+        Tap(button);
+        Settle();
+        if (StillThere(window))
+            continue; // the button acts on its own window: what lies under it stays covered
+        const std::string once = Snapshot();
+        EXPECT_NE(once, before) << "a single tap on a settled button acts";
 
-            for (const SecondTap& second : kSecondTaps)
-            {
-                SCOPED_TRACE(testing::Message() << "second tap " << second.gap << " s, " << second.drift << " units");
-                open();
-                Tap(button);
-                Wait(second.gap - 2 * kFrameSeconds);
-                Tap(Place{button.x + second.drift, button.y - second.drift});
-                Wait(kSettle);
-                EXPECT_EQ(Snapshot(), once);
-            }
-            // A tap made while the window goes, before a frame took it
-            // away, past the double-click time: no second tap.
+        for (const SecondTap& second : kSecondTaps)
+        {
+            SCOPED_TRACE(testing::Message() << "second tap " << second.gap << " s, " << second.drift << " units");
             open();
-            Press(button);
-            Release(button);
-            clock->Pass(kApart);
             Tap(button);
-            Wait(kSettle);
-            EXPECT_EQ(Snapshot(), once) << "a tap while it closes";
+            Wait(second.gap - 2 * kFrameSeconds);
+            Tap(Place{button.x + second.drift, button.y - second.drift});
+            Settle();
+            EXPECT_EQ(Snapshot(), once);
         }
+        // A tap made while the window goes, before a frame took it
+        // away, past the double-click time: no second tap.
+        open();
+        Press(button);
+        Release(button);
+        clock->Pass(kApart);
+        Tap(button);
+        Settle();
+        EXPECT_EQ(Snapshot(), once) << "a tap while it closes";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, ShippedUncoverTest, testing::ValuesIn(kShapes),
-                         [](const testing::TestParamInfo<Shape>& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ShippedUncoverTest, testing::Combine(testing::ValuesIn(kShapes), testing::ValuesIn(kStacks)),
+                         [](const testing::TestParamInfo<std::tuple<Shape, Stack>>& info) {
+                             return std::string(std::get<Shape>(info.param).name) + "_" + std::get<Stack>(info.param).name;
+                         });
 } // namespace
 } // namespace gametest

@@ -27,8 +27,10 @@ namespace
 {
 // The fixture's frames: each moves the held clock by as much.
 constexpr double kFrameSeconds = 0.016;
-// Past the options' pop: shown, or gone.
+// Past the options' pop: shown, or gone; in long frames, as a slow
+// machine's. The taps and the gaps between them keep the short frames.
 constexpr double kPastThePop = 0.5;
+constexpr double kPopFrameSeconds = 0.1;
 // The pause menu's "levels", under the options while they hide.
 constexpr float kLevelsX = 512.0f, kLevelsY = 440.0f;
 
@@ -51,6 +53,16 @@ protected:
         }
     }
 
+    // Past the options' pop, the held clock running with the frames.
+    void Settle()
+    {
+        for (int frames = int(std::lround(kPastThePop / kPopFrameSeconds)); frames > 0; --frames)
+        {
+            clock->Pass(kPopFrameSeconds);
+            Frame(float(kPopFrameSeconds));
+        }
+    }
+
     // The pause menu with the options shown over it, for a fresh tap.
     void OpenOptions()
     {
@@ -58,7 +70,7 @@ protected:
         clock->Pass(kApart);
         Tap(kOptionsX, kOptionsY);
         ASSERT_NE(TopDialogAs<OptionsDialog>(), nullptr);
-        Wait(kPastThePop);
+        Settle();
         clock->Pass(kApart);
     }
 
@@ -104,7 +116,7 @@ TEST_F(UncoveredWindowTest, WhatTheOptionsUncoverTakesNoPressMadeBeforeTheyWent)
         ASSERT_FALSE(OptionsOpen()) << "the options go";
         Wait(c.after);
         Tap(c.x, c.y);
-        Wait(kPastThePop);
+        Settle();
         EXPECT_FALSE(OptionsOpen()) << "the options opened again";
         EXPECT_EQ(TopDialogAs<TMessageBox>(), nullptr) << "the leave question opened";
         EXPECT_NE(dynamic_cast<HUDIngameMenu*>(TopWindow()), nullptr) << "the pause menu stays";

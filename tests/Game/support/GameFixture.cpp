@@ -204,7 +204,12 @@ HVResultEnum GameRun::Start(const std::vector<std::wstring>& arguments)
 
 HVResultEnum GameRun::Frame()
 {
-    return game->Frame(kFrameTime);
+    return Frame(kFrameTime);
+}
+
+HVResultEnum GameRun::Frame(float dt)
+{
+    return game->Frame(dt);
 }
 
 HVResultEnum GameRun::Pump(int updates)

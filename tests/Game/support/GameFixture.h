@@ -82,6 +82,9 @@ public:
     std::vector<std::wstring> DataRootArguments() const;
     // One frame of the framework.
     HVResultEnum Frame();
+    // One frame as long as that: what plays by the frames' time (a window's
+    // show or hide effect) is past in a few long ones, as on a slow machine.
+    HVResultEnum Frame(float dt);
     // Window updates (each pumps one message and runs a frame or a switch).
     HVResultEnum Pump(int updates);
     // The back buffer as packed ARGB, top row first; empty when unreadable.

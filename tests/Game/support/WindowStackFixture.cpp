@@ -151,4 +151,9 @@ void WindowStackTest::Frame()
 {
     ASSERT_EQ(run->Frame(), HV_OK);
 }
+
+void WindowStackTest::Frame(float dt)
+{
+    ASSERT_EQ(run->Frame(dt), HV_OK);
+}
 } // namespace gametest

@@ -71,6 +71,8 @@ protected:
     // A key's press and release, each followed by a frame.
     void Key(int key);
     void Frame();
+    // A frame as long as that: a slow machine's. The held clock stays.
+    void Frame(float dt);
 
     std::unique_ptr<PressSettleTime> settle;
     std::unique_ptr<HeldCounter> clock;
