@@ -6,6 +6,7 @@
 #include "Core/Base/LogMessage.h"
 #include "Core/Base/TextEncoding.h"
 #include "Platform/D3DX9/RunningCompilers.h"
+#include "Platform/Win32/SignalChain.h"
 
 #include <atomic>
 #include <cerrno>
@@ -40,18 +41,6 @@ itimerval sTimedGrace = {};
 constexpr size_t kTimedLineSize = 128;
 char sTimedLines[std::size(EndWatchdog::kSignals)][kTimedLineSize] = {};
 
-void ChainTo(const struct sigaction& previous, int signal, siginfo_t* info, void* context)
-{
-    if (previous.sa_flags & SA_SIGINFO)
-    {
-        if (previous.sa_sigaction)
-            previous.sa_sigaction(signal, info, context);
-        return;
-    }
-    if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN && previous.sa_handler)
-        previous.sa_handler(signal);
-}
-
 void OnSignal(int signal, siginfo_t* info, void* context)
 {
     const int savedErrno = errno;
@@ -70,7 +59,7 @@ void OnSignal(int signal, siginfo_t* info, void* context)
     for (size_t i = 0; i < std::size(EndWatchdog::kSignals); ++i)
     {
         if (sPrevious && EndWatchdog::kSignals[i] == signal)
-            ChainTo(sPrevious[i], signal, info, context);
+            win32::PassOnSignal(sPrevious[i], signal, info, context);
     }
     errno = savedErrno;
 }

@@ -31,6 +31,8 @@ namespace
 // What the graphics driver maps as it makes its context and first targets
 // (the software renderer's code and threads included).
 constexpr size_t kGraphicsAddressSpace = size_t(256) << 20;
+// A refusal the window's library gave no words for.
+constexpr const wchar_t* kWindowNotMade = L"the window could not be made";
 } // namespace
 
 HVResultEnum GameApplication::Init()
@@ -66,11 +68,11 @@ HVResultEnum GameApplication::Init()
                              settings.mRenderParam.mWindowed != 0, mCaption);
     if (result != HV_OK)
     {
-        // No display at all was told where it was found.
-        const std::string failure = win32::LastWindowFailure();
-        if (failure.empty())
-            return result;
-        return StopOnGraphicsRefused(L"no window: " + base::Utf8ToWide(failure));
+        const std::wstring failure = base::Utf8ToWide(win32::LastWindowFailure());
+        // No box could be shown: the line on standard error is the telling.
+        if (win32::LastWindowFoundNoDisplay())
+            return StopWithReport(L"No window: %s\n", "Cannot start: ", failure);
+        return StopOnGraphicsRefused(L"no window: " + (failure.empty() ? kWindowNotMade : failure));
     }
     // After the window: its SIGTERM handler goes on to the one the window's
     // library installed, which ends the game the ordinary way.

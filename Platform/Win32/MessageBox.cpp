@@ -1,5 +1,6 @@
 #include "Platform/Win32/MessageBox.h"
 
+#include "Platform/Win32/SignalChain.h"
 #include "Platform/Win32/Utf8Lossy.h"
 #include "Platform/Win32/WindowState.h"
 
@@ -7,24 +8,54 @@
 #include <X11/Xlib.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <iterator>
+#include <new>
 #include <pthread.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace
 {
 // How the box's own process ends when it must end early.
 constexpr int kBoxProcessEndedExitCode = 1;
+// The requests to end the program: a terminal's Ctrl+C or hang-up, a logout's
+// or a session manager's termination.
+constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // SDL shows a box on X in a process of its own, forked from the caller. The
 // caller's id while a box is up; 0 otherwise.
 std::atomic<pid_t> gBoxOwner{0};
 XIOErrorHandler gOwnersLostDisplay = nullptr;
+// The box's process sends its id through this pipe; -1 when there is none.
+std::atomic<int> gBoxIdsRead{-1};
+std::atomic<int> gBoxIdsWrite{-1};
+// What the end requests did before the box.
+struct sigaction gBeforeBox[std::size(kEndSignals)] = {};
+bool gCaught[std::size(kEndSignals)] = {};
+// Whether an end was asked while this box is up, in memory the box's process
+// shares: one forked as the request came learns it once it sent its id, and
+// SDL, told its box failed, may show it once more in a new process, which
+// must not wait either.
+std::atomic<int>* gEndAsked = nullptr;
+
+std::atomic<int>* SharedEndAsked()
+{
+    static std::atomic<int>* const shared = [] {
+        void* page = mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        // Unshared, a box forked as the request comes may stay up.
+        return page == MAP_FAILED ? new std::atomic<int>(0) : new (page) std::atomic<int>(0);
+    }();
+    return shared;
+}
 
 // In the box's process, right after the fork: it dies with the program, and
 // does not start at all when the program is already gone. A box left behind
@@ -36,6 +67,11 @@ void OnForked()
         return; // a fork not made for a box
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != owner)
+        _exit(kBoxProcessEndedExitCode);
+    const pid_t self = getpid();
+    [[maybe_unused]] const ssize_t written = write(gBoxIdsWrite.load(), &self, sizeof(self));
+    // Asked before the program could read the id.
+    if (gEndAsked && gEndAsked->load())
         _exit(kBoxProcessEndedExitCode);
 }
 
@@ -49,7 +85,31 @@ int OnLostDisplay(Display* display)
     return gOwnersLostDisplay ? gOwnersLostDisplay(display) : 0;
 }
 
-// While it stands, a fork of this process is a box's.
+// A request to end while a box is up: the program waits on the box and could
+// never answer it, so the box is closed as its close button would, and the
+// program goes on to end the way it would after the box. The request still
+// reaches what was there before (SDL's handler, the end watchdog).
+void OnEndRequest(int signal, siginfo_t* info, void* context)
+{
+    const int savedErrno = errno;
+    // The box's own process (a terminal's Ctrl+C reaches both): it just ends.
+    if (getpid() != gBoxOwner.load())
+        _exit(kBoxProcessEndedExitCode);
+    if (gEndAsked)
+        gEndAsked->store(1);
+    pid_t box = 0;
+    while (read(gBoxIdsRead.load(), &box, sizeof(box)) == ssize_t(sizeof(box)))
+        kill(box, SIGKILL);
+    for (size_t i = 0; i < std::size(kEndSignals); ++i)
+    {
+        if (kEndSignals[i] == signal)
+            win32::PassOnSignal(gBeforeBox[i], signal, info, context);
+    }
+    errno = savedErrno;
+}
+
+// While it stands, a fork of this process is a box's, and a request to end
+// closes the box.
 class BoxProcessGuard
 {
 public:
@@ -58,10 +118,39 @@ public:
         static const bool registered = pthread_atfork(nullptr, nullptr, &OnForked) == 0;
         (void)registered;
         gBoxOwner = getpid();
+        gEndAsked = SharedEndAsked();
+        gEndAsked->store(0);
         gOwnersLostDisplay = XSetIOErrorHandler(&OnLostDisplay);
+        int ids[2] = {-1, -1};
+        // Without the pipe the box is shown all the same, as one the program
+        // cannot close.
+        if (pipe2(ids, O_CLOEXEC | O_NONBLOCK) != 0)
+            return;
+        gBoxIdsRead = ids[0];
+        gBoxIdsWrite = ids[1];
+        struct sigaction action = {};
+        action.sa_sigaction = &OnEndRequest;
+        action.sa_flags = SA_SIGINFO | SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        for (size_t i = 0; i < std::size(kEndSignals); ++i)
+        {
+            // An ignored request (nohup) stays ignored.
+            gCaught[i] = sigaction(kEndSignals[i], nullptr, &gBeforeBox[i]) == 0 &&
+                         gBeforeBox[i].sa_handler != SIG_IGN && sigaction(kEndSignals[i], &action, nullptr) == 0;
+        }
     }
     ~BoxProcessGuard()
     {
+        for (size_t i = 0; i < std::size(kEndSignals); ++i)
+        {
+            if (std::exchange(gCaught[i], false))
+                sigaction(kEndSignals[i], &gBeforeBox[i], nullptr);
+        }
+        if (gBoxIdsRead >= 0)
+        {
+            close(gBoxIdsRead.exchange(-1));
+            close(gBoxIdsWrite.exchange(-1));
+        }
         XSetIOErrorHandler(gOwnersLostDisplay);
         gOwnersLostDisplay = nullptr;
         gBoxOwner = 0;

@@ -128,8 +128,13 @@ HWND CreateWindowExW(DWORD, LPCWSTR className, LPCWSTR windowName, DWORD style, 
         return nullptr;
     }
     const WindowClass* cls = FindClass(className);
-    if (!cls || !EnsureVideo())
+    if (!cls)
         return nullptr;
+    if (!EnsureVideo())
+    {
+        s.createFailure = s.videoFailure;
+        return nullptr;
+    }
     if (!s.textInputStarted)
     {
         SDL_StartTextInput();

@@ -192,9 +192,11 @@ void ApplyGLAttributes();
 constexpr int kTitleBarHeight = 30;
 
 // Why the last CreateWindowExW failed, in the video library's words (no GLX,
-// no visual for an OpenGL window); empty when it made its window, or failed
-// for want of a display, which is told where it is found.
+// no visual for an OpenGL window, a video subsystem that did not start) or
+// for want of a display; empty when it made its window.
 std::string LastWindowFailure();
+// Whether that was for want of a display: no box can tell it either.
+bool LastWindowFoundNoDisplay();
 
 // Test seam: makes CreateWindowExW fail, as a refused window.
 void SetCreateWindowFails(bool fails);

@@ -91,6 +91,9 @@ struct State
     bool createFails = false;
     // Why the last window could not be made (LastWindowFailure).
     std::string createFailure;
+    // Why the video subsystem could not start last, and whether for want of a display.
+    std::string videoFailure;
+    bool noDisplay = false;
     bool keyboardStateFails = false;
     BYTE keys[256] = {};
     // The key-down being dispatched and its text, for TranslateMessage and ToUnicode.

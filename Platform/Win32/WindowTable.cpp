@@ -5,12 +5,17 @@
 #include "Platform/Win32/X11Errors.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <utility>
+#include <string>
 
 namespace win32
 {
+namespace
+{
+constexpr const char* kNoDisplayToOpen =
+    "no display to open (neither DISPLAY nor WAYLAND_DISPLAY names one that answers)";
+} // namespace
+
 State& GetState()
 {
     // Never destroyed: windows still owned by singletons are destroyed by an
@@ -57,20 +62,14 @@ bool HasDisplay()
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool unseen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    if (!unseen || (asked && *asked))
-        return true;
-    // Every window the program tries asks again; one line says it.
-    static bool told = false;
-    if (!std::exchange(told, true))
-        std::fputs("Cannot start: no display to open (neither DISPLAY nor WAYLAND_DISPLAY names one that answers)\n",
-                   stderr);
-    return false;
+    return !unseen || (asked && *asked);
 }
 
 bool EnsureVideo()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         return true;
+    State& s = GetState();
     // Clicks outside the window must not be captured, and a full-screen
     // window minimises on focus loss as an exclusive one would.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
@@ -78,11 +77,20 @@ bool EnsureVideo()
     // Closing the window already gives WM_CLOSE; a second one from SDL_QUIT is noise.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     KeepRasteriserWithinProcessLimit();
+    s.videoFailure.clear();
+    s.noDisplay = false;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        // A driver asked for that cannot start (x11 with no display), or none
+        // at all: the window's refusal says why.
+        s.videoFailure = std::string("the video subsystem did not start (") + SDL_GetError() + ")";
         return false;
+    }
     if (!HasDisplay())
     {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        s.videoFailure = kNoDisplayToOpen;
+        s.noDisplay = true;
         return false;
     }
     CatchHangUp();
@@ -138,6 +146,12 @@ void ApplyGLAttributes()
 std::string LastWindowFailure()
 {
     return GetState().createFailure;
+}
+
+bool LastWindowFoundNoDisplay()
+{
+    const State& s = GetState();
+    return !s.createFailure.empty() && s.noDisplay;
 }
 
 void SetCreateWindowFails(bool fails)

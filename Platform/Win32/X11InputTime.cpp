@@ -44,6 +44,7 @@ X11InputTimes& State()
 
 bool ToInput(const XEvent& x, X11Input* input)
 {
+    input->sent = x.xany.send_event != False;
     switch (x.type)
     {
     case ButtonPress:
@@ -97,6 +98,12 @@ uint32_t X11InputClock::MadeTicks(uint32_t serverTime, uint32_t readTicks) const
 
 void X11InputTimes::Note(const X11Input& input)
 {
+    if (input.sent)
+    {
+        // Its time is the sender's word: a button of it keeps its read time.
+        mButton.reset();
+        return;
+    }
     mClock.Observe(input.serverTime, input.readTicks);
     if (input.button == 0)
         return; // a move or a key: only matched the clocks

@@ -6,7 +6,8 @@
 // gap between them that two events in a row bear out, loosened only as fast
 // as two clocks drift apart: one event read late, stamped far ahead by
 // another client or left without its SDL event never moves the match, and a
-// time that does not fit its read is not used.
+// time that does not fit its read is not used. An event another client sent
+// carries a time that client wrote: it is never matched nor used.
 #include <SDL.h>
 
 #include <cstdint>
@@ -39,6 +40,8 @@ struct X11Input
     // The X button pressed or released; 0 for a move or a key.
     unsigned button = 0;
     bool pressed = false;
+    // Sent by another client (XSendEvent), not made by the server.
+    bool sent = false;
 };
 
 // The X server's input times, and the making of the button event SDL reports

@@ -383,6 +383,18 @@ TEST(GameProgram, RunsUntilATerminationRequestAndExitsWithZero)
     }
 }
 
+// Runs the program on `data`, its standard error kept in `user`'s
+// "stderr.txt"; its status once it exited by itself, which it must.
+void RunToItsEnd(const gametest::DataRoot& data, const hvtest::TempFolder& user, int& status)
+{
+    const std::string command = "exec '" + std::string(GAME_PROGRAM) + "' --data_path '" +
+                                data.Folder().Folder().string() + "' 2> '" + user.File("stderr.txt") + "'";
+    const pid_t child = hvtest::Spawn("/bin/sh", {"-c", command});
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(EndsByItself(child, status)) << "ran on unseen";
+    ASSERT_TRUE(WIFEXITED(status));
+}
+
 // No display to open and no driver asked for: the program says so on
 // standard error and stops at once, where SDL would run it unseen.
 TEST(GameProgram, WithoutADisplayItSaysSoAndStops)
@@ -395,18 +407,55 @@ TEST(GameProgram, WithoutADisplayItSaysSoAndStops)
     gametest::DataRoot data;
     gametest::WriteGameContent(data);
     gametest::WriteRequiredData(data);
-    const std::string command = "exec '" + std::string(GAME_PROGRAM) + "' --data_path '" +
-                                data.Folder().Folder().string() + "' 2> '" + user.File("stderr.txt") + "'";
-    const pid_t child = hvtest::Spawn("/bin/sh", {"-c", command});
-    ASSERT_GT(child, 0);
     int status = 0;
-    ASSERT_TRUE(EndsByItself(child, status)) << "ran on unseen";
-    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NO_FATAL_FAILURE(RunToItsEnd(data, user, status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     const std::string errors = user.Read("stderr.txt");
     const std::string line = "Cannot start: no display to open";
     EXPECT_NE(errors.find(line), std::string::npos) << errors;
     EXPECT_EQ(errors.find(line), errors.rfind(line)) << "said once";
+}
+
+// Every start that cannot open its window says why, on standard error and in
+// the log: no display to open, a video driver asked for that cannot start
+// without one, a driver that does not exist.
+TEST(GameProgram, AStartThatCannotOpenItsWindowSaysWhyOnStandardErrorAndInTheLog)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<std::string> driver;
+        const char* said;   // on standard error
+        const char* logged; // in the log
+    };
+    const Case cases[] = {
+        {"no display, no driver asked", std::nullopt, "Cannot start: no display to open",
+         "No window: no display to open"},
+        {"x11 asked, no display", "x11", "Graphics refused: no window: the video subsystem did not start",
+         "Graphics refused: no window: the video subsystem did not start"},
+        {"a driver that does not exist", "no-such-driver",
+         "Graphics refused: no window: the video subsystem did not start",
+         "Graphics refused: no window: the video subsystem did not start"},
+    };
+    gametest::DataRoot data;
+    gametest::WriteGameContent(data);
+    gametest::WriteRequiredData(data);
+    const hvtest::ScopedEnv noDisplay("DISPLAY", std::nullopt);
+    const hvtest::ScopedEnv noWayland("WAYLAND_DISPLAY", std::nullopt);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        hvtest::TempFolder user;
+        const hvtest::ScopedEnv userEnv("XDG_DATA_HOME", user.Folder().string());
+        const hvtest::ScopedEnv driver("SDL_VIDEODRIVER", c.driver);
+        int status = 0;
+        ASSERT_NO_FATAL_FAILURE(RunToItsEnd(data, user, status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        const std::string errors = user.Read("stderr.txt");
+        EXPECT_NE(errors.find(c.said), std::string::npos) << errors;
+        const std::string log = ReadText(user.Folder() / "Brenik/BramblecoatWars/log.html");
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    }
 }
 
 // A game stuck on its data (the intro video a link to an endless device, read

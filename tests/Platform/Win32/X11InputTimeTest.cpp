@@ -119,6 +119,8 @@ TEST(X11InputTimes, AButtonTakesTheTimeOfItsOwnXEventAlone)
         {"a release's, for a press", {kAhead + 2000, 2000, kXLeft, false}, SDL_BUTTON_LEFT, true, 2000,
          std::nullopt},
         {"a wheel notch's", {kAhead + 2000, 2000, kXWheelUp, true}, SDL_BUTTON_LEFT, true, 2000, std::nullopt},
+        {"its own press, sent by another client", {kAhead + 2000, 2400, kXLeft, true, true}, SDL_BUTTON_LEFT, true,
+         2400, std::nullopt},
     };
     for (const Case& c : cases)
     {

@@ -1,7 +1,8 @@
 // Presses off the X server through the message pump: a press's message is
 // timed when the player made it by the server's own stamp, matched to SDL's
-// ticks; one late read, one stamp far ahead or an X button whose SDL event
-// never came moves nothing, and the double click is decided on those times.
+// ticks; one late read, one stamp far ahead, events another client sent or
+// an X button whose SDL event never came moves nothing, and the double click
+// is decided on those times.
 #include "support/TestWindow.h"
 
 #include "Platform/Win32/Clock.h"
@@ -36,6 +37,7 @@ struct Step
     uint32_t made; // on SDL's clock
     uint32_t read;
     uint32_t stampedAhead = 0; // a time another client wrote, this far off
+    bool sent = false;         // by another client (XSendEvent)
 };
 
 struct Down
@@ -58,6 +60,7 @@ void AddX(int type, const Step& step)
     msg.subsystem = SDL_SYSWM_X11;
     XEvent& x = msg.msg.x11.event;
     x.type = type;
+    x.xany.send_event = step.sent ? True : False;
     const Time stamp = step.made + kServerAhead + step.stampedAhead;
     if (type == MotionNotify)
         x.xmotion.time = stamp;
@@ -157,6 +160,24 @@ TEST_F(X11PressTimeTest, APressIsTimedWhenMadeAndNoTimeThatDoesNotFitIsUsed)
          {{WM_LBUTTONDOWN, 0}}},
         {"an X press whose SDL event never came, then one SDL reports alone",
          {{Step::kXPressAlone, 1000, 1000}, {Step::kSdlPressAlone, 3000, 3000}}, {{WM_LBUTTONDOWN, 0}}},
+        {"two moves sent 50 s ahead, then a press read 0.3 s late",
+         {{Step::kMove, 1000, 1000, 50000, true},
+          {Step::kMove, 1010, 1010, 50000, true},
+          {Step::kPress, 2000, 2300},
+          {Step::kRelease, 2080, 2300}},
+         {{WM_LBUTTONDOWN, 300}}},
+        {"a click sent 50 s ahead, then presses read late and at once",
+         {{Step::kPress, 1000, 1000, 50000, true},
+          {Step::kRelease, 1080, 1080, 50000, true},
+          {Step::kPress, 3000, 3300},
+          {Step::kRelease, 3080, 3300},
+          {Step::kPress, 5000, 5000},
+          {Step::kRelease, 5080, 5080}},
+         {{WM_LBUTTONDOWN, 0}, {WM_LBUTTONDOWN, 300}, {WM_LBUTTONDOWN, 0}}},
+        {"a click sent with the time of half a minute ago is timed when read",
+         {{Step::kPress, 1000, 1000, uint32_t(-(kMinute / 2)), true},
+          {Step::kRelease, 1080, 1080, uint32_t(-(kMinute / 2)), true}},
+         {{WM_LBUTTONDOWN, 0}}},
         {"a double tap read together after a long frame",
          {{Step::kPress, 1000, 2500},
           {Step::kRelease, 1080, 2500},

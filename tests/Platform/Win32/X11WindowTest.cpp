@@ -1,5 +1,6 @@
 // The real X11 path, run under Xvfb: the window opens with its client size
 // and first paint, and a pointer warped outside it is seen as outside.
+#include "support/ChildProcess.h"
 #include "support/TestWindow.h"
 
 #include "Platform/Win32/Clock.h"
@@ -7,6 +8,10 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
 
 using namespace testwin;
 
@@ -133,13 +138,29 @@ TEST(X11Window, AWindowDestroyedUnseenClosesAtTheFirstErrorAboutIt)
     DestroyWindow(hwnd);
     CurrentRecorder() = nullptr;
 }
-// The server's clock as these tests keep it for the events they send: a
-// fixed way ahead of SDL's ticks, the same in every test of the run.
-constexpr Time kServerAhead = 123456;
+// A real press and release where the pointer is, made by the server through
+// its test extension (xdotool's click), stamped when made; pumped meanwhile
+// when `readAtOnce`, so that SDL reads them as they come.
+void Click(bool readAtOnce = false)
+{
+    const pid_t xdotool = hvtest::Spawn("/usr/bin/xdotool", {"click", "1"});
+    ASSERT_GT(xdotool, 0) << "xdotool is missing";
+    while (readAtOnce && !hvtest::HasEnded(xdotool))
+        PumpFor(5);
+    EXPECT_EQ(hvtest::Wait(xdotool), 0);
+}
 
-// Another client's event to our window, stamped on that clock (`stampedAhead`
-// further on, for a time the client made up).
-void SendInput(Display* other, ::Window ours, int type, long stampedAhead = 0)
+// The server's clock (monotonic milliseconds, as the X server keeps it).
+Time ServerNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<Time>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
+}
+
+// Another client's event to our window (XSendEvent), stamped `stampedAhead`
+// past the server's clock, for a time the client made up.
+void SendInput(Display* other, ::Window ours, int type, long stampedAhead)
 {
     XEvent e{};
     e.type = type;
@@ -148,7 +169,7 @@ void SendInput(Display* other, ::Window ours, int type, long stampedAhead = 0)
     e.xbutton.x = 40;
     e.xbutton.y = 30;
     e.xbutton.same_screen = True;
-    e.xbutton.time = kServerAhead + SDL_GetTicks() + static_cast<Time>(stampedAhead);
+    e.xbutton.time = ServerNow() + static_cast<Time>(stampedAhead);
     if (type == ButtonPress || type == ButtonRelease)
         e.xbutton.button = Button1;
     const long mask = type == MotionNotify ? PointerMotionMask : type == ButtonPress ? ButtonPressMask
@@ -157,12 +178,10 @@ void SendInput(Display* other, ::Window ours, int type, long stampedAhead = 0)
     XSync(other, False);
 }
 
-// How long before its read the press that comes next was timed as made,
-// after a frame `frameMs` long during which the player pressed and let go.
-DWORD AgeOfAPressMadeDuringAFrame(HWND hwnd, Display* other, ::Window ours, Uint32 frameMs)
+// How long before its read the press that waits was timed as made, read
+// after a frame `frameMs` long.
+DWORD AgeOfTheNextPress(HWND hwnd, Uint32 frameMs)
 {
-    SendInput(other, ours, ButtonPress);
-    SendInput(other, ours, ButtonRelease);
     SDL_Delay(frameMs);
     // The frame reads the clock, then pumps.
     LARGE_INTEGER now;
@@ -176,10 +195,18 @@ DWORD AgeOfAPressMadeDuringAFrame(HWND hwnd, Display* other, ::Window ours, Uint
     return win32::LastReadMilliseconds() - msg.time;
 }
 
+// The same for a press the player made during that frame.
+DWORD AgeOfAPressMadeDuringAFrame(HWND hwnd, Uint32 frameMs)
+{
+    Click();
+    return AgeOfTheNextPress(hwnd, frameMs);
+}
+
 // A press the player made during a long frame waits unread until the next
 // pump; its message still carries when it was made, from the server's own
-// time, matched to ours by moves read at once. A time another client made
-// up, far ahead, moves nothing.
+// time, matched to ours by a click read at once. Events another client sent,
+// stamped far ahead, move nothing, two in a row neither, and a click sent
+// (xdotool's --window) is timed when read.
 TEST(X11Window, APressReadAfterALongFrameKeepsTheTimeItWasMade)
 {
     Recorder rec;
@@ -190,22 +217,32 @@ TEST(X11Window, APressReadAfterALongFrameKeepsTheTimeItWasMade)
     ASSERT_NE(X11Of(hwnd, ours), nullptr);
     Display* other = XOpenDisplay(nullptr);
     ASSERT_NE(other, nullptr);
-    // A hand's move is several events, each read at once: the clocks are
-    // matched by what two in a row bear out.
-    SendInput(other, ours, MotionNotify);
-    SendInput(other, ours, MotionNotify);
+    // The pointer's moves come through the input extension, which the
+    // clocks are not matched by: a click read at once, its press and release
+    // two events in a row, matches them.
+    XWarpPointer(other, None, ours, 0, 0, 0, 0, 40, 30);
+    XSync(other, False);
+    Click(true);
     PumpFor(100);
     constexpr Uint32 kLongFrameMs = 1000;
-    DWORD age = AgeOfAPressMadeDuringAFrame(hwnd, other, ours, kLongFrameMs);
+    DWORD age = AgeOfAPressMadeDuringAFrame(hwnd, kLongFrameMs);
     EXPECT_GE(age, kLongFrameMs - 100) << "timed when made, not when read";
     EXPECT_LE(age, kLongFrameMs + 2000);
 
     constexpr long kFarAheadMs = 50000;
     SendInput(other, ours, MotionNotify, kFarAheadMs);
+    SendInput(other, ours, MotionNotify, kFarAheadMs);
     PumpFor(600);
-    age = AgeOfAPressMadeDuringAFrame(hwnd, other, ours, kLongFrameMs);
-    EXPECT_GE(age, kLongFrameMs - 100) << "after a stamp far ahead: timed when made";
-    EXPECT_LE(age, kLongFrameMs + 2000) << "after a stamp far ahead: not as old as the stamp says";
+    age = AgeOfAPressMadeDuringAFrame(hwnd, kLongFrameMs);
+    EXPECT_GE(age, kLongFrameMs - 100) << "after stamps far ahead: timed when made";
+    EXPECT_LE(age, kLongFrameMs + 2000) << "after stamps far ahead: not as old as the stamps say";
+
+    SendInput(other, ours, ButtonPress, kFarAheadMs);
+    SendInput(other, ours, ButtonRelease, kFarAheadMs);
+    // Read in the pump that follows the frame's clock: a little after it.
+    constexpr int32_t kReadAtOnceMs = 100;
+    const int32_t sentAge = static_cast<int32_t>(AgeOfTheNextPress(hwnd, kLongFrameMs));
+    EXPECT_LT(std::abs(sentAge), kReadAtOnceMs) << "a sent click is timed when read";
     XCloseDisplay(other);
     DestroyWindow(hwnd);
     CurrentRecorder() = nullptr;
