@@ -38,7 +38,10 @@ HVResultEnum Game::OnMouseDown(const input::Point& position, int button)
     if (button != input::kLeftButton)
         return HV_OK;
     if (!IsStarting())
+    {
+        const presssettle::TapInHand press(presssettle::TapInHand::kPress);
         return TakePress(position) ? GameApplication::OnMouseDown(position, button) : HV_OK;
+    }
     // The logos take a press anywhere on the shown screen, not in the bars,
     // as they do once the game runs.
     const Rect shown = GetLogicalScreenRect();
@@ -53,7 +56,13 @@ HVResultEnum Game::OnMouseUp(const input::Point& position, int button)
 {
     if (button != input::kLeftButton || IsStarting())
         return HV_OK; // the press acted, if anything did
-    return GameApplication::OnMouseUp(position, button);
+    const presssettle::TapInHand release(presssettle::TapInHand::kRelease);
+    const HVResultEnum result = GameApplication::OnMouseUp(position, button);
+    // What the release replaced is new from when it was made, though the
+    // next press be read in the same frame.
+    if (mGameWindow)
+        mGameWindow->WatchChoices();
+    return result;
 }
 
 HVResultEnum Game::OnDoubleClick(const input::Point& position, int button)
@@ -63,6 +72,7 @@ HVResultEnum Game::OnDoubleClick(const input::Point& position, int button)
         return HV_OK;
     if (IsStarting())
         return OnMouseDown(position, button);
+    const presssettle::TapInHand press(presssettle::TapInHand::kPress);
     return TakePress(position) ? GameApplication::OnDoubleClick(position, button) : HV_OK;
 }
 

@@ -154,6 +154,17 @@ void GameWindow::UpdateOverlay(int slot, float dt)
     overlay = nullptr;
 }
 
+void GameWindow::WatchChoices()
+{
+    for (HUDWindow* overlay : mOverlays)
+    {
+        if (overlay && overlay->mAlive)
+            overlay->WatchChoices();
+    }
+    if (HUD* hud = HUD::Of(mLevel))
+        hud->WatchWindowsChoices();
+}
+
 bool GameWindow::WindowTakesTaps() const
 {
     if (mOverlays[kConfirmSlot])

@@ -77,6 +77,10 @@ public:
     // each press before it is judged.
     void NoteScreenTop() const;
 
+    // Every window's choices looked at: what the release in hand replaced is
+    // new from when it was made, before the next press is judged.
+    void WatchChoices();
+
 private:
     // The slot's window advances by dt, or goes once it has closed itself.
     void UpdateOverlay(int slot, float dt);

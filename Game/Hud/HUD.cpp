@@ -194,9 +194,7 @@ void HUD::Update(float dt)
         mWindows.erase(mWindows.begin() + std::ptrdiff_t(i));
         delete window;
     }
-    WatchChoices();
-    for (HUDWindow* window : mWindows)
-        window->WatchChoices();
+    WatchWindowsChoices();
     if (mPendingWindows.empty())
         return;
     // Drawn from this frame on: the press settle starts.
@@ -204,6 +202,13 @@ void HUD::Update(float dt)
         window->MarkShown();
     mWindows.insert(mWindows.end(), mPendingWindows.begin(), mPendingWindows.end());
     mPendingWindows.clear();
+}
+
+void HUD::WatchWindowsChoices()
+{
+    WatchChoices();
+    for (HUDWindow* window : mWindows)
+        window->WatchChoices();
 }
 
 void HUD::OnMouseMove(int x, int y)
@@ -317,7 +322,7 @@ PressReceiver HUD::ReceiverAt(int x, int y)
     const PressReceiver panel = PanelReceiverAt(x, y);
     if (!panel.Takes())
         return panel;
-    return IsSettled() ? panel : panel.Settling();
+    return IsSettled(panel) ? panel : panel.Settling();
 }
 
 PressReceiver HUD::PanelReceiverAt(int x, int y)

@@ -73,6 +73,8 @@ public:
     // The panel's buttons shown and the spell armed, whose button disarms it
     // on a tap; the counters run with the battle and offer nothing.
     std::wstring ShownChoices() const override;
+    // The panel's choices and every window's looked at.
+    void WatchWindowsChoices();
 
     void AddSpellButton(int32_t slot) override;
     void RemoveSpellButtons() override;

@@ -364,7 +364,7 @@ void HUDWindow::WatchChoices()
 {
     std::wstring choices = ShownChoices();
     if (mSeenChoices && *mSeenChoices != choices)
-        mArrival.MarkChanged();
+        mArrival.MarkChoicesChanged();
     mSeenChoices = std::move(choices);
 }
 
@@ -374,12 +374,12 @@ PressReceiver HUDWindow::ReceiverAt(int x, int y)
     if (part == kNoPart)
         return {};
     const PressReceiver receiver{this, part};
-    return IsSettled() ? receiver : receiver.Settling();
+    return IsSettled(receiver) ? receiver : receiver.Settling();
 }
 
-bool HUDWindow::IsSettled() const
+bool HUDWindow::IsSettled(const std::optional<PressReceiver>& on) const
 {
-    return mArrival.Takes(IsOpening());
+    return mArrival.Takes(IsOpening(), on);
 }
 
 bool HUDWindow::ShowsAt(int x, int y) const

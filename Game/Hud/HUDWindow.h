@@ -84,13 +84,15 @@ public:
     // The window's part at the point as a press receiver; none off its
     // pictures, settling while the press settle holds the press back.
     PressReceiver ReceiverAt(int x, int y);
-    // Whether the press being handled acts on the window (the press settle).
-    bool IsSettled() const;
+    // Whether the press being handled, on its part `on`, acts on the window
+    // (the press settle).
+    bool IsSettled(const std::optional<PressReceiver>& on = std::nullopt) const;
     // It joins the screen now (once: a later call keeps the first time).
     void MarkShown() { mArrival.MarkShown(); }
-    // Once a frame, after the frame's events and updates: choices replaced
-    // since the last look are new under the pointer, as a window joining
-    // the screen is. The first look only notes them.
+    // Once a frame, after the frame's events and updates, and after each
+    // release: choices replaced since the last look are new under the
+    // pointer, from when the release that replaced them was made. The first
+    // look only notes them.
     void WatchChoices();
     // For a window the player has been seeing before it joined the screen.
     void MarkSettled() { mArrival.MarkSettled(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace presssettle
 {
@@ -14,6 +15,43 @@ void Presses::OnPress(float x, float y)
 {
     mPrevious = mCurrent;
     mCurrent = doubletap::At(x, y);
+    mPreviousOn = std::exchange(mCurrentOn, std::nullopt);
+    ++mPressCount;
+}
+
+void Presses::NotePressed(const std::optional<PressReceiver>& on)
+{
+    if (mInHand != TapPart::kPress || mCurrentOn || !on)
+        return; // judged again at its release, or by a receiver without parts
+    mCurrentOn = PressReceiver{on->owner, on->part};
+}
+
+bool Presses::OnAnother(const std::optional<PressReceiver>& on) const
+{
+    if (!on || !mPreviousOn)
+        return false; // one of them has no parts to tell apart
+    return on->owner != mPreviousOn->owner || on->part != mPreviousOn->part;
+}
+
+double Presses::ChangeTime() const
+{
+    // The tap acted when it was made; the frame that reads it may come much later.
+    if (mInHand == TapPart::kPress && mCurrent)
+        return mCurrent->at;
+    return mInHand == TapPart::kRelease ? doubletap::MadeAt() : Now();
+}
+
+TapInHand::TapInHand(Part part)
+{
+    Presses* presses = Presses::Instance();
+    // No clock reading here: only a change the release makes reads its time.
+    presses->mInHand = part == kPress ? Presses::TapPart::kPress : Presses::TapPart::kRelease;
+}
+
+TapInHand::~TapInHand()
+{
+    if (Presses* presses = Presses::Existing())
+        presses->mInHand = Presses::TapPart::kNone;
 }
 
 KeyTap::KeyTap()
@@ -66,10 +104,23 @@ void Arrival::MarkShownAgain()
 
 void Arrival::MarkChanged()
 {
+    Note(Change{});
+}
+
+void Arrival::MarkChoicesChanged()
+{
+    Note(Change{.choices = true});
+}
+
+void Arrival::Note(Change change)
+{
+    const Presses* presses = Presses::Existing();
+    change.at = presses ? presses->ChangeTime() : Now();
+    change.byPress = presses ? presses->PressInHand() : 0;
     const double now = Now();
     // Older changes lie before any double tap still to be judged.
-    std::erase_if(mChanges, [now](double at) { return at < now - kChangesKept; });
-    mChanges.push_back(now);
+    std::erase_if(mChanges, [now](const Change& kept) { return kept.at < now - kChangesKept; });
+    mChanges.push_back(change);
 }
 
 void Arrival::MarkSettled()
@@ -78,15 +129,25 @@ void Arrival::MarkSettled()
     mChanges.clear();
 }
 
-bool Arrival::ChangedBetween(double first, double second) const
-{
-    return std::any_of(mChanges.begin(), mChanges.end(),
-                       [first, second](double at) { return at >= first && at <= second; });
-}
-
-bool Arrival::Takes(bool opening) const
+bool Arrival::ChangedBetween(double first, double second, bool onAnother) const
 {
     const Presses* presses = Presses::Existing();
+    const unsigned current = presses ? presses->CurrentPress() : 0;
+    return std::any_of(mChanges.begin(), mChanges.end(), [first, second, onAnother, current](const Change& change) {
+        // Another receiver stood there before the first tap; what the first pressed changed.
+        if (change.choices && onAnother)
+            return false;
+        if (change.byPress != 0 && change.byPress == current)
+            return false; // made by the second press itself, judged again at its release
+        return change.at >= first && change.at <= second;
+    });
+}
+
+bool Arrival::Takes(bool opening, const std::optional<PressReceiver>& on) const
+{
+    Presses* presses = Presses::Existing();
+    if (presses)
+        presses->NotePressed(on);
     if (presses && presses->ForKey())
         return true; // a key answers the top window whatever it is doing
     if (opening)
@@ -101,6 +162,8 @@ bool Arrival::Takes(bool opening) const
     if (!mShownAt && mChanges.empty() && topChangedAt == kNever)
         return true; // never on a screen
     const double joinedAt = std::max(mShownAt.value_or(kNever), topChangedAt);
-    return !presses->HoldsBack(joinedAt, [this](double first, double second) { return ChangedBetween(first, second); });
+    return !presses->HoldsBack(joinedAt, on, [this](double first, double second, bool onAnother) {
+        return ChangedBetween(first, second, onAnother);
+    });
 }
 } // namespace presssettle

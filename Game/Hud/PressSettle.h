@@ -11,6 +11,7 @@
 // screen, by opening over it or by the window over it going, joins the
 // screen then: the screen's top is one for every receiver.
 #include "Core/Base/Singletone.h"
+#include "Game/Hud/PressReceiver.h"
 #include "Game/Level/DoubleTap.h"
 
 #include <optional>
@@ -28,17 +29,20 @@ using doubletap::Now;
 using doubletap::Seconds;
 
 // The presses the rule reads: the one being handled and the one before it,
-// recorded by the application as the pointer goes down.
+// recorded by the application as the pointer goes down, each with what it
+// landed on once a receiver judged it.
 class Presses : public base::Singletone<Presses>
 {
 public:
     void OnPress(float x, float y);
-    // Whether the press being handled was made before something joined the
-    // screen at `joinedAt`, or is the second tap of a double tap begun before
-    // it joined, or with something replaced under the pointer between the
-    // two taps (`changedBetween(first, second)`, the taps' made times).
+    // Whether the press being handled, on `on` (none when its receiver has
+    // no parts to tell apart), was made before something joined the screen
+    // at `joinedAt`, or is the second tap of a double tap begun before it
+    // joined, or with something replaced under the pointer between the two
+    // taps (`changedBetween(first, second, onAnother)`, the taps' made times
+    // and whether the second landed on another receiver than the first).
     template <class ChangedBetween>
-    bool HoldsBack(double joinedAt, ChangedBetween changedBetween) const
+    bool HoldsBack(double joinedAt, const std::optional<PressReceiver>& on, ChangedBetween changedBetween) const
     {
         if (!mCurrent)
             return false; // no press at all
@@ -50,15 +54,56 @@ public:
         if (mPrevious->at <= joinedAt)
             return true;
         // A change made after the second press went down is no part of what it was made on.
-        return changedBetween(mPrevious->at, mCurrent->at);
+        return changedBetween(mPrevious->at, mCurrent->at, OnAnother(on));
     }
     bool ForKey() const { return mKeyTaps > 0; }
+    // The press in hand landed on `on`: the first receiver to judge it names it.
+    void NotePressed(const std::optional<PressReceiver>& on);
+    // When a change made now was made: by the tap in hand, when its press or
+    // release was made, however late the game reads it; else now.
+    double ChangeTime() const;
+    // The press in hand, counted from the first; 0 when none is.
+    unsigned PressInHand() const { return mInHand == TapPart::kPress ? mPressCount : 0; }
+    // The press being handled, counted from the first.
+    unsigned CurrentPress() const { return mPressCount; }
 
 private:
     friend class KeyTap;
+    friend class TapInHand;
+    enum class TapPart
+    {
+        kNone,
+        kPress,
+        kRelease,
+    };
+
+    // Whether the press being handled, on `on`, landed on another receiver
+    // than the press before it did; unknown receivers are the same one.
+    bool OnAnother(const std::optional<PressReceiver>& on) const;
+
     std::optional<Tap> mCurrent;
     std::optional<Tap> mPrevious;
+    std::optional<PressReceiver> mCurrentOn;
+    std::optional<PressReceiver> mPreviousOn;
     int mKeyTaps = 0;
+    TapPart mInHand = TapPart::kNone;
+    unsigned mPressCount = 0;
+};
+
+// While one lives, the game handles the press or the release of a tap: a
+// press is judged, and a release's changes are dated when it was made.
+class TapInHand
+{
+public:
+    enum Part
+    {
+        kPress,
+        kRelease,
+    };
+    explicit TapInHand(Part part);
+    ~TapInHand();
+    TapInHand(const TapInHand&) = delete;
+    TapInHand& operator=(const TapInHand&) = delete;
 };
 
 // While one lives, the press the game handles stands for a key.
@@ -105,22 +150,39 @@ public:
     void MarkShown();
     // Joins again now: back on the screen, new to the player.
     void MarkShownAgain();
-    // What it shows under the pointer (a price, a label, an action) was
-    // replaced now: the second tap of a double tap whose first tap came
-    // before it meets something new. A press made before still acts: the
-    // same window stood there.
+    // What it shows under the pointer was replaced now, all of it (what a
+    // ring covered is uncovered): the second tap of a double tap whose first
+    // tap came before it meets something new, whatever it lands on. A press
+    // made before still acts: the same window stood there. Dated by the
+    // release that made it, when one is in hand.
     void MarkChanged();
+    // What its choices offer (a price, a label, an action) was replaced now:
+    // a second tap on what the first tap pressed meets something new; one
+    // on another of its receivers, there before the first, acts.
+    void MarkChoicesChanged();
     // For what the player was seeing before it joined.
     void MarkSettled();
     // Whether the press being handled, or a key, acts on it: not while the
     // screen's top goes over it, nor as a press made before it or the
     // screen's top last joined. Something never shown on a screen takes
     // every press but those.
-    bool Takes(bool opening) const;
+    // `on`: the receiver judged, when the owner has parts to tell apart.
+    bool Takes(bool opening, const std::optional<PressReceiver>& on = std::nullopt) const;
 
 private:
-    // Whether it changed between the two made times, both included.
-    bool ChangedBetween(double first, double second) const;
+    struct Change
+    {
+        double at = 0.0;
+        // Only what the first tap pressed was replaced, not all under the pointer.
+        bool choices = false;
+        // The press that made it (Presses::PressInHand), or 0.
+        unsigned byPress = 0;
+    };
+
+    void Note(Change change);
+    // Whether it changed between the two made times, both included, for a
+    // second tap on another receiver than the first or on the same.
+    bool ChangedBetween(double first, double second, bool onAnother) const;
 
     // Seconds of changes kept: a second tap held longer than this after the
     // double-click time is judged without the changes before it.
@@ -129,6 +191,6 @@ private:
     std::optional<double> mShownAt;
     // When it was replaced under the pointer, oldest first, the last
     // kChangesKept seconds.
-    std::vector<double> mChanges;
+    std::vector<Change> mChanges;
 };
 } // namespace presssettle

@@ -34,13 +34,18 @@ double Now()
     return double(counter.QuadPart) / double(frequency.QuadPart);
 }
 
-Press At(float x, float y)
+double MadeAt()
 {
     const double now = Now();
     // Both on the performance counter, whatever the wrap; the message's time
     // is rounded up, so a press read this millisecond is made now.
     const auto age = static_cast<int32_t>(win32::LastReadMilliseconds() - static_cast<DWORD>(GetMessageTime()));
-    return Press{now - double(std::max(age, 0)) / kMillisecondsPerSecond, x, y, win32::DispatchedMessagePoint()};
+    return now - double(std::max(age, 0)) / kMillisecondsPerSecond;
+}
+
+Press At(float x, float y)
+{
+    return Press{MadeAt(), x, y, win32::DispatchedMessagePoint()};
 }
 
 bool IsSecondTap(const Press& first, const Press& second)

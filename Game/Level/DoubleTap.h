@@ -37,6 +37,9 @@ struct Press
 double Seconds();
 // The performance counter in seconds: the clock every press is timed on.
 double Now();
+// When the message in hand was made, on Now's clock, however long it waited
+// for a frame (now, outside a message).
+double MadeAt();
 // A press at the logical point, timed when the player made it: the time its
 // message carries, however long it waited for a frame (now, outside a
 // message), and placed on the screen where the message was made.

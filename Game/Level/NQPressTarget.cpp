@@ -130,7 +130,7 @@ NQPressTarget NQPressTarget::Find(const NQMap& map, int x, int y)
     NQPressTarget target = FindTopmost(map, x, y);
     // The second tap of a double tap begun before the battle came into sight
     // meets what the first tap uncovered: it reaches nothing of it.
-    if (!map.mBattleArrival.Takes(false))
+    if (!map.mBattleArrival.Takes(false, target.receiver))
     {
         target.receiver = target.receiver.Settling();
         return target;

@@ -3,6 +3,8 @@
 // whichever spans more, it is the second tap of a double tap at every screen
 // size; past it, a fresh tap. Through the window's message pump and the
 // started game's own press record, the settle on a held clock.
+#include "BattleData.h"
+#include "FrontEndFixture.h"
 #include "Shop/ShopFixture.h"
 #include "WindowStackFixture.h"
 #include "WindowTaps.h"
@@ -16,10 +18,13 @@
 #include "Game/Level/DoubleTap.h"
 #include "Game/Level/NQLevelEconomy.h"
 #include "Game/Level/NQMap.h"
+#include "Game/Level/NQScreenState.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <string>
 
 namespace gametest
 {
@@ -127,6 +132,84 @@ TEST_F(DoubleTapDriftTest, ASecondPressWithinAHandsDriftIsTheSecondTapAtEveryScr
         WindowTap({first.x + c.dx, first.y + c.dy});
         EXPECT_EQ(Gems(), kDriftGems - StepCost(0) - (c.secondTap ? 0 : StepCost(1)));
     }
+}
+
+// The top bar's speed buttons 4 units apart, as the shipped bar lays them:
+// pause from 800, play from 844, fast from 888, options from 932.
+constexpr float kBarY = 720.0f;
+constexpr float kGap = 4.0f;
+constexpr float kPauseRight = 840.0f;
+constexpr float kPlayLeft = kPauseRight + kGap;
+constexpr float kPlayRight = kPlayLeft + 40.0f;
+constexpr float kFastLeft = kPlayRight + kGap;
+
+class NeighbourButtonsTest : public DoubleTapDriftTest
+{
+protected:
+    void WriteMoreData(const DataRoot& data) override
+    {
+        DoubleTapDriftTest::WriteMoreData(data);
+        WriteBattleData(data);
+        WriteSpellButtons(data);
+        const std::map<std::string, int> left = {{"pause", 800}, {"play", int(kPlayLeft)}, {"speed", int(kFastLeft)},
+                                                 {"options", int(kFastLeft + 40.0f + kGap)}};
+        std::vector<FixtureLayer> panel = PanelLayers();
+        for (FixtureLayer& layer : panel)
+        {
+            for (const auto& [name, x] : left)
+                if (layer.name.rfind("button/" + name + "_btn", 0) == 0)
+                    layer.x = x;
+        }
+        data.WriteLayeredImage("nq/ui", WithNeededLayers("nq/ui", panel));
+        data.Write(LevelFilePath(0, 0, false),
+                   StraightLevelXml(WaveXml("timeout=\"100000\" spawn=\"1\"", EntryXml(units::kTank, 0.0f))));
+    }
+
+    // The battle at play at that speed, its bar showing it.
+    void StartBattle(float speed)
+    {
+        Map().mEpisode = 0;
+        Map().mLevel = 0;
+        Map().StartLevel();
+        Map().mScreenState = screen::kPlaying;
+        Map().mSpeed = speed;
+        Map().UpdateSpeedButtons();
+        Frame();
+    }
+};
+
+// Two neighbouring buttons of the top bar tapped 0.2 s apart, each near the
+// edge they share: the presses lie 6 units apart, within a double tap's
+// drift at every screen size, but the second is on another button that stood there before
+// the first tap, and acts.
+TEST_F(NeighbourButtonsTest, ATapOnTheNeighbouringButtonRightAfterActs)
+{
+    struct Case
+    {
+        const char* name;
+        float startSpeed;
+        float firstX, secondX; // on the two buttons, a unit in from the edges they face
+        float speedAfter;      // the second tap acted
+    };
+    const Case cases[] = {
+        {"pause, then play", 1.0f, kPauseRight - 1.0f, kPlayLeft + 1.0f, 1.0f},
+        {"play, then pause", 0.0f, kPlayLeft + 1.0f, kPauseRight - 1.0f, 0.0f},
+        {"fast, then play", 1.0f, kFastLeft + 1.0f, kPlayRight - 1.0f, 1.0f},
+    };
+    const int shapes[][2] = {{1024, 576}, {1366, 768}, {1920, 1080}};
+    for (const auto& shape : shapes)
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << shape[0] << "x" << shape[1] << ": " << c.name);
+            FullScreen(shape[0], shape[1]);
+            StartBattle(c.startSpeed);
+            clock->Pass(kApart);
+            WindowTap(WindowPointOf(*run->game, c.firstX, kBarY));
+            ASSERT_NE(Map().mSpeed, c.startSpeed) << "the first tap acts";
+            clock->Pass(0.2);
+            WindowTap(WindowPointOf(*run->game, c.secondX, kBarY));
+            EXPECT_EQ(Map().mSpeed, c.speedAfter);
+        }
 }
 } // namespace
 } // namespace gametest

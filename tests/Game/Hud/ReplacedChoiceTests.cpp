@@ -7,6 +7,7 @@
 #include "FrontEndFixture.h"
 #include "Shop/ShopFixture.h"
 #include "WindowStackFixture.h"
+#include "WindowTaps.h"
 
 #include "Game/Data/NQProgress.h"
 #include "Game/Data/NQUnlockTable.h"
@@ -84,6 +85,21 @@ protected:
     }
 
     int Gems() const { return Map().mEconomy->mGems; }
+
+    // Two taps made `gap` apart on the window at the logical point, both
+    // read in one frame that came `late` after the second.
+    void TwoTapsReadInOneFrame(float x, float y, double gap, double late)
+    {
+        const WindowPoint at = WindowPointOf(*run->game, x, y);
+        MakeWindowTap(*run->game, at);
+        clock->Pass(gap);
+        MakeWindowTap(*run->game, at);
+        clock->Pass(late);
+        // Each tap: the move, the press and the release.
+        for (int i = 0; i < 6; ++i)
+            HandleOneMessage(*run->game);
+        Frame();
+    }
 };
 
 // Upgrades 1 and 4 (plates 0 and 3) have three steps of 10, 20 and 30 gems.
@@ -119,6 +135,60 @@ TEST_F(ReplacedChoiceTest, ADoubleTapOnAShopRowBuysOneStepAtThePriceItShowed)
         Tap(kBuyX, kBuyY + kPlateSpacing * float(c.secondPlate));
         EXPECT_EQ(Gems(), kGems - c.gemsSpent);
         EXPECT_EQ(Map().mProgress->GetStoredUpgradeLevel(upgradeOfPlate[c.firstPlate]), c.firstUpgradeLevel);
+    }
+}
+
+// A frame long enough to read both taps of a double tap at once: the step
+// the first tap bought is new from when that tap was made, not from when the
+// game looked, so the second buys nothing; taps made far enough apart to be
+// two both buy, however late they are read.
+TEST_F(ReplacedChoiceTest, TwoTapsReadInOneLongFrameBuyAsTheyWereMade)
+{
+    struct Case
+    {
+        const char* name;
+        double gap;  // the second tap, after the first
+        double late; // the frame that reads both, after the second
+        int gemsSpent;
+    };
+    const Case cases[] = {
+        {"a double tap 0.15 s apart, read 0.3 s late", 0.15, 0.3, StepCost(0)},
+        {"a double tap 0.4 s apart, read 0.1 s late", 0.4, 0.1, StepCost(0)},
+        {"two taps 0.7 s apart, read 0.3 s late", 0.7, 0.3, StepCost(0) + StepCost(1)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Map().mProgress->SetUpgradeLevel(1, -1);
+        OpenShop();
+        clock->Pass(kApart);
+        Frame(); // the shop drawn a while before the taps
+        TwoTapsReadInOneFrame(kBuyX, kBuyY, c.gap, c.late);
+        EXPECT_EQ(Gems(), kGems - c.gemsSpent);
+    }
+}
+
+// The same on the battle's spell bar: the first tap arms the spell, and the
+// second tap of the double tap, read with it in one long frame, finds the
+// button's action replaced and leaves it armed; a tap 0.7 s later disarms.
+TEST_F(ReplacedChoiceTest, TwoTapsOnASpellButtonReadInOneLongFrameActAsTheyWereMade)
+{
+    StartBattle();
+    HUDSpellButton* button = Hud().mSpellButtons.at(kSpellSlot);
+    const struct
+    {
+        double gap;
+        bool armed;
+    } cases[] = {{0.15, true}, {0.4, true}, {0.7, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "taps " << c.gap << " s apart");
+        Map().mArmedSpell = nullptr;
+        Frame();
+        clock->Pass(kApart);
+        Frame();
+        TwoTapsReadInOneFrame(SpellSlotX(kSpellSlot), kSpellSlotY, c.gap, 0.3);
+        EXPECT_EQ(Map().mArmedSpell == button, c.armed);
     }
 }
 
