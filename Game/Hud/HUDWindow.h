@@ -86,8 +86,6 @@ public:
     PressReceiver ReceiverAt(int x, int y);
     // Whether the press being handled acts on the window (the press settle).
     bool IsSettled() const;
-    // It joins the screen now (once: a later call keeps the first time).
-    void MarkShown() { mArrival.MarkShown(); }
     // Once a frame, after the frame's events and updates: choices replaced
     // since the last look are new under the pointer, as a window joining
     // the screen is. The first look only notes them.
