@@ -238,5 +238,21 @@ TEST_F(SlowFrameTopTest, AWindowOpenedInASlowFrameTakesNoTapMadeWhileThatFrameIs
         EXPECT_EQ(MenuActed(), !whileDrawn);
     }
 }
+// Escape handled at the start of a slow frame: that frame's step passed
+// before the options began to hide, so they still hide after it, and a tap
+// made while they do acts on nothing under them.
+TEST_F(SlowFrameTopTest, AHideBegunAtASlowFramesStartPlaysWhole)
+{
+    constexpr float kSlowStep = 0.5f;
+    constexpr double kTapAfter = 0.15;
+    OpenOptions();
+    PressKey(input::kKeyEscape);
+    ASSERT_EQ(run->game->Frame(kSlowStep), HV_OK);
+    EXPECT_TRUE(OptionsOnStack()) << "the step before the key cut their hide";
+    clock->Pass(kTapAfter);
+    MakeWindowTap(*run->game, WindowPointOf(*run->game, kResumeX, kResumeY));
+    HandleTap();
+    EXPECT_FALSE(MenuActed());
+}
 } // namespace
 } // namespace gametest
