@@ -379,6 +379,14 @@ HVResultEnum Game::UpdateGame(float)
     return HV_OK;
 }
 
+HVResultEnum Game::Frame(float dt)
+{
+    const HVResultEnum result = GameApplication::Frame(dt);
+    if (result == HV_OK && mGameWindow)
+        mGameWindow->OnFrameShown();
+    return result;
+}
+
 HVResultEnum Game::DrawBars(render::Graphics* graphics)
 {
     // No level (pack builder) or no left picture: plain bars.

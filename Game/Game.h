@@ -57,6 +57,9 @@ public:
     HVResultEnum Configure() override;
     HVResultEnum InitGame() override;
     HVResultEnum UpdateGame(float dt) override;
+    // A frame, then its picture on the screen: what it shows on top is in
+    // sight from then on, however long it took to draw.
+    HVResultEnum Frame(float dt) override;
     HVResultEnum DrawBars(render::Graphics* graphics) override;
     void OnActivate() override;
     void OnDeactivate() override;

@@ -79,11 +79,16 @@ HVResultEnum Game::OnDoubleClick(const input::Point& position, int button)
 bool Game::TakePress(const input::Point& position)
 {
     presssettle::Presses::Instance()->OnPress(position.x, position.y);
+    if (!mGameWindow)
+        return true; // no board: nothing of the game lies under the pointer
     // A top that changed since the frame was drawn is new to this press.
-    if (mGameWindow)
-        mGameWindow->NoteScreenTop();
+    const GameWindow::TopOfScreen top = mGameWindow->NoteScreenTop();
+    // Until a going window is gone from the screen, it answers nothing and
+    // nothing under it is in sight: the press reaches nothing.
+    if (top.going)
+        return false;
     // A dialog over the board takes every press: on it still coming in, or
     // as the second tap of the double tap that opened it, nothing acts.
-    auto* dialog = mFrameManager ? dynamic_cast<VessikDialog*>(mFrameManager->GetTopDialog()) : nullptr;
+    auto* dialog = dynamic_cast<VessikDialog*>(top.dialog);
     return !dialog || dialog->TakesPress();
 }

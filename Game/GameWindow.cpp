@@ -10,6 +10,7 @@
 #include "Game/Game.h"
 #include "Game/Hud/HUD.h"
 #include "Game/Hud/PressSettle.h"
+#include "Game/Hud/VessikDialog.h"
 #include "Game/Level/NQLevelEconomy.h"
 #include "Game/Level/NQMap.h"
 
@@ -122,8 +123,6 @@ void GameWindow::SetOverlay(int slot, HUDWindow* window)
         return;
     delete mOverlays[slot];
     mOverlays[slot] = window;
-    if (window)
-        window->MarkShown();
 }
 
 HVResultEnum GameWindow::Update(float dt)
@@ -165,51 +164,51 @@ void GameWindow::WatchChoices()
         hud->WatchWindowsChoices();
 }
 
-bool GameWindow::WindowTakesTaps() const
+GameWindow::TopOfScreen GameWindow::TopNow() const
 {
-    if (mOverlays[kConfirmSlot])
-        return true;
-    const widget::FrameManager* frames = GetFrameManager();
-    if (!frames)
-        return false; // no dialog can stand over a board outside the stack
-    for (const widget::FrameManager::StackEntry& entry : frames->GetStack())
-    {
-        // The manager passes nothing below a dialog still coming in or
-        // standing; one asked to close passes everything.
-        if (entry.mKind == widget::FrameManager::kModalDialog && !entry.mFrame->mLeaving)
-            return true;
-    }
-    return false;
-}
-
-void GameWindow::NoteScreenTop() const
-{
-    presssettle::ScreenTop* screen = presssettle::ScreenTop::Instance();
     if (const widget::FrameManager* frames = GetFrameManager())
     {
         const std::vector<widget::FrameManager::StackEntry>& stack = frames->GetStack();
         for (auto entry = stack.rbegin(); entry != stack.rend(); ++entry)
         {
-            // Still drawn while it hides: what lies under it is not yet in sight.
-            if (entry->mKind == widget::FrameManager::kModalDialog)
-                return screen->Note(entry->mFrame, entry->mFrame->mLeaving);
+            if (entry->mKind != widget::FrameManager::kModalDialog)
+                continue;
+            const auto* settled = dynamic_cast<const VessikDialog*>(entry->mFrame);
+            return {entry->mFrame, settled ? settled->mArrival.Serial() : 0, entry->mFrame->mLeaving, entry->mFrame,
+                    true};
         }
     }
     if (const HUDWindow* confirm = mOverlays[kConfirmSlot])
-        return screen->Note(confirm, !confirm->mAlive);
+        return {confirm, confirm->mArrival.Serial(), !confirm->mAlive, nullptr, true};
     if (const HUD* hud = HUD::Of(mLevel); hud && hud->HasWindows())
     {
         const HUDWindow* top = hud->GetTopWindow();
-        return screen->Note(top, !top->mAlive);
+        return {top, top->mArrival.Serial(), !top->mAlive, nullptr, false};
     }
-    // The battle, or nothing between two screens: the level's own.
-    screen->Note(mLevel, false);
+    // The battle comes into sight when it is in play with nothing over it.
+    if (mLevel && mLevel->IsBattleInPlay())
+        return {mLevel, mLevel->mBattleArrival.Serial(), false, nullptr, false};
+    return {};
+}
+
+GameWindow::TopOfScreen GameWindow::NoteScreenTop() const
+{
+    const TopOfScreen now = TopNow();
+    presssettle::ScreenTop::Instance()->Note(now.top, now.going, now.serial);
+    return now;
+}
+
+void GameWindow::OnFrameShown() const
+{
+    if (presssettle::ScreenTop* screen = presssettle::ScreenTop::Existing())
+        screen->Shown();
 }
 
 HVResultEnum GameWindow::PreDraw(render::Graphics* graphics, layer::Layer*)
 {
-    // What this frame shows on top, from now.
-    NoteScreenTop();
+    // What this frame shows on top, from when it is on the screen.
+    const TopOfScreen drawn = TopNow();
+    presssettle::ScreenTop::Instance()->NoteDrawn(drawn.top, drawn.going, drawn.serial);
     graphics->SetBlendMode(render::kBlendAlpha);
     if (mLevel)
         mLevel->Draw(graphics);

@@ -5,6 +5,7 @@
 #include "Framework/Widget/BaseBoard.h"
 #include "Game/Hud/LevelHud.h"
 
+#include <cstdint>
 #include <string>
 
 class HUDWindow;
@@ -68,14 +69,33 @@ public:
     void SetConfirmOverlay(HUDWindow* window) { SetOverlay(kConfirmSlot, window); }
     void SetBannerOverlay(HUDWindow* window) { SetOverlay(kBannerSlot, window); }
 
-    // A window over the board takes every tap: the confirmation, or a
-    // dialog of the frame manager (a notice, a question, the options).
-    bool WindowTakesTaps() const;
-    // Tells the press settle what is on top of the screen now: the
-    // framework's top dialog, else the confirmation, else the level's top
-    // window, else the level itself. Once a frame, when it is drawn, and at
-    // each press before it is judged.
-    void NoteScreenTop() const;
+    // What is on top of the screen: the one answer for the battle's clock,
+    // the presses and the press settle. The framework's top dialog (one
+    // hiding still counts: it is drawn), else the confirmation, else the
+    // level's top window, else the battle in play, else nothing between two
+    // screens.
+    struct TopOfScreen
+    {
+        const void* top = nullptr;
+        // Its arrival's serial, none for a dialog without one.
+        uint64_t serial = 0;
+        // Asked to close and still drawn: what it covers is not in sight yet.
+        bool going = false;
+        // The framework's dialog, when one is the top.
+        widget::Frame* dialog = nullptr;
+        // A dialog or the confirmation: it covers the board, the battle waits.
+        bool overBoard = false;
+    };
+    TopOfScreen TopNow() const;
+    // A window over the board takes every tap, going or not: the
+    // confirmation, or a dialog of the frame manager (a notice, a question,
+    // the options).
+    bool WindowTakesTaps() const { return TopNow().overBoard; }
+    // Tells the press settle the top at a press, before the press is judged,
+    // and answers it.
+    TopOfScreen NoteScreenTop() const;
+    // The frame drawn last is on the screen: the top it shows joins now.
+    void OnFrameShown() const;
 
     // Every window's choices looked at: what the release in hand replaced is
     // new from when it was made, before the next press is judged.

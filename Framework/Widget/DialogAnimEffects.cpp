@@ -4,6 +4,9 @@
 #include "Framework/Layer/Layer.h"
 #include "Framework/Widget/Dialog.h"
 #include "Framework/Widget/DialogAnimEffectsData.h"
+#include "Framework/Widget/FrameManager.h"
+
+#include <utility>
 
 namespace widget
 {
@@ -51,6 +54,8 @@ HVResultEnum DialogAnimEffects::Play(const resource::ResourceHandle<animation::A
     mEndTime = anim->mEndTime;
     mAnim->Apply(mTime);
     mState = state;
+    if (const FrameManager* manager = mDialog->mFrameManager)
+        mBegunAfter = manager->UpdatesDone();
     return HV_OK;
 }
 
@@ -88,6 +93,12 @@ HVResultEnum DialogAnimEffects::Update(float dt)
 {
     if (mState != kShowing && mState != kHiding)
         return HV_OK;
+    // A key or a tap handled at the frame's start began it: the frame's step
+    // passed before that, and a slow frame would cut the transition short.
+    const FrameManager* manager = mDialog ? mDialog->mFrameManager : nullptr;
+    const std::optional<uint64_t> begunAfter = std::exchange(mBegunAfter, std::nullopt);
+    if (manager && begunAfter == manager->UpdatesDone())
+        dt = 0.0f;
     mTime += dt;
     // Past its bound a transition is over, wherever its animation stands.
     const bool over = mTime >= mEndTime || mTime - mStartTime >= kMaxTransitionSeconds;

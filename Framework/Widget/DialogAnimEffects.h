@@ -7,7 +7,9 @@
 #include "Framework/Animation/AnimData.h"
 #include "Framework/Widget/DialogEffects.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace animation
 {
@@ -71,5 +73,8 @@ private:
 
     Pose mLaidOut;
     float mStartTime = 0;
+    // The frame manager's updates done when the animation began: begun by
+    // an event the frame handled first, the frame's step passed before it.
+    std::optional<uint64_t> mBegunAfter;
 };
 } // namespace widget

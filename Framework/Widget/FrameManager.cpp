@@ -302,6 +302,7 @@ HVResultEnum FrameManager::Update(float dt)
     if (const HVResultEnum result = RunCloseRequests(); result != HV_OK)
         return result;
     DeleteAll();
+    ++mUpdatesDone;
     return HV_OK;
 }
 

@@ -100,6 +100,9 @@ public:
     const CaptureInfo& GetCapture() const { return mCapture; }
     CaptureInfo& GetCapture() { return mCapture; }
     const input::Point& GetLastPointer() const { return mLastPointer; }
+    // Updates run to their end: what begins between two is begun by an
+    // event the frame handled before its update.
+    uint64_t UpdatesDone() const { return mUpdatesDone; }
 
 protected:
     // A frame that follows the pointer, updated with the others and drawn
@@ -162,5 +165,6 @@ private:
     Frame* mPressedFrame = nullptr;
     // A held press is being let go without acting.
     bool mCancellingPress = false;
+    uint64_t mUpdatesDone = 0;
 };
 } // namespace widget

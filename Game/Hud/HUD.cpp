@@ -197,9 +197,11 @@ void HUD::Update(float dt)
     WatchWindowsChoices();
     if (mPendingWindows.empty())
         return;
-    // Drawn from this frame on: the press settle starts.
+    // Drawn from this frame on, over the rest: the screen's new top. Dated
+    // here too for a level run without a root board, where nothing notes
+    // the screen's top; under a board the top's later date holds.
     for (HUDWindow* window : mPendingWindows)
-        window->MarkShown();
+        window->mArrival.MarkShown();
     mWindows.insert(mWindows.end(), mPendingWindows.begin(), mPendingWindows.end());
     mPendingWindows.clear();
 }

@@ -87,8 +87,6 @@ public:
     // Whether the press being handled, on its part `on`, acts on the window
     // (the press settle).
     bool IsSettled(const std::optional<PressReceiver>& on = std::nullopt) const;
-    // It joins the screen now (once: a later call keeps the first time).
-    void MarkShown() { mArrival.MarkShown(); }
     // Once a frame, after the frame's events and updates, and after each
     // release: choices replaced since the last look are new under the
     // pointer, from when the release that replaced them was made. The first

@@ -278,7 +278,9 @@ bool NQTutorial::SkipButtonTakesPress() const
 
 void NQTutorial::SetVisible(bool visible)
 {
-    // Back on the screen: a tap that brought it there must not skip the lesson with its second half.
+    // Back on the screen: a tap that brought it there must not skip the lesson
+    // with its second half. Marked here: the lesson shows over whatever is
+    // the screen's top without changing it.
     if (visible && !mVisible)
         mSkipArrival.MarkShownAgain();
     mVisible = visible ? 1 : 0;

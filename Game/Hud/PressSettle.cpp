@@ -1,6 +1,7 @@
 #include "Game/Hud/PressSettle.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <utility>
 
@@ -65,29 +66,46 @@ KeyTap::~KeyTap()
         --presses->mKeyTaps;
 }
 
-void ScreenTop::Note(const void* top, bool going)
+void ScreenTop::Note(const void* top, bool going, uint64_t serial)
 {
-    if (!mKnown)
-    {
-        // The first look: what stands there now was there before.
-        mKnown = true;
-        mTop = top;
-        mGoing = going;
-        return;
-    }
-    // Another top, or the same one back from going: new to the player.
-    if (top != mTop || (mGoing && !going))
-        mChangedAt = Now();
+    NoteDrawn(top, going, serial);
+    Shown();
+}
+
+void ScreenTop::NoteDrawn(const void* top, bool going, uint64_t serial)
+{
+    // Another top, or the same one back from going: new to the player. The
+    // first look: what stands there now was there before.
+    if (mKnown && (top != mTop || serial != mSerial || (mGoing && !going)))
+        mChangeDrawn = true;
+    mKnown = true;
     mTop = top;
+    mSerial = serial;
     mGoing = going;
+}
+
+void ScreenTop::Shown()
+{
+    if (!mChangeDrawn)
+        return; // nothing new on the screen: no clock reading
+    mChangeDrawn = false;
+    mChangedAt = Now();
 }
 
 void ScreenTop::Forget()
 {
     mKnown = false;
     mTop = nullptr;
+    mSerial = 0;
     mGoing = false;
+    mChangeDrawn = false;
     mChangedAt.reset();
+}
+
+Arrival::Arrival()
+{
+    static std::atomic<uint64_t> made{0};
+    mSerial = ++made;
 }
 
 void Arrival::MarkShown()

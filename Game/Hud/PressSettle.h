@@ -14,6 +14,7 @@
 #include "Game/Hud/PressReceiver.h"
 #include "Game/Level/DoubleTap.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -122,12 +123,19 @@ public:
 class ScreenTop : public base::Singletone<ScreenTop>
 {
 public:
-    // The top now (any identity) and whether it is going: asked to close,
-    // still drawn. A change of top is a join, now, for everything under it:
-    // when it is drawn, or when a press finds it changed before any frame
-    // drew it (then the press was made on what stood there before). The
-    // clock is read only on a change: a look costs no clock reading.
-    void Note(const void* top, bool going);
+    // The top now (any identity; `serial` tells apart two tops at one
+    // address, one made where the other was freed) and whether it is going:
+    // asked to close, still drawn. A change of top is a join, now, for
+    // everything under it: a press that finds it changed before any frame
+    // showed it was made on what stood there before. The clock is read only
+    // on a change: a look costs no clock reading.
+    void Note(const void* top, bool going, uint64_t serial = 0);
+    // The top a frame draws. Its change joins once that frame is on the
+    // screen (Shown): a slow frame shows the old top while it is drawn, and
+    // a press made meanwhile was made on that.
+    void NoteDrawn(const void* top, bool going, uint64_t serial = 0);
+    // The frame drawn last is on the screen now.
+    void Shown();
     // A new screen: its first look only notes its top.
     void Forget();
     // When the top last changed; none before a second look.
@@ -138,7 +146,10 @@ public:
 private:
     bool mKnown = false;
     const void* mTop = nullptr;
+    uint64_t mSerial = 0;
     bool mGoing = false;
+    // A change drawn, not yet on the screen.
+    bool mChangeDrawn = false;
     std::optional<double> mChangedAt;
 };
 
@@ -146,6 +157,10 @@ private:
 class Arrival
 {
 public:
+    Arrival();
+    // This one's own among every arrival made: a window made where another
+    // was freed is told apart from it on the screen's top.
+    uint64_t Serial() const { return mSerial; }
     // Joins now; a later call keeps the first time.
     void MarkShown();
     // Joins again now: back on the screen, new to the player.
@@ -188,6 +203,7 @@ private:
     // double-click time is judged without the changes before it.
     static constexpr double kChangesKept = 5.0;
 
+    uint64_t mSerial;
     std::optional<double> mShownAt;
     // When it was replaced under the pointer, oldest first, the last
     // kChangesKept seconds.

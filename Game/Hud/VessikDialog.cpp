@@ -24,13 +24,6 @@ VessikDialog::VessikDialog()
     SetDisabled(true);
 }
 
-HVResultEnum VessikDialog::OnOpen()
-{
-    // Drawn from now on, its show effect first.
-    mArrival.MarkShown();
-    return widget::Dialog::OnOpen();
-}
-
 HVResultEnum VessikDialog::OnShown()
 {
     if (mLeaving)

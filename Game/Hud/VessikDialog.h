@@ -28,7 +28,6 @@ public:
 
     VessikDialog();
 
-    HVResultEnum OnOpen() override;
     HVResultEnum OnShown() override;
     HVResultEnum Hide(bool deleteOnClose) override;
     // Escape answers as the closing button would, Enter as the confirming one.
@@ -53,7 +52,7 @@ public:
     std::wstring DamagedFileOf(const std::wstring& what) const;
     bool mLoadFailed = false;
     bool mShown = false;
-    // When it joined the screen, for the press settle.
+    // For the press settle: it joins the screen as its top.
     presssettle::Arrival mArrival;
 
 protected:

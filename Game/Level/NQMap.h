@@ -273,9 +273,6 @@ public:
     // Whether a level is loaded and in play, no window of the level over it:
     // a press that reaches the level then lands on the battle.
     bool IsBattleInPlay() const;
-    // Whether the battle is what the player sees and presses now; the moment
-    // it comes into sight is its arrival.
-    void NoteBattleInSight(bool inSight);
     // What lies under the root board's layers (the lesson's hints, the menus'
     // titles): the battle with its panel and ring, or the menu screens.
     void Draw(render::Graphics* graphics);
@@ -468,11 +465,11 @@ public:
     // When and where the last press went down: a ring its release opens
     // knows the double tap it begins.
     std::optional<doubletap::Press> mPressedAt;
-    // When the battle last came into sight (a window over it closed, a
-    // battle began, a ring closed on a choice): the second tap of a double
-    // tap begun before reaches nothing of it, as on a window just shown.
+    // For the press settle: the battle joins the screen as its top (a window
+    // over it gone, a battle begun); a ring closed on a choice replaces what
+    // lay under it. The second tap of a double tap begun before reaches
+    // nothing of it, as on a window just shown.
     presssettle::Arrival mBattleArrival;
-    bool mBattleInSight = false;
     // The front end, reached only through its face; owned, made by the factory.
     LevelHud* mHud = nullptr;
     std::vector<NQSpot*>* mSpots = nullptr;

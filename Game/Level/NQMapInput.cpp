@@ -188,8 +188,6 @@ void NQMap::LetGoOfPress()
 
 void NQMap::OnMouseDown(int x, int y)
 {
-    // A press that reaches the level in play lands on the battle: nothing stands over it.
-    NoteBattleInSight(IsBattleInPlay());
     // Only the release of this press can be one the press acted for.
     mPressTaken = false;
     mPressedAt = doubletap::At(x, y);

@@ -220,8 +220,6 @@ void NQMap::ResetLevel()
 
     // Nothing the last level left on screen shows in this one's first frame.
     ClearLeftovers(*this);
-    // The new battle comes into sight once it is in play.
-    mBattleInSight = false;
 
     // Everything that points at a unit prototype goes before the sheets
     // are reread, which deletes the prototypes.

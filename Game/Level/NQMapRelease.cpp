@@ -680,9 +680,6 @@ bool ReleaseOnScreen(NQMap& map, LevelHud& hud, NQScreenState state, const std::
 void NQMap::OnMouseUp(int x, int y)
 {
     ActOnRelease(x, y);
-    // The release may have closed a window over the battle or begun one: a
-    // double tap's second tap may come before the next frame.
-    NoteBattleInSight(IsBattleInPlay());
 }
 
 void NQMap::ActOnRelease(int x, int y)

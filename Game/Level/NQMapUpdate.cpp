@@ -94,13 +94,6 @@ bool NQMap::IsBattleInPlay() const
     return mLoadState != kLoadPending && mResourcesLoaded && mScreenState == screen::kPlaying;
 }
 
-void NQMap::NoteBattleInSight(bool inSight)
-{
-    if (inSight && !mBattleInSight)
-        mBattleArrival.MarkShownAgain();
-    mBattleInSight = inSight;
-}
-
 void NQMap::Update(float dt)
 {
     if (mLoadState == kLoadPending)
@@ -133,7 +126,6 @@ void NQMap::Update(float dt)
     // The frame's one decision, once its screen is known: everything of the
     // battle below, and what the HUD runs for it, takes its time from the clock.
     mClock.Tick(dt, mSpeed, HoldsBattle());
-    NoteBattleInSight(!HoldsBattle());
     if (!mResourcesLoaded)
         return; // no level to move
 

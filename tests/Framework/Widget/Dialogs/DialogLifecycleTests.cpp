@@ -263,7 +263,8 @@ TEST_F(DialogLifecycle, SecondHideWhileHidingDoesNotRestartIt)
     CountingDialog* dialog = Open("Options");
     Turn(4);
     ASSERT_EQ(dialog->Hide(false), HV_OK);
-    Turn(1);
+    // The turn that handled the hide gave it nothing: it began after that turn's step.
+    Turn(2);
     EXPECT_EQ(dialog->mLayer->mPosition.x, 28.5f);
     // Still hiding: only the delete flag changes.
     ASSERT_EQ(dialog->Hide(true), HV_OK);

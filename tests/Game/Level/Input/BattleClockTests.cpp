@@ -6,6 +6,7 @@
 // small for the framed window.
 #include "FullScreenBattle.h"
 #include "Core/Math/Vector3.h"
+#include "DialogPop.h"
 #include "Framework/GameWindow.h"
 #include "Framework/Widget/FrameManager.h"
 #include "FrontEndFixture.h"
@@ -306,6 +307,45 @@ INSTANTIATE_TEST_SUITE_P(Windows, BattleClockTest, testing::ValuesIn(kWindows),
                          [](const testing::TestParamInfo<HoldingWindow>& info) {
                              return std::string(info.param.name);
                          });
+
+// A dialog holds the battle until it is gone from the screen: while it
+// hides, still drawn, it takes every press and the battle stands with them.
+TEST_F(BattleRunTest, ADialogHoldsTheBattleUntilItsHideHasPlayed)
+{
+    ASSERT_TRUE(gametest::LoadDialogPop(*run->data, {OptionsDialog::kDialogName}));
+    const auto optionsOnStack = [this] {
+        for (const widget::FrameManager::StackEntry& entry : run->game->mFrameManager->GetStack())
+            if (dynamic_cast<OptionsDialog*>(entry.mFrame))
+                return true;
+        return false;
+    };
+    gametest::PushDialog(*run, new OptionsDialog);
+    // Its pop, and more.
+    constexpr int kPopFrames = 2 * int(gametest::kPopSeconds * 60.0f);
+    ASSERT_EQ(run->Pump(kPopFrames), HV_OK);
+    ASSERT_TRUE(optionsOnStack());
+    const std::vector<float> under = ReadAll();
+
+    HideTopDialog(*r);
+    int hideFrames = 0;
+    for (; optionsOnStack() && hideFrames < kPopFrames; ++hideFrames)
+    {
+        const std::vector<float> before = ReadAll();
+        ASSERT_EQ(run->Pump(1), HV_OK);
+        if (!optionsOnStack())
+            break; // gone in this frame: the battle may go on from it
+        const std::vector<float> hiding = ReadAll();
+        for (size_t i = 0; i < std::size(kThings); ++i)
+            EXPECT_EQ(hiding[i], before[i]) << kThings[i].name << " ran under the hiding dialog, frame " << hideFrames;
+    }
+    ASSERT_GT(hideFrames, 1) << "no hide played";
+    ASSERT_FALSE(optionsOnStack());
+
+    ASSERT_EQ(run->Pump(kAfterFrames), HV_OK);
+    const std::vector<float> after = ReadAll();
+    for (size_t i = 0; i < std::size(kThings); ++i)
+        EXPECT_NE(after[i], under[i]) << kThings[i].name << " did not go on once the dialog was gone";
+}
 
 // A frame far longer than the battle's longest (a loaded machine, a stopped
 // process) gives every part of the battle what a frame of the longest gives

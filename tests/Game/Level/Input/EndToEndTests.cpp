@@ -368,6 +368,8 @@ TEST_F(EndToEndTest, WheelReachesTheHudAndAnOverlayTakesThePointerButTheDrag)
     float y = 0;
     ItemPoint(towers::kCannon, x, y);
     run->Board()->SetConfirmOverlay(new gametest::RecordingWindow("overlay"));
+    // On the screen before the press: a press made before it joined takes nothing of it.
+    ASSERT_EQ(run->Pump(1), HV_OK);
     gametest::CallLog().clear();
     Click(true, x, y);
     Click(false, x, y);
