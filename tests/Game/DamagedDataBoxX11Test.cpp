@@ -71,17 +71,6 @@ void StartWithABox(Display* display, const gametest::DataRoot& data, pid_t& chil
     FAIL() << (shown ? "the program exited without a box" : "no box and the program ran on");
 }
 
-// The program's exit status once it ended by itself; killed and failed when
-// it did not.
-bool EndsByItself(pid_t child, int& status)
-{
-    if (hvtest::Eventually([&] { return waitpid(child, &status, WNOHANG) == child; }))
-        return true;
-    kill(child, SIGKILL);
-    hvtest::Wait(child);
-    return false;
-}
-
 TEST(GameProgramX11, DamagedDataShowsASystemBoxThenExitsWithOne)
 {
     Display* display = XOpenDisplay(nullptr);
@@ -106,7 +95,7 @@ TEST(GameProgramX11, DamagedDataShowsASystemBoxThenExitsWithOne)
     RequestClose(display, box);
     XCloseDisplay(display);
     int status = 0;
-    ASSERT_TRUE(EndsByItself(child, status)) << "the program ran on after the box was closed";
+    ASSERT_TRUE(hvtest::EndsByItself(child, status)) << "the program ran on after the box was closed";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), kDamagedDataExitCode);
 }
@@ -156,7 +145,7 @@ TEST(GameProgramX11, ARequestToEndWhileABoxIsUpEndsTheProgramAsItsClose)
             break;
         kill(child, c.signal);
         int status = 0;
-        ASSERT_TRUE(EndsByItself(child, status)) << "the program waits on a box no one answers";
+        ASSERT_TRUE(hvtest::EndsByItself(child, status)) << "the program waits on a box no one answers";
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), kBoxExitCode);
         const std::string log = user.Read("Brenik/BramblecoatWars/log.html");

@@ -38,17 +38,6 @@ std::string ReadText(const std::filesystem::path& path)
     return text.str();
 }
 
-// Whether the child ends by itself in time, its status in status; one still
-// running is killed.
-bool EndsByItself(pid_t child, int& status)
-{
-    if (hvtest::Eventually([&] { return waitpid(child, &status, WNOHANG) == child; }))
-        return true;
-    kill(child, SIGKILL);
-    hvtest::Wait(child);
-    return false;
-}
-
 // The log of a run of the program on the data root, which is to stop by
 // itself with the damaged-data code; empty, with a failure, otherwise.
 std::string LogOfADamagedDataStop(const std::string& program, const gametest::DataRoot& data,
@@ -56,7 +45,7 @@ std::string LogOfADamagedDataStop(const std::string& program, const gametest::Da
 {
     const pid_t child = hvtest::Spawn(program, {"--data_path", data.Folder().Folder().string()});
     int status = 0;
-    if (child <= 0 || !EndsByItself(child, status))
+    if (child <= 0 || !hvtest::EndsByItself(child, status))
     {
         ADD_FAILURE() << "the program did not start, or ran on";
         return "";
@@ -248,7 +237,7 @@ TEST(GameProgram, AShaderCompilerTheMachineHoldsBackIsNoDamage)
         EXPECT_TRUE(started) << ReadText(logFile);
         kill(child, SIGTERM);
         int status = 0;
-        ASSERT_TRUE(EndsByItself(child, status));
+        ASSERT_TRUE(hvtest::EndsByItself(child, status));
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
         EXPECT_EQ(ReadText(logFile).find("damaged or incomplete"), std::string::npos) << ReadText(logFile);
     }
@@ -272,7 +261,7 @@ TEST(GameProgram, AHungShaderCompilerEndsWithTheGame)
             hvtest::Eventually([&] { return start.install.Has("compiler") && !start.install.Read("compiler").empty(); });
         kill(child, signal);
         int status = 0;
-        EXPECT_TRUE(EndsByItself(child, status)) << "the game outlived its end watchdog";
+        EXPECT_TRUE(hvtest::EndsByItself(child, status)) << "the game outlived its end watchdog";
         ASSERT_TRUE(compiling) << "the compiler was never started";
         const pid_t compiler = pid_t(std::stol(start.install.Read("compiler")));
         EXPECT_TRUE(hvtest::EndsInTime(compiler)) << "the compiler " << compiler << " outlived the game";
@@ -319,7 +308,7 @@ TEST(GameProgram, DataPathWithoutAUsableFolderIsRefused)
         const pid_t child = hvtest::Spawn("/bin/sh", {"-c", command});
         ASSERT_GT(child, 0);
         int status = 0;
-        if (!EndsByItself(child, status))
+        if (!hvtest::EndsByItself(child, status))
         {
             ADD_FAILURE() << "the program ran on";
             continue;
@@ -369,7 +358,7 @@ TEST(GameProgram, RunsUntilATerminationRequestAndExitsWithZero)
         EXPECT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "still running";
         kill(child, c.signal);
         int status = 0;
-        ASSERT_TRUE(EndsByItself(child, status));
+        ASSERT_TRUE(hvtest::EndsByItself(child, status));
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 0);
         // Saved at the close: the store writes its own form of the file.
@@ -391,7 +380,7 @@ void RunToItsEnd(const gametest::DataRoot& data, const hvtest::TempFolder& user,
                                 data.Folder().Folder().string() + "' 2> '" + user.File("stderr.txt") + "'";
     const pid_t child = hvtest::Spawn("/bin/sh", {"-c", command});
     ASSERT_GT(child, 0);
-    ASSERT_TRUE(EndsByItself(child, status)) << "ran on unseen";
+    ASSERT_TRUE(hvtest::EndsByItself(child, status)) << "ran on unseen";
     ASSERT_TRUE(WIFEXITED(status));
 }
 
@@ -477,13 +466,13 @@ TEST(GameProgram, AGameStuckOnItsDataStillEndsOnATerminationRequest)
     int status = 0;
     if (!hvtest::Eventually([&] { return hvtest::ListensForSecondCopies(child); }))
     {
-        EXPECT_TRUE(EndsByItself(child, status)) << "neither a window nor an end";
+        EXPECT_TRUE(hvtest::EndsByItself(child, status)) << "neither a window nor an end";
         return;
     }
     // Into the video.
     std::this_thread::sleep_for(std::chrono::seconds(2));
     kill(child, SIGTERM);
-    EXPECT_TRUE(EndsByItself(child, status)) << "a termination request was ignored";
+    EXPECT_TRUE(hvtest::EndsByItself(child, status)) << "a termination request was ignored";
 }
 
 // A second copy on the same user folder while the first runs: it finds the
@@ -509,12 +498,12 @@ TEST(GameProgram, ASecondCopyLeavesTheFirstsFilesAloneAndSaysItRuns)
     const pid_t second = hvtest::Spawn("/bin/sh", {"-c", command});
     ASSERT_GT(second, 0);
     int status = 0;
-    const bool secondEnded = EndsByItself(second, status);
+    const bool secondEnded = hvtest::EndsByItself(second, status);
     EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0) << "the first copy runs on";
     // Its last lines come after the second copy's start.
     kill(first, SIGTERM);
     int firstStatus = 0;
-    EXPECT_TRUE(EndsByItself(first, firstStatus));
+    EXPECT_TRUE(hvtest::EndsByItself(first, firstStatus));
     ASSERT_TRUE(secondEnded) << "the second copy ran on";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -558,12 +547,12 @@ TEST(GameProgram, ASecondCopyFindsTheFirstWhereNoLockFileCanBeHad)
         const pid_t second = hvtest::Spawn("/bin/sh", {"-c", command});
         ASSERT_GT(second, 0);
         int status = 0;
-        const bool secondEnded = EndsByItself(second, status);
+        const bool secondEnded = hvtest::EndsByItself(second, status);
         EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0) << "the first copy runs on";
         const std::string logWhileBoth = ReadText(logPath);
         kill(first, SIGTERM);
         int firstStatus = 0;
-        EXPECT_TRUE(EndsByItself(first, firstStatus));
+        EXPECT_TRUE(hvtest::EndsByItself(first, firstStatus));
         ASSERT_TRUE(secondEnded) << "the second copy ran beside the first";
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -606,7 +595,7 @@ TEST(GameProgram, AFileSizeLimitIsAFullDisk)
             !hvtest::ListensForSecondCopies(child))
         {
             int status = 0;
-            EndsByItself(child, status);
+            hvtest::EndsByItself(child, status);
             FAIL() << "the program never opened its window; status " << status;
         }
         const std::string before = user.Read(kProfilesFile);
@@ -617,7 +606,7 @@ TEST(GameProgram, AFileSizeLimitIsAFullDisk)
         }
         kill(child, SIGTERM);
         int status = 0;
-        ASSERT_TRUE(EndsByItself(child, status));
+        ASSERT_TRUE(hvtest::EndsByItself(child, status));
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 0);
         EXPECT_EQ(user.Read(kProfilesFile), before) << "the old file stays whole";
@@ -673,12 +662,12 @@ TEST(GameProgram, AUserFolderItCannotWriteIsToldAndPlayedOn)
         if (!hvtest::Eventually([&] { return started() || hvtest::HasEnded(child); }) || !started())
         {
             int status = 0;
-            EndsByItself(child, status);
+            hvtest::EndsByItself(child, status);
             FAIL() << "the program never started; status " << status << "\n" << scratch.Read("stderr.txt");
         }
         kill(child, SIGTERM);
         int status = 0;
-        ASSERT_TRUE(EndsByItself(child, status));
+        ASSERT_TRUE(hvtest::EndsByItself(child, status));
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 0);
         const std::string errors = scratch.Read("stderr.txt");

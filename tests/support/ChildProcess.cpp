@@ -70,4 +70,13 @@ bool EndsInTime(pid_t pid)
     kill(pid, SIGKILL);
     return false;
 }
+
+bool EndsByItself(pid_t child, int& status)
+{
+    if (Eventually([&] { return waitpid(child, &status, WNOHANG) == child; }))
+        return true;
+    kill(child, SIGKILL);
+    Wait(child);
+    return false;
+}
 } // namespace hvtest

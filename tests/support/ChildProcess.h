@@ -22,6 +22,9 @@ bool HasEnded(pid_t pid);
 // Whether the process ends within Eventually's wait; one that does not is
 // killed, so that no test leaves it behind.
 bool EndsInTime(pid_t pid);
+// Whether the child ends by itself within Eventually's wait, its wait status
+// in status; one still running is killed and reaped.
+bool EndsByItself(pid_t child, int& status);
 
 // Polls for up to thirty seconds: a sanitized child starts slowly on a busy machine.
 template <class Condition>

@@ -322,6 +322,28 @@ TEST_F(SingleInstanceProgramTest, WhateverStandsInTheLocksPlaceTheSecondCopyFind
             }
             return entries;
         };
+        // The first copy answers before it has made its window, whose lock it
+        // writes then: the folder is looked at once every lock it can read
+        // names the first copy (a lock left by the case before names another).
+        const std::string firstPid = std::to_string(first);
+        const auto locksNameTheFirst = [&] {
+            for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            {
+                struct stat info = {};
+                if (entry.path().extension() != ".lock" || lstat(entry.path().c_str(), &info) != 0 ||
+                    !S_ISREG(info.st_mode) || !(info.st_mode & S_IRUSR))
+                    continue;
+                std::ifstream in(entry.path(), std::ios::binary);
+                const std::string held{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+                if (held != firstPid)
+                    return false;
+            }
+            return true;
+        };
+        if (access(folder.c_str(), W_OK) == 0)
+        {
+            EXPECT_TRUE(hvtest::Eventually(locksNameTheFirst)) << "the first copy never wrote its locks";
+        }
         const auto before = snapshot();
         EXPECT_EQ(RunSecond(), kAnswered) << "never beside the first";
         EXPECT_EQ(snapshot(), before) << "the copy turned away touched the folder";
