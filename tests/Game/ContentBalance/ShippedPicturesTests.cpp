@@ -71,30 +71,40 @@ TEST_F(ShippedPicturesTest, EveryLevelsSceneryAndEveryBattlesPicturesAreDrawn)
     }
 }
 
-// Every screen the game loads from a layer list, every lesson's hints and
-// every level of the built data root, each opened through its own loading
-// on the device: no layer drawn is a marker, no picture missing, nothing told.
-TEST_F(ShippedPicturesTest, EveryScreenLessonAndLevelLoadsWithNothingTold)
+// What a load told the player and the log: nothing, for a shipped screen,
+// lesson or level.
+class NothingTold
 {
-    auto* game = dynamic_cast<Game*>(framework::GameApplication::Current());
-    ASSERT_NE(game, nullptr);
-    std::vector<std::wstring> boxes;
-    game->mShowMessageBox = [&boxes](const std::wstring& text, const std::wstring&, UINT) {
-        boxes.push_back(text);
-        return IDOK;
-    };
-    hvtest::CaptureLog();
-    const std::vector<contenttest::ShippedLevel> levels = contenttest::ShippedLevels();
-    ASSERT_FALSE(levels.empty());
-    for (const contenttest::ShippedLevel& level : levels)
+public:
+    NothingTold()
     {
-        SCOPED_TRACE(level.folder + "/" + level.name);
-        ASSERT_NE(StartBattle(level.Mode(), level.episode, level.level), nullptr);
-        // Each level's unlocks, as its start announces them.
-        std::vector<int32_t> unlocked;
-        map->mUnlockTable->GetNewUnlocks(unlocked);
-        HUDUnlockMessage message(unlocked);
+        auto* game = dynamic_cast<Game*>(framework::GameApplication::Current());
+        EXPECT_NE(game, nullptr);
+        if (game)
+            game->mShowMessageBox = [this](const std::wstring& text, const std::wstring&, UINT) {
+                boxes.push_back(text);
+                return IDOK;
+            };
+        hvtest::CaptureLog();
     }
+    void Expect() const
+    {
+        EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? std::string() : base::WideToUtf8(boxes[0]));
+        EXPECT_EQ(hvtest::CountLogLinesWith(L" is damaged"), 0);
+        EXPECT_EQ(hvtest::CountLogLinesWith(L" is missing"), 0);
+    }
+
+private:
+    std::vector<std::wstring> boxes;
+};
+
+// Every screen the game loads from a layer list and every lesson's hints,
+// each opened through its own loading on the device: no layer drawn is a
+// marker, no picture missing, nothing told.
+TEST_F(ShippedPicturesTest, EveryScreenAndLessonLoadsWithNothingTold)
+{
+    const NothingTold told;
+    ASSERT_NE(StartBattle(contenttest::kNormalMode, 0, 0), nullptr);
     HUD panel;
     HUDMainMenu mainMenu;
     HUDProfiles profiles;
@@ -114,9 +124,27 @@ TEST_F(ShippedPicturesTest, EveryScreenLessonAndLevelLoadsWithNothingTold)
     // Made by this test, not through a level: its pictures go while the
     // renderer that made them stands.
     tutorial->ReleaseGraphics();
-
-    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? std::string() : base::WideToUtf8(boxes[0]));
-    EXPECT_EQ(hvtest::CountLogLinesWith(L" is damaged"), 0);
-    EXPECT_EQ(hvtest::CountLogLinesWith(L" is missing"), 0);
+    told.Expect();
 }
+
+// Every level of the built data root, with the unlocks its start announces,
+// each its own test: a level is a whole battle's start.
+class ShippedLevelPicturesTest : public ShippedPicturesTest,
+                                 public testing::WithParamInterface<contenttest::ShippedLevel>
+{
+};
+
+TEST_P(ShippedLevelPicturesTest, LoadsWithNothingTold)
+{
+    const NothingTold told;
+    const contenttest::ShippedLevel& level = GetParam();
+    ASSERT_NE(StartBattle(level.Mode(), level.episode, level.level), nullptr);
+    std::vector<int32_t> unlocked;
+    map->mUnlockTable->GetNewUnlocks(unlocked);
+    HUDUnlockMessage message(unlocked);
+    told.Expect();
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, ShippedLevelPicturesTest, testing::ValuesIn(contenttest::ShippedLevels()),
+                         contenttest::ShippedLevelName);
 } // namespace
