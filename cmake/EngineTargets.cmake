@@ -56,6 +56,14 @@ if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=address")
   set(HV_PLATFORM_LEAK_ENV "LSAN_OPTIONS=detect_leaks=0")
 endif()
 
+# Test programs run with the heap settings the game's graphics device sets
+# (Platform/D3D9/GlDevice.cpp), from their start. Most of them never make a
+# device, yet load and free pictures by the hundred; with glibc's own settings
+# every free of a large block handed it back to the system, which on a virtual
+# machine flushes the address caches through the hypervisor: half of a game
+# test's time went there. Programs the tests start inherit the settings.
+set(HV_TEST_MALLOC_ENV "GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456:glibc.malloc.mmap_threshold=33554432")
+
 # Tests that measure real time, or run several copies of the program at once,
 # run with nothing beside them. (Holding half the slots instead, with the rest
 # of the suite beside them, saved no time: the suite is bound by the processors,
@@ -128,7 +136,7 @@ function(add_engine_tests name)
   # ENVIRONMENT would not survive discovery.
   # The launcher fails a program that ends before its tests do (HV_TEST_LAUNCHER).
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "${HV_TEST_LAUNCHER};env;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LIBGL_ALWAYS_SOFTWARE=1;HV_PRESENT_UNPACED=1${leak_env}")
+    "${HV_TEST_LAUNCHER};env;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LIBGL_ALWAYS_SOFTWARE=1;HV_PRESENT_UNPACED=1;${HV_TEST_MALLOC_ENV}${leak_env}")
   add_dependencies(${name} hv_test_launcher)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

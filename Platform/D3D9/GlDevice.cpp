@@ -23,6 +23,7 @@ namespace {
 // faults of taking it back (about a fifth of a frame of sprites on a software
 // rasteriser). Kept at these limits, the memory is reused from frame to frame.
 // (32 MiB is the largest mapping threshold glibc accepts on 64-bit systems.)
+// Test programs run with the same from their start (HV_TEST_MALLOC_ENV).
 constexpr int kHeapTrimThreshold = 256 << 20;
 constexpr int kHeapMmapThreshold = 32 << 20;
 // glibc gives every thread that allocates an arena of its own, each reserving

@@ -128,23 +128,31 @@ TEST_F(ShippedPicturesTest, EveryScreenAndLessonLoadsWithNothingTold)
 }
 
 // Every level of the built data root, with the unlocks its start announces,
-// each its own test: a level is a whole battle's start.
-class ShippedLevelPicturesTest : public ShippedPicturesTest,
-                                 public testing::WithParamInterface<contenttest::ShippedLevel>
+// in shares: one game's start serves the levels of its share, as play loads
+// level after level, and each share ends well within its limit under the
+// sanitizers.
+constexpr size_t kLevelShares = 6;
+
+class ShippedLevelPicturesTest : public ShippedPicturesTest, public testing::WithParamInterface<size_t>
 {
 };
 
-TEST_P(ShippedLevelPicturesTest, LoadsWithNothingTold)
+TEST_P(ShippedLevelPicturesTest, EveryLevelOfTheShareLoadsWithNothingTold)
 {
     const NothingTold told;
-    const contenttest::ShippedLevel& level = GetParam();
-    ASSERT_NE(StartBattle(level.Mode(), level.episode, level.level), nullptr);
-    std::vector<int32_t> unlocked;
-    map->mUnlockTable->GetNewUnlocks(unlocked);
-    HUDUnlockMessage message(unlocked);
+    const std::vector<contenttest::ShippedLevel> levels = contenttest::ShippedLevels();
+    ASSERT_GE(levels.size(), kLevelShares);
+    for (size_t i = GetParam(); i < levels.size(); i += kLevelShares)
+    {
+        const contenttest::ShippedLevel& level = levels[i];
+        SCOPED_TRACE(level.folder + "/" + level.name);
+        ASSERT_NE(StartBattle(level.Mode(), level.episode, level.level), nullptr);
+        std::vector<int32_t> unlocked;
+        map->mUnlockTable->GetNewUnlocks(unlocked);
+        HUDUnlockMessage message(unlocked);
+    }
     told.Expect();
 }
 
-INSTANTIATE_TEST_SUITE_P(Content, ShippedLevelPicturesTest, testing::ValuesIn(contenttest::ShippedLevels()),
-                         contenttest::ShippedLevelName);
+INSTANTIATE_TEST_SUITE_P(Shares, ShippedLevelPicturesTest, testing::Range<size_t>(0, kLevelShares));
 } // namespace
