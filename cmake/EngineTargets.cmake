@@ -90,7 +90,9 @@ endif()
 # Test programs are most of the build, and share the most headers: they are
 # built the same way (hv_unity_build). (The dev preset gives everything line
 # tables only, which backtraces need, for a third less compile time than whole
-# debug information.)
+# debug information. A header of the test framework's headers precompiled
+# once for all programs saved nothing: each compile spent reading its hundred
+# megabytes what it had spent parsing them.)
 set(HV_TEST_UNITY_BATCH 8)
 
 # Every test program runs under this launcher (tests/launcher): a program that
@@ -134,12 +136,6 @@ function(add_engine_tests name)
     add_dependencies(reader_checks ${name})
   endif()
   hv_unity_build(${name} ${HV_TEST_UNITY_BATCH})
-  if(HV_TEST_PCH)
-    target_precompile_headers(${name} REUSE_FROM ${HV_TEST_PCH})
-    if(HV_TEST_PCH_LAUNCHER)
-      set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "${HV_TEST_PCH_LAUNCHER}")
-    endif()
-  endif()
   # The headless environment comes through `env` as the test launcher: gtest's
   # PROPERTIES are flattened into name/value pairs, so a list-valued
   # ENVIRONMENT would not survive discovery.
