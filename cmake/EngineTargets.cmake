@@ -22,10 +22,26 @@ function(hv_add_subdirectories root)
   endforeach()
 endfunction()
 
+# A few sources of one target share one compile: the standard library's, the
+# engine's and the test framework's headers are read once for all of them,
+# which is most of each compile. A file-scope name (static, anonymous
+# namespace, a `using namespace`) is then seen by the sources after it in the
+# same batch: one that clashes with a neighbour's is renamed, or its source
+# sets SKIP_UNITY_BUILD_INCLUSION. (g++ warns of a type from an anonymous
+# namespace in a class of another source; each is still one file's own.)
+function(hv_unity_build target batch)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+set(HV_LIBRARY_UNITY_BATCH 8)
+
 # One static library from every .cpp below the current folder.
-# hv_add_library(name [EXCLUDE file...]) ; the repository root is the include root.
+# hv_add_library(name [EXCLUDE file...] [NO_UNITY]) ; the repository root is the
+# include root. NO_UNITY: each source is a compile of its own (hv_unity_build).
 function(hv_add_library name)
-  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "" "EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   foreach(ex ${ARG_EXCLUDE})
@@ -39,6 +55,9 @@ function(hv_add_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   hv_target_warnings(${name})
+  if(NOT ARG_NO_UNITY)
+    hv_unity_build(${name} ${HV_LIBRARY_UNITY_BATCH})
+  endif()
   # The fuzz build steers its inputs by the coverage of the code under test,
   # so every library a fuzz target links is instrumented, not just the harness.
   # Plain test programs link these too: the sanitizer runtime answers the hooks.
@@ -76,19 +95,13 @@ if(NOT TARGET reader_checks)
   add_custom_target(reader_checks)
 endif()
 
-# Test programs are most of the build: a few sources share one compile (the
-# test framework's and the engine's headers read once). (The dev preset gives
-# everything line tables only, which backtraces need, for a third less
-# compile time than whole debug information.) A source whose file-local
-# helpers clash with a neighbour's sets SKIP_UNITY_BUILD_INCLUSION.
+# Test programs are most of the build, and share the most headers: they are
+# built the same way (hv_unity_build). (The dev preset gives everything line
+# tables only, which backtraces need, for a third less compile time than whole
+# debug information. A header of the test framework's headers precompiled
+# once for all programs saved nothing: each compile spent reading its hundred
+# megabytes what it had spent parsing them.)
 set(HV_TEST_UNITY_BATCH 8)
-function(hv_cheap_test_build target)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${HV_TEST_UNITY_BATCH})
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    # A fixture in an anonymous namespace is one file's own, unity file or not.
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-  endif()
-endfunction()
 
 # Every test program runs under this launcher (tests/launcher): a program that
 # ends before its tests have, with exit code 0 or not, fails. A test command
@@ -130,7 +143,7 @@ function(add_engine_tests name)
   if(ARG_READER)
     add_dependencies(reader_checks ${name})
   endif()
-  hv_cheap_test_build(${name})
+  hv_unity_build(${name} ${HV_TEST_UNITY_BATCH})
   # The headless environment comes through `env` as the test launcher: gtest's
   # PROPERTIES are flattened into name/value pairs, so a list-valued
   # ENVIRONMENT would not survive discovery.

@@ -36,7 +36,7 @@ uint32_t Later(uint32_t a, uint32_t b)
     return Signed(a - b) > 0 ? a : b;
 }
 
-X11InputTimes& State()
+X11InputTimes& InputTimes()
 {
     static X11InputTimes times;
     return times;
@@ -133,11 +133,11 @@ void NoteX11Input(const SDL_Event& event)
     if (!ToInput(event.syswm.msg->msg.x11.event, &input))
         return;
     input.readTicks = event.syswm.timestamp;
-    State().Note(input);
+    InputTimes().Note(input);
 }
 
 std::optional<uint32_t> TakeX11ButtonMadeTicks(const SDL_MouseButtonEvent& event)
 {
-    return State().TakeButtonMadeTicks(event.button, event.state == SDL_PRESSED, event.timestamp);
+    return InputTimes().TakeButtonMadeTicks(event.button, event.state == SDL_PRESSED, event.timestamp);
 }
 } // namespace win32
