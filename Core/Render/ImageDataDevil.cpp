@@ -149,7 +149,7 @@ HVResultEnum ImageDataDevil::Load(base::Stream* stream, const wchar_t* extension
 {
     if (!stream || !extension || mImage)
         return HV_FAIL;
-    ILenum type;
+    ILenum type = IL_TYPE_UNKNOWN;
     PictureKind kind;
     if (!KindOf(extension, type, kind))
         return HV_FAIL;

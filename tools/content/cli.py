@@ -16,7 +16,8 @@ def main(argv):
     b.add_argument("--cache", default=paths.default_cache(), help="shared cache folder")
     b.add_argument("--preview", default=paths.default_preview(), help="preview folder")
     b.add_argument("--no-preview", action="store_true", help="skip the preview")
-    b.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
+    # The processors this process may run on (a taskset or a container's share), not the machine's.
+    b.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)))
     b.add_argument("--only", action="append", default=[], help="run only this generator module")
     b.add_argument("--stamp", help="file touched after a successful build")
 

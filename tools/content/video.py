@@ -286,7 +286,7 @@ def _write_frame(args):
 def render_frames(spec, folder, workers=None):
     """Every frame as "frame_NNNN.png" in `folder`, rendered across the cores."""
     jobs = [(f, str(folder)) for f in range(spec["frames"])]
-    workers = workers or os.cpu_count() or 1
+    workers = workers or len(os.sched_getaffinity(0))
     ctx = multiprocessing.get_context("fork")
     with ctx.Pool(workers, initializer=_init, initargs=(spec,)) as pool:
         for _ in pool.imap_unordered(_write_frame, jobs, chunksize=4):
