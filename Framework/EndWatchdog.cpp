@@ -6,6 +6,7 @@
 #include "Core/Base/LogMessage.h"
 #include "Core/Base/TextEncoding.h"
 #include "Platform/D3DX9/RunningCompilers.h"
+#include "Platform/Win32/EndRequest.h"
 #include "Platform/Win32/SignalChain.h"
 
 #include <atomic>
@@ -44,6 +45,7 @@ char sTimedLines[std::size(EndWatchdog::kSignals)][kTimedLineSize] = {};
 void OnSignal(int signal, siginfo_t* info, void* context)
 {
     const int savedErrno = errno;
+    win32::NoteEndRequest();
     const int fd = sWakeFd.load();
     if (fd >= 0)
     {

@@ -1,5 +1,7 @@
 #include "Platform/Win32/HangUp.h"
 
+#include "Platform/Win32/EndRequest.h"
+
 #include <csignal>
 
 namespace
@@ -9,6 +11,7 @@ volatile std::sig_atomic_t sHangUp = 0;
 void OnHangUp(int)
 {
     sHangUp = 1;
+    win32::NoteEndRequest();
     // Only async-signal-safe calls here: SDL's own handler takes it on.
     std::raise(SIGTERM);
 }

@@ -1,5 +1,6 @@
 #include "Platform/Win32/MessageBox.h"
 
+#include "Platform/Win32/EndRequest.h"
 #include "Platform/Win32/SignalChain.h"
 #include "Platform/Win32/Utf8Lossy.h"
 #include "Platform/Win32/WindowState.h"
@@ -95,6 +96,7 @@ void OnEndRequest(int signal, siginfo_t* info, void* context)
     // The box's own process (a terminal's Ctrl+C reaches both): it just ends.
     if (getpid() != gBoxOwner.load())
         _exit(kBoxProcessEndedExitCode);
+    win32::NoteEndRequest();
     if (gEndAsked)
         gEndAsked->store(1);
     pid_t box = 0;
@@ -204,7 +206,11 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
     const std::vector<SDL_Window*> hidden = owner ? std::vector<SDL_Window*>() : StepAside();
     {
         const BoxProcessGuard guard;
-        SDL_ShowSimpleMessageBox(flags, utf8Caption.c_str(), utf8Text.c_str(), nullptr);
+        // Asked to end a moment before the box (its handlers were not yet
+        // there): the box is closed before it opens, as the request would
+        // close it a moment later.
+        if (!win32::EndRequested())
+            SDL_ShowSimpleMessageBox(flags, utf8Caption.c_str(), utf8Text.c_str(), nullptr);
     }
     for (SDL_Window* window : hidden)
         SDL_ShowWindow(window);

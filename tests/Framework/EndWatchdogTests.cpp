@@ -4,6 +4,7 @@
 #include "Core/Base/Log.h"
 #include "Core/Base/LogUtf8File.h"
 #include "Framework/EndWatchdog.h"
+#include "Platform/Win32/EndRequest.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/ThreadsRefused.h"
@@ -80,6 +81,8 @@ TEST_F(EndWatchdogTest, ASignalNotFollowedByTheEndEndsTheProcessAfterTheGrace)
         std::raise(signal);
         // The ordinary way to end is told first.
         EXPECT_EQ(sEarlierHandlerCalls, 1);
+        // On record for what would wait on the player (a box).
+        EXPECT_TRUE(win32::EndRequested());
         ASSERT_TRUE(end.WaitForCall(10s));
         EXPECT_EQ(end.signal, signal);
     }

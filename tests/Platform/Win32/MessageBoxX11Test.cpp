@@ -155,4 +155,27 @@ TEST_F(MessageBoxX11, ARequestToEndClosesTheBoxAndTheProgramEndsAsAfterIt)
         }
     }
 }
+
+// A request that comes a moment before the box, while nothing waits on it
+// yet, ends the program as one while the box is up does: no box is shown and
+// the program goes on to its own end at once.
+TEST_F(MessageBoxX11, ARequestToEndJustBeforeTheBoxKeepsTheBoxClosed)
+{
+    constexpr auto kCloseGrace = std::chrono::seconds(3);
+    const auto start = std::chrono::steady_clock::now();
+    program = hvtest::Spawn(MESSAGE_BOX_PROGRAM, {record.string(), "hang-up-before"});
+    ASSERT_GT(program, 0);
+    bool waitedOnABox = false;
+    const bool ended = hvtest::Eventually([&] {
+        waitedOnABox = waitedOnABox || IsWaitingOnACopy(program);
+        return hvtest::HasEnded(program);
+    });
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(ended) << "the program waits on its box";
+    EXPECT_FALSE(waitedOnABox) << "a box was shown after the request";
+    EXPECT_LT(took, kCloseGrace);
+    const pid_t ends = std::exchange(program, -1);
+    EXPECT_EQ(hvtest::Wait(ends), 0) << "ended by the signal, not as after the box";
+    EXPECT_EQ(ExitRecords(record), std::vector<pid_t>{ends}) << "the program's own end, once";
+}
 } // namespace
