@@ -512,7 +512,15 @@ TEST_F(GameAppTest, TheStartGivesTheDecoderBlocksBack)
 // Each file the game cannot start without, missing or unreadable in turn:
 // the start fails with exit code 1 and the application stopped, the log and
 // an error box name the file and the data folder.
-TEST_F(GameAppTest, DamagedRequiredDataStopsTheStartAndNamesTheFile)
+// Some hundred starts: the table runs in shares, each its own test, so that
+// each ends well within its limit under the sanitizers.
+constexpr size_t kRequiredDataShares = 4;
+
+class DamagedRequiredDataTest : public GameAppTest, public testing::WithParamInterface<size_t>
+{
+};
+
+TEST_P(DamagedRequiredDataTest, StopsTheStartAndNamesTheFile)
 {
     struct Case
     {
@@ -705,8 +713,9 @@ TEST_F(GameAppTest, DamagedRequiredDataStopsTheStartAndNamesTheFile)
          L"nq/data/spells/frost.png"},
     };
     cases.insert(cases.end(), undrawn.begin(), undrawn.end());
-    for (const Case& c : cases)
+    for (size_t i = GetParam(); i < cases.size(); i += kRequiredDataShares)
     {
+        const Case& c = cases[i];
         SCOPED_TRACE(c.what);
         run.reset();
         run = std::make_unique<gametest::GameRun>();
@@ -736,6 +745,8 @@ TEST_F(GameAppTest, DamagedRequiredDataStopsTheStartAndNamesTheFile)
         EXPECT_EQ(hvtest::CountLogLinesWith(text), 1);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shares, DamagedRequiredDataTest, testing::Range<size_t>(0, kRequiredDataShares));
 
 // Pictures and layouts each within the caps, together more than the start may
 // spend (in pixels decoded, or in bytes read): the game says it took too long,
