@@ -19,6 +19,9 @@
 
 namespace
 {
+// The time a close is given before the program is ended for it.
+constexpr auto kCloseGrace = std::chrono::seconds(3);
+
 // The processes the program started, from its own record.
 std::vector<pid_t> ChildrenOf(pid_t pid)
 {
@@ -128,7 +131,6 @@ TEST_F(MessageBoxX11, ALostDisplayEndsTheBoxWithoutTheProgramsExitHandlers)
 // handlers of those requests had started or not.
 TEST_F(MessageBoxX11, ARequestToEndClosesTheBoxAndTheProgramEndsAsAfterIt)
 {
-    constexpr auto kCloseGrace = std::chrono::seconds(3);
     const struct
     {
         const char* name;
@@ -161,7 +163,6 @@ TEST_F(MessageBoxX11, ARequestToEndClosesTheBoxAndTheProgramEndsAsAfterIt)
 // the program goes on to its own end at once.
 TEST_F(MessageBoxX11, ARequestToEndJustBeforeTheBoxKeepsTheBoxClosed)
 {
-    constexpr auto kCloseGrace = std::chrono::seconds(3);
     const auto start = std::chrono::steady_clock::now();
     program = hvtest::Spawn(MESSAGE_BOX_PROGRAM, {record.string(), "hang-up-before"});
     ASSERT_GT(program, 0);
