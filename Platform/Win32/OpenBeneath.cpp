@@ -4,7 +4,9 @@
 #include <deque>
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -79,9 +81,45 @@ int Fail(int error)
     errno = error;
     return -1;
 }
+
+// Refusals the walk may answer otherwise, or must name: a way out, a loop, a
+// kernel without the call or one that keeps it from this program, a rename
+// that raced the resolution.
+bool WalkAgain(int error)
+{
+    switch (error)
+    {
+    case EXDEV:
+    case ELOOP:
+    case ENOSYS:
+    case EPERM:
+    case EINVAL:
+    case E2BIG:
+    case EAGAIN:
+        return true;
+    default:
+        return false;
+    }
+}
 } // namespace
 
 int OpenBeneath(int folder, const std::string& name, int flags, LinkOut* out)
+{
+    // Every part opened, asked and closed in turn costs three calls into the
+    // kernel: for a file deep in the data root, most of what reading it costs.
+    open_how how{};
+    how.flags = uint64_t(flags | O_CLOEXEC);
+    how.resolve = RESOLVE_BENEATH;
+    int fd;
+    do
+        fd = int(syscall(SYS_openat2, folder, name.c_str(), &how, sizeof how));
+    while (fd < 0 && errno == EINTR);
+    if (fd >= 0 || name.empty() || !WalkAgain(errno))
+        return fd;
+    return OpenBeneathByWalk(folder, name, flags, out);
+}
+
+int OpenBeneathByWalk(int folder, const std::string& name, int flags, LinkOut* out)
 {
     if (name.empty())
         return Fail(ENOENT);

@@ -24,5 +24,11 @@ struct LinkOut
 // failure: EXDEV for a way out of the folder (the link in *out, when given;
 // an empty link for a name that climbs out itself), ELOOP for more than
 // kMaxLinksFollowed links, ENOENT for a link that names nothing.
+// The kernel resolves the name in one call where it can; a refusal is then
+// walked again to name the link, so both give the same answers.
 int OpenBeneath(int folder, const std::string& name, int flags, LinkOut* out = nullptr);
+
+// The same, by the walk alone: what OpenBeneath falls back on where the
+// kernel cannot resolve below a folder.
+int OpenBeneathByWalk(int folder, const std::string& name, int flags, LinkOut* out = nullptr);
 } // namespace win32

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <unistd.h>
 
 namespace
@@ -22,11 +23,13 @@ struct Opened
     win32::LinkOut out;
 };
 
-Opened OpenBelow(const fs::path& root, const std::string& name)
+using Opener = int (*)(int folder, const std::string& name, int flags, win32::LinkOut* out);
+
+Opened OpenBelow(Opener opener, const fs::path& root, const std::string& name)
 {
     Opened opened;
     const int folder = open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    const int fd = win32::OpenBeneath(folder, name, O_RDONLY, &opened.out);
+    const int fd = opener(folder, name, O_RDONLY, &opened.out);
     opened.error = fd < 0 ? errno : 0;
     char buffer[64];
     for (ssize_t n; fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0;)
@@ -40,6 +43,7 @@ Opened OpenBelow(const fs::path& root, const std::string& name)
 // Links that stay below the folder are followed, wherever they go on the way;
 // a link that leads out (absolute, or climbing past the folder) is not, and
 // is named with what it names, whether it is the file or a folder on the way.
+// The kernel's answer and the walk's are the same.
 TEST(OpenBeneath, FollowsLinksOnlyWhileTheyStayBelowTheFolder)
 {
     hvtest::TempFolder outside;
@@ -86,15 +90,16 @@ TEST(OpenBeneath, FollowsLinksOnlyWhileTheyStayBelowTheFolder)
         {"dangling", "", ENOENT, "", ""},
         {"sub/real.txt/more", "", ENOTDIR, "", ""},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const Opened opened = OpenBelow(root, c.name);
-        EXPECT_EQ(opened.error, c.error);
-        EXPECT_EQ(opened.bytes, c.bytes);
-        EXPECT_EQ(opened.out.link, c.link);
-        EXPECT_EQ(opened.out.target, c.target);
-    }
+    for (const auto& [opener, way] : {std::pair{&win32::OpenBeneath, "kernel"}, {&win32::OpenBeneathByWalk, "walk"}})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(way) + ": " + c.name);
+            const Opened opened = OpenBelow(opener, root, c.name);
+            EXPECT_EQ(opened.error, c.error);
+            EXPECT_EQ(opened.bytes, c.bytes);
+            EXPECT_EQ(opened.out.link, c.link);
+            EXPECT_EQ(opened.out.target, c.target);
+        }
     EXPECT_EQ(outside.Read("secret.txt"), "outside");
 }
 } // namespace
