@@ -161,6 +161,21 @@ function(add_engine_tests name)
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
+# A target below tests/ whose own code must run as fast as the game's: the
+# build's optimisation again, after the tests' own (HV_TEST_OPTIMIZATION).
+function(hv_compile_as_shipped target)
+  if(NOT HV_TEST_OPTIMIZATION)
+    return()
+  endif()
+  set(flags "${CMAKE_CXX_FLAGS}")
+  if(CMAKE_BUILD_TYPE)
+    string(TOUPPER ${CMAKE_BUILD_TYPE} config)
+    string(APPEND flags " ${CMAKE_CXX_FLAGS_${config}}")
+  endif()
+  separate_arguments(flags UNIX_COMMAND "${flags}")
+  target_compile_options(${target} PRIVATE ${flags})
+endfunction()
+
 # add_engine_benchmark(name SOURCES ... [LIBS ...]): built by the `benchmarks` target only.
 if(NOT TARGET benchmarks)
   add_custom_target(benchmarks)
@@ -170,6 +185,8 @@ function(add_engine_benchmark name)
   add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
   hv_target_warnings(${name})
+  # Its loop is timed: compiled as the game is, not as the tests' code.
+  hv_compile_as_shipped(${name})
   add_dependencies(benchmarks ${name})
 endfunction()
 
@@ -212,6 +229,8 @@ function(add_fuzz_target name)
   # The support library brings the stand-in application factory the engine links against.
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} hv_test_support)
   hv_target_warnings(${target})
+  # Its runs have a fixed time: the harness must not cost inputs.
+  hv_compile_as_shipped(${target})
   set(corpus ${PROJECT_SOURCE_DIR}/tests/fuzz/${name}/corpus)
   if(ARG_CORPUS)
     set(corpus ${ARG_CORPUS})
