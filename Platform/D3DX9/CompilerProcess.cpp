@@ -39,8 +39,11 @@ constexpr const char* kExecutableLink = "/proc/self/exe";
 constexpr int kAsleepShareOfWait = 2;
 // Runs after one a signal ended, before that end is said.
 constexpr int kRunsAfterASignal = 1;
-// The compiler reads nothing from its environment, so it is handed none.
-char* const kNoEnvironment[] = {nullptr};
+// The compiler reads nothing else from its environment. Its heap grows in
+// large steps, on huge pages where the system offers them: most of a
+// compile's time went to the kernel faulting its pool's pages in one by one.
+char kCompilerHeap[] = "GLIBC_TUNABLES=glibc.malloc.hugetlb=1:glibc.malloc.top_pad=33554432";
+char* const kCompilerEnvironment[] = {kCompilerHeap, nullptr};
 
 CompiledShader Failure(const std::string& why)
 {
@@ -173,7 +176,7 @@ constexpr int kNotStartedExit = 127;
         error = errno;
     if (error == 0)
     {
-        execve(program, argv, kNoEnvironment);
+        execve(program, argv, kCompilerEnvironment);
         error = errno;
     }
     [[maybe_unused]] const ssize_t told = write(report, &error, sizeof error);

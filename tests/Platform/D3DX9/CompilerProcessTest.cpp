@@ -311,6 +311,24 @@ TEST(CompilerProcess, OnlyAProcessorTimeUsedUpIsKept)
     }
 }
 
+// Each compile starts the compiler program: it loads no window, sound or GL
+// library, which would be most of each start.
+TEST(CompilerProcess, TheCompilerLoadsNoWindowOrGraphicsLibrary)
+{
+    hvtest::TempFolder folder;
+    const std::string real = d3dx9::CompilerProgramBesideThisOne();
+    const std::string loads = (folder.Folder() / "loads").string();
+    const std::string program = WriteFakeCompiler(
+        folder, "LD_TRACE_LOADED_OBJECTS=1 '" + real + "' >" + loads + "; exec '" + real + "' \"$@\"");
+    const d3dx9::CompiledShader compiled =
+        d3dx9::CompilerProcess(program, kLimits).Compile(hlsl::kEnemyPs, "pixel_shader", d3d9::ShaderStage::Pixel);
+    EXPECT_TRUE(compiled.ok) << compiled.messages;
+    const std::string loaded = folder.Read("loads");
+    EXPECT_THAT(loaded, HasSubstr("libc.so"));
+    for (const char* library : {"libSDL2", "libepoxy", "libGL", "libX11", "libasound", "libpulse"})
+        EXPECT_THAT(loaded, testing::Not(HasSubstr(library)));
+}
+
 // A compile that gets no processor time for a while (a loaded machine, the
 // compiler stopped) is waited for with the game's own limits: held longer
 // than any wall time a compile ever needs, it still compiles the text.
@@ -416,7 +434,8 @@ TEST(CompilerProcess, EndsWhatTheCompilerStarted)
 }
 
 // The child has its three standard descriptors and nothing else, even a
-// descriptor this process holds without close-on-exec, and no environment.
+// descriptor this process holds without close-on-exec, and nothing of this
+// process's environment: only its own heap settings.
 TEST(CompilerProcess, HandsTheChildOnlyItsChannels)
 {
     hvtest::TempFolder folder;
@@ -426,10 +445,12 @@ TEST(CompilerProcess, HandsTheChildOnlyItsChannels)
     ASSERT_EQ(dup2(file, kInherited), kInherited);
     close(file);
     const hvtest::ScopedEnv marker("HV_COMPILER_SEES_THIS", "1");
-    // Status 10, plus 1 for the inherited descriptor, 2 for the environment.
+    // Status 10, plus 1 for the inherited descriptor, 2 for the environment,
+    // 4 for a heap without its settings.
     const std::string program = WriteFakeCompiler(
         folder, "cat >/dev/null; n=10; [ -e /proc/$$/fd/" + std::to_string(kInherited) +
-                    " ] && n=$((n+1)); [ -n \"$HV_COMPILER_SEES_THIS$HOME\" ] && n=$((n+2)); exit $n");
+                    " ] && n=$((n+1)); [ -n \"$HV_COMPILER_SEES_THIS$HOME\" ] && n=$((n+2)); "
+                    "case \"$GLIBC_TUNABLES\" in *hugetlb=1*top_pad=*) ;; *) n=$((n+4));; esac; exit $n");
     const d3dx9::CompiledShader compiled =
         d3dx9::CompilerProcess(program, kLimits).Compile(hlsl::kGeomPs, "pixel_shader", d3d9::ShaderStage::Pixel);
     close(kInherited);
