@@ -1059,7 +1059,9 @@ void Stop(pid_t child, int& status, rusage& usage)
     }
 }
 
-KindOutcome RunKindCase(const KindCase& c, Damage damage)
+// One case on the display, which the runs before it left: the server resets
+// once the last program of a case has left it.
+KindOutcome RunKindCase(const KindCase& c, Damage damage, const OwnDisplay& display)
 {
     KindOutcome result;
     result.name = std::string(c.kind) + ", " + DamageName(damage);
@@ -1071,7 +1073,6 @@ KindOutcome RunKindCase(const KindCase& c, Damage damage)
     if (c.replaces)
         fs::remove_all(root.Root() / c.replaces);
     Apply(root, c.file, damage);
-    OwnDisplay display;
     if (display.Name().empty())
         return result;
 
@@ -1326,9 +1327,11 @@ TEST_P(DamagedDataTable, EveryKindOfFileDamagedGetsAnAnswerInTime)
     std::printf("[ damaged  ] %zu cases, %zu side by side\n", runs.size(), sideBySide);
     for (size_t w = 0; w < sideBySide; ++w)
         workers.emplace_back([&] {
+            // A display for each worker's cases: its start is a tenth of a case.
+            const OwnDisplay display;
             for (size_t i = next++; i < runs.size(); i = next++)
             {
-                outcomes[i] = RunKindCase(*runs[i].kind, runs[i].damage);
+                outcomes[i] = RunKindCase(*runs[i].kind, runs[i].damage, display);
             }
         });
     for (std::thread& worker : workers)
