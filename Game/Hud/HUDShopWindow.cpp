@@ -13,12 +13,14 @@
 #include "Game/Data/NQUpgrade.h"
 #include "Game/Data/NQUpgradeTable.h"
 #include "Game/Game.h"
+#include "Game/GameSounds.h"
 #include "Game/GameWindow.h"
 #include "Game/Hud/HUD.h"
 #include "Game/Hud/HUDScrollBar.h"
 #include "Game/Hud/HUDTabStrip.h"
 #include "Game/Hud/HUDUpgradePlate.h"
 #include "Game/Hud/LayerFonts.h"
+#include "Game/Hud/TextLayout.h"
 #include "Game/Level/NQLevelEconomy.h"
 #include "Game/Level/NQMap.h"
 #include "Game/Level/TextFit.h"
@@ -29,8 +31,6 @@
 
 namespace
 {
-constexpr int kAlignCentre = 2;
-constexpr int kTextLayoutOption = 2;
 constexpr float kCaptionWidth = 429.0f;
 constexpr float kGemsWidth = 200.0f;
 // The caption sits this much above its rectangle's corner.
@@ -39,7 +39,6 @@ constexpr float kButtonScale = 1.0f;
 // Without header or footer the list reaches the screen's edges.
 constexpr float kScreenWidth = 1024.0f;
 constexpr float kScreenHeight = 768.0f;
-const wchar_t* const kClickSound = L"simple";
 // A dialog of the shop's own: the dispatcher knows it by the screen state.
 constexpr int32_t kResetDialogId = -1;
 
@@ -54,8 +53,8 @@ layer::Layer* RootBoardLayer()
 layer::TextLayer* MakeText(const std::wstring& text, float width, float x, float y)
 {
     auto* layer =
-        new layer::TextLayer(LayerFont(GameWindow::kFontLarge), text, width, 0.0f, kTextLayoutOption, true);
-    layer->SetAlignment(kAlignCentre, kAlignCentre);
+        new layer::TextLayer(LayerFont(GameWindow::kFontLarge), text, width, 0.0f, textlayout::kCentredBox, true);
+    layer->SetAlignment(textlayout::kAlignCentre, textlayout::kAlignCentre);
     layer->SetPosition(x, y, 0.0f);
     return layer;
 }
@@ -76,7 +75,7 @@ std::vector<NQUpgrade*> Section(int section)
 }
 
 template <class T>
-void Delete(T*& object)
+void DeleteOwned(T*& object)
 {
     delete object;
     object = nullptr;
@@ -153,14 +152,14 @@ HUDShopWindow::~HUDShopWindow()
     mPlates.clear();
     DetachLayerFromParent(mCaption);
     DetachLayerFromParent(mGems);
-    Delete(mCaption);
-    Delete(mGems);
+    DeleteOwned(mCaption);
+    DeleteOwned(mGems);
     mFooter->SetPostDrawHook(base::DelegateHandle());
-    Delete(mFooter);
-    Delete(mHeader);
-    Delete(mTabStrip);
-    Delete(mScrollBar);
-    Delete(mList);
+    DeleteOwned(mFooter);
+    DeleteOwned(mHeader);
+    DeleteOwned(mTabStrip);
+    DeleteOwned(mScrollBar);
+    DeleteOwned(mList);
 }
 
 bool HUDShopWindow::IsBlocked() const
@@ -288,7 +287,7 @@ void HUDShopWindow::OnMouseDown(int x, int y)
         if (tab >= 0)
         {
             mCurrentTab = tab;
-            k2::SoundTags::Instance()->Play(kClickSound);
+            k2::SoundTags::Instance()->Play(sounds::kClick);
             BuildPlates(tab);
         }
     }

@@ -27,6 +27,7 @@
 #include "Game/Roads/NQLinkLanes.h"
 #include "Game/Roads/NQPoint.h"
 #include "Game/StartupPictures.h"
+#include "Game/Units/EmitterStates.h"
 #include "Game/Units/Modifiers/NQModifier.h"
 #include "Game/Units/NQBulletManager.h"
 #include "Game/Units/NQEffect.h"
@@ -44,7 +45,6 @@ namespace
 // The level buttons that show the speed, off until the first update of their state.
 constexpr const wchar_t* kSpeedButtonsOff[] = {L"speed_btn_ac", L"pause_btn_ac", L"play_btn_ac",
                                                L"options_btn_ac"};
-constexpr int kEmitterPlaying = 1;
 
 template <class T>
 void DeleteOwned(T*& pointer)
@@ -105,10 +105,10 @@ NQMap::NQMap(const LevelHudFactory& makeHud, LevelTutorialFactory makeTutorial)
     render::ParticleSystem* particles = render::ParticleSystem::Instance();
     mSpellEmitter = particles->CreateEmitter("active");
     if (mSpellEmitter)
-        mSpellEmitter->SetState(kEmitterPlaying);
+        mSpellEmitter->SetState(emitterstate::kPlaying);
     mButtonEmitter = particles->CreateEmitter("active_btn");
     if (mButtonEmitter)
-        mButtonEmitter->SetState(kEmitterPlaying);
+        mButtonEmitter->SetState(emitterstate::kPlaying);
 
     UpdateSpeedButtons();
 
