@@ -1,6 +1,7 @@
 #include "Game/Hud/HUDShopWindow.h"
 
 #include "Core/Base/Delegate.h"
+#include "Core/Base/DeleteAll.h"
 #include "Core/Base/ImageInfo.h"
 #include "Core/Render/Font.h"
 #include "Core/Render/Graphics.h"
@@ -72,13 +73,6 @@ std::vector<NQUpgrade*> Section(int section)
     if (map && map->mUpgradeTable)
         map->mUpgradeTable->GetSection(section, upgrades);
     return upgrades;
-}
-
-template <class T>
-void DeleteOwned(T*& object)
-{
-    delete object;
-    object = nullptr;
 }
 } // namespace
 
@@ -152,14 +146,14 @@ HUDShopWindow::~HUDShopWindow()
     mPlates.clear();
     DetachLayerFromParent(mCaption);
     DetachLayerFromParent(mGems);
-    DeleteOwned(mCaption);
-    DeleteOwned(mGems);
+    base::DeleteAndNull(mCaption);
+    base::DeleteAndNull(mGems);
     mFooter->SetPostDrawHook(base::DelegateHandle());
-    DeleteOwned(mFooter);
-    DeleteOwned(mHeader);
-    DeleteOwned(mTabStrip);
-    DeleteOwned(mScrollBar);
-    DeleteOwned(mList);
+    base::DeleteAndNull(mFooter);
+    base::DeleteAndNull(mHeader);
+    base::DeleteAndNull(mTabStrip);
+    base::DeleteAndNull(mScrollBar);
+    base::DeleteAndNull(mList);
 }
 
 bool HUDShopWindow::IsBlocked() const

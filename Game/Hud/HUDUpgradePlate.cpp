@@ -1,5 +1,6 @@
 #include "Game/Hud/HUDUpgradePlate.h"
 
+#include "Core/Base/DeleteAll.h"
 #include "Core/Base/ImageInfo.h"
 #include "Core/Sound/SoundTags.h"
 #include "Framework/Layer/ImageLayer.h"
@@ -81,13 +82,6 @@ void SetText(layer::TextLayer* layer, const std::wstring& text, bool snap)
     if (snap)
         layer->SnapToPixels();
 }
-
-template <class T>
-void DeleteAndClear(T*& layer)
-{
-    delete layer;
-    layer = nullptr;
-}
 } // namespace
 
 HUDUpgradePlate::HUDUpgradePlate(file::ImageContainer* layout, NQUpgrade* upgrade)
@@ -152,18 +146,18 @@ HUDUpgradePlate::HUDUpgradePlate(file::ImageContainer* layout, NQUpgrade* upgrad
 HUDUpgradePlate::~HUDUpgradePlate()
 {
     DetachLayerFromParent(mPlate);
-    DeleteAndClear(mIcon);
-    DeleteAndClear(mName);
-    DeleteAndClear(mClearStar);
+    base::DeleteAndNull(mIcon);
+    base::DeleteAndNull(mName);
+    base::DeleteAndNull(mClearStar);
     for (layer::ImageLayer*& pip : mPips)
-        DeleteAndClear(pip);
-    DeleteAndClear(mBuyActive);
-    DeleteAndClear(mBuyInactive);
-    DeleteAndClear(mBuyButton);
-    DeleteAndClear(mStepText);
-    DeleteAndClear(mGem);
-    DeleteAndClear(mPrice);
-    DeleteAndClear(mPlate);
+        base::DeleteAndNull(pip);
+    base::DeleteAndNull(mBuyActive);
+    base::DeleteAndNull(mBuyInactive);
+    base::DeleteAndNull(mBuyButton);
+    base::DeleteAndNull(mStepText);
+    base::DeleteAndNull(mGem);
+    base::DeleteAndNull(mPrice);
+    base::DeleteAndNull(mPlate);
 }
 
 int HUDUpgradePlate::PipCount(const NQUpgrade& upgrade) const
