@@ -9,10 +9,10 @@
 #include "Core/Render/Font.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
+#include "Game/Colours.h"
 #include "Game/Data/ContainerImages.h"
 #include "Game/Data/DrawAnchor.h"
 #include "Game/Data/NQFrameEntry.h"
-#include "Game/Hud/Colours.h"
 #include "Game/Level/TextFit.h"
 
 namespace

@@ -10,8 +10,8 @@
 #include "Game/Data/LocalStrings.h"
 #include "Game/Game.h"
 #include "Game/GameWindow.h"
-#include "Game/Hud/TextLayout.h"
 #include "Game/Level/NQMap.h"
+#include "Game/TextLayout.h"
 
 namespace
 {

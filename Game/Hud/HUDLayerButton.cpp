@@ -6,7 +6,7 @@
 #include "Game/Data/NQFrameEntry.h"
 #include "Game/GameWindow.h"
 #include "Game/Hud/LayerFonts.h"
-#include "Game/Hud/TextLayout.h"
+#include "Game/TextLayout.h"
 
 #include <algorithm>
 

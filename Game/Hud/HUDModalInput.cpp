@@ -5,21 +5,21 @@
 #include "Core/File/Profiles.h"
 #include "Core/Render/DrawTextParam.h"
 #include "Core/Render/Graphics.h"
+#include "Game/Colours.h"
 #include "Game/Data/LocalStrings.h"
 #include "Game/Data/NQFrameEntry.h"
 #include "Game/Data/NQProgress.h"
 #include "Game/Data/ProfileName.h"
 #include "Game/Game.h"
 #include "Game/GameWindow.h"
-#include "Game/Hud/Colours.h"
 #include "Game/Hud/HUD.h"
 #include "Game/Hud/HUDButtonOver.h"
 #include "Game/Hud/HUDModalMessage.h"
 #include "Game/Hud/OverButtons.h"
 #include "Game/Hud/PressSettle.h"
-#include "Game/Hud/TextLayout.h"
 #include "Game/Level/NQMap.h"
 #include "Game/Level/TextFit.h"
+#include "Game/TextLayout.h"
 
 #include <algorithm>
 

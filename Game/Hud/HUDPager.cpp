@@ -5,12 +5,12 @@
 #include "Core/Render/DrawTextParam.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
+#include "Game/Colours.h"
 #include "Game/Data/LocalStrings.h"
 #include "Game/Data/NQFrameEntry.h"
 #include "Game/Game.h"
 #include "Game/GameWindow.h"
-#include "Game/Hud/Colours.h"
-#include "Game/Hud/TextLayout.h"
+#include "Game/TextLayout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -21,10 +21,10 @@
 #include "Game/Hud/HUDTabStrip.h"
 #include "Game/Hud/HUDUpgradePlate.h"
 #include "Game/Hud/LayerFonts.h"
-#include "Game/Hud/TextLayout.h"
 #include "Game/Level/NQLevelEconomy.h"
 #include "Game/Level/NQMap.h"
 #include "Game/Level/TextFit.h"
+#include "Game/TextLayout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "Game/Data/LocalStrings.h"
 #include "Game/GameWindow.h"
 #include "Game/Hud/LayerFonts.h"
-#include "Game/Hud/TextLayout.h"
+#include "Game/TextLayout.h"
 
 #include <algorithm>
 

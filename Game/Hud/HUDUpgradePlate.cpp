@@ -16,9 +16,9 @@
 #include "Game/GameWindow.h"
 #include "Game/Hud/HUD.h"
 #include "Game/Hud/LayerFonts.h"
-#include "Game/Hud/TextLayout.h"
 #include "Game/Level/NQLevelEconomy.h"
 #include "Game/Level/NQMap.h"
+#include "Game/TextLayout.h"
 
 #include <algorithm>
 #include <cmath>

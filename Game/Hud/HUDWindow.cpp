@@ -7,16 +7,16 @@
 #include "Core/Render/DrawTextParam.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Sound/SoundTags.h"
+#include "Game/Colours.h"
 #include "Game/Data/ContainerImages.h"
 #include "Game/Data/NQButtonFrame.h"
 #include "Game/Game.h"
 #include "Game/GameSounds.h"
 #include "Game/GameWindow.h"
-#include "Game/Hud/Colours.h"
 #include "Game/Hud/ScreenLayout.h"
-#include "Game/Hud/TextLayout.h"
 #include "Game/Level/TextFit.h"
 #include "Game/NQGameServices.h"
+#include "Game/TextLayout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "Core/Resource/ResourceManager.h"
 #include "Game/Game.h"
 #include "Game/GameWindow.h"
-#include "Game/Hud/TextLayout.h"
+#include "Game/TextLayout.h"
 
 layer::TextLayer::FontHandle LayerFont(int index)
 {

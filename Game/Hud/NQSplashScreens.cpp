@@ -8,9 +8,9 @@
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
 #include "Framework/GameApplication.h"
+#include "Game/Colours.h"
 #include "Game/Data/ContainerImages.h"
 #include "Game/Game.h"
-#include "Game/Hud/Colours.h"
 #include "Game/Hud/HUD.h"
 #include "Game/Level/NQMap.h"
 

@@ -23,13 +23,13 @@
 #include "Game/Hud/NQTutorialLesson.h"
 #include "Game/Hud/NQTutorialRequest.h"
 #include "Game/Hud/NQTutorialStep.h"
-#include "Game/Hud/TextLayout.h"
 #include "Game/Hud/TutorialButton.h"
 #include "Game/Level/InputBlocks.h"
 #include "Game/Level/NQContextMenu.h"
 #include "Game/Level/NQLevelEconomy.h"
 #include "Game/Level/NQMap.h"
 #include "Game/Level/NQScreenState.h"
+#include "Game/TextLayout.h"
 #include "Xml/BoundedParse.h"
 
 #include <tinyxml2.h>

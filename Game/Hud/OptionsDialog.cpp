@@ -12,11 +12,11 @@
 #include "Game/GameSounds.h"
 #include "Game/GameWindow.h"
 #include "Game/Hud/TMessageBox.h"
-#include "Game/Hud/TextLayout.h"
 #include "Game/Hud/VessikButton.h"
 #include "Game/Hud/VessikSlider.h"
 #include "Game/Hud/VessikSwitchButton.h"
 #include "Game/Level/NQMap.h"
+#include "Game/TextLayout.h"
 
 #include <algorithm>
 

@@ -2,6 +2,7 @@
 
 #include "Core/Base/DeleteAll.h"
 #include "Core/Render/Graphics.h"
+#include "Game/Colours.h"
 #include "Game/Data/AttributedText.h"
 #include "Game/Data/CreateUpgradedProto.h"
 #include "Game/Data/NQFrameEntry.h"
@@ -9,7 +10,6 @@
 #include "Game/Data/NQUnitProto.h"
 #include "Game/Game.h"
 #include "Game/GameSounds.h"
-#include "Game/Hud/Colours.h"
 #include "Game/Hud/LevelHud.h"
 #include "Game/Level/NQContextMenuItem.h"
 #include "Game/Level/NQMap.h"

@@ -3,14 +3,14 @@
 #include "Core/Base/DeleteAll.h"
 #include "Core/Render/DrawTextParam.h"
 #include "Core/Render/Graphics.h"
+#include "Game/Colours.h"
 #include "Game/Data/NQFrameEntry.h"
 #include "Game/Data/NQResources.h"
 #include "Game/Game.h"
 #include "Game/GameWindow.h"
-#include "Game/Hud/Colours.h"
-#include "Game/Hud/TextLayout.h"
 #include "Game/Level/NQContextMenuLayout.h"
 #include "Game/Level/TextFit.h"
+#include "Game/TextLayout.h"
 
 #include <algorithm>
 
