@@ -20,6 +20,7 @@
 #include "Core/Sound/SoundTags.h"
 #include "Framework/Widget/FrameManager.h"
 #include "Game/Data/ContainerImages.h"
+#include "Game/Data/DrawAnchor.h"
 #include "Game/Data/LocalStrings.h"
 #include "Game/Data/NQProgress.h"
 #include "Game/Data/NQResources.h"
@@ -59,8 +60,6 @@ constexpr float kLeftSideEdge = 1.0f;
 constexpr float kRightSideEdge = 1023.0f;
 constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 constexpr int kClearColour = 1;
-// Anchors of the draw records.
-constexpr int kAnchorCentre = 2;
 // The strings may be what is damaged, so the box's caption is fixed.
 constexpr const wchar_t* kDamagedDataCaption = L"Bramblecoat Wars";
 constexpr int kDamagedDataExitCode = 1;
@@ -151,6 +150,22 @@ Game::~Game()
 NQMap* Game::GetMap()
 {
     return sGame && sGame->mLevelSource ? sGame->mLevelSource() : nullptr;
+}
+
+NQProgress* Game::GetProgress()
+{
+    NQMap* map = GetMap();
+    return map ? map->mProgress : nullptr;
+}
+
+GameWindow* Game::GetBoard() { return sGame ? sGame->GetRootBoard() : nullptr; }
+
+resource::ResourceHandle<render::BMFont> Game::GetBoardFont(int index)
+{
+    GameWindow* board = GetBoard();
+    if (!board)
+        return {};
+    return board->GetFont(index);
 }
 
 HVResultEnum Game::Configure()
@@ -273,7 +288,8 @@ void Game::LoadMobShader()
     if (mMobShader || mMobShaderGivenUp)
         return;
     const uint32_t givenUpBefore = mRender->mShaderCompilesGivenUp;
-    resource::ResourceHandle<TMobShader> shader = resource::ResourceManager::Instance()->Get<TMobShader>(kMobShaderName);
+    resource::ResourceHandle<TMobShader> shader =
+        resource::ResourceManager::Instance()->Get<TMobShader>(kMobShaderName);
     if (shader && shader->SetRender(mRender) == HV_OK && shader->Load() == HV_OK)
         mMobShader = shader;
     else
@@ -457,7 +473,7 @@ HVResultEnum Game::ShowLoadingScreen()
             placement.Scale(mTargetDrawScaleX, mTargetDrawScaleY);
             placement.Translate(mTargetDrawX, mTargetDrawY);
             auto record = screen.DrawImage(*mLoading);
-            record->SetAnchor(kAnchorCentre, kAnchorCentre);
+            record->SetAnchor(drawanchor::kCentre, drawanchor::kCentre);
             auto placed = record.Transform(placement);
         }
         else if (mLoading)

@@ -10,6 +10,7 @@
 
 namespace render
 {
+class BMFont;
 class PictureDecodePool;
 }
 
@@ -20,6 +21,7 @@ class WidgetListener;
 
 class GameWindow;
 class NQMap;
+class NQProgress;
 class StartBudget;
 class NQSplashScreens;
 class NQPlayerVolumes;
@@ -53,6 +55,12 @@ public:
     // The running level: null without a game, before InitGame, while the
     // level is being built, and after the root board is gone.
     static NQMap* GetMap();
+    // The running level's progress: null when there is no running level.
+    static NQProgress* GetProgress();
+    // The one game's root board: null without a game or before it made the board.
+    static GameWindow* GetBoard();
+    // One of the root board's fonts (GameWindow::kFont...): empty without a root board.
+    static resource::ResourceHandle<render::BMFont> GetBoardFont(int index);
 
     HVResultEnum Configure() override;
     HVResultEnum InitGame() override;

@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr float kFullVolume = 1.0f;
+constexpr float kFullPlayerVolume = 1.0f;
 
 // Null during start-up and teardown, when no level or record exists.
 NQProgress* RunningProgress()
@@ -19,11 +19,11 @@ NQProgress* RunningProgress()
 float NQPlayerVolumes::GetSoundVolume() const
 {
     NQProgress* progress = RunningProgress();
-    return progress ? progress->GetSoundVolume() : kFullVolume;
+    return progress ? progress->GetSoundVolume() : kFullPlayerVolume;
 }
 
 float NQPlayerVolumes::GetMusicVolume() const
 {
     NQProgress* progress = RunningProgress();
-    return progress ? progress->GetMusicVolume() : kFullVolume;
+    return progress ? progress->GetMusicVolume() : kFullPlayerVolume;
 }

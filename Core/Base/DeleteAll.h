@@ -30,4 +30,12 @@ void EraseAndDelete(std::vector<T*>& items, T* item)
     items.erase(found);
     delete item;
 }
+
+// Deletes an owned pointer and leaves it null.
+template <class T>
+void DeleteAndNull(T*& pointer)
+{
+    delete pointer;
+    pointer = nullptr;
+}
 } // namespace base

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-int32_t ReadIntAttribute(const tinyxml2::XMLElement* element, const char* name, int32_t fallback)
+int32_t LevelIntAttribute(const tinyxml2::XMLElement* element, const char* name, int32_t fallback)
 {
     int value = 0;
     if (element->QueryIntAttribute(name, &value) != tinyxml2::XML_SUCCESS)
@@ -12,7 +12,7 @@ int32_t ReadIntAttribute(const tinyxml2::XMLElement* element, const char* name, 
     return value;
 }
 
-float ReadFloatAttribute(const tinyxml2::XMLElement* element, const char* name, float fallback)
+float LevelFloatAttribute(const tinyxml2::XMLElement* element, const char* name, float fallback)
 {
     float value = 0.0f;
     if (element->QueryFloatAttribute(name, &value) != tinyxml2::XML_SUCCESS || !std::isfinite(value))

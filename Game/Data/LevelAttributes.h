@@ -10,5 +10,5 @@ namespace tinyxml2
 class XMLElement;
 }
 
-int32_t ReadIntAttribute(const tinyxml2::XMLElement* element, const char* name, int32_t fallback);
-float ReadFloatAttribute(const tinyxml2::XMLElement* element, const char* name, float fallback);
+int32_t LevelIntAttribute(const tinyxml2::XMLElement* element, const char* name, int32_t fallback);
+float LevelFloatAttribute(const tinyxml2::XMLElement* element, const char* name, float fallback);

@@ -1,11 +1,11 @@
 #include "Game/Data/NQButtonFrame.h"
 
 #include "Core/Render/Graphics.h"
+#include "Game/Data/DrawAnchor.h"
 #include "Game/NQGameServices.h"
 
 namespace
 {
-constexpr int kAnchorCentre = 2;
 }
 
 void NQButtonFrame::HitTest(int x, int y)
@@ -50,5 +50,5 @@ void NQButtonFrame::Draw(render::Graphics* graphics, float windowScale)
     transform.Scale(size, size);
     transform.Translate(halfX + (centreX - halfX) * windowScale, halfY + (centreY - halfY) * windowScale);
     auto record = graphics->DrawImage(*mPicture).Transform(transform);
-    record->SetAnchor(kAnchorCentre, kAnchorCentre);
+    record->SetAnchor(drawanchor::kCentre, drawanchor::kCentre);
 }

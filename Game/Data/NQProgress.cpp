@@ -3,6 +3,7 @@
 #include "Core/Base/TextEncoding.h"
 #include "Core/File/Profiles.h"
 #include "Core/File/UserDataFileContainer.h"
+#include "Game/Data/GameModes.h"
 #include "Game/Data/NQProgressXml.h"
 #include "Game/Data/WalletCount.h"
 #include "Game/Data/ProfileName.h"
@@ -14,12 +15,9 @@
 #include <cassert>
 #include <cstdio>
 
-using namespace progressxml;
-
 namespace
 {
 constexpr int kVersion = 4;
-constexpr int kHardcoreMode = 3;
 constexpr int kNoUpgrade = -1;
 constexpr int kUnknownUpgrade = -2;
 constexpr float kFullVolume = 1.0f;
@@ -52,7 +50,7 @@ bool BoolOf(const tinyxml2::XMLElement* element, const char* name)
 std::string EpisodeVisitedName(int episode, int mode)
 {
     char name[48];
-    std::snprintf(name, sizeof(name), "episode%d%c", episode, mode == kHardcoreMode ? 'h' : 'n');
+    std::snprintf(name, sizeof(name), "episode%d%c", episode, mode == gamemode::kHardcore ? 'h' : 'n');
     return name;
 }
 
@@ -65,7 +63,7 @@ std::string EventName(int n)
 
 bool NameIs(const tinyxml2::XMLElement* element, const std::string& name)
 {
-    const char* text = element->Attribute(kName);
+    const char* text = element->Attribute(progressxml::kName);
     return name == (text ? text : "");
 }
 } // namespace
@@ -123,9 +121,9 @@ void NQProgress::EnsureSkeleton()
     tinyxml2::XMLElement* profile = Profile();
     if (!profile)
         return;
-    FindOrAppendChild(kLevels);
-    FindOrAppendChild(kTowers);
-    profile->SetAttribute(kVersionAttribute, kVersion);
+    FindOrAppendChild(progressxml::kLevels);
+    FindOrAppendChild(progressxml::kTowers);
+    profile->SetAttribute(progressxml::kVersionAttribute, kVersion);
 }
 
 void NQProgress::ReloadProfileNames()
@@ -231,39 +229,40 @@ bool NQProgress::TakeSaveFailureNotice()
 
 tinyxml2::XMLElement* NQProgress::FindOrCreateLevel(int episode, int level, int mode)
 {
-    tinyxml2::XMLElement* levels = FindOrAppendChild(kLevels);
-    for (tinyxml2::XMLElement* e = levels->FirstChildElement(kLevel); e; e = e->NextSiblingElement())
+    tinyxml2::XMLElement* levels = FindOrAppendChild(progressxml::kLevels);
+    for (tinyxml2::XMLElement* e = levels->FirstChildElement(progressxml::kLevel); e; e = e->NextSiblingElement())
     {
-        if (IntOf(e, kN) == level && IntOf(e, kEpisode) == episode && IntOf(e, kMode) == mode)
+        if (IntOf(e, progressxml::kN) == level && IntOf(e, progressxml::kEpisode) == episode &&
+            IntOf(e, progressxml::kMode) == mode)
             return e;
     }
-    tinyxml2::XMLElement* created = levels->InsertNewChildElement(kLevel);
-    created->SetAttribute(kN, level);
-    created->SetAttribute(kEpisode, episode);
-    created->SetAttribute(kMode, mode);
+    tinyxml2::XMLElement* created = levels->InsertNewChildElement(progressxml::kLevel);
+    created->SetAttribute(progressxml::kN, level);
+    created->SetAttribute(progressxml::kEpisode, episode);
+    created->SetAttribute(progressxml::kMode, mode);
     return created;
 }
 
 std::vector<tinyxml2::XMLElement*> NQProgress::FindOrCreateLevels(int episode, int mode, int count)
 {
     std::vector<tinyxml2::XMLElement*> found(size_t(std::max(count, 0)), nullptr);
-    tinyxml2::XMLElement* levels = FindOrAppendChild(kLevels);
-    for (tinyxml2::XMLElement* e = levels->FirstChildElement(kLevel); e; e = e->NextSiblingElement())
+    tinyxml2::XMLElement* levels = FindOrAppendChild(progressxml::kLevels);
+    for (tinyxml2::XMLElement* e = levels->FirstChildElement(progressxml::kLevel); e; e = e->NextSiblingElement())
     {
-        const int level = IntOf(e, kN);
+        const int level = IntOf(e, progressxml::kN);
         // The first record of a level answers, as FindOrCreateLevel's search does.
-        if (level >= 0 && level < count && !found[size_t(level)] && IntOf(e, kEpisode) == episode &&
-            IntOf(e, kMode) == mode)
+        if (level >= 0 && level < count && !found[size_t(level)] && IntOf(e, progressxml::kEpisode) == episode &&
+            IntOf(e, progressxml::kMode) == mode)
             found[size_t(level)] = e;
     }
     for (int level = 0; level < count; ++level)
     {
         if (found[size_t(level)])
             continue;
-        tinyxml2::XMLElement* created = levels->InsertNewChildElement(kLevel);
-        created->SetAttribute(kN, level);
-        created->SetAttribute(kEpisode, episode);
-        created->SetAttribute(kMode, mode);
+        tinyxml2::XMLElement* created = levels->InsertNewChildElement(progressxml::kLevel);
+        created->SetAttribute(progressxml::kN, level);
+        created->SetAttribute(progressxml::kEpisode, episode);
+        created->SetAttribute(progressxml::kMode, mode);
         found[size_t(level)] = created;
     }
     return found;
@@ -271,36 +270,36 @@ std::vector<tinyxml2::XMLElement*> NQProgress::FindOrCreateLevels(int episode, i
 
 int NQProgress::StarsOf(const tinyxml2::XMLElement* level)
 {
-    return IntOf(level, kStars);
+    return IntOf(level, progressxml::kStars);
 }
 
 NQLevelRecord* NQProgress::GetLevelRecord(int episode, int level, int mode)
 {
     const tinyxml2::XMLElement* e = FindOrCreateLevel(episode, level, mode);
     auto* record = new NQLevelRecord;
-    record->kills = IntOf(e, kKills);
-    record->combo = IntOf(e, kCombo);
-    record->healthBonus = IntOf(e, kHealthBonus);
-    record->stars = IntOf(e, kStars);
-    record->gems = IntOf(e, kGems);
-    record->high = IntOf(e, kHigh);
-    record->mode = IntOf(e, kMode);
+    record->kills = IntOf(e, progressxml::kKills);
+    record->combo = IntOf(e, progressxml::kCombo);
+    record->healthBonus = IntOf(e, progressxml::kHealthBonus);
+    record->stars = IntOf(e, progressxml::kStars);
+    record->gems = IntOf(e, progressxml::kGems);
+    record->high = IntOf(e, progressxml::kHigh);
+    record->mode = IntOf(e, progressxml::kMode);
     return record;
 }
 
 void NQProgress::StoreLevelResult(int episode, int level, int mode, const NQLevelRecord& record)
 {
     tinyxml2::XMLElement* e = FindOrCreateLevel(episode, level, mode);
-    e->SetAttribute(kCombo, record.combo);
-    e->SetAttribute(kKills, record.kills);
-    e->SetAttribute(kHealthBonus, record.healthBonus);
-    e->SetAttribute(kGems, record.gems);
+    e->SetAttribute(progressxml::kCombo, record.combo);
+    e->SetAttribute(progressxml::kKills, record.kills);
+    e->SetAttribute(progressxml::kHealthBonus, record.healthBonus);
+    e->SetAttribute(progressxml::kGems, record.gems);
     const int score = record.kills + record.healthBonus;
-    const int high = IntOf(e, kHigh);
-    e->SetAttribute(kHigh, score > high ? score : high);
-    const int stars = IntOf(e, kStars);
-    e->SetAttribute(kStars, record.stars > stars ? record.stars : stars);
-    Profile()->SetAttribute(kLastEpisode, episode);
+    const int high = IntOf(e, progressxml::kHigh);
+    e->SetAttribute(progressxml::kHigh, score > high ? score : high);
+    const int stars = IntOf(e, progressxml::kStars);
+    e->SetAttribute(progressxml::kStars, record.stars > stars ? record.stars : stars);
+    Profile()->SetAttribute(progressxml::kLastEpisode, episode);
     AddGems(record.gems);
     Save();
 }
@@ -309,10 +308,10 @@ int NQProgress::GetNextLevel(int episode, int mode)
 {
     NQGameServices* services = Services();
     const int count =
-        mode == kHardcoreMode ? services->GetHardcoreLevelCount(episode) : services->GetLevelCount(episode);
+        mode == gamemode::kHardcore ? services->GetHardcoreLevelCount(episode) : services->GetLevelCount(episode);
     for (int i = 0; i < count; ++i)
     {
-        if (IntOf(FindOrCreateLevel(episode, i, mode), kStars) == 0)
+        if (IntOf(FindOrCreateLevel(episode, i, mode), progressxml::kStars) == 0)
             return i;
     }
     return count - 1;
@@ -322,14 +321,14 @@ bool NQProgress::IsLevelOpen(int episode, int level, int mode) { return level <=
 
 int NQProgress::GetStars(int episode)
 {
-    const tinyxml2::XMLElement* levels = FindChild(kLevels);
+    const tinyxml2::XMLElement* levels = FindChild(progressxml::kLevels);
     if (!levels)
         return 0;
     int stars = 0;
     for (const tinyxml2::XMLElement* e = levels->FirstChildElement(); e; e = e->NextSiblingElement())
     {
-        if ((episode == -1 || IntOf(e, kEpisode) == episode) && IsInLevelTables(e))
-            stars += IntOf(e, kStars);
+        if ((episode == -1 || IntOf(e, progressxml::kEpisode) == episode) && IsInLevelTables(e))
+            stars += IntOf(e, progressxml::kStars);
     }
     return stars;
 }
@@ -350,10 +349,10 @@ void NQProgress::GetFurthestLevel(int& episode, int& level)
         }
         // Hardcore levels are not the episode's levels: the player's own mode
         // tells how far the episode was played.
-        const int mode = services->GetMode() == kHardcoreMode ? GetMode() : services->GetMode();
+        const int mode = services->GetMode() == gamemode::kHardcore ? GetMode() : services->GetMode();
         for (int j = services->GetLevelCount(i) - 1; j >= 0; --j)
         {
-            if (IntOf(FindOrCreateLevel(i, j, mode), kStars) > 0 && j >= level)
+            if (IntOf(FindOrCreateLevel(i, j, mode), progressxml::kStars) > 0 && j >= level)
                 level = j;
         }
     }
@@ -362,23 +361,23 @@ void NQProgress::GetFurthestLevel(int& episode, int& level)
 int NQProgress::GetLastEpisode()
 {
     tinyxml2::XMLElement* profile = Profile();
-    return profile ? IntOf(profile, kLastEpisode) : 0;
+    return profile ? IntOf(profile, progressxml::kLastEpisode) : 0;
 }
 
 // Episode and event flags.
 
 int NQProgress::GetEpisodeVisited(int episode, int mode)
 {
-    const tinyxml2::XMLElement* visited = FindChild(kEpisodeVisited);
+    const tinyxml2::XMLElement* visited = FindChild(progressxml::kEpisodeVisited);
     return visited ? IntOf(visited, EpisodeVisitedName(episode, mode).c_str()) : 0;
 }
 
 void NQProgress::SetEpisodeVisited(int episode, int mode, int value)
 {
-    tinyxml2::XMLElement* visited = FindChild(kEpisodeVisited);
+    tinyxml2::XMLElement* visited = FindChild(progressxml::kEpisodeVisited);
     if (!visited)
     {
-        visited = Profile()->GetDocument()->NewElement(kEpisodeVisited);
+        visited = Profile()->GetDocument()->NewElement(progressxml::kEpisodeVisited);
         Profile()->InsertFirstChild(visited);
     }
     visited->SetAttribute(EpisodeVisitedName(episode, mode).c_str(), value);
@@ -387,13 +386,13 @@ void NQProgress::SetEpisodeVisited(int episode, int mode, int value)
 
 bool NQProgress::GetEventFlag(int n)
 {
-    const tinyxml2::XMLElement* visited = FindChild(kEpisodeVisited);
+    const tinyxml2::XMLElement* visited = FindChild(progressxml::kEpisodeVisited);
     return visited ? BoolOf(visited, EventName(n).c_str()) : false;
 }
 
 void NQProgress::SetEventFlag(int n)
 {
-    FindOrAppendChild(kEpisodeVisited)->SetAttribute(EventName(n).c_str(), true);
+    FindOrAppendChild(progressxml::kEpisodeVisited)->SetAttribute(EventName(n).c_str(), true);
     Save();
 }
 
@@ -401,11 +400,12 @@ void NQProgress::SetEventFlag(int n)
 
 bool NQProgress::IsUnlockAnnounced(int id)
 {
-    const tinyxml2::XMLElement* announced = FindChild(kAnnounced);
+    const tinyxml2::XMLElement* announced = FindChild(progressxml::kAnnounced);
     if (!announced)
         return false;
-    for (const tinyxml2::XMLElement* e = announced->FirstChildElement(kUnlock); e; e = e->NextSiblingElement(kUnlock))
-        if (IntOf(e, kId) == id)
+    for (const tinyxml2::XMLElement* e = announced->FirstChildElement(progressxml::kUnlock); e;
+         e = e->NextSiblingElement(progressxml::kUnlock))
+        if (IntOf(e, progressxml::kId) == id)
             return true;
     return false;
 }
@@ -417,7 +417,9 @@ void NQProgress::SetUnlocksAnnounced(const std::vector<int>& ids)
     {
         if (IsUnlockAnnounced(id))
             continue;
-        FindOrAppendChild(kAnnounced)->InsertNewChildElement(kUnlock)->SetAttribute(kId, id);
+        FindOrAppendChild(progressxml::kAnnounced)
+            ->InsertNewChildElement(progressxml::kUnlock)
+            ->SetAttribute(progressxml::kId, id);
         added = true;
     }
     if (added)
@@ -428,94 +430,94 @@ void NQProgress::SetUnlocksAnnounced(const std::vector<int>& ids)
 
 int NQProgress::GetGems()
 {
-    tinyxml2::XMLElement* gems = FindChild(kGems);
+    tinyxml2::XMLElement* gems = FindChild(progressxml::kGems);
     if (gems)
-        return IntOf(gems, kAmount);
+        return IntOf(gems, progressxml::kAmount);
     const int initial = Services()->GetDefaultGems();
-    FindOrAppendChild(kGems)->SetAttribute(kAmount, initial);
+    FindOrAppendChild(progressxml::kGems)->SetAttribute(progressxml::kAmount, initial);
     return initial;
 }
 
 void NQProgress::SetGems(int gems)
 {
-    FindOrAppendChild(kGems)->SetAttribute(kAmount, gems);
+    FindOrAppendChild(progressxml::kGems)->SetAttribute(progressxml::kAmount, gems);
     Save();
 }
 
 void NQProgress::AddGems(int gems)
 {
-    tinyxml2::XMLElement* element = FindChild(kGems);
+    tinyxml2::XMLElement* element = FindChild(progressxml::kGems);
     if (element)
-        element->SetAttribute(kAmount, AddToWallet(IntOf(element, kAmount), gems));
+        element->SetAttribute(progressxml::kAmount, AddToWallet(IntOf(element, progressxml::kAmount), gems));
     else
-        FindOrAppendChild(kGems)->SetAttribute(kAmount, AddToWallet(0, gems));
+        FindOrAppendChild(progressxml::kGems)->SetAttribute(progressxml::kAmount, AddToWallet(0, gems));
     Save();
 }
 
 int NQProgress::GetMode()
 {
-    tinyxml2::XMLElement* mode = FindChild(kMode);
+    tinyxml2::XMLElement* mode = FindChild(progressxml::kMode);
     if (!mode)
     {
-        FindOrAppendChild(kMode)->SetAttribute(kValue, 0);
+        FindOrAppendChild(progressxml::kMode)->SetAttribute(progressxml::kValue, 0);
         mCachedMode = 0;
         return 0;
     }
-    mCachedMode = IntOf(mode, kValue);
+    mCachedMode = IntOf(mode, progressxml::kValue);
     return mCachedMode;
 }
 
 void NQProgress::SetMode(int mode)
 {
     GetMode();
-    FindChild(kMode)->SetAttribute(kValue, mode);
+    FindChild(progressxml::kMode)->SetAttribute(progressxml::kValue, mode);
     mCachedMode = mode;
     Save();
 }
 
 float NQProgress::GetMusicVolume()
 {
-    tinyxml2::XMLElement* music = FindChild(kMusic);
+    tinyxml2::XMLElement* music = FindChild(progressxml::kMusic);
     if (music)
-        return FloatOf(music, kValue);
-    FindOrAppendChild(kMusic)->SetAttribute(kValue, kFullVolume);
+        return FloatOf(music, progressxml::kValue);
+    FindOrAppendChild(progressxml::kMusic)->SetAttribute(progressxml::kValue, kFullVolume);
     return kFullVolume;
 }
 
 float NQProgress::GetSoundVolume()
 {
-    tinyxml2::XMLElement* sound = FindChild(kSound);
+    tinyxml2::XMLElement* sound = FindChild(progressxml::kSound);
     if (sound)
-        return FloatOf(sound, kValue);
-    FindOrAppendChild(kSound)->SetAttribute(kValue, kFullVolume);
+        return FloatOf(sound, progressxml::kValue);
+    FindOrAppendChild(progressxml::kSound)->SetAttribute(progressxml::kValue, kFullVolume);
     return kFullVolume;
 }
 
 void NQProgress::SetMusicVolume(float volume)
 {
-    FindOrAppendChild(kMusic)->SetAttribute(kValue, volume);
+    FindOrAppendChild(progressxml::kMusic)->SetAttribute(progressxml::kValue, volume);
     Save();
 }
 
 void NQProgress::SetSoundVolume(float volume)
 {
-    FindOrAppendChild(kSound)->SetAttribute(kValue, volume);
+    FindOrAppendChild(progressxml::kSound)->SetAttribute(progressxml::kValue, volume);
     Save();
 }
 
 bool NQProgress::GetFullscreen()
 {
-    tinyxml2::XMLElement* fullscreen = FindChild(kFullscreen);
+    tinyxml2::XMLElement* fullscreen = FindChild(progressxml::kFullscreen);
     if (fullscreen)
-        return BoolOf(fullscreen, kValue);
+        return BoolOf(fullscreen, progressxml::kValue);
     const bool current = Services()->IsFullscreen();
-    FindOrAppendChild(kFullscreen)->SetAttribute(kValue, current);
+    FindOrAppendChild(progressxml::kFullscreen)->SetAttribute(progressxml::kValue, current);
     return current;
 }
 
 void NQProgress::SetFullscreen(bool fullscreen)
 {
-    FindOrAppendChild(kFullscreen)->SetAttribute(kValue, fullscreen);
+    FindOrAppendChild(progressxml::kFullscreen)->SetAttribute(progressxml::kValue, fullscreen);
     Save();
 }
 
@@ -523,33 +525,33 @@ void NQProgress::SetFullscreen(bool fullscreen)
 
 bool NQProgress::IsTutorialEnabled()
 {
-    const tinyxml2::XMLElement* tutorial = FindChild(kTutorial);
-    return tutorial ? BoolOf(tutorial, kAvail) : true;
+    const tinyxml2::XMLElement* tutorial = FindChild(progressxml::kTutorial);
+    return tutorial ? BoolOf(tutorial, progressxml::kAvail) : true;
 }
 
 void NQProgress::SetTutorialEnabled(bool enabled)
 {
-    FindOrAppendChild(kTutorial)->SetAttribute(kAvail, enabled);
+    FindOrAppendChild(progressxml::kTutorial)->SetAttribute(progressxml::kAvail, enabled);
     Save();
 }
 
 int NQProgress::GetTutorialStepState(int id)
 {
-    tinyxml2::XMLElement* tutorial = FindChild(kTutorial);
+    tinyxml2::XMLElement* tutorial = FindChild(progressxml::kTutorial);
     if (!tutorial)
     {
-        tutorial = FindOrAppendChild(kTutorial);
-        tutorial->SetAttribute(kAvail, 1);
+        tutorial = FindOrAppendChild(progressxml::kTutorial);
+        tutorial->SetAttribute(progressxml::kAvail, 1);
     }
-    for (const tinyxml2::XMLElement* step = tutorial->FirstChildElement(kStep); step;
-         step = step->NextSiblingElement(kStep))
+    for (const tinyxml2::XMLElement* step = tutorial->FirstChildElement(progressxml::kStep); step;
+         step = step->NextSiblingElement(progressxml::kStep))
     {
-        if (IntOf(step, kId) == id)
-            return IntOf(step, kState);
+        if (IntOf(step, progressxml::kId) == id)
+            return IntOf(step, progressxml::kState);
     }
-    tinyxml2::XMLElement* step = tutorial->InsertNewChildElement(kStep);
-    step->SetAttribute(kId, id);
-    step->SetAttribute(kState, 0);
+    tinyxml2::XMLElement* step = tutorial->InsertNewChildElement(progressxml::kStep);
+    step->SetAttribute(progressxml::kId, id);
+    step->SetAttribute(progressxml::kState, 0);
     Save();
     return 0;
 }
@@ -557,12 +559,13 @@ int NQProgress::GetTutorialStepState(int id)
 void NQProgress::SetTutorialStepState(int id, int state)
 {
     GetTutorialStepState(id);
-    tinyxml2::XMLElement* tutorial = FindChild(kTutorial);
-    for (tinyxml2::XMLElement* step = tutorial->FirstChildElement(kStep); step; step = step->NextSiblingElement(kStep))
+    tinyxml2::XMLElement* tutorial = FindChild(progressxml::kTutorial);
+    for (tinyxml2::XMLElement* step = tutorial->FirstChildElement(progressxml::kStep); step;
+         step = step->NextSiblingElement(progressxml::kStep))
     {
-        if (IntOf(step, kId) == id)
+        if (IntOf(step, progressxml::kId) == id)
         {
-            step->SetAttribute(kState, state);
+            step->SetAttribute(progressxml::kState, state);
             break;
         }
     }
@@ -572,23 +575,23 @@ void NQProgress::SetTutorialStepState(int id, int state)
 tinyxml2::XMLElement* NQProgress::FindOrCreateTutorialParam(const std::string& name, bool* created)
 {
     *created = false;
-    tinyxml2::XMLElement* tutorial = FindChild(kTutorial);
+    tinyxml2::XMLElement* tutorial = FindChild(progressxml::kTutorial);
     if (!tutorial)
     {
         // Made enabled, as the step lookup makes it: an element without
         // "avail" would switch the player's tutorial off.
-        tutorial = FindOrAppendChild(kTutorial);
-        tutorial->SetAttribute(kAvail, 1);
+        tutorial = FindOrAppendChild(progressxml::kTutorial);
+        tutorial->SetAttribute(progressxml::kAvail, 1);
     }
-    for (tinyxml2::XMLElement* param = tutorial->FirstChildElement(kParam); param;
-         param = param->NextSiblingElement(kParam))
+    for (tinyxml2::XMLElement* param = tutorial->FirstChildElement(progressxml::kParam); param;
+         param = param->NextSiblingElement(progressxml::kParam))
     {
         if (NameIs(param, name))
             return param;
     }
-    tinyxml2::XMLElement* param = tutorial->InsertNewChildElement(kParam);
-    param->SetAttribute(kName, name.c_str());
-    param->SetAttribute(kValue, 0);
+    tinyxml2::XMLElement* param = tutorial->InsertNewChildElement(progressxml::kParam);
+    param->SetAttribute(progressxml::kName, name.c_str());
+    param->SetAttribute(progressxml::kValue, 0);
     *created = true;
     return param;
 }
@@ -604,7 +607,7 @@ int NQProgress::GetTutorialParam(const std::string& name)
         Save();
         return 0;
     }
-    return IntOf(param, kValue);
+    return IntOf(param, progressxml::kValue);
 }
 
 void NQProgress::SetTutorialParam(const std::wstring& name, int value)
@@ -612,7 +615,7 @@ void NQProgress::SetTutorialParam(const std::wstring& name, int value)
     const std::string narrow = base::WideToUtf8(name);
     GetTutorialParam(narrow);
     bool created = false;
-    FindOrCreateTutorialParam(narrow, &created)->SetAttribute(kValue, value);
+    FindOrCreateTutorialParam(narrow, &created)->SetAttribute(progressxml::kValue, value);
     Save();
 }
 
@@ -620,12 +623,12 @@ void NQProgress::SetTutorialParam(const std::wstring& name, int value)
 
 tinyxml2::XMLElement* NQProgress::CreateUpgrades()
 {
-    tinyxml2::XMLElement* upgrades = Profile()->InsertNewChildElement(kUpgrades);
+    tinyxml2::XMLElement* upgrades = Profile()->InsertNewChildElement(progressxml::kUpgrades);
     for (int id : Services()->GetUpgradeIds())
     {
-        tinyxml2::XMLElement* upgrade = upgrades->InsertNewChildElement(kUpgrade);
-        upgrade->SetAttribute(kId, id);
-        upgrade->SetAttribute(kLevel, kNoUpgrade);
+        tinyxml2::XMLElement* upgrade = upgrades->InsertNewChildElement(progressxml::kUpgrade);
+        upgrade->SetAttribute(progressxml::kId, id);
+        upgrade->SetAttribute(progressxml::kLevel, kNoUpgrade);
     }
     return upgrades;
 }
@@ -633,7 +636,7 @@ tinyxml2::XMLElement* NQProgress::CreateUpgrades()
 int NQProgress::GetUpgradeLevel(int id)
 {
     // Upgrades do not apply in hardcore.
-    if (Services()->GetMode() == kHardcoreMode)
+    if (Services()->GetMode() == gamemode::kHardcore)
         return kNoUpgrade;
     return GetStoredUpgradeLevel(id);
 }
@@ -644,7 +647,7 @@ int NQProgress::GetStoredUpgradeLevel(int id)
     if (cached != mUpgradeLevels.end())
         return cached->second;
     mUpgradeLevels[id] = kNoUpgrade;
-    const tinyxml2::XMLElement* upgrades = FindChild(kUpgrades);
+    const tinyxml2::XMLElement* upgrades = FindChild(progressxml::kUpgrades);
     if (!upgrades)
     {
         CreateUpgrades();
@@ -653,9 +656,9 @@ int NQProgress::GetStoredUpgradeLevel(int id)
     }
     for (const tinyxml2::XMLElement* e = upgrades->FirstChildElement(); e; e = e->NextSiblingElement())
     {
-        if (IntOf(e, kId) == id)
+        if (IntOf(e, progressxml::kId) == id)
         {
-            const int level = IntOf(e, kLevel);
+            const int level = IntOf(e, progressxml::kLevel);
             mUpgradeLevels[id] = level;
             return level;
         }
@@ -666,21 +669,21 @@ int NQProgress::GetStoredUpgradeLevel(int id)
 void NQProgress::SetUpgradeLevel(int id, int level)
 {
     mUpgradeLevels[id] = level;
-    tinyxml2::XMLElement* upgrades = FindChild(kUpgrades);
+    tinyxml2::XMLElement* upgrades = FindChild(progressxml::kUpgrades);
     if (!upgrades)
         upgrades = CreateUpgrades();
     tinyxml2::XMLElement* entry = nullptr;
     for (tinyxml2::XMLElement* e = upgrades->FirstChildElement(); e && !entry; e = e->NextSiblingElement())
     {
-        if (IntOf(e, kId) == id)
+        if (IntOf(e, progressxml::kId) == id)
             entry = e;
     }
     if (!entry)
     {
-        entry = upgrades->InsertNewChildElement(kUpgrade);
-        entry->SetAttribute(kId, id);
+        entry = upgrades->InsertNewChildElement(progressxml::kUpgrade);
+        entry->SetAttribute(progressxml::kId, id);
     }
-    entry->SetAttribute(kLevel, level);
+    entry->SetAttribute(progressxml::kLevel, level);
     Save();
 }
 
@@ -694,27 +697,27 @@ bool NQProgress::RaiseUpgradeLevel(int id, int level)
 
 void NQProgress::AddOwnedSpot(const std::wstring& name, int episode, int level)
 {
-    tinyxml2::XMLElement* spot = FindOrAppendChild(kOwned)->InsertNewChildElement(kSpot);
-    spot->SetAttribute(kName, base::WideToUtf8(name).c_str());
-    spot->SetAttribute(kEpisode, episode);
-    spot->SetAttribute(kLevel, level);
-    spot->SetAttribute(kMode, Services()->GetMode());
+    tinyxml2::XMLElement* spot = FindOrAppendChild(progressxml::kOwned)->InsertNewChildElement(progressxml::kSpot);
+    spot->SetAttribute(progressxml::kName, base::WideToUtf8(name).c_str());
+    spot->SetAttribute(progressxml::kEpisode, episode);
+    spot->SetAttribute(progressxml::kLevel, level);
+    spot->SetAttribute(progressxml::kMode, Services()->GetMode());
     Save();
 }
 
 bool NQProgress::IsSpotOwned(const std::wstring& name, int episode, int level)
 {
-    const tinyxml2::XMLElement* owned = FindChild(kOwned);
+    const tinyxml2::XMLElement* owned = FindChild(progressxml::kOwned);
     if (!owned)
         return false;
     const std::string narrow = base::WideToUtf8(name);
     // Spots bought in easy, normal or hard count for all three; hardcore has its own.
-    const bool hardcore = Services()->GetMode() == kHardcoreMode;
-    for (const tinyxml2::XMLElement* e = owned->FirstChildElement(kSpot); e; e = e->NextSiblingElement())
+    const bool hardcore = Services()->GetMode() == gamemode::kHardcore;
+    for (const tinyxml2::XMLElement* e = owned->FirstChildElement(progressxml::kSpot); e; e = e->NextSiblingElement())
     {
-        if (!NameIs(e, narrow) || IntOf(e, kEpisode) != episode || IntOf(e, kLevel) != level)
+        if (!NameIs(e, narrow) || IntOf(e, progressxml::kEpisode) != episode || IntOf(e, progressxml::kLevel) != level)
             continue;
-        if ((IntOf(e, kMode) == kHardcoreMode) == hardcore)
+        if ((IntOf(e, progressxml::kMode) == gamemode::kHardcore) == hardcore)
             return true;
     }
     return false;

@@ -5,6 +5,7 @@
 #include "Core/Base/LogAllowance.h"
 #include "Core/Base/LogMessage.h"
 #include "Core/Base/TextEncoding.h"
+#include "Game/Data/GameModes.h"
 #include "Game/Data/NQProgressXml.h"
 #include "Game/NQGameServices.h"
 
@@ -16,17 +17,14 @@
 #include <cstdlib>
 #include <vector>
 
-using namespace progressxml;
-
 namespace
 {
 constexpr int kModes = 4; // easy, normal, hard, hardcore
-constexpr int kHardcoreMode = 3;
 // The level select's tabs: the modes a player chooses. Hardcore is a set of
 // levels played from an episode, never the player's own mode.
 constexpr int kOwnModes = 3;
 constexpr int kFirstMode = 0;
-constexpr int kNoUpgrade = -1;
+constexpr int kNoUpgradeLevel = -1;
 constexpr int kLastStepState = 2; // done
 // More than any level scores: seven digits.
 constexpr long long kMaxScore = 9'999'999;
@@ -80,39 +78,39 @@ bool HoldWhole(tinyxml2::XMLElement* element, const char* name, long long low, l
 void HoldOwnMode(tinyxml2::XMLElement* element, base::LogAllowance& lines)
 {
     long long value = 0;
-    if (!ReadWhole(element, kValue, &value) || (value >= kFirstMode && value < kOwnModes))
+    if (!ReadWhole(element, progressxml::kValue, &value) || (value >= kFirstMode && value < kOwnModes))
         return;
     if (lines.Take())
-        HV_LOG(L"progress: %s was %s, not a mode a player chooses; now %d\n") % Where(element, kValue) %
-        base::ToWide(element->Attribute(kValue), 1) % kFirstMode;
-    element->SetAttribute(kValue, kFirstMode);
+        HV_LOG(L"progress: %s was %s, not a mode a player chooses; now %d\n") % Where(element, progressxml::kValue) %
+        base::ToWide(element->Attribute(progressxml::kValue), 1) % kFirstMode;
+    element->SetAttribute(progressxml::kValue, kFirstMode);
 }
 
 void HoldVolume(tinyxml2::XMLElement* element, base::LogAllowance& lines)
 {
     float value = 0.0f;
-    if (!element || element->QueryFloatAttribute(kValue, &value) != tinyxml2::XML_SUCCESS)
+    if (!element || element->QueryFloatAttribute(progressxml::kValue, &value) != tinyxml2::XML_SUCCESS)
         return;
     if (value >= 0.0f && value <= kMaxVolume)
         return;
     // Not a number: full volume, as a fresh profile has.
     const float held = std::isnan(value) ? kMaxVolume : std::clamp(value, 0.0f, kMaxVolume);
     if (lines.Take())
-        HV_LOG(L"progress: %s was %s, now %f\n") % Where(element, kValue) % base::ToWide(element->Attribute(kValue), 1) %
-        held;
-    element->SetAttribute(kValue, held);
+        HV_LOG(L"progress: %s was %s, now %f\n") % Where(element, progressxml::kValue) %
+            base::ToWide(element->Attribute(progressxml::kValue), 1) % held;
+    element->SetAttribute(progressxml::kValue, held);
 }
 
 // The levels a mode of that episode has; -1 when the tables do not know.
 int LevelCount(NQGameServices* services, int episode, int mode)
 {
-    return mode == kHardcoreMode ? services->GetHardcoreLevelCount(episode) : services->GetLevelCount(episode);
+    return mode == gamemode::kHardcore ? services->GetHardcoreLevelCount(episode) : services->GetLevelCount(episode);
 }
 
 void HoldLevels(tinyxml2::XMLElement* levels, base::LogAllowance& lines)
 {
-    for (tinyxml2::XMLElement* level = levels->FirstChildElement(kLevel); level;
-         level = level->NextSiblingElement(kLevel))
+    for (tinyxml2::XMLElement* level = levels->FirstChildElement(progressxml::kLevel); level;
+         level = level->NextSiblingElement(progressxml::kLevel))
     {
         // Tables of another day (an older or damaged data set) may not hold
         // the level: its record stays as it was, out of play, for the day
@@ -121,14 +119,15 @@ void HoldLevels(tinyxml2::XMLElement* levels, base::LogAllowance& lines)
         {
             if (lines.Take())
                 HV_LOG(L"progress: a record of level %s, episode %s, mode %s is outside the level tables; kept out of "
-                   L"play\n") %
-                base::ToWide(level->Attribute(kN) ? level->Attribute(kN) : "", 1) %
-                base::ToWide(level->Attribute(kEpisode) ? level->Attribute(kEpisode) : "", 1) %
-                base::ToWide(level->Attribute(kMode) ? level->Attribute(kMode) : "", 1);
+                       L"play\n") %
+                    base::ToWide(level->Attribute(progressxml::kN) ? level->Attribute(progressxml::kN) : "", 1) %
+                    base::ToWide(level->Attribute(progressxml::kEpisode) ? level->Attribute(progressxml::kEpisode) : "",
+                                 1) %
+                    base::ToWide(level->Attribute(progressxml::kMode) ? level->Attribute(progressxml::kMode) : "", 1);
             continue;
         }
-        HoldWhole(level, kStars, 0, NQProgress::kMaxStars, lines);
-        HoldWhole(level, kGems, 0, NQProgress::kMaxGems, lines);
+        HoldWhole(level, progressxml::kStars, 0, NQProgress::kMaxStars, lines);
+        HoldWhole(level, progressxml::kGems, 0, NQProgress::kMaxGems, lines);
         for (const char* score : kScores)
             HoldWhole(level, score, 0, kMaxScore, lines);
     }
@@ -140,11 +139,11 @@ void HoldUpgrades(tinyxml2::XMLElement* upgrades, NQGameServices* services, base
          upgrade = upgrade->NextSiblingElement())
     {
         long long id = 0;
-        ReadWhole(upgrade, kId, &id);
+        ReadWhole(upgrade, progressxml::kId, &id);
         const int steps = id >= INT32_MIN && id <= INT32_MAX ? services->GetUpgradeStepCount(int(id)) : -1;
         // An upgrade the table does not know is never offered: left alone.
         if (steps >= 0)
-            HoldWhole(upgrade, kLevel, kNoUpgrade, steps - 1, lines);
+            HoldWhole(upgrade, progressxml::kLevel, kNoUpgradeLevel, steps - 1, lines);
     }
 }
 } // namespace
@@ -156,9 +155,9 @@ bool NQProgress::IsInLevelTables(const tinyxml2::XMLElement* level)
     if (services->GetEpisodeCount() <= 0)
         return true;
     long long episode = 0, n = 0, mode = 0;
-    ReadWhole(level, kEpisode, &episode);
-    ReadWhole(level, kN, &n);
-    ReadWhole(level, kMode, &mode);
+    ReadWhole(level, progressxml::kEpisode, &episode);
+    ReadWhole(level, progressxml::kN, &n);
+    ReadWhole(level, progressxml::kMode, &mode);
     if (mode < 0 || mode >= kModes || episode < 0 || episode >= services->GetEpisodeCount())
         return false;
     const int count = LevelCount(services, static_cast<int>(episode), static_cast<int>(mode));
@@ -177,24 +176,24 @@ void NQProgress::HoldToPlayableRanges()
     base::LogAllowance lines(kMaxLoggedChanges,
                              L"progress: %u more values held or records kept out of play, not logged one by one\n");
 
-    if (tinyxml2::XMLElement* gems = profile->FirstChildElement(kGems))
-        HoldWhole(gems, kAmount, 0, kMaxGems, lines);
-    if (tinyxml2::XMLElement* mode = profile->FirstChildElement(kMode))
+    if (tinyxml2::XMLElement* gems = profile->FirstChildElement(progressxml::kGems))
+        HoldWhole(gems, progressxml::kAmount, 0, kMaxGems, lines);
+    if (tinyxml2::XMLElement* mode = profile->FirstChildElement(progressxml::kMode))
         HoldOwnMode(mode, lines);
-    HoldVolume(profile->FirstChildElement(kMusic), lines);
-    HoldVolume(profile->FirstChildElement(kSound), lines);
-    if (tinyxml2::XMLElement* tutorial = profile->FirstChildElement(kTutorial))
+    HoldVolume(profile->FirstChildElement(progressxml::kMusic), lines);
+    HoldVolume(profile->FirstChildElement(progressxml::kSound), lines);
+    if (tinyxml2::XMLElement* tutorial = profile->FirstChildElement(progressxml::kTutorial))
     {
-        for (tinyxml2::XMLElement* step = tutorial->FirstChildElement(kStep); step;
-             step = step->NextSiblingElement(kStep))
-            HoldWhole(step, kState, 0, kLastStepState, lines);
+        for (tinyxml2::XMLElement* step = tutorial->FirstChildElement(progressxml::kStep); step;
+             step = step->NextSiblingElement(progressxml::kStep))
+            HoldWhole(step, progressxml::kState, 0, kLastStepState, lines);
     }
-    if (tinyxml2::XMLElement* levels = profile->FirstChildElement(kLevels))
+    if (tinyxml2::XMLElement* levels = profile->FirstChildElement(progressxml::kLevels))
         HoldLevels(levels, lines);
-    if (tinyxml2::XMLElement* upgrades = profile->FirstChildElement(kUpgrades))
+    if (tinyxml2::XMLElement* upgrades = profile->FirstChildElement(progressxml::kUpgrades))
         HoldUpgrades(upgrades, services, lines);
     if (tablesKnown)
-        HoldWhole(profile, kLastEpisode, 0, services->GetEpisodeCount() - 1, lines);
+        HoldWhole(profile, progressxml::kLastEpisode, 0, services->GetEpisodeCount() - 1, lines);
     else
-        HoldWhole(profile, kLastEpisode, 0, INT32_MAX, lines);
+        HoldWhole(profile, progressxml::kLastEpisode, 0, INT32_MAX, lines);
 }

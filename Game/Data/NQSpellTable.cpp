@@ -19,7 +19,7 @@ namespace
 {
 constexpr const char* kTrimmed = " \t\r";
 constexpr const char* kSkippedName = "#";
-enum Column : size_t
+enum SpellColumn : size_t
 {
     kName = 0,
     kProto = 1,
@@ -64,7 +64,7 @@ int32_t CellInt(const std::vector<std::string>& cells, size_t column)
 }
 
 // The first damaged cell of a row, named with the row's spell.
-std::wstring CheckRow(const std::vector<std::string>& cells)
+std::wstring CheckSpellRow(const std::vector<std::string>& cells)
 {
     const struct
     {
@@ -128,7 +128,7 @@ void NQSpellTable::Read(const std::string& text)
             cell = Trim(cell);
         if (cells[kName] == kSkippedName)
             continue;
-        if (std::wstring why = CheckRow(cells); !why.empty() && mDamage.empty())
+        if (std::wstring why = CheckSpellRow(cells); !why.empty() && mDamage.empty())
             mDamage = why;
         // Spells are found by id and by slot: the first of two would win silently.
         for (auto& [keys, column] : {std::pair{&ids, kProto}, std::pair{&slots, kSlot}})

@@ -2,6 +2,7 @@
 
 #include "Core/Base/TextEncoding.h"
 #include "Core/Render/Graphics.h"
+#include "Game/Data/DrawAnchor.h"
 #include "Game/Data/NQFrameEntry.h"
 #include "Game/Data/NQResources.h"
 #include "Game/Data/NQSpriteSet.h"
@@ -10,7 +11,6 @@
 
 namespace
 {
-constexpr int kAnchorCentre = 2;
 const char* const kAnchorGroup = "s_point";
 const char* const kRootGroup = "";
 
@@ -75,5 +75,5 @@ void NQSpriteAnimation::Draw(render::Graphics* graphics, float x, float y, float
     if (!frame || !frame->mPicture)
         return;
     auto record = graphics->DrawImage(*frame->mPicture).Transform(frame->mTransform);
-    record->SetAnchor(kAnchorCentre, kAnchorCentre);
+    record->SetAnchor(drawanchor::kCentre, drawanchor::kCentre);
 }

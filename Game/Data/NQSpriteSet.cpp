@@ -20,11 +20,11 @@ const char* const NQSpriteSet::kGroupNames[kGroupCount] = {
 
 namespace
 {
-const wchar_t* const kDataPrefix = L"nq/";
+const wchar_t* const kSpriteDataPrefix = L"nq/";
 // The groups of points, no pictures by design.
 const wchar_t* const kPointGroups[] = {L"s_point", L"base_point", L"pivot"};
 
-std::wstring Utf8Attribute(const tinyxml2::XMLElement* element, const char* name)
+std::wstring SpriteUtf8Attribute(const tinyxml2::XMLElement* element, const char* name)
 {
     const char* text = element ? element->Attribute(name) : nullptr;
     return text ? base::Utf8ToWide(text) : std::wstring();
@@ -54,15 +54,15 @@ NQSpriteSet::NQSpriteSet(const tinyxml2::XMLElement* element)
 {
     if (element)
         element->QueryIntAttribute("id", &mId);
-    const std::wstring psd = Utf8Attribute(element, "psd");
-    mPicturePath = kDataPrefix + Utf8Attribute(element, "img");
-    mPath = kDataPrefix + psd;
+    const std::wstring psd = SpriteUtf8Attribute(element, "psd");
+    mPicturePath = kSpriteDataPrefix + SpriteUtf8Attribute(element, "img");
+    mPath = kSpriteDataPrefix + psd;
     if (!psd.empty())
     {
         mHasLayeredImage = 1;
         LoadFromFile(base::WideToUtf8(mPath));
     }
-    if (mPicturePath != kDataPrefix)
+    if (mPicturePath != kSpriteDataPrefix)
         mPicture = LoadGamePicture(mPicturePath, nullptr);
 }
 
@@ -71,7 +71,7 @@ NQSpriteSet::NQSpriteSet(const std::wstring& path) : mPath(path), mHasLayeredIma
     LoadFromFile(base::WideToUtf8(path));
 }
 
-std::wstring NQSpriteSet::GroupSetPath(const std::wstring& group) { return kDataPrefix + group; }
+std::wstring NQSpriteSet::GroupSetPath(const std::wstring& group) { return kSpriteDataPrefix + group; }
 
 NQSpriteSet::NQSpriteSet(file::ImageContainer* container, const std::wstring& group)
     : mPath(GroupSetPath(group)), mPicturePath(GroupSetPath(group))

@@ -6,6 +6,7 @@
 #include "Core/Base/TextEncoding.h"
 #include "Core/Base/WholeNumber.h"
 #include "Game/Data/ConvertSheetToXml.h"
+#include "Game/Data/GameModes.h"
 #include "Game/Data/NQProgress.h"
 #include "Game/Data/PlayValueRanges.h"
 #include "Game/Data/TableFile.h"
@@ -19,7 +20,6 @@
 namespace
 {
 const int32_t kEveryId = -1;
-const int32_t kHardcore = 3;
 // A CR LF line whose list is empty leaves only the '\r' in the third cell.
 const char* const kLoneCarriageReturn = "\r";
 
@@ -138,7 +138,7 @@ void NQUnlockTable::GetNewUnlocks(std::vector<int32_t>& ids) const
     const NQMap* map = Game::GetMap();
     if (map == nullptr)
         return;
-    if (map->mMode != kHardcore)
+    if (map->mMode != gamemode::kHardcore)
     {
         const IdList* row = FindRowList(map->mEpisode, map->mLevel);
         ids = row != nullptr ? *row : IdList();

@@ -15,6 +15,7 @@
 #include "Game/Data/TableFile.h"
 #include "Game/Game.h"
 #include "Game/Level/NQMap.h"
+#include "Game/Units/GameMath.h"
 #include "Game/Units/NQTower.h"
 #include "Xml/BoundedParse.h"
 
@@ -26,8 +27,7 @@
 
 namespace
 {
-const float kPercent = 100.0f;
-const int32_t kWholeLevel = -1;
+const int32_t kWholeLevelUpgrade = -1;
 
 // goldIncome + a truncated increment, held within the int32_t range.
 int32_t AddSaturating(int32_t value, int32_t increment)
@@ -131,7 +131,7 @@ void NQUpgradeTable::ApplyGlobal(NQMap* map) const
     {
         // Only upgrades of the level as a whole: a -1 further down the
         // targets makes an upgrade available, not global.
-        if (upgrade->targets.empty() || upgrade->targets.front() != kWholeLevel)
+        if (upgrade->targets.empty() || upgrade->targets.front() != kWholeLevelUpgrade)
             continue;
         const NQUpgradeStep* step = FindStepInForce(*upgrade, map->mProgress);
         if (step == nullptr)
@@ -141,10 +141,10 @@ void NQUpgradeTable::ApplyGlobal(NQMap* map) const
             map->mLivesBonus = math::TruncateToInt32(lives);
         const float killReward = step->GetParam("enemyCost");
         if (killReward > 0.0f)
-            map->mKillRewardFactor = killReward / kPercent;
+            map->mKillRewardFactor = killReward / gamemath::kPercent;
         const float startGold = step->GetParam("startBudget");
         if (startGold > 0.0f)
-            map->mStartGoldFactor = startGold / kPercent;
+            map->mStartGoldFactor = startGold / gamemath::kPercent;
     }
 }
 
@@ -174,20 +174,20 @@ void NQUpgradeTable::ApplyToTower(const NQUnitProto& current, NQUnitProto& bonus
 // Operand order as written: the roundings depend on it.
 void NQUpgradeTable::ApplyStepToProto(const NQUpgradeStep& step, NQUnitProto& copy)
 {
-    copy.r = copy.r + copy.r * step.GetParam("radius") / kPercent;
-    copy.strength = copy.strength + std::ceil(copy.strength * step.GetParam("strength") / kPercent);
-    copy.cost = copy.cost + std::floor(copy.cost * step.GetParam("cost") / kPercent);
-    copy.cooldown = copy.cooldown - copy.cooldown * step.GetParam("cooldown") / kPercent;
-    const float income = static_cast<float>(copy.goldIncome) * step.GetParam("goldIncome") / kPercent;
+    copy.r = copy.r + copy.r * step.GetParam("radius") / gamemath::kPercent;
+    copy.strength = copy.strength + std::ceil(copy.strength * step.GetParam("strength") / gamemath::kPercent);
+    copy.cost = copy.cost + std::floor(copy.cost * step.GetParam("cost") / gamemath::kPercent);
+    copy.cooldown = copy.cooldown - copy.cooldown * step.GetParam("cooldown") / gamemath::kPercent;
+    const float income = static_cast<float>(copy.goldIncome) * step.GetParam("goldIncome") / gamemath::kPercent;
     copy.goldIncome = AddSaturating(copy.goldIncome, math::TruncateToInt32(income));
-    copy.speed = copy.speed + std::floor(copy.speed * step.GetParam("speed") / kPercent);
+    copy.speed = copy.speed + std::floor(copy.speed * step.GetParam("speed") / gamemath::kPercent);
 }
 
 void NQUpgradeTable::AddStepToBonus(const NQUpgradeStep& step, const NQUnitProto& current, NQUnitProto& bonus)
 {
-    bonus.r += step.GetParam("radius") / kPercent * current.r;
-    bonus.strength += std::ceil(step.GetParam("strength") / kPercent * current.strength);
-    bonus.cooldown += step.GetParam("cooldown") / kPercent * current.cooldown;
+    bonus.r += step.GetParam("radius") / gamemath::kPercent * current.r;
+    bonus.strength += std::ceil(step.GetParam("strength") / gamemath::kPercent * current.strength);
+    bonus.cooldown += step.GetParam("cooldown") / gamemath::kPercent * current.cooldown;
 }
 
 NQUpgradeStep* NQUpgradeTable::FindStepFor(const NQUpgrade& upgrade, int32_t protoId, const NQMap* map)
@@ -200,7 +200,7 @@ NQUpgradeStep* NQUpgradeTable::FindStepFor(const NQUpgrade& upgrade, int32_t pro
         return nullptr;
     const NQUnlockTable& unlocks = *map->mUnlockTable;
     const bool reached = std::any_of(targets.begin(), targets.end(), [&unlocks, map](int32_t target) {
-        return target == kWholeLevel || unlocks.IsUnlockedAt(map->mEpisode, map->mLevel, target);
+        return target == kWholeLevelUpgrade || unlocks.IsUnlockedAt(map->mEpisode, map->mLevel, target);
     });
     return reached ? FindStepInForce(upgrade, map->mProgress) : nullptr;
 }

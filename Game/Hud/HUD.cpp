@@ -9,6 +9,8 @@
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Render/Graphics.h"
+#include "Game/Colours.h"
+#include "Game/Data/GameModes.h"
 #include "Game/Data/LocalStrings.h"
 #include "Game/Data/NQFrameEntry.h"
 #include "Game/Data/NQProgress.h"
@@ -47,8 +49,6 @@ namespace
 {
 constexpr int kBlendNormal = 1;
 constexpr const wchar_t* kEmptySocketFrame = L"ui/spell_socket";
-constexpr int32_t kHardcoreMode = 3;
-constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
 // Show operations write into the running level; none while it is being built.
 void SetScreenState(NQScreenState state)
@@ -146,7 +146,7 @@ void HUD::Draw(render::Graphics* graphics)
     if (game && map && map->ShowsSidePictures())
         game->DrawSideImages(graphics);
     graphics->SetBlendMode(kBlendNormal);
-    graphics->SetColor(kWhite);
+    graphics->SetColor(colours::kWhite);
 }
 
 void HUD::DrawEmptySockets(render::Graphics* graphics) const
@@ -479,7 +479,7 @@ void HUD::NextLevel()
     if (!map)
         return;
     ++map->mLevel;
-    if (map->mMode == kHardcoreMode)
+    if (map->mMode == gamemode::kHardcore)
     {
         if (map->mLevel < map->GetHardcoreLevelCount(map->mEpisode))
         {

@@ -9,15 +9,15 @@
 #include "Core/Render/Font.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
+#include "Game/Colours.h"
 #include "Game/Data/ContainerImages.h"
+#include "Game/Data/DrawAnchor.h"
 #include "Game/Data/NQFrameEntry.h"
 #include "Game/Level/TextFit.h"
 
 namespace
 {
-constexpr int kAnchorCentre = 2;
 constexpr wchar_t kFolderSeparator = L'_';
-constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
 // A frame at the "pos" rectangle with the picture of the named layer.
 NQFrameEntry* MakePictureFrame(file::ImageContainer* layout, const base::ImageInfo* pos, const std::wstring& layer,
@@ -113,9 +113,9 @@ void HUDButtonOver::Draw(render::Graphics* graphics)
         transform.Translate(frame->mRect[0] + frame->mRect[2] / 2.0f + mOffsetX,
                             frame->mRect[1] + frame->mRect[3] / 2.0f);
         auto record = graphics->DrawImage(*frame->mPicture).Transform(transform);
-        record->SetAnchor(kAnchorCentre, kAnchorCentre);
+        record->SetAnchor(drawanchor::kCentre, drawanchor::kCentre);
     }
-    graphics->SetColor(kWhite);
+    graphics->SetColor(colours::kWhite);
     if (mFont)
         graphics->mFont = mFont.Get();
     if (!mHasLabel || mLabel.empty())
@@ -125,7 +125,7 @@ void HUDButtonOver::Draw(render::Graphics* graphics)
     transform.Scale(mScale * fit, mScale * fit);
     transform.Translate(mLabelRect[0] + mLabelRect[2] / 2.0f + mOffsetX, mLabelRect[1] + mLabelRect[3] / 2.0f);
     auto record = graphics->DrawText(mLabel).Transform(transform);
-    record->SetAlign(kAnchorCentre, kAnchorCentre);
+    record->SetAlign(drawanchor::kCentre, drawanchor::kCentre);
 }
 
 float HUDButtonOver::LabelFit(render::Font* font) const

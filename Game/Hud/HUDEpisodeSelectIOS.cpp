@@ -5,6 +5,7 @@
 #include "Core/File/ImageContainer.h"
 #include "Core/Render/Graphics.h"
 #include "Game/Data/ContainerImages.h"
+#include "Game/Data/GameModes.h"
 #include "Game/Data/LocalStrings.h"
 #include "Game/Data/NQButtonFrame.h"
 #include "Game/Data/NQFrameEntry.h"
@@ -18,24 +19,16 @@
 
 namespace
 {
-constexpr int kHardcoreMode = 3;
-constexpr int kNormalMode = 1;
 // A level count of the setup sheet that announces the episode.
 constexpr int kComingSoon = -1;
 constexpr const wchar_t* kPlay = L"play";
 constexpr const wchar_t* kArrowLeft = L"arrow_left";
 constexpr const wchar_t* kArrowRight = L"arrow_right";
 
-NQProgress* Progress()
-{
-    NQMap* map = Game::GetMap();
-    return map ? map->mProgress : nullptr;
-}
-
 std::wstring EpisodeTitle(int page)
 {
     const NQMap* map = Game::GetMap();
-    const wchar_t* prefix = map && map->mMode == kHardcoreMode ? L"episodeHardcore" : L"episode";
+    const wchar_t* prefix = map && map->mMode == gamemode::kHardcore ? L"episodeHardcore" : L"episode";
     return LocalStrings::Instance()->Get(prefix + std::to_wstring(page));
 }
 } // namespace
@@ -44,7 +37,7 @@ HUDEpisodeSelectIOS::HUDEpisodeSelectIOS()
 {
     LoadLayout(kLayout);
     mPager = new HUDPager;
-    if (NQProgress* progress = Progress())
+    if (NQProgress* progress = Game::GetProgress())
         mPager->mCurrentPage = progress->GetLastEpisode();
     mLockFrame = CreateFrameEntryFromContainer(mLayoutContainer, L"plates/lock");
     mNewFrame = CreateFrameEntryFromContainer(mLayoutContainer, L"plates/new");
@@ -63,7 +56,7 @@ HUDEpisodeSelectIOS::HUDEpisodeSelectIOS()
 
     SetText(L"levelName", EpisodeTitle(mPager->mCurrentPage));
     SetText(L"caption", LocalStrings::Instance()->Get(L"episodes_caption"));
-    NQProgress* progress = Progress();
+    NQProgress* progress = Game::GetProgress();
     const int stars = progress ? progress->GetStars(-1) : 0;
     const int total = map ? map->GetStarsToEarn() : 0;
     SetText(L"stars", std::to_wstring(stars) + L"/" + std::to_wstring(total));
@@ -90,12 +83,13 @@ void HUDEpisodeSelectIOS::AddPage(int number)
     // A missing picture gives an empty frame: the page then draws its texts only.
     page.plate = CreateFrameEntryFromContainer(mLayoutContainer, L"plates/chapter_0" + std::to_wstring(number));
     const NQMap* map = Game::GetMap();
-    NQProgress* progress = Progress();
+    NQProgress* progress = Game::GetProgress();
     if (map && map->IsEpisodeOpen(episode))
     {
-        const bool unseen = progress && (progress->GetEpisodeVisited(episode, kNormalMode) < map->GetLevelCount(episode) ||
-                                         progress->GetEpisodeVisited(episode, kHardcoreMode) <
-                                             map->GetHardcoreLevelCount(episode));
+        const bool unseen =
+            progress &&
+            (progress->GetEpisodeVisited(episode, gamemode::kNormal) < map->GetLevelCount(episode) ||
+             progress->GetEpisodeVisited(episode, gamemode::kHardcore) < map->GetHardcoreLevelCount(episode));
         if (unseen)
             page.badge = mNewFrame;
     }

@@ -11,12 +11,10 @@
 #include "Game/Game.h"
 #include "Game/GameWindow.h"
 #include "Game/Level/NQMap.h"
+#include "Game/TextLayout.h"
 
 namespace
 {
-constexpr int kAlignCentre = 2;
-constexpr int kTextLayoutOption = 2;
-
 std::wstring Numbered(const wchar_t* pattern, int n)
 {
     base::Format format(pattern);
@@ -117,8 +115,8 @@ void HUDGemPack::Draw(render::Graphics* graphics)
         math::Transform2D place;
         place.Translate(mTextRect->x + mTextRect->w * 0.5f, mTextRect->y + mTextRect->h * 0.5f);
         auto record =
-            graphics->DrawTextBox(text, mTextRect->w, 0.0f, kTextLayoutOption, true).Transform(place);
-        record->SetAlign(kAlignCentre, kAlignCentre);
+            graphics->DrawTextBox(text, mTextRect->w, 0.0f, textlayout::kCentredBox, true).Transform(place);
+        record->SetAlign(textlayout::kAlignCentre, textlayout::kAlignCentre);
     }
     graphics->mWorldTransform = nullptr;
 }

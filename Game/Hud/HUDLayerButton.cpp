@@ -6,14 +6,12 @@
 #include "Game/Data/NQFrameEntry.h"
 #include "Game/GameWindow.h"
 #include "Game/Hud/LayerFonts.h"
+#include "Game/TextLayout.h"
 
 #include <algorithm>
 
 namespace
 {
-constexpr int kAlignCentre = 2;
-constexpr int kLabelLayoutOption = 2;
-
 layer::ImageLayer* CentredPicture(render::Image* picture)
 {
     auto* image = new layer::ImageLayer(picture, false);
@@ -29,8 +27,9 @@ HUDLayerButton::HUDLayerButton(NQFrameEntry* lower, NQFrameEntry* upper, const s
 {
     mLowerLayer = CentredPicture(mLowerPicture);
     mUpperLayer = CentredPicture(mUpperPicture);
-    mLabelLayer = new layer::TextLayer(LayerFont(GameWindow::kFontNormal), label, kLabelWidth, 0.0f, kLabelLayoutOption, true);
-    mLabelLayer->SetAlignment(kAlignCentre, kAlignCentre);
+    mLabelLayer = new layer::TextLayer(LayerFont(GameWindow::kFontNormal), label, kLabelWidth, 0.0f,
+                                       textlayout::kCentredBox, true);
+    mLabelLayer->SetAlignment(textlayout::kAlignCentre, textlayout::kAlignCentre);
     AddChild(mLowerLayer);
     AddChild(mUpperLayer);
     AddChild(mLabelLayer);

@@ -2,18 +2,18 @@
 
 #include "Core/Math/Transform2D.h"
 #include "Core/Render/Graphics.h"
+#include "Game/Data/GameModes.h"
 #include "Game/Data/LocalStrings.h"
 #include "Game/Game.h"
 #include "Game/GameWindow.h"
 #include "Game/Level/NQMap.h"
+#include "Game/TextLayout.h"
 
 namespace
 {
-constexpr int kHardcoreMode = 3;
-constexpr int kAlignCentre = 2;
 constexpr float kFadeRate = 2.0f;
 
-void DrawCentred(render::Graphics* graphics, int font, const std::wstring& text, float x, float y)
+void DrawCentredName(render::Graphics* graphics, int font, const std::wstring& text, float x, float y)
 {
     Game* game = Game::Get();
     GameWindow* board = game ? game->GetRootBoard() : nullptr;
@@ -24,7 +24,7 @@ void DrawCentred(render::Graphics* graphics, int font, const std::wstring& text,
     math::Transform2D transform;
     transform.Translate(x, y);
     auto record = graphics->DrawText(text).Transform(transform);
-    record->SetAlign(kAlignCentre, kAlignCentre);
+    record->SetAlign(textlayout::kAlignCentre, textlayout::kAlignCentre);
 }
 } // namespace
 
@@ -35,7 +35,7 @@ HUDLevelName::HUDLevelName()
         return; // no level to name
     LocalStrings* strings = LocalStrings::Instance();
     mSubtitle = strings->Get(L"level_d") + L" " + std::to_wstring(map->mLevel + 1);
-    const std::wstring key = map->mMode == kHardcoreMode ? L"episodeHardcore" : L"episode";
+    const std::wstring key = map->mMode == gamemode::kHardcore ? L"episodeHardcore" : L"episode";
     mTitle = strings->Get(key + std::to_wstring(map->mEpisode));
 }
 
@@ -82,6 +82,6 @@ void HUDLevelName::Draw(render::Graphics* graphics)
     const NQMap* map = Game::GetMap();
     const float cx = map ? map->mViewportX + map->mViewportWidth * 0.5f : 0.0f;
     const float cy = map ? map->mViewportY + map->mViewportHeight * 0.5f : 0.0f;
-    DrawCentred(graphics, GameWindow::kFontLarge, mTitle, cx, cy - kLineOffset);
-    DrawCentred(graphics, GameWindow::kFontNormal, mSubtitle, cx, cy + kLineOffset);
+    DrawCentredName(graphics, GameWindow::kFontLarge, mTitle, cx, cy - kLineOffset);
+    DrawCentredName(graphics, GameWindow::kFontNormal, mSubtitle, cx, cy + kLineOffset);
 }

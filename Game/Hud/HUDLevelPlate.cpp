@@ -16,6 +16,7 @@
 #include "Game/GameWindow.h"
 #include "Game/Hud/LayerFonts.h"
 #include "Game/Level/NQMap.h"
+#include "Game/Units/EmitterStates.h"
 
 #include <algorithm>
 #include <set>
@@ -33,7 +34,6 @@ constexpr float kStarsDrop = 16.0f;
 constexpr float kBadgeX = 50.0f;
 constexpr float kBadgeY = -20.0f;
 constexpr float kBehind = -1.0f;
-constexpr int kEmitterPlaying = 1;
 constexpr const char* kNextLevelEffect = "active_lvl";
 constexpr const wchar_t* kStarsBackground = L"stars_plate/plate";
 constexpr const wchar_t* kStar = L"stars_plate/star";
@@ -70,7 +70,7 @@ void SetTint(layer::Layer* target, float r, float g, float b)
 }
 
 template <class L>
-void DeleteLayer(L*& child)
+void DeletePlateLayer(L*& child)
 {
     DetachLayerFromParent(child);
     delete child;
@@ -132,7 +132,7 @@ HUDLevelPlate::HUDLevelPlate(int episode, int level, const Progress& read, file:
         mEmitter = render::ParticleSystem::Instance()->CreateEmitter(kNextLevelEffect);
         if (mEmitter)
         {
-            mEmitter->SetState(kEmitterPlaying);
+            mEmitter->SetState(emitterstate::kPlaying);
             mParticles = new layer::ParticlesLayer;
             mParticles->SetEmitter(mEmitter, false);
             mParticles->SetPosition(float(w) / 2.0f, float(h) / 2.0f, 0.0f);
@@ -177,15 +177,15 @@ HUDLevelPlate::HUDLevelPlate(int episode, int level, const Progress& read, file:
 HUDLevelPlate::~HUDLevelPlate()
 {
     for (layer::ImageLayer*& star : mStarLayers)
-        DeleteLayer(star);
-    DeleteLayer(mBadgeText);
-    DeleteLayer(mBadge);
-    DeleteLayer(mStarsLayer);
+        DeletePlateLayer(star);
+    DeletePlateLayer(mBadgeText);
+    DeletePlateLayer(mBadge);
+    DeletePlateLayer(mStarsLayer);
     mStarsBackground = nullptr;
-    DeleteLayer(mParticles);
-    DeleteLayer(mNumber);
-    DeleteLayer(mPlate);
-    DeleteLayer(mRoot);
+    DeletePlateLayer(mParticles);
+    DeletePlateLayer(mNumber);
+    DeletePlateLayer(mPlate);
+    DeletePlateLayer(mRoot);
     delete mStatePicture;
     mStatePicture = nullptr;
     delete mEmitter;

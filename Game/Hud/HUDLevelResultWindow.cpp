@@ -3,6 +3,7 @@
 #include "Core/Render/Graphics.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Game/Data/DecimalText.h"
+#include "Game/Data/GameModes.h"
 #include "Game/Data/LocalStrings.h"
 #include "Game/Data/NQLevelRecord.h"
 #include "Game/Data/NQProgress.h"
@@ -21,8 +22,6 @@ namespace
 constexpr int32_t kMaxStars = 3;
 // Cumulative gems for 0, 1, 2 and 3 stars.
 constexpr int32_t kStarGems[kMaxStars + 1] = {0, 3, 8, 13};
-// The episode bonus is judged on the normal-mode records, whatever was played.
-constexpr int kNormalMode = 1;
 constexpr float kPopInTime = 0.25f;
 constexpr float kPopInGrowth = 4.0f;
 constexpr float kLineTime = 1.0f;
@@ -50,7 +49,7 @@ bool EpisodeFullyStarred(NQMap& map, NQProgress& progress, int32_t episode)
     int32_t starred = 0;
     for (int32_t j = 0; j < levels; ++j)
     {
-        std::unique_ptr<NQLevelRecord> record(progress.GetLevelRecord(episode, j, kNormalMode));
+        std::unique_ptr<NQLevelRecord> record(progress.GetLevelRecord(episode, j, gamemode::kNormal));
         if (record->stars > 0)
             ++starred;
     }

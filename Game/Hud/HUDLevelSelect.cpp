@@ -12,6 +12,7 @@
 #include "Game/Data/NQButtonFrame.h"
 #include "Game/Data/NQProgress.h"
 #include "Game/Game.h"
+#include "Game/GameSounds.h"
 #include "Game/GameWindow.h"
 #include "Game/Hud/HUD.h"
 #include "Game/Hud/HUDLevelPlate.h"
@@ -26,17 +27,16 @@
 namespace
 {
 constexpr float kTitleWrap = 1024.0f;
-constexpr float kBadgeTextWrap = 80.0f;
+constexpr float kSelectBadgeWrap = 80.0f;
 // The hardcore badge sits up and right of the hardcore buttons.
 constexpr float kBadgeDx = 50.0f;
 constexpr float kBadgeDy = -20.0f;
-constexpr float kBehind = -1.0f;
+constexpr float kSelectBehind = -1.0f;
 constexpr const wchar_t* kLocked = L"locked_d";
 constexpr const wchar_t* kUnlocked = L"unlocked_d";
 constexpr const wchar_t* kUpgrade = L"upgrade";
 constexpr const wchar_t* kSkulls = L"skulls";
-constexpr const wchar_t* kNewBadge = L"plate/new";
-constexpr const wchar_t* kClickSound = L"simple";
+constexpr const wchar_t* kSelectNewBadge = L"plate/new";
 
 layer::Layer* BoardRoot()
 {
@@ -68,8 +68,8 @@ HUDLevelSelect::HUDLevelSelect()
     const bool hardcore = mode == kHardcoreMode;
 
     const std::wstring key = (hardcore ? L"episodeHardcore" : L"episode") + std::to_wstring(episode);
-    mTitle = MakeCentredText(hardcore ? GameWindow::kFontNormal : GameWindow::kFontLarge, LocalStrings::Instance()->Get(key),
-                      kTitleWrap);
+    mTitle = MakeCentredText(hardcore ? GameWindow::kFontNormal : GameWindow::kFontLarge,
+                             LocalStrings::Instance()->Get(key), kTitleWrap);
     if (const base::ImageInfo* slot = FindContainerImage(mLayoutContainer, L"text/episode"))
         mTitle->SetPosition(float(slot->x) + float(slot->w) / 2.0f, float(slot->y) + float(slot->h) / 2.0f, 0.0f);
 
@@ -96,17 +96,17 @@ HUDLevelSelect::HUDLevelSelect()
                 frame->mRect[0] = kHardcoreButtonX;
                 frame->mRect[1] = kHardcoreButtonY;
             }
-            const base::ImageInfo* badge = FindContainerImage(mLayoutContainer, kNewBadge);
+            const base::ImageInfo* badge = FindContainerImage(mLayoutContainer, kSelectNewBadge);
             if (!badge)
-                HV_LOG(L"level select layout lacks %s\n") % std::wstring(kNewBadge);
+                HV_LOG(L"level select layout lacks %s\n") % std::wstring(kSelectNewBadge);
             if (badge && progress && progress->GetEpisodeVisited(episode, kHardcoreMode) < hardcoreLevels)
             {
                 const float bx = kHardcoreButtonX + kBadgeDx;
                 const float by = kHardcoreButtonY + kBadgeDy;
-                mBadge = new layer::ImageLayer(LoadContainerImage(mLayoutContainer, kNewBadge), true);
-                mBadge->SetPosition(bx, by, kBehind);
-                mBadgeText = MakeCentredText(GameWindow::kFontNormal, LocalStrings::Instance()->Get(L"episodeSelectNew"),
-                                      kBadgeTextWrap);
+                mBadge = new layer::ImageLayer(LoadContainerImage(mLayoutContainer, kSelectNewBadge), true);
+                mBadge->SetPosition(bx, by, kSelectBehind);
+                mBadgeText = MakeCentredText(GameWindow::kFontNormal,
+                                             LocalStrings::Instance()->Get(L"episodeSelectNew"), kSelectBadgeWrap);
                 mBadgeText->SetPosition(bx + float(badge->w / 2), by + float(badge->h / 2), 0.0f);
                 if (layer::Layer* root = BoardRoot())
                 {
@@ -217,7 +217,7 @@ void HUDLevelSelect::OnMouseDown(int x, int y)
     map->mMode = tab;
     if (map->mProgress)
         map->mProgress->SetMode(tab);
-    k2::SoundTags::Instance()->Play(kClickSound);
+    k2::SoundTags::Instance()->Play(sounds::kClick);
     RebuildPlates();
 }
 

@@ -21,12 +21,10 @@
 #include "Game/Hud/TMessageBox.h"
 #include "Game/Level/NQMap.h"
 #include "Game/Level/TextFit.h"
+#include "Game/Units/EmitterStates.h"
 
 namespace
 {
-constexpr int kEmitterPositionMode = 1;
-constexpr int kLoopForever = 1;
-constexpr int kEmitterPlaying = 1;
 constexpr const wchar_t* kRussian = L"ru";
 constexpr const wchar_t* kEnglish = L"en";
 constexpr const wchar_t* kCorruptMessage = L"profile_corrupt";
@@ -60,12 +58,13 @@ HUDMainMenu::HUDMainMenu()
         // A library without the effect leaves it out rather than crash.
         if (!emitter)
         {
-            HV_LOG(L"main menu effect %s is missing from the particle library\n") % std::wstring(effect.name, effect.name + std::char_traits<char>::length(effect.name));
+            HV_LOG(L"main menu effect %s is missing from the particle library\n") %
+                std::wstring(effect.name, effect.name + std::char_traits<char>::length(effect.name));
             continue;
         }
-        emitter->SetPosition(effect.position, kEmitterPositionMode);
-        emitter->SetLoopMode(kLoopForever);
-        emitter->SetState(kEmitterPlaying);
+        emitter->SetPosition(effect.position, emitterstate::kParticlesFollow);
+        emitter->SetLoopMode(emitterstate::kLoopForever);
+        emitter->SetState(emitterstate::kPlaying);
         mEffects.push_back(emitter);
     }
 

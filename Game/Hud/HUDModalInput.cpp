@@ -5,6 +5,7 @@
 #include "Core/File/Profiles.h"
 #include "Core/Render/DrawTextParam.h"
 #include "Core/Render/Graphics.h"
+#include "Game/Colours.h"
 #include "Game/Data/LocalStrings.h"
 #include "Game/Data/NQFrameEntry.h"
 #include "Game/Data/NQProgress.h"
@@ -18,6 +19,7 @@
 #include "Game/Hud/PressSettle.h"
 #include "Game/Level/NQMap.h"
 #include "Game/Level/TextFit.h"
+#include "Game/TextLayout.h"
 
 #include <algorithm>
 
@@ -25,15 +27,6 @@ namespace
 {
 constexpr const wchar_t* kCancel = L"cancel";
 constexpr const wchar_t* kOk = L"ok";
-constexpr int kAlignLeft = 0;
-constexpr int kAlignCentre = 2;
-constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-
-GameWindow* RootBoard()
-{
-    Game* game = Game::Get();
-    return game ? game->GetRootBoard() : nullptr;
-}
 } // namespace
 
 HUDModalInput::HUDModalInput()
@@ -107,7 +100,7 @@ void HUDModalInput::Draw(render::Graphics* graphics)
         x = mInputFrame->mRect[0] + kTextIndent;
         y = mInputFrame->mRect[1] + mInputFrame->mRect[3] / 2.0f;
     }
-    graphics->SetColor(kWhite);
+    graphics->SetColor(colours::kWhite);
     math::Transform2D transform;
     transform.Translate(x, y);
     // The record draws when it goes out of scope: the text must outlive it.
@@ -115,12 +108,12 @@ void HUDModalInput::Draw(render::Graphics* graphics)
     // as a field scrolled to its caret.
     const std::wstring text = mInputFrame ? textfit::TailToFit(font, mName + kCursor, FieldRoom()) : mName + kCursor;
     auto record = graphics->DrawText(text).Transform(transform);
-    record->SetAlign(kAlignLeft, kAlignCentre);
+    record->SetAlign(textlayout::kAlignLeft, textlayout::kAlignCentre);
 }
 
 render::Font* HUDModalInput::NameFont() const
 {
-    GameWindow* board = RootBoard();
+    GameWindow* board = Game::GetBoard();
     return board ? board->GetFont(GameWindow::kFontNormal).Get() : nullptr;
 }
 
@@ -162,7 +155,7 @@ void HUDModalInput::OnChar(int character)
 {
     if (mName.size() < kMaxNameLength && character != ' ' && profilename::IsNameCharacter(character))
     {
-        GameWindow* board = RootBoard();
+        GameWindow* board = Game::GetBoard();
         render::BMFont* font = board ? board->GetFont(GameWindow::kFontMain32_2).Get() : nullptr;
         // The field takes no more than it can show.
         const std::wstring longer = mName + wchar_t(character);

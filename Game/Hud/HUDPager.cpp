@@ -5,29 +5,28 @@
 #include "Core/Render/DrawTextParam.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
+#include "Game/Colours.h"
 #include "Game/Data/LocalStrings.h"
 #include "Game/Data/NQFrameEntry.h"
 #include "Game/Game.h"
 #include "Game/GameWindow.h"
+#include "Game/TextLayout.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr int kAlignCentre = 2;
-constexpr int kTextLayoutOption = 2;
-constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr float kPageTextWrap = 320.0f;
 constexpr float kPageTextScale = 0.8f;
-constexpr float kBadgeTextWrap = 270.0f;
+constexpr float kPagerBadgeWrap = 270.0f;
 // Where the lock and the badge sit from the page's centre, before scaling.
 constexpr float kLockX = 150.0f;
 constexpr float kLockY = 125.0f;
 constexpr float kBadgeShare = 0.4f;
-constexpr float kBadgeY = 180.0f;
+constexpr float kPagerBadgeY = 180.0f;
 
-void DrawCentred(render::Graphics* graphics, const NQFrameEntry* frame, float x, float y, float scale)
+void DrawCentredFrame(render::Graphics* graphics, const NQFrameEntry* frame, float x, float y, float scale)
 {
     // A layer missing from the layout draws nothing in its place.
     if (!frame || !frame->mPicture)
@@ -36,7 +35,7 @@ void DrawCentred(render::Graphics* graphics, const NQFrameEntry* frame, float x,
     transform.Scale(scale, scale);
     transform.Translate(x, y);
     auto record = graphics->DrawImage(*frame->mPicture).Transform(transform);
-    record->SetAnchor(kAlignCentre, kAlignCentre);
+    record->SetAnchor(textlayout::kAlignCentre, textlayout::kAlignCentre);
 }
 
 void DrawCentredText(render::Graphics* graphics, const std::wstring& text, float wrap, float x, float y, float scale)
@@ -44,8 +43,8 @@ void DrawCentredText(render::Graphics* graphics, const std::wstring& text, float
     math::Transform2D transform;
     transform.Scale(scale, scale);
     transform.Translate(x, y);
-    auto record = graphics->DrawTextBox(text, wrap, 0.0f, kTextLayoutOption, true).Transform(transform);
-    record->SetAlign(kAlignCentre, kAlignCentre);
+    auto record = graphics->DrawTextBox(text, wrap, 0.0f, textlayout::kCentredBox, true).Transform(transform);
+    record->SetAlign(textlayout::kAlignCentre, textlayout::kAlignCentre);
 }
 } // namespace
 
@@ -190,24 +189,24 @@ void HUDPager::DrawPages(render::Graphics* graphics)
         const HUDEpisodePage& page = mPages[size_t(i)];
         const float x = PageCentreX(i);
         const float s = PageScale(x);
-        DrawCentred(graphics, page.plate, x, kCentreY, s);
-        DrawCentred(graphics, page.lock, x + kLockX * s, kCentreY - kLockY * s, s);
+        DrawCentredFrame(graphics, page.plate, x, kCentreY, s);
+        DrawCentredFrame(graphics, page.lock, x + kLockX * s, kCentreY - kLockY * s, s);
         if (!page.text.empty())
         {
-            graphics->SetColor(kWhite);
+            graphics->SetColor(colours::kWhite);
             if (font)
                 graphics->mFont = font;
             DrawCentredText(graphics, page.text, kPageTextWrap, x, kCentreY, kPageTextScale * s);
         }
         if (page.badge)
         {
-            graphics->SetColor(kWhite);
+            graphics->SetColor(colours::kWhite);
             const float bx = x + kBadgeShare * mPageWidth * s;
-            const float by = kCentreY - kBadgeY * s;
-            DrawCentred(graphics, page.badge, bx, by, s);
+            const float by = kCentreY - kPagerBadgeY * s;
+            DrawCentredFrame(graphics, page.badge, bx, by, s);
             if (font)
                 graphics->mFont = font;
-            DrawCentredText(graphics, badgeText, kBadgeTextWrap, bx, by, s);
+            DrawCentredText(graphics, badgeText, kPagerBadgeWrap, bx, by, s);
         }
     }
 }

@@ -18,12 +18,6 @@
 
 namespace
 {
-NQProgress* Progress()
-{
-    NQMap* map = Game::GetMap();
-    return map ? map->mProgress : nullptr;
-}
-
 resource::ResourceHandle<render::BMFont> BoardFont(int index)
 {
     Game* game = Game::Get();
@@ -32,7 +26,7 @@ resource::ResourceHandle<render::BMFont> BoardFont(int index)
     return game->GetRootBoard()->GetFont(index);
 }
 
-std::wstring Numbered(const wchar_t* prefix, int n)
+std::wstring NumberedName(const wchar_t* prefix, int n)
 {
     return prefix + std::to_wstring(n);
 }
@@ -76,7 +70,7 @@ void HUDProfiles::Update(float dt)
 
 void HUDProfiles::Refresh()
 {
-    NQProgress* progress = Progress();
+    NQProgress* progress = Game::GetProgress();
     static const std::vector<std::wstring> kNoNames;
     const std::vector<std::wstring>& names = progress ? progress->GetProfileNames() : kNoNames;
     const std::wstring current = progress ? progress->GetCurrentName() : std::wstring();
@@ -89,11 +83,11 @@ void HUDProfiles::Refresh()
     {
         const std::wstring& text = i <= n ? names[size_t(i - 1)] : empty;
         // A long name is cut to its row, never wrapped onto a second line.
-        const auto slot = mTextSlots.find(Numbered(L"profile", i));
+        const auto slot = mTextSlots.find(NumberedName(L"profile", i));
         const bool measured = slot != mTextSlots.end() && slot->second && slot->second->mRect[2] > 0.0f;
-        SetText(Numbered(L"profile", i),
+        SetText(NumberedName(L"profile", i),
                 measured ? textfit::CutToFit(rowFont.Get(), text, slot->second->mRect[2]) : text);
-        if (HUDButtonOver* button = FindOverButton(Numbered(L"p", i)))
+        if (HUDButtonOver* button = FindOverButton(NumberedName(L"p", i)))
         {
             const bool placed = button->mHasLabel && button->LabelRoom() > 0.0f;
             button->mLabel = placed ? textfit::CutToFit(labelFont.Get(), text, button->LabelRoom()) : text;
@@ -119,7 +113,7 @@ void HUDProfiles::OnMouseUp(int x, int y)
 void HUDProfiles::OnMouseDown(int x, int y)
 {
     overbuttons::MouseDown(mOverButtons, x, y);
-    NQProgress* progress = Progress();
+    NQProgress* progress = Game::GetProgress();
     if (!progress)
         return;
     // Signed on both sides: the counter starts below zero.
@@ -150,7 +144,7 @@ std::wstring HUDProfiles::Click(int x, int y)
     if (name != L"delete")
         return name;
     NQMap* map = Game::GetMap();
-    NQProgress* progress = Progress();
+    NQProgress* progress = Game::GetProgress();
     HUD* hud = HUD::Of(map);
     if (hud && progress && !progress->GetCurrentName().empty())
         hud->ConfirmProfileDeletion();

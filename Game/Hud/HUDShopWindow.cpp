@@ -1,6 +1,7 @@
 #include "Game/Hud/HUDShopWindow.h"
 
 #include "Core/Base/Delegate.h"
+#include "Core/Base/DeleteAll.h"
 #include "Core/Base/ImageInfo.h"
 #include "Core/Render/Font.h"
 #include "Core/Render/Graphics.h"
@@ -13,6 +14,7 @@
 #include "Game/Data/NQUpgrade.h"
 #include "Game/Data/NQUpgradeTable.h"
 #include "Game/Game.h"
+#include "Game/GameSounds.h"
 #include "Game/GameWindow.h"
 #include "Game/Hud/HUD.h"
 #include "Game/Hud/HUDScrollBar.h"
@@ -22,6 +24,7 @@
 #include "Game/Level/NQLevelEconomy.h"
 #include "Game/Level/NQMap.h"
 #include "Game/Level/TextFit.h"
+#include "Game/TextLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,8 +32,6 @@
 
 namespace
 {
-constexpr int kAlignCentre = 2;
-constexpr int kTextLayoutOption = 2;
 constexpr float kCaptionWidth = 429.0f;
 constexpr float kGemsWidth = 200.0f;
 // The caption sits this much above its rectangle's corner.
@@ -39,7 +40,6 @@ constexpr float kButtonScale = 1.0f;
 // Without header or footer the list reaches the screen's edges.
 constexpr float kScreenWidth = 1024.0f;
 constexpr float kScreenHeight = 768.0f;
-const wchar_t* const kClickSound = L"simple";
 // A dialog of the shop's own: the dispatcher knows it by the screen state.
 constexpr int32_t kResetDialogId = -1;
 
@@ -54,8 +54,8 @@ layer::Layer* RootBoardLayer()
 layer::TextLayer* MakeText(const std::wstring& text, float width, float x, float y)
 {
     auto* layer =
-        new layer::TextLayer(LayerFont(GameWindow::kFontLarge), text, width, 0.0f, kTextLayoutOption, true);
-    layer->SetAlignment(kAlignCentre, kAlignCentre);
+        new layer::TextLayer(LayerFont(GameWindow::kFontLarge), text, width, 0.0f, textlayout::kCentredBox, true);
+    layer->SetAlignment(textlayout::kAlignCentre, textlayout::kAlignCentre);
     layer->SetPosition(x, y, 0.0f);
     return layer;
 }
@@ -73,13 +73,6 @@ std::vector<NQUpgrade*> Section(int section)
     if (map && map->mUpgradeTable)
         map->mUpgradeTable->GetSection(section, upgrades);
     return upgrades;
-}
-
-template <class T>
-void Delete(T*& object)
-{
-    delete object;
-    object = nullptr;
 }
 } // namespace
 
@@ -153,14 +146,14 @@ HUDShopWindow::~HUDShopWindow()
     mPlates.clear();
     DetachLayerFromParent(mCaption);
     DetachLayerFromParent(mGems);
-    Delete(mCaption);
-    Delete(mGems);
+    base::DeleteAndNull(mCaption);
+    base::DeleteAndNull(mGems);
     mFooter->SetPostDrawHook(base::DelegateHandle());
-    Delete(mFooter);
-    Delete(mHeader);
-    Delete(mTabStrip);
-    Delete(mScrollBar);
-    Delete(mList);
+    base::DeleteAndNull(mFooter);
+    base::DeleteAndNull(mHeader);
+    base::DeleteAndNull(mTabStrip);
+    base::DeleteAndNull(mScrollBar);
+    base::DeleteAndNull(mList);
 }
 
 bool HUDShopWindow::IsBlocked() const
@@ -288,7 +281,7 @@ void HUDShopWindow::OnMouseDown(int x, int y)
         if (tab >= 0)
         {
             mCurrentTab = tab;
-            k2::SoundTags::Instance()->Play(kClickSound);
+            k2::SoundTags::Instance()->Play(sounds::kClick);
             BuildPlates(tab);
         }
     }

@@ -6,6 +6,7 @@
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/ParticleSystem.h"
 #include "Game/Data/CreateUpgradedProto.h"
+#include "Game/Data/DrawAnchor.h"
 #include "Game/Data/NQSpellEntry.h"
 #include "Game/Data/NQSpellTable.h"
 #include "Game/Data/NQUnitDatabase.h"
@@ -13,6 +14,7 @@
 #include "Game/Game.h"
 #include "Game/GameWindow.h"
 #include "Game/Level/NQMap.h"
+#include "Game/Units/EmitterStates.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,9 +24,6 @@
 
 namespace
 {
-constexpr int kAnchorCentre = 2;
-constexpr int kPositionMode = 1;
-constexpr int kStatePlaying = 1;
 const char* const kFlashName = "blik_6";
 
 float ImageWidth(const render::Image* image) { return image ? float(image->GetWidth()) : 0.0f; }
@@ -101,8 +100,8 @@ void HUDSpellButton::FinishCooldown()
     if (!mFlash)
         return;
     const float centre[2] = {mCenterX, mCenterY};
-    mFlash->SetPosition(centre, kPositionMode);
-    mFlash->SetState(kStatePlaying);
+    mFlash->SetPosition(centre, emitterstate::kParticlesFollow);
+    mFlash->SetState(emitterstate::kPlaying);
 }
 
 bool HUDSpellButton::AcceptsClick(int x, int y)
@@ -140,7 +139,7 @@ void HUDSpellButton::Update(float dt)
     if (mFlash)
     {
         mFlash->Update(dt);
-        if (mFlash->mState != kStatePlaying)
+        if (mFlash->mState != emitterstate::kPlaying)
         {
             delete mFlash;
             mFlash = nullptr;
@@ -166,7 +165,7 @@ void HUDSpellButton::Draw(render::Graphics* graphics)
             transform.Scale(mScale, mScale);
             transform.Translate(mCenterX, mCenterY);
             auto record = graphics->DrawImage(*icon).Transform(transform);
-            record->SetAnchor(kAnchorCentre, kAnchorCentre);
+            record->SetAnchor(drawanchor::kCentre, drawanchor::kCentre);
         }
     }
     if (mFlash)
@@ -220,5 +219,5 @@ void HUDSpellButton::DrawCooling(render::Graphics* graphics, const NQSpellEntry*
     math::Transform2D transform;
     transform.Translate(left + std::floor(coverW / 2.0f), top + std::floor(coverH / 2.0f));
     auto record = graphics->DrawText(number).Transform(transform);
-    record->SetAlign(kAnchorCentre, kAnchorCentre);
+    record->SetAlign(drawanchor::kCentre, drawanchor::kCentre);
 }

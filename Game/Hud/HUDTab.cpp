@@ -7,18 +7,17 @@
 #include "Game/Data/LocalStrings.h"
 #include "Game/GameWindow.h"
 #include "Game/Hud/LayerFonts.h"
+#include "Game/TextLayout.h"
 
 #include <algorithm>
 
 namespace
 {
-constexpr int kAlignCentre = 2;
-constexpr int kLabelLayoutOption = 2;
 constexpr float kLabelWrap = 211.0f;
 // The label sits this far below the picture's middle.
 constexpr float kLabelDrop = 6.0f;
 
-void DeleteLayer(layer::Layer*& child)
+void DeleteTabLayer(layer::Layer*& child)
 {
     DetachLayerFromParent(child);
     delete child;
@@ -52,8 +51,8 @@ HUDTab::HUDTab(file::ImageContainer* layout, const std::wstring& name)
     }
 
     mLabel = new layer::TextLayer(LayerFont(GameWindow::kFontMain42_1), LocalStrings::Instance()->Get(name),
-                                  kLabelWrap, 0.0f, kLabelLayoutOption, true);
-    mLabel->SetAlignment(kAlignCentre, kAlignCentre);
+                                  kLabelWrap, 0.0f, textlayout::kCentredBox, true);
+    mLabel->SetAlignment(textlayout::kAlignCentre, textlayout::kAlignCentre);
     mLabel->SetPosition(float(mWidth) / 2.0f, float(mHeight) / 2.0f + kLabelDrop, 0.0f);
     mLabel->SnapToPixels();
 
@@ -69,11 +68,11 @@ HUDTab::~HUDTab()
     layer::Layer* label = mLabel;
     layer::Layer* active = mActive;
     layer::Layer* inactive = mInactive;
-    DeleteLayer(label);
-    DeleteLayer(active);
-    DeleteLayer(inactive);
-    DeleteLayer(mInner);
-    DeleteLayer(mRoot);
+    DeleteTabLayer(label);
+    DeleteTabLayer(active);
+    DeleteTabLayer(inactive);
+    DeleteTabLayer(mInner);
+    DeleteTabLayer(mRoot);
     mLabel = nullptr;
     mActive = nullptr;
     mInactive = nullptr;

@@ -16,14 +16,6 @@ constexpr const wchar_t* kMessageSlot = L"message";
 constexpr const wchar_t* kButtonSlot = L"button";
 constexpr int kNoButton = -1;
 
-resource::ResourceHandle<render::BMFont> RootBoardFont(int index)
-{
-    Game* game = Game::Get();
-    if (!game || !game->GetRootBoard())
-        return {};
-    return game->GetRootBoard()->GetFont(index);
-}
-
 std::wstring IconName(int32_t id)
 {
     return std::wstring(HUDUnlockMessage::kIconPrefix) + std::to_wstring(id);
@@ -74,7 +66,7 @@ HUDUnlockMessage::HUDUnlockMessage(const std::vector<int32_t>& ids)
         }
     }
     SortImages();
-    SetFont(RootBoardFont(GameWindow::kFontMain32_2));
+    SetFont(Game::GetBoardFont(GameWindow::kFontMain32_2));
     SetText(kCaptionSlot, LocalStrings::Instance()->Get(kCaption));
     SetText(kButtonSlot, LocalStrings::Instance()->Get(L"unlock_button"));
     // No kept id: no icon and no text; the first "ok" answers at once.
@@ -108,7 +100,7 @@ void HUDUnlockMessage::Draw(render::Graphics* graphics)
     DrawButtons(graphics);
     for (const auto& [slot, text] : mTexts)
     {
-        SetFont(RootBoardFont(slot == kButtonSlot ? GameWindow::kFontLarge : GameWindow::kFontMain32_2));
+        SetFont(Game::GetBoardFont(slot == kButtonSlot ? GameWindow::kFontLarge : GameWindow::kFontMain32_2));
         DrawText(graphics, slot, text);
     }
 }

@@ -1,5 +1,6 @@
 #include "Game/Hud/HUDUpgradePlate.h"
 
+#include "Core/Base/DeleteAll.h"
 #include "Core/Base/ImageInfo.h"
 #include "Core/Sound/SoundTags.h"
 #include "Framework/Layer/ImageLayer.h"
@@ -11,11 +12,13 @@
 #include "Game/Data/NQUpgradeStep.h"
 #include "Game/Data/NQUpgradeTable.h"
 #include "Game/Game.h"
+#include "Game/GameSounds.h"
 #include "Game/GameWindow.h"
 #include "Game/Hud/HUD.h"
 #include "Game/Hud/LayerFonts.h"
 #include "Game/Level/NQLevelEconomy.h"
 #include "Game/Level/NQMap.h"
+#include "Game/TextLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,8 +26,6 @@
 
 namespace
 {
-constexpr int kAlignCentre = 2;
-constexpr int kTextLayoutOption = 2;
 constexpr float kTextWidth = 333.0f;
 constexpr float kPriceWidth = 70.0f;
 // Plate-local places of the parts the layout does not place.
@@ -40,23 +41,11 @@ constexpr float kStarDrop = 20.0f;
 constexpr float kGrowRate = 0.5f;
 constexpr float kShrinkRate = 1.0f;
 constexpr float kShortColour[3] = {0.94f, 0.44f, 0.44f};
-const wchar_t* const kClickSound = L"simple";
-
-NQMap* Map()
-{
-    return Game::GetMap();
-}
-
-NQProgress* Progress()
-{
-    NQMap* map = Map();
-    return map ? map->mProgress : nullptr;
-}
 
 // What the player owns, whatever mode is being played.
 int32_t BoughtLevel(int32_t id)
 {
-    NQProgress* progress = Progress();
+    NQProgress* progress = Game::GetProgress();
     return progress ? progress->GetStoredUpgradeLevel(id) : -1;
 }
 
@@ -71,10 +60,10 @@ std::wstring UpgradeKey(int32_t id, const std::wstring& suffix)
     return L"upgrade_" + std::to_wstring(id) + suffix;
 }
 
-layer::TextLayer* MakeText(int font, float width, float x, float y)
+layer::TextLayer* MakePlateText(int font, float width, float x, float y)
 {
-    auto* text = new layer::TextLayer(LayerFont(font), std::wstring(), width, 0.0f, kTextLayoutOption, true);
-    text->SetAlignment(kAlignCentre, kAlignCentre);
+    auto* text = new layer::TextLayer(LayerFont(font), std::wstring(), width, 0.0f, textlayout::kCentredBox, true);
+    text->SetAlignment(textlayout::kAlignCentre, textlayout::kAlignCentre);
     text->SetPosition(x, y, 0.0f);
     return text;
 }
@@ -92,13 +81,6 @@ void SetText(layer::TextLayer* layer, const std::wstring& text, bool snap)
     layer->SetText(text);
     if (snap)
         layer->SnapToPixels();
-}
-
-template <class T>
-void Delete(T*& layer)
-{
-    delete layer;
-    layer = nullptr;
 }
 } // namespace
 
@@ -118,7 +100,7 @@ HUDUpgradePlate::HUDUpgradePlate(file::ImageContainer* layout, NQUpgrade* upgrad
     mIcon->SetPosition(kIconX, kIconCentreY - (iconInfo ? iconInfo->h : 0.0f) / 2.0f, 0.0f);
     mPlate->AddChild(mIcon);
 
-    mName = MakeText(GameWindow::kFontNormal, kTextWidth, plateWidth / 2.0f, kNameY);
+    mName = MakePlateText(GameWindow::kFontNormal, kTextWidth, plateWidth / 2.0f, kNameY);
     SetText(mName, LocalText(UpgradeKey(mUpgradeId, L"_name")), true);
     mPlate->AddChild(mName);
 
@@ -150,11 +132,11 @@ HUDUpgradePlate::HUDUpgradePlate(file::ImageContainer* layout, NQUpgrade* upgrad
     mBuyButton->AddChild(mBuyActive);
     mPlate->AddChild(mBuyButton);
 
-    mStepText = MakeText(GameWindow::kFontMain32_2, kTextWidth, plateWidth / 2.0f + kStepTextShiftX, kStepTextY);
+    mStepText = MakePlateText(GameWindow::kFontMain32_2, kTextWidth, plateWidth / 2.0f + kStepTextShiftX, kStepTextY);
     mPlate->AddChild(mStepText);
     mGem = MakePicture(layout, L"item_plate/grem", origin);
     mPlate->AddChild(mGem);
-    mPrice = MakeText(GameWindow::kFontNormal, kPriceWidth, kPriceX, kPriceY);
+    mPrice = MakePlateText(GameWindow::kFontNormal, kPriceWidth, kPriceX, kPriceY);
     mPlate->AddChild(mPrice);
 
     mBuyActive->mVisible = false;
@@ -164,18 +146,18 @@ HUDUpgradePlate::HUDUpgradePlate(file::ImageContainer* layout, NQUpgrade* upgrad
 HUDUpgradePlate::~HUDUpgradePlate()
 {
     DetachLayerFromParent(mPlate);
-    Delete(mIcon);
-    Delete(mName);
-    Delete(mClearStar);
+    base::DeleteAndNull(mIcon);
+    base::DeleteAndNull(mName);
+    base::DeleteAndNull(mClearStar);
     for (layer::ImageLayer*& pip : mPips)
-        Delete(pip);
-    Delete(mBuyActive);
-    Delete(mBuyInactive);
-    Delete(mBuyButton);
-    Delete(mStepText);
-    Delete(mGem);
-    Delete(mPrice);
-    Delete(mPlate);
+        base::DeleteAndNull(pip);
+    base::DeleteAndNull(mBuyActive);
+    base::DeleteAndNull(mBuyInactive);
+    base::DeleteAndNull(mBuyButton);
+    base::DeleteAndNull(mStepText);
+    base::DeleteAndNull(mGem);
+    base::DeleteAndNull(mPrice);
+    base::DeleteAndNull(mPlate);
 }
 
 int HUDUpgradePlate::PipCount(const NQUpgrade& upgrade) const
@@ -196,7 +178,7 @@ void HUDUpgradePlate::ShowBoughtSteps(int32_t level)
 
 NQUpgrade* HUDUpgradePlate::FindUpgrade() const
 {
-    const NQMap* map = Map();
+    const NQMap* map = Game::GetMap();
     if (!map || !map->mUpgradeTable)
         return nullptr;
     const auto& upgrades = map->mUpgradeTable->mUpgrades;
@@ -234,7 +216,7 @@ void HUDUpgradePlate::Refresh()
     mPrice->mVisible = true;
     mGem->mVisible = true;
     SetText(mPrice, std::to_wstring(step->gemPrice), false);
-    NQProgress* progress = Progress();
+    NQProgress* progress = Game::GetProgress();
     const bool affordable = progress && progress->GetGems() >= step->gemPrice;
     if (!affordable)
         mBuyActive->mVisible = false;
@@ -286,7 +268,7 @@ void HUDUpgradePlate::OnMouseUp(int x, int y)
 {
     if (!HitTestBuy(x, y))
         return;
-    k2::SoundTags::Instance()->Play(kClickSound);
+    k2::SoundTags::Instance()->Play(sounds::kClick);
     Buy();
 }
 
@@ -294,8 +276,8 @@ void HUDUpgradePlate::Buy()
 {
     if (mComplete)
         return;
-    NQMap* map = Map();
-    NQProgress* progress = Progress();
+    NQMap* map = Game::GetMap();
+    NQProgress* progress = Game::GetProgress();
     if (map && progress && map->mEconomy)
     {
         const int32_t level = progress->GetStoredUpgradeLevel(mUpgradeId);

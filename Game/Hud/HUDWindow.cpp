@@ -7,13 +7,16 @@
 #include "Core/Render/DrawTextParam.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Sound/SoundTags.h"
+#include "Game/Colours.h"
 #include "Game/Data/ContainerImages.h"
 #include "Game/Data/NQButtonFrame.h"
 #include "Game/Game.h"
+#include "Game/GameSounds.h"
 #include "Game/GameWindow.h"
 #include "Game/Hud/ScreenLayout.h"
 #include "Game/Level/TextFit.h"
 #include "Game/NQGameServices.h"
+#include "Game/TextLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,21 +24,6 @@
 
 namespace
 {
-constexpr int kAlignCentre = 2;
-// DrawTextBox's layout option of the window texts.
-constexpr int kTextLayoutOption = 2;
-constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-const wchar_t* const kClickSound = L"simple";
-
-resource::ResourceHandle<render::BMFont> RootBoardFont(int index)
-{
-    // No root board for a window built by a test without a game.
-    Game* game = Game::Get();
-    if (!game || !game->GetRootBoard())
-        return {};
-    return game->GetRootBoard()->GetFont(index);
-}
-
 // A frame of the layer's rectangle, index and name; no picture.
 template <class Frame>
 Frame* MakeFrame(const base::ImageInfo& info, const std::wstring& name)
@@ -60,7 +48,7 @@ bool ContainsWithEdges(const NQFrameEntry& frame, int x, int y)
 }
 } // namespace
 
-HUDWindow::HUDWindow() : mFont(RootBoardFont(GameWindow::kFontNormal)) {}
+HUDWindow::HUDWindow() : mFont(Game::GetBoardFont(GameWindow::kFontNormal)) {}
 
 HUDWindow::HUDWindow(const std::wstring& layout) : HUDWindow()
 {
@@ -204,7 +192,7 @@ void HUDWindow::DrawButtons(render::Graphics* graphics)
         if (button->mShown)
             button->Draw(graphics, mScale);
     }
-    graphics->SetColor(kWhite);
+    graphics->SetColor(colours::kWhite);
 }
 
 void HUDWindow::DrawTexts(render::Graphics* graphics)
@@ -218,7 +206,7 @@ void HUDWindow::DrawText(render::Graphics* graphics, const std::wstring& slot, c
     if (!graphics)
         return;
     const bool large = slot == kCaptionSlot || slot == kLevelResultSlot;
-    const resource::ResourceHandle<render::BMFont> font = large ? RootBoardFont(GameWindow::kFontLarge) : mFont;
+    const resource::ResourceHandle<render::BMFont> font = large ? Game::GetBoardFont(GameWindow::kFontLarge) : mFont;
     if (font)
         graphics->mFont = font.Get();
 
@@ -246,8 +234,8 @@ void HUDWindow::DrawText(render::Graphics* graphics, const std::wstring& slot, c
     math::Transform2D transform;
     transform.Scale(mScale * fit, mScale * fit);
     transform.Translate(centreX + (qx - centreX) * mScale, centreY + (qy - centreY) * mScale);
-    auto record = graphics->DrawTextBox(text, wrapWidth, 0.0f, kTextLayoutOption, true).Transform(transform);
-    record->SetAlign(kAlignCentre, kAlignCentre);
+    auto record = graphics->DrawTextBox(text, wrapWidth, 0.0f, textlayout::kCentredBox, true).Transform(transform);
+    record->SetAlign(textlayout::kAlignCentre, textlayout::kAlignCentre);
 }
 
 void HUDWindow::Update(float dt)
@@ -314,7 +302,7 @@ std::wstring HUDWindow::Click(int x, int y)
         if (!button->mShown || !ContainsWithEdges(*button, x, y))
             continue;
         std::wstring name = button->mName;
-        k2::SoundTags::Instance()->Play(kClickSound);
+        k2::SoundTags::Instance()->Play(sounds::kClick);
         return name;
     }
     return {};

@@ -4,12 +4,7 @@
 #include "Core/Resource/ResourceManager.h"
 #include "Game/Game.h"
 #include "Game/GameWindow.h"
-
-namespace
-{
-constexpr int kAlignCentre = 2;
-constexpr int kTextLayoutOption = 2;
-} // namespace
+#include "Game/TextLayout.h"
 
 layer::TextLayer::FontHandle LayerFont(int index)
 {
@@ -31,7 +26,7 @@ layer::TextLayer::FontHandle LayerFont(int index)
 
 layer::TextLayer* MakeCentredText(int font, const std::wstring& text, float wrapWidth)
 {
-    auto* label = new layer::TextLayer(LayerFont(font), text, wrapWidth, 0.0f, kTextLayoutOption, true);
-    label->SetAlignment(kAlignCentre, kAlignCentre);
+    auto* label = new layer::TextLayer(LayerFont(font), text, wrapWidth, 0.0f, textlayout::kCentredBox, true);
+    label->SetAlignment(textlayout::kAlignCentre, textlayout::kAlignCentre);
     return label;
 }

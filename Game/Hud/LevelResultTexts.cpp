@@ -1,15 +1,11 @@
 #include "Game/Hud/LevelResultTexts.h"
 
 #include "Game/Data/DecimalText.h"
+#include "Game/Data/GameModes.h"
 #include "Game/Data/LocalStrings.h"
 #include "Game/Game.h"
 #include "Game/GameWindow.h"
 #include "Game/Hud/HUDWindow.h"
-
-namespace
-{
-constexpr int32_t kHardcoreMode = 3;
-} // namespace
 
 std::wstring GetModeName(int32_t mode)
 {
@@ -30,8 +26,10 @@ void SetLevelResultHeading(HUDWindow& window, int32_t episode, int32_t level, in
 {
     if (Game* game = Game::Get(); game && game->GetRootBoard())
         window.SetFont(game->GetRootBoard()->GetFont(GameWindow::kFontNormal));
-    const std::wstring episodeKey = (mode == kHardcoreMode ? L"episodeHardcore" : L"episode") + DecimalText(episode);
-    window.SetText(L"levelName", LocalText(episodeKey) + L" " + DecimalText(episode + 1) + L" - " + DecimalText(level + 1));
+    const std::wstring episodeKey =
+        (mode == gamemode::kHardcore ? L"episodeHardcore" : L"episode") + DecimalText(episode);
+    window.SetText(L"levelName",
+                   LocalText(episodeKey) + L" " + DecimalText(episode + 1) + L" - " + DecimalText(level + 1));
 }
 
 void SetLevelResultTexts(HUDWindow& window, int32_t mode, int32_t gemsGained)

@@ -8,6 +8,7 @@
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
 #include "Framework/GameApplication.h"
+#include "Game/Colours.h"
 #include "Game/Data/ContainerImages.h"
 #include "Game/Game.h"
 #include "Game/Hud/HUD.h"
@@ -15,11 +16,10 @@
 
 namespace
 {
-constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 // The black cover reaches well past any logical screen.
 constexpr float kCoverOrigin = -512.0f;
 constexpr float kCoverSize = 2048.0f;
-constexpr float kFadeRate = 2.0f;
+constexpr float kSplashFadeRate = 2.0f;
 
 // Every field between the delimiters, the empty ones too.
 std::vector<std::string> SplitKeepingEmpty(const std::string& text, char delimiter)
@@ -184,15 +184,15 @@ void NQSplashScreens::Draw(render::Graphics* graphics)
     }
     float alpha = -1.0f;
     if (logo.phase == Logo::kFadeIn)
-        alpha = 1.0f - kFadeRate * logo.timer;
+        alpha = 1.0f - kSplashFadeRate * logo.timer;
     else if (logo.phase == Logo::kFadeOut)
-        alpha = kFadeRate * logo.timer;
+        alpha = kSplashFadeRate * logo.timer;
     if (alpha >= 0.0f)
     {
         graphics->SetColor(0.0f, 0.0f, 0.0f, alpha);
         auto cover = graphics->FillRect(kCoverOrigin, kCoverOrigin, kCoverSize, kCoverSize);
     }
-    graphics->SetColor(kWhite);
+    graphics->SetColor(colours::kWhite);
 }
 
 void NQSplashScreens::OnClose()

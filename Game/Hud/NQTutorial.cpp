@@ -24,10 +24,12 @@
 #include "Game/Hud/NQTutorialRequest.h"
 #include "Game/Hud/NQTutorialStep.h"
 #include "Game/Hud/TutorialButton.h"
+#include "Game/Level/InputBlocks.h"
 #include "Game/Level/NQContextMenu.h"
 #include "Game/Level/NQLevelEconomy.h"
 #include "Game/Level/NQMap.h"
 #include "Game/Level/NQScreenState.h"
+#include "Game/TextLayout.h"
 #include "Xml/BoundedParse.h"
 
 #include <tinyxml2.h>
@@ -39,7 +41,6 @@ namespace
 constexpr const wchar_t* kSkipLabel = L"tutorial_skip_label";
 constexpr const wchar_t* kDropChanceOverride = L"dropChanceOverride";
 constexpr const wchar_t* kGiftPrefix = L"gift_";
-constexpr int kAlignCentre = 2;
 constexpr int kHintLayoutOption = 2;
 // The command table's values of "pause".
 constexpr int kPauseOff = 0;
@@ -47,20 +48,6 @@ constexpr int kPauseOn = 1;
 constexpr float kNormalSpeed = 1.0f;
 constexpr float kStopped = 0.0f;
 constexpr float kNoHeldPause = -1.0f;
-// The "blockUI" value under which only the wave marker takes a tap.
-constexpr int kBlockAllButWaves = 3;
-
-NQProgress* Progress()
-{
-    NQMap* map = Game::GetMap();
-    return map ? map->mProgress : nullptr;
-}
-
-GameWindow* RootBoard()
-{
-    Game* game = Game::Get();
-    return game ? game->GetRootBoard() : nullptr;
-}
 
 bool IsDone(NQProgress* progress, int id)
 {
@@ -108,7 +95,7 @@ NQTutorial::NQTutorial(StandIn)
 NQTutorial::NQTutorial()
 {
     mHintPictures = file::FileManager::Instance()->OpenImageContainer(kHintLayout);
-    NQProgress* progress = Progress();
+    NQProgress* progress = Game::GetProgress();
     mEnabled = progress && progress->IsTutorialEnabled() ? 1 : 0;
     LoadSteps();
     mTextRoot = new layer::Layer;
@@ -346,7 +333,7 @@ void NQTutorial::ShowStep(NQTutorialStep* step)
         map->mViewOffsetX = 0.0f;
         map->mViewOffsetY = 0.0f;
     }
-    if (GameWindow* board = RootBoard(); board && board->GetRootLayer())
+    if (GameWindow* board = Game::GetBoard(); board && board->GetRootLayer())
     {
         layer::Layer* root = board->GetRootLayer();
         root->AddChild(mPictureRoot);
@@ -383,7 +370,7 @@ void NQTutorial::ShowStep(NQTutorialStep* step)
         const std::wstring text = found != step->mTexts.end() ? found->second : std::wstring();
         auto* label = new layer::TextLayer(LayerFont(GameWindow::kFontMain32_1), text, info->w, 0.0f,
                                            kHintLayoutOption, true);
-        label->SetAlignment(kAlignCentre, kAlignCentre);
+        label->SetAlignment(textlayout::kAlignCentre, textlayout::kAlignCentre);
         label->SetPosition(info->x + 0.5f * info->w, info->y + 0.5f * info->h, 0.0f);
         mHintTexts.push_back(label);
         mTextRoot->AddChild(label);
@@ -418,7 +405,7 @@ void NQTutorial::Disable()
     ResetLevelEffects();
     ReleasePause();
     mQuestionPaused = 0;
-    if (NQProgress* progress = Progress())
+    if (NQProgress* progress = Game::GetProgress())
     {
         progress->SetTutorialParam(kDropChanceOverride, 0);
         progress->SetTutorialEnabled(false);
@@ -429,7 +416,7 @@ void NQTutorial::ResetUnfinishedSteps()
 {
     // A new play: the lessons set aside in the last one may come.
     mSetAside.clear();
-    if (NQProgress* progress = Progress())
+    if (NQProgress* progress = Game::GetProgress())
     {
         for (const NQTutorialLesson& lesson : TutorialLessons())
         {
@@ -455,7 +442,7 @@ void NQTutorial::ResetUnfinishedSteps()
 
 void NQTutorial::ReloadState()
 {
-    NQProgress* progress = Progress();
+    NQProgress* progress = Game::GetProgress();
     if (!progress)
         return; // no player to read
     mEnabled = progress->IsTutorialEnabled() ? 1 : 0;
@@ -488,7 +475,7 @@ bool NQTutorial::MayStart(const NQTutorialStep& step)
 {
     if (IsSetAside(step.mId))
         return false; // its lesson waits for the next play
-    NQProgress* progress = Progress();
+    NQProgress* progress = Game::GetProgress();
     if (const NQTutorialLesson* lesson = FindTutorialLesson(step.mId))
     {
         // A script without the step before has nothing to wait for.
@@ -530,7 +517,7 @@ void NQTutorial::EndLesson(const NQTutorialStep& step)
 
 void NQTutorial::SetLessonAside(const NQTutorialStep& step)
 {
-    NQProgress* progress = Progress();
+    NQProgress* progress = Game::GetProgress();
     const NQTutorialLesson* lesson = FindTutorialLesson(step.mId);
     for (NQTutorialStep* each : mSteps)
     {
@@ -706,7 +693,7 @@ void NQTutorial::RunCommand(const NQTutorialCommand& command, int stepId)
         if (hud)
             hud->mBlockUI = value;
         // Only the wave marker takes a tap now: an open ring would still build.
-        if (value == kBlockAllButWaves && map->mContextMenu)
+        if (value == inputblock::kAllButWaves && map->mContextMenu)
             map->mContextMenu->Close();
     }
     else if (name == L"addGems")

@@ -20,7 +20,7 @@ namespace
 // Absent or blank reads 0. A lenient read would take "nan" as 0, "12abc"
 // as 12 and wrap 2147483648 round: such a number is refused, the first
 // refusal kept in `damage`.
-int IntOf(const tinyxml2::XMLElement* element, const char* name, std::wstring& damage)
+int StepIntOf(const tinyxml2::XMLElement* element, const char* name, std::wstring& damage)
 {
     const char* text = element->Attribute(name);
     if (!text)
@@ -42,12 +42,6 @@ std::wstring TextOf(const tinyxml2::XMLElement* element, const char* name)
 {
     const char* text = element->Attribute(name);
     return text ? base::Utf8ToWide(text) : std::wstring();
-}
-
-NQProgress* Progress()
-{
-    NQMap* map = Game::GetMap();
-    return map ? map->mProgress : nullptr;
 }
 
 void DeleteCommands(std::vector<NQTutorialCommand*>*& commands)
@@ -78,10 +72,10 @@ bool NQTutorialStep::Load(const tinyxml2::XMLElement* element)
     if (!condition || !show)
         return false;
 
-    mId = IntOf(element, "id", mDamage);
-    mShop = IntOf(condition, "shop", mDamage);
-    mLevel = IntOf(condition, "level", mDamage);
-    mEpisode = IntOf(condition, "episode", mDamage);
+    mId = StepIntOf(element, "id", mDamage);
+    mShop = StepIntOf(condition, "shop", mDamage);
+    mLevel = StepIntOf(condition, "level", mDamage);
+    mEpisode = StepIntOf(condition, "episode", mDamage);
     mActivate = TextOf(element, "activate");
     mComplete = TextOf(element, "complete");
     mShowFolder = TextOf(show, "folder");
@@ -98,7 +92,7 @@ bool NQTutorialStep::Load(const tinyxml2::XMLElement* element)
     // Before the record is asked: it would keep a step of a refused script.
     if (!mDamage.empty())
         return false;
-    if (NQProgress* progress = Progress())
+    if (NQProgress* progress = Game::GetProgress())
         mState = progress->GetTutorialStepState(mId);
     for (const tinyxml2::XMLElement* text = show->FirstChildElement("text"); text;
          text = text->NextSiblingElement("text"))
@@ -123,7 +117,7 @@ void NQTutorialStep::ReadCommands(const tinyxml2::XMLElement* list, std::vector<
             continue; // a command without a name does nothing
         auto* command = new NQTutorialCommand;
         command->param = base::Utf8ToWide(param);
-        command->value = IntOf(element, "value", damage);
+        command->value = StepIntOf(element, "value", damage);
         commands.push_back(command);
     }
 }
@@ -138,7 +132,7 @@ bool NQTutorialStep::ConditionHolds() const
 
 bool NQTutorialStep::OnEvent(const std::wstring& event)
 {
-    if (NQProgress* progress = Progress())
+    if (NQProgress* progress = Game::GetProgress())
         mState = progress->GetTutorialStepState(mId);
     const bool holds = ConditionHolds();
     if (mState == kDone)
@@ -167,7 +161,7 @@ bool NQTutorialStep::OnEvent(const std::wstring& event)
 void NQTutorialStep::SetState(int state)
 {
     mState = state;
-    if (NQProgress* progress = Progress())
+    if (NQProgress* progress = Game::GetProgress())
         progress->SetTutorialStepState(mId, state);
 }
 

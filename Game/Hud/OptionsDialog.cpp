@@ -9,20 +9,20 @@
 #include "Game/Data/LocalStrings.h"
 #include "Game/Data/NQProgress.h"
 #include "Game/Game.h"
+#include "Game/GameSounds.h"
 #include "Game/GameWindow.h"
 #include "Game/Hud/TMessageBox.h"
 #include "Game/Hud/VessikButton.h"
 #include "Game/Hud/VessikSlider.h"
 #include "Game/Hud/VessikSwitchButton.h"
 #include "Game/Level/NQMap.h"
+#include "Game/TextLayout.h"
 
 #include <algorithm>
 
 namespace
 {
-const wchar_t* const kClickSound = L"simple";
 const wchar_t* const kSharedShadow = L"buttons/menu/menu_sh";
-constexpr int kAlignCentre = 2;
 constexpr int kAlignTop = 0;
 constexpr float kWindowAddScale = 0.6f;
 constexpr float kCaptionLineGap = 2.0f;
@@ -39,20 +39,6 @@ constexpr TextEntry kSectionTexts[] = {
     {L"main_options/game_type", L"options_OptionsGameType", GameWindow::kFontMain42_2},
     {L"main_options/window_type", L"options_OptionsWindowType", GameWindow::kFontMain42_2},
 };
-
-resource::ResourceHandle<render::BMFont> RootBoardFont(int index)
-{
-    Game* game = Game::Get();
-    if (!game || !game->GetRootBoard())
-        return {};
-    return game->GetRootBoard()->GetFont(index);
-}
-
-NQProgress* Progress()
-{
-    NQMap* map = Game::GetMap();
-    return map ? map->mProgress : nullptr;
-}
 } // namespace
 
 OptionsDialog::OptionsDialog()
@@ -95,7 +81,8 @@ HVResultEnum OptionsDialog::Load()
         return fail(L"title", result);
     for (const TextEntry& entry : kSectionTexts)
     {
-        if (const int result = AddText(entry.layer, entry.key, RootBoardFont(entry.font), nullptr); result != HV_OK)
+        if (const int result = AddText(entry.layer, entry.key, Game::GetBoardFont(entry.font), nullptr);
+            result != HV_OK)
             return fail(entry.layer, HVResultEnum(result));
     }
 
@@ -126,7 +113,7 @@ HVResultEnum OptionsDialog::Load()
             return fail(entry.normal, result);
     }
     if (const int result =
-            AddText(L"buttons/close/close_caption", L"options_OptionsOk", RootBoardFont(GameWindow::kFontLarge),
+            AddText(L"buttons/close/close_caption", L"options_OptionsOk", Game::GetBoardFont(GameWindow::kFontLarge),
                     nullptr);
         result != HV_OK)
         return fail(L"buttons/close/close_caption", HVResultEnum(result));
@@ -170,7 +157,7 @@ HVResultEnum OptionsDialog::Load()
             return fail(entry.normal, result);
     }
 
-    const resource::ResourceHandle<render::BMFont> switchFont = RootBoardFont(GameWindow::kFontNormal);
+    const resource::ResourceHandle<render::BMFont> switchFont = Game::GetBoardFont(GameWindow::kFontNormal);
     mWindowSwitch = new VessikSwitchButton;
     if (const HVResultEnum result = mWindowSwitch->Load(mContainer, L"main_options/window/window_nonselected",
                                                         L"main_options/window/window_ac",
@@ -186,7 +173,7 @@ HVResultEnum OptionsDialog::Load()
         auto* addition = new layer::TextLayer(switchFont, LocalStrings::Instance()->Get(L"options_window_add"));
         for (layer::TextLayer* text : {caption, addition})
         {
-            text->SetAlignment(kAlignCentre, kAlignTop);
+            text->SetAlignment(textlayout::kAlignCentre, kAlignTop);
             render::TextLayout layout = text->GetLayout();
             layout.alignment = kTextLayoutOption;
             layout.letterSpacing = text == caption ? 0.0f : kTextLetterSpacing;
@@ -223,7 +210,7 @@ HVResultEnum OptionsDialog::Load()
 
     // The stored volumes are applied again; the thumbs follow without a report.
     SoundSystem* sound = SoundSystem::Instance();
-    if (NQProgress* progress = Progress())
+    if (NQProgress* progress = Game::GetProgress())
     {
         sound->SetMusicVolume(progress->GetMusicVolume());
         sound->SetSoundVolume(progress->GetSoundVolume());
@@ -259,7 +246,7 @@ void OptionsDialog::SelectModeSwitch()
 
 HVResultEnum OptionsDialog::OnButtonClick(widget::Button* button)
 {
-    k2::SoundTags::Instance()->Play(kClickSound);
+    k2::SoundTags::Instance()->Play(sounds::kClick);
     if (!button)
         return HV_OK;
     SoundSystem* sound = SoundSystem::Instance();
@@ -323,7 +310,7 @@ void OptionsDialog::AskForMode(bool windowed)
 HVResultEnum OptionsDialog::OnSliderChanged(widget::Slider* slider, float value)
 {
     SoundSystem* sound = SoundSystem::Instance();
-    NQProgress* progress = Progress();
+    NQProgress* progress = Game::GetProgress();
     if (slider && slider == static_cast<widget::Slider*>(mMusicSlider))
     {
         sound->SetMusicVolume(value);

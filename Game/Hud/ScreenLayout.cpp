@@ -13,7 +13,7 @@
 
 namespace
 {
-constexpr const wchar_t* kLayerListName = L"/layers.xml";
+constexpr const wchar_t* kScreenLayerList = L"/layers.xml";
 constexpr const wchar_t* kLayeredDocumentExtension = L".psd";
 
 // A layer this many screens wide or tall is no part of a screen: drawn, it
@@ -88,7 +88,7 @@ std::wstring ScreenLayoutFileName(const std::wstring& path)
     file::FileManager* files = file::FileManager::Instance();
     // A folder wins over a document of the same name, as when it is opened.
     if (files->DirectoryExists(path))
-        return path + kLayerListName;
+        return path + kScreenLayerList;
     const std::wstring document = path + kLayeredDocumentExtension;
     if (files->FileExists(document))
         return document;

@@ -3,22 +3,10 @@
 #include "Core/Sound/SoundTags.h"
 #include "Framework/Layer/TextLayer.h"
 #include "Game/Game.h"
+#include "Game/GameSounds.h"
 #include "Game/GameWindow.h"
 #include "Game/Hud/VessikButton.h"
 #include "Game/Level/NQMap.h"
-
-namespace
-{
-const wchar_t* const kClickSound = L"simple";
-
-resource::ResourceHandle<render::BMFont> RootBoardFont(int index)
-{
-    Game* game = Game::Get();
-    if (!game || !game->GetRootBoard())
-        return {};
-    return game->GetRootBoard()->GetFont(index);
-}
-} // namespace
 
 TMessageBox::TMessageBox(const std::wstring& messageKey, const std::wstring& action)
     : mMessageKey(messageKey)
@@ -46,8 +34,8 @@ HVResultEnum TMessageBox::Load()
         MarkLoadFailed(kBackPicture);
         return result;
     }
-    const resource::ResourceHandle<render::Font> textFont = RootBoardFont(GameWindow::kFontNormal);
-    const resource::ResourceHandle<render::Font> labelFont = RootBoardFont(GameWindow::kFontLarge);
+    const resource::ResourceHandle<render::Font> textFont = Game::GetBoardFont(GameWindow::kFontNormal);
+    const resource::ResourceHandle<render::Font> labelFont = Game::GetBoardFont(GameWindow::kFontLarge);
     if (const int result = AddText(kMessageLayer, mMessageKey, textFont, nullptr); result != HV_OK)
     {
         MarkLoadFailed(kMessageLayer);
@@ -105,7 +93,7 @@ HVResultEnum TMessageBox::AddButton(VessikButton*& button, float x)
 
 HVResultEnum TMessageBox::OnButtonClick(widget::Button* button)
 {
-    k2::SoundTags::Instance()->Play(kClickSound);
+    k2::SoundTags::Instance()->Play(sounds::kClick);
     if (!button)
         return HV_OK;
     if (button == static_cast<widget::Button*>(mFirstButton))

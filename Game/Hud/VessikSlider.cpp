@@ -11,6 +11,7 @@
 #include "Framework/Layer/ParticlesLayer.h"
 #include "Framework/Widget/CaptureInfo.h"
 #include "Game/Hud/SliderLayer.h"
+#include "Game/Units/EmitterStates.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,6 @@
 
 namespace
 {
-constexpr int kLoopForever = 1;
 constexpr int kEmitterPlay = 1;
 constexpr int kEmitterFinishCycle = 2;
 constexpr int kEmitterPositionAbsolute = 0;
@@ -116,7 +116,7 @@ HVResultEnum VessikSlider::Load(file::ImageContainer* container, const std::wstr
     // No sparkle effect in the library: the slider works without one.
     if (render::ParticleEmitter* emitter = render::ParticleSystem::Instance()->CreateEmitter(kSparkleEffect))
     {
-        emitter->SetLoopMode(kLoopForever);
+        emitter->SetLoopMode(emitterstate::kLoopForever);
         mSparkle = emitter;
         mSparkleLayer = new layer::ParticlesLayer;
         mSparkleLayer->SetEmitter(emitter, true);

@@ -38,7 +38,7 @@ bool IsGoal(const tinyxml2::XMLElement* point)
 }
 
 // A wave that runs with the wave of that index (among the waves with entries).
-constexpr int32_t kNotLinked = -1;
+constexpr int32_t kWaveNotLinked = -1;
 
 struct Number
 {
@@ -105,7 +105,7 @@ std::wstring CheckWave(const tinyxml2::XMLElement* wave, size_t index, const std
         if (std::wstring why = CheckNumbers(entry, kEntryNumbers, std::size(kEntryNumbers)); !why.empty())
             return where + L": " + why;
         // The wave's reader takes a missing or unreadable id as 0.
-        const int32_t id = ReadIntAttribute(entry, "id", 0);
+        const int32_t id = LevelIntAttribute(entry, "id", 0);
         if (enemyIds.count(id) == 0)
             return where + L": unit " + std::to_wstring(id) + L", which the units sheet lacks";
     }
@@ -119,16 +119,16 @@ std::wstring CheckLinks(const std::vector<int32_t>& linked)
     for (size_t i = 0; i < linked.size(); ++i)
     {
         const int32_t to = linked[i];
-        if (to == kNotLinked)
+        if (to == kWaveNotLinked)
             continue;
-        if (to < 0 || size_t(to) >= linked.size() || linked[size_t(to)] != kNotLinked)
+        if (to < 0 || size_t(to) >= linked.size() || linked[size_t(to)] != kWaveNotLinked)
             return L"wave " + std::to_wstring(i + 1) + L" linked to " + std::to_wstring(to) +
                    L", which is no wave of its own";
     }
     return std::wstring();
 }
 
-std::wstring TooMany(const wchar_t* what, uint64_t count, uint64_t limit)
+std::wstring TooManyInLevel(const wchar_t* what, uint64_t count, uint64_t limit)
 {
     return std::wstring(what) + L" " + std::to_wstring(count) + L" above the limit " + std::to_wstring(limit);
 }
@@ -183,7 +183,7 @@ std::wstring ReadLevelFile(const std::wstring& path, std::string& text)
 std::wstring CheckLevelFile(const std::string& text, const std::set<int32_t>& enemyIds)
 {
     if (text.size() > kMaxLevelFileBytes)
-        return TooMany(L"bytes", text.size(), kMaxLevelFileBytes);
+        return TooManyInLevel(L"bytes", text.size(), kMaxLevelFileBytes);
     tinyxml2::XMLDocument document;
     if (text.empty() || !xml::ParseBounded(document, text))
         return L"not a readable level file";
@@ -195,10 +195,10 @@ std::wstring CheckLevelFile(const std::string& text, const std::set<int32_t>& en
     const tinyxml2::XMLElement* points = root->FirstChildElement("points");
     const size_t pointCount = CountChildren(points);
     if (pointCount > kMaxLevelPoints)
-        return TooMany(L"points", pointCount, kMaxLevelPoints);
+        return TooManyInLevel(L"points", pointCount, kMaxLevelPoints);
     const size_t linkCount = CountChildren(root->FirstChildElement("links"));
     if (linkCount > kMaxLevelLinks)
-        return TooMany(L"links", linkCount, kMaxLevelLinks);
+        return TooManyInLevel(L"links", linkCount, kMaxLevelLinks);
 
     // The spots are the first "spot" and every sibling after it.
     const tinyxml2::XMLElement* spots = root->FirstChildElement("spots");
@@ -207,7 +207,7 @@ std::wstring CheckLevelFile(const std::string& text, const std::set<int32_t>& en
          spot = spot->NextSiblingElement())
     {
         if (++spotCount > kMaxLevelSpots)
-            return TooMany(L"spots", spotCount, kMaxLevelSpots);
+            return TooManyInLevel(L"spots", spotCount, kMaxLevelSpots);
         if (std::wstring why = CheckSpot(spot); !why.empty())
             return why;
     }
@@ -231,17 +231,17 @@ std::wstring CheckLevelFile(const std::string& text, const std::set<int32_t>& en
          wave = wave->NextSiblingElement())
     {
         if (++waveCount > kMaxLevelWaves)
-            return TooMany(L"waves", waveCount, kMaxLevelWaves);
+            return TooManyInLevel(L"waves", waveCount, kMaxLevelWaves);
         const size_t units = CountChildren(wave);
         if (units > kMaxWaveUnits)
-            return TooMany(L"units in a wave", units, kMaxWaveUnits);
+            return TooManyInLevel(L"units in a wave", units, kMaxWaveUnits);
         if (std::wstring why = CheckWave(wave, waveCount - 1, enemyIds); !why.empty())
             return why;
         if (units > 0)
         {
-            waveSpawns.push_back(ReadIntAttribute(wave, "spawn", 0));
+            waveSpawns.push_back(LevelIntAttribute(wave, "spawn", 0));
             // As the wave reads it: absent is a wave of its own, unreadable is 0.
-            linked.push_back(wave->Attribute("linked") ? ReadIntAttribute(wave, "linked", 0) : kNotLinked);
+            linked.push_back(wave->Attribute("linked") ? LevelIntAttribute(wave, "linked", 0) : kWaveNotLinked);
         }
     }
     if (std::wstring why = CheckLinks(linked); !why.empty())

@@ -2,6 +2,7 @@
 
 #include "Core/Base/DeleteAll.h"
 #include "Core/Render/Graphics.h"
+#include "Game/Colours.h"
 #include "Game/Data/AttributedText.h"
 #include "Game/Data/CreateUpgradedProto.h"
 #include "Game/Data/NQFrameEntry.h"
@@ -99,7 +100,6 @@ bool IsClear(const NQContextMenu& ring, Clearance clearance)
     return true;
 }
 
-constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr float kPreviewOutline[4] = {0.71f, 0.63f, 0.31f, 1.0f};
 constexpr float kPreviewPulse[3] = {0.0f, 0.36f, 0.125f};
 constexpr float kPreviewPulseGrowth = 1.125f;
@@ -483,12 +483,12 @@ void NQContextMenu::DrawRangePreview(render::Graphics* graphics)
                 m = mSpotFrame->mSpot->mParams->GetFloat("radius_mult");
         }
     }
-    graphics->SetColor(kWhite);
+    graphics->SetColor(colours::kWhite);
     NQMap::DrawRangeCircle(graphics, map->mRadiusPicture, cx, cy, range / NQMap::kRadiusPictureSize * m);
     const float r = range * 0.5f * m;
     graphics->SetColor(kPreviewOutline);
     NQMap::DrawCircleOutline(graphics, cx, cy, r);
     graphics->SetColor(kPreviewPulse[0], kPreviewPulse[1], kPreviewPulse[2], 1.0f - f);
     NQMap::DrawCircleOutline(graphics, cx, cy, r * kPreviewPulseGrowth * f);
-    graphics->SetColor(kWhite);
+    graphics->SetColor(colours::kWhite);
 }

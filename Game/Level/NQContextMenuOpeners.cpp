@@ -24,7 +24,7 @@ constexpr float kBuildStartAngle = 90.0f;
 constexpr float kBuildEndAngle = 270.0f;
 constexpr float kBuySpotAngle = 90.0f;
 constexpr float kFullCircle = 360.0f;
-constexpr int32_t kSellKey = 0;
+constexpr int32_t kSellOpenerKey = 0;
 constexpr int32_t kBuyKey = 1;
 constexpr int32_t kTierKey = 1;
 
@@ -133,7 +133,7 @@ void NQContextMenu::OpenTowerMenu(NQTower* tower)
     if (!tower)
         return;
     mSpotFrame = tower->mSpotFrame;
-    AddItem(0, kSellKey);
+    AddItem(0, kSellOpenerKey);
     const NQUnitProto* base = tower->mBaseProto;
     if (!base)
         return;

@@ -3,20 +3,20 @@
 #include "Core/Base/DeleteAll.h"
 #include "Core/Render/DrawTextParam.h"
 #include "Core/Render/Graphics.h"
+#include "Game/Colours.h"
 #include "Game/Data/NQFrameEntry.h"
 #include "Game/Data/NQResources.h"
 #include "Game/Game.h"
 #include "Game/GameWindow.h"
 #include "Game/Level/NQContextMenuLayout.h"
 #include "Game/Level/TextFit.h"
+#include "Game/TextLayout.h"
 
 #include <algorithm>
 
 namespace
 {
 constexpr int kAlignStart = 0;
-constexpr int kAlignCentre = 2;
-constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 // Letters may reach a little past their measured box.
 constexpr float kEdgeGap = ringlayout::kGap;
 
@@ -58,7 +58,7 @@ void NQFloatingIcon::Draw(render::Graphics* graphics, const ringlayout::Box& are
         math::Transform2D transform;
         transform.Translate(x, y);
         auto record = graphics->DrawImage(*picture).Transform(transform);
-        record->SetAnchor(kAlignCentre, kAlignCentre);
+        record->SetAnchor(textlayout::kAlignCentre, textlayout::kAlignCentre);
     }
     if (!text.empty())
     {
@@ -78,9 +78,9 @@ void NQFloatingIcon::Draw(render::Graphics* graphics, const ringlayout::Box& are
         transform.Scale(kTextScale, kTextScale);
         transform.Translate(left, centreY);
         auto record = graphics->DrawText(text).Transform(transform);
-        record->SetAlign(kAlignStart, kAlignCentre);
+        record->SetAlign(kAlignStart, textlayout::kAlignCentre);
     }
-    graphics->SetColor(kWhite);
+    graphics->SetColor(colours::kWhite);
 }
 
 NQFloatingIcons::NQFloatingIcons()

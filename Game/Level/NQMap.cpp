@@ -27,6 +27,7 @@
 #include "Game/Roads/NQLinkLanes.h"
 #include "Game/Roads/NQPoint.h"
 #include "Game/StartupPictures.h"
+#include "Game/Units/EmitterStates.h"
 #include "Game/Units/Modifiers/NQModifier.h"
 #include "Game/Units/NQBulletManager.h"
 #include "Game/Units/NQEffect.h"
@@ -44,14 +45,6 @@ namespace
 // The level buttons that show the speed, off until the first update of their state.
 constexpr const wchar_t* kSpeedButtonsOff[] = {L"speed_btn_ac", L"pause_btn_ac", L"play_btn_ac",
                                                L"options_btn_ac"};
-constexpr int kEmitterPlaying = 1;
-
-template <class T>
-void DeleteOwned(T*& pointer)
-{
-    delete pointer;
-    pointer = nullptr;
-}
 
 // Deletes the list's contents, then the list.
 template <class T>
@@ -60,7 +53,7 @@ void DeleteOwnedList(std::vector<T*>*& list)
     if (!list)
         return;
     base::DeleteAll(*list);
-    DeleteOwned(list);
+    base::DeleteAndNull(list);
 }
 } // namespace
 
@@ -105,10 +98,10 @@ NQMap::NQMap(const LevelHudFactory& makeHud, LevelTutorialFactory makeTutorial)
     render::ParticleSystem* particles = render::ParticleSystem::Instance();
     mSpellEmitter = particles->CreateEmitter("active");
     if (mSpellEmitter)
-        mSpellEmitter->SetState(kEmitterPlaying);
+        mSpellEmitter->SetState(emitterstate::kPlaying);
     mButtonEmitter = particles->CreateEmitter("active_btn");
     if (mButtonEmitter)
-        mButtonEmitter->SetState(kEmitterPlaying);
+        mButtonEmitter->SetState(emitterstate::kPlaying);
 
     UpdateSpeedButtons();
 
@@ -119,49 +112,49 @@ NQMap::NQMap(const LevelHudFactory& makeHud, LevelTutorialFactory makeTutorial)
 NQMap::~NQMap()
 {
     NQGameServices::Remove(mServices);
-    DeleteOwned(mServices);
+    base::DeleteAndNull(mServices);
     // A store result after this level is gone must not reach it.
     purchase::ListenerTable& listeners = purchase::GetListenerTable();
     if (const auto it = listeners.find(static_cast<const void*>(this)); it != listeners.end())
         it->second.Reset();
 
-    DeleteOwned(mContextMenu);
-    DeleteOwned(mUpgradeTable);
-    DeleteOwned(mEnemySpotMarker);
+    base::DeleteAndNull(mContextMenu);
+    base::DeleteAndNull(mUpgradeTable);
+    base::DeleteAndNull(mEnemySpotMarker);
     DeleteOwnedList(mDrops);
-    DeleteOwned(mUnlockTable);
-    DeleteOwned(mSpellEmitter);
+    base::DeleteAndNull(mUnlockTable);
+    base::DeleteAndNull(mSpellEmitter);
     if (mRoadMask)
     {
         mRoadMask->Release();
-        DeleteOwned(mRoadMask);
+        base::DeleteAndNull(mRoadMask);
     }
 
     DeleteOwnedList(mFxAnchors);
     DeleteOwnedList(mHints);
     DeleteOwnedList(mSprites);
-    DeleteOwned(mWaveHints);
+    base::DeleteAndNull(mWaveHints);
     DeleteOwnedList(mSpots);
-    DeleteOwned(mDecorationSet);
+    base::DeleteAndNull(mDecorationSet);
     // With the decorations: a level checked and never opened still holds its scenery.
     mCheckedLevel.reset();
     mCheckedScenery.Release();
 
-    DeleteOwned(mEconomy);
-    DeleteOwned(mSpellTable);
+    base::DeleteAndNull(mEconomy);
+    base::DeleteAndNull(mSpellTable);
     // Windows reach the level while they go: everything they may read is still here or null.
-    DeleteOwned(mHud);
+    base::DeleteAndNull(mHud);
     mArmedSpell = nullptr;
-    DeleteOwned(mWaveManager);
+    base::DeleteAndNull(mWaveManager);
     mSelectedEnemy = nullptr;
     DeleteOwnedList(mLinks);
-    DeleteOwned(mUnitDatabase);
-    DeleteOwned(mBullets);
+    base::DeleteAndNull(mUnitDatabase);
+    base::DeleteAndNull(mBullets);
     DeleteOwnedList(mPoints);
     if (mFloatingIcons)
     {
         mFloatingIcons->Clear();
-        DeleteOwned(mFloatingIcons);
+        base::DeleteAndNull(mFloatingIcons);
     }
 
     base::DeleteAll(mModifiers);
@@ -169,7 +162,7 @@ NQMap::~NQMap()
     base::DeleteAll(mEffects);
     base::DeleteAll(mParticles);
     base::DeleteAll(mTowers);
-    DeleteOwned(mButtonEmitter);
+    base::DeleteAndNull(mButtonEmitter);
     base::DeleteAll(mLooseEmitters);
     DeleteOwnedList(mLanePaths);
 
@@ -179,7 +172,7 @@ NQMap::~NQMap()
     if (mTutorial)
         mTutorial->ReleaseGraphics();
 
-    DeleteOwned(mProgress);
+    base::DeleteAndNull(mProgress);
     for (std::vector<NQFrameEntry*>& queue : mDrawQueues)
         base::DeleteAll(queue);
 }

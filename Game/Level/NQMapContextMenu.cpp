@@ -34,13 +34,13 @@ constexpr float kTutorialTowerX = 896.0f;
 constexpr float kTutorialTowerY = 563.0f;
 // A ring keeps below the HUD's top panel and above the bottom strip where
 // the spell bar and the tutorial's skip button stand.
-constexpr float kScreenWidth = 1024.0f;
+constexpr float kMenuScreenWidth = 1024.0f;
 constexpr float kRingSafeTop = 60.0f;
 constexpr float kRingSafeBottom = 704.0f;
 // The spell bar at the bottom left, screen units: no ring reaches into it.
 constexpr float kSpellBarRight = 448.0f;
 constexpr float kSpellBarTop = 668.0f;
-constexpr float kScreenHeight = 768.0f;
+constexpr float kMenuScreenHeight = 768.0f;
 constexpr float kUnaffordable[4] = {0.94f, 0.44f, 0.44f, 1.0f};
 constexpr float kCaptionShort[4] = {1.0f, 0.0f, 0.0f, 1.0f};
 constexpr int32_t kTierRingPriceKind = NQContextMenu::kTierRing;
@@ -189,7 +189,7 @@ void NQMap::KeepRingOnScreen()
     LabelItems(*this, *mContextMenu);
     mContextMenu->mMarkerPictures = WaveMarkerPictures();
     mContextMenu->mLabelKeepOff = WaveMarkerBoxes();
-    mContextMenu->SetKeepOut(toMapX(0.0f), toMapY(kSpellBarTop), toMapX(kSpellBarRight), toMapY(kScreenHeight));
+    mContextMenu->SetKeepOut(toMapX(0.0f), toMapY(kSpellBarTop), toMapX(kSpellBarRight), toMapY(kMenuScreenHeight));
     const ringlayout::Box area = PlayArea();
     mContextMenu->KeepWithin(area.left, area.top, area.right, area.bottom);
 }
@@ -197,7 +197,7 @@ void NQMap::KeepRingOnScreen()
 ringlayout::Box NQMap::PlayArea() const
 {
     return ringlayout::Box{(0.0f - mViewOffsetX) / mZoom, (kRingSafeTop - mViewOffsetY) / mZoom,
-                           (kScreenWidth - mViewOffsetX) / mZoom, (kRingSafeBottom - mViewOffsetY) / mZoom};
+                           (kMenuScreenWidth - mViewOffsetX) / mZoom, (kRingSafeBottom - mViewOffsetY) / mZoom};
 }
 
 void NQMap::DrawContextMenu(render::Graphics* graphics)

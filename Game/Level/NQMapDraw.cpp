@@ -11,6 +11,7 @@
 #include "Core/Render/RenderState.h"
 #include "Core/Render/RenderTarget.h"
 #include "Framework/GameApplication.h"
+#include "Game/Colours.h"
 #include "Game/Data/DecimalText.h"
 #include "Game/Data/NQFrameEntry.h"
 #include "Game/Data/NQSpriteAnimation.h"
@@ -31,7 +32,9 @@
 #include "Game/Roads/BezierCurve.h"
 #include "Game/Roads/LinkGeometry.h"
 #include "Game/Roads/NQLink.h"
+#include "Game/TextLayout.h"
 #include "Game/Units/DrawCentred.h"
+#include "Game/Units/DrawPasses.h"
 #include "Game/Units/Modifiers/NQModifier.h"
 #include "Game/Units/NQBulletManager.h"
 #include "Game/Units/NQEffect.h"
@@ -49,19 +52,12 @@
 namespace
 {
 constexpr int kShaderMultiplying = 1;
-constexpr int kAlignLeft = 0;
-constexpr int kAlignCentre = 2;
 constexpr int kAlignRight = 1;
 constexpr int kClearTarget = 1;
-constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr float kTransparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 
 // The queues of the world pass.
 constexpr int kDrawList = 0;
-constexpr int kGroundBodies = 1;
-constexpr int kGroundShadows = 2;
-constexpr int kFlyerBodies = 3;
-constexpr int kFlyerShadows = 4;
 
 // The road glow pulses between 0.2 and 0.4.
 constexpr float kMaskColour[3] = {0.804f, 0.75f, 0.171f};
@@ -80,14 +76,6 @@ constexpr float kScheduleLineHeight = 20.0f;
 constexpr float kScheduleEntryUnits = 45.0f;
 constexpr int32_t kSplashHitKind = 101;
 constexpr float kAreaAlpha = 0.5f;
-
-render::BMFont* RootBoardFont(int index)
-{
-    Game* game = Game::Get();
-    if (!game || !game->GetRootBoard())
-        return nullptr;
-    return game->GetRootBoard()->GetFont(index).Get();
-}
 
 void DrawEntry(render::Graphics* graphics, NQFrameEntry* entry)
 {
@@ -143,10 +131,11 @@ void QueueUnits(NQMap& map, DrawFrame& frame)
     std::vector<NQFrameEntry*>* queues = map.mDrawQueues;
     std::vector<NQFrameEntry*>& drawList = queues[kDrawList];
     std::stable_sort(drawList.begin(), drawList.end(), NQMap::CompareDepth);
-    std::stable_sort(queues[kGroundBodies].begin(), queues[kGroundBodies].end(), NQMap::CompareDepth);
-    std::stable_sort(queues[kFlyerBodies].begin(), queues[kFlyerBodies].end(), NQMap::CompareDepth);
-    drawList.insert(drawList.end(), queues[kGroundShadows].begin(), queues[kGroundShadows].end());
-    drawList.insert(drawList.end(), queues[kGroundBodies].begin(), queues[kGroundBodies].end());
+    std::stable_sort(queues[drawpass::kGroundBodies].begin(), queues[drawpass::kGroundBodies].end(),
+                     NQMap::CompareDepth);
+    std::stable_sort(queues[drawpass::kFlyerBodies].begin(), queues[drawpass::kFlyerBodies].end(), NQMap::CompareDepth);
+    drawList.insert(drawList.end(), queues[drawpass::kGroundShadows].begin(), queues[drawpass::kGroundShadows].end());
+    drawList.insert(drawList.end(), queues[drawpass::kGroundBodies].begin(), queues[drawpass::kGroundBodies].end());
 }
 
 // The level picture's frames: the marked ones ('^', '$', "##") above the
@@ -176,8 +165,8 @@ void QueueFlyers(NQMap& map, DrawFrame&)
 {
     std::vector<NQFrameEntry*>* queues = map.mDrawQueues;
     std::vector<NQFrameEntry*>& drawList = queues[kDrawList];
-    drawList.insert(drawList.end(), queues[kFlyerShadows].begin(), queues[kFlyerShadows].end());
-    drawList.insert(drawList.end(), queues[kFlyerBodies].begin(), queues[kFlyerBodies].end());
+    drawList.insert(drawList.end(), queues[drawpass::kFlyerShadows].begin(), queues[drawpass::kFlyerShadows].end());
+    drawList.insert(drawList.end(), queues[drawpass::kFlyerBodies].begin(), queues[drawpass::kFlyerBodies].end());
 }
 
 // Placed by their emitters' depth, but the list is not sorted again.
@@ -241,7 +230,7 @@ void DrawUnitOverlays(NQMap& map, DrawFrame& frame)
     if (map.mWaveManager)
         for (size_t i = 0; i < map.mWaveManager->mEnemies.size(); ++i)
             map.mWaveManager->mEnemies[i]->DrawOverlay(graphics);
-    graphics->SetColor(kWhite);
+    graphics->SetColor(colours::kWhite);
     for (size_t i = 0; i < map.mTowers.size(); ++i)
         map.mTowers[i]->DrawOverlay(graphics);
 }
@@ -278,7 +267,7 @@ void EmptyDrawQueues(NQMap& map, DrawFrame& frame)
         delete entry;
     for (std::vector<NQFrameEntry*>& queue : map.mDrawQueues)
         queue.clear();
-    frame.graphics->SetColor(kWhite);
+    frame.graphics->SetColor(colours::kWhite);
 }
 
 void DrawBullets(NQMap& map, DrawFrame& frame)
@@ -374,7 +363,7 @@ void DrawLevelName(NQMap& map, DrawFrame& frame)
     if (!map.mHud)
         return; // no front end to name it
     map.mHud->DrawLevelName(frame.graphics);
-    frame.graphics->SetColor(kWhite);
+    frame.graphics->SetColor(colours::kWhite);
 }
 
 void DrawHudModals(NQMap& map, DrawFrame& frame)
@@ -494,7 +483,7 @@ void NQMap::DrawWaveHintTexts(render::Graphics* graphics)
 {
     if (!mWaveHints || !mWaveManager || mWaveHints->mHints.empty())
         return; // no markers
-    render::BMFont* font = RootBoardFont(GameWindow::kFontNormal);
+    render::BMFont* font = Game::GetBoardFont(GameWindow::kFontNormal).Get();
     if (!font)
         return; // no font to write with
     graphics->mFont = font;
@@ -502,19 +491,19 @@ void NQMap::DrawWaveHintTexts(render::Graphics* graphics)
     for (size_t i = 0; i < mWaveHints->mHints.size(); ++i)
     {
         const NQWaveHintStrip::TextAnchor anchor = mWaveHints->TextAnchorOf(i);
-        const int align = anchor.runsRight ? kAlignLeft : kAlignRight;
+        const int align = anchor.runsRight ? textlayout::kAlignLeft : kAlignRight;
         const float x = anchor.x * mZoom + mViewOffsetX;
         const float y = anchor.y * mZoom + mViewOffsetY;
         // White alone vanishes on snow.
         textrim::DrawRim(graphics, [&](float dx, float dy) {
             auto rim = graphics->DrawText(text);
-            rim->SetAlign(align, kAlignCentre);
+            rim->SetAlign(align, textlayout::kAlignCentre);
             const float at[2] = {x + dx, y + dy};
             auto placed = rim.Translate(at);
         });
-        graphics->SetColor(kWhite);
+        graphics->SetColor(colours::kWhite);
         auto record = graphics->DrawText(text);
-        record->SetAlign(align, kAlignCentre);
+        record->SetAlign(align, textlayout::kAlignCentre);
         const float at[2] = {x, y};
         auto placed = record.Translate(at);
     }
@@ -530,7 +519,7 @@ std::vector<ringlayout::Box> NQMap::WaveMarkerBoxes() const
     std::vector<ringlayout::Box> boxes;
     if (!mWaveHints || !mWaveManager)
         return boxes; // no markers
-    render::BMFont* font = RootBoardFont(GameWindow::kFontNormal);
+    render::BMFont* font = Game::GetBoardFont(GameWindow::kFontNormal).Get();
     const float width = textfit::Width(font, WaveHintText());
     const float halfHeight = font ? font->GetLineHeight() * 0.5f : 0.0f;
     const std::vector<ringlayout::Box> pictures = WaveMarkerPictures();
@@ -552,7 +541,8 @@ std::vector<ringlayout::Box> NQMap::WaveMarkerPictures() const
     if (!mWaveHints)
         return boxes; // no markers
     for (const NQFrameEntry* hint : mWaveHints->mHints)
-        boxes.push_back({hint->mRect[0], hint->mRect[1], hint->mRect[0] + hint->mRect[2], hint->mRect[1] + hint->mRect[3]});
+        boxes.push_back(
+            {hint->mRect[0], hint->mRect[1], hint->mRect[0] + hint->mRect[2], hint->mRect[1] + hint->mRect[3]});
     return boxes;
 }
 
@@ -567,8 +557,8 @@ void NQMap::DrawDeveloperAreas(render::Graphics* graphics)
         DrawRangeCircle(graphics, mRadiusPicture, modifier->mAreaX * mZoom + mViewOffsetX,
                         modifier->mAreaY * mZoom + mViewOffsetY, modifier->mAreaSize / kRadiusPictureSize * mZoom);
     }
-    graphics->SetColor(kWhite);
-    render::BMFont* font = RootBoardFont(GameWindow::kFontMain32_2);
+    graphics->SetColor(colours::kWhite);
+    render::BMFont* font = Game::GetBoardFont(GameWindow::kFontMain32_2).Get();
     for (const NQTower* tower : mTowers)
     {
         const float x = tower->mX * mZoom + mViewOffsetX;
@@ -581,7 +571,7 @@ void NQMap::DrawDeveloperAreas(render::Graphics* graphics)
         graphics->mFont = font;
         const std::wstring id = DecimalText(proto->id);
         auto record = graphics->DrawText(id);
-        record->SetAlign(kAlignLeft, kAlignLeft);
+        record->SetAlign(textlayout::kAlignLeft, textlayout::kAlignLeft);
         const float at[2] = {x, y};
         auto placed = record.Translate(at);
     }
@@ -618,7 +608,7 @@ void NQMap::RestampRoadMask(render::Render* render)
     mRoadMaskResetCount = render->GetResetCount();
     render::Graphics onMask(target);
     onMask.Clear(kClearTarget, kTransparent, 1.0f, 0);
-    onMask.SetColor(kWhite);
+    onMask.SetColor(colours::kWhite);
     math::Transform3D shift;
     shift.Translate(-mViewportX, 0.0f, 0.0f);
     onMask.mWorldTransform = &shift;

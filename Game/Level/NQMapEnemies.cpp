@@ -3,6 +3,7 @@
 #include "Core/Base/Log.h"
 #include "Core/Base/LogMessage.h"
 #include "Core/Math/MathFunctions.h"
+#include "Game/Level/WaveStates.h"
 #include "Game/Units/EffectList.h"
 #include "Game/Data/FindById.h"
 #include "Game/Units/Modifiers/HasteAreaModifier.h"
@@ -31,9 +32,7 @@
 namespace
 {
 constexpr int32_t kGivenUp = 2;
-constexpr int32_t kGone = 3;
 constexpr int32_t kCargoId = 11;
-constexpr float kRunTimeX = -1.0f;
 constexpr float kCargoSpacing = 0.1f;
 constexpr float kCargoLastStart = 0.85f;
 constexpr int kPlayOnce = 0;
@@ -59,7 +58,7 @@ NQEnemy* NQMap::SpawnEnemy(NQWaveEntry* entry, NQPoint* point)
     // end, but an entry of the level's own waves leaves the level unwinnable.
     const auto refuse = [this, entry](const wchar_t* why) {
         GiveUp(entry, why);
-        if (entry->mX != kRunTimeX)
+        if (entry->mX != wavestate::kRunTimeX)
             mSpawnRefused = true;
         return nullptr;
     };
@@ -128,7 +127,7 @@ void NQMap::SpawnCargo(NQEnemy* carrier, int32_t count)
         auto* entry = new NQWaveEntry(wave);
         entry->mId = kCargoId;
         entry->mUpgrade = carrier->mLevel + 1;
-        entry->mX = kRunTimeX;
+        entry->mX = wavestate::kRunTimeX;
         entry->mY = carrier->mEntry->mY;
         entry->mSpawned = true;
         wave->mEntries.push_back(entry);
@@ -145,7 +144,7 @@ void NQMap::OnEnemyReachedGoal(NQEnemy* enemy)
     const NQUnitProto* proto = mUnitDatabase->FindProto(enemy->mEntry->mId);
     enemy->mInPlay = 0;
     enemy->mLeaked = true;
-    enemy->mEntry->SetState(kGone);
+    enemy->mEntry->SetState(wavestate::kGone);
     PlaceEffect(mEffects, "damage_h", enemy->mX, enemy->mY, kPlayOnce);
     if (!proto)
     {

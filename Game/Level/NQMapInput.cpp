@@ -9,6 +9,7 @@
 #include "Core/Render/Image.h"
 #include "Game/GameSounds.h"
 #include "Game/Hud/LevelHud.h"
+#include "Game/Level/InputBlocks.h"
 #include "Game/Level/NQFloatingIcons.h"
 #include "Game/Level/NQContextMenu.h"
 #include "Game/Level/NQContextMenuItem.h"
@@ -31,9 +32,6 @@ namespace
 {
 // Gold paid per second of wave clock skipped by an early call.
 constexpr float kEarlyCallGoldPerSecond = 2.0f;
-// The tutorial's input blocks under which an early call still works.
-constexpr int32_t kBlockNone = 0;
-constexpr int32_t kBlockAllButWaves = 3;
 constexpr int kOwnedSpotPicture = 0;
 
 // Buys the ring's spot when gold and gems both cover its prices.
@@ -141,9 +139,9 @@ bool LeaveRingFor(NQMap& map, const NQPressTarget& target)
 // The press on a marker calls the next wave at once, paying for the time skipped.
 void CallWaveEarly(NQMap& map, int x, int y)
 {
-    const int32_t block = map.mHud ? map.mHud->GetBlockUI() : kBlockNone;
+    const int32_t block = map.mHud ? map.mHud->GetBlockUI() : inputblock::kNone;
     // The tutorial holds the waves back: the press does nothing at all.
-    if (block != kBlockNone && block != kBlockAllButWaves)
+    if (block != inputblock::kNone && block != inputblock::kAllButWaves)
         return;
     LevelTutorial::Get()->OnEvent(L"wave_forced");
     PlaySoundTag(L"simple");

@@ -9,6 +9,7 @@
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Sound/SoundTags.h"
 #include "Framework/GameApplication.h"
+#include "Game/Data/GameModes.h"
 #include "Game/Game.h"
 #include "Game/GameWindow.h"
 #include "Game/Hud/LevelHud.h"
@@ -46,7 +47,6 @@
 
 namespace
 {
-constexpr int32_t kHardcoreMode = 3;
 constexpr float kHardcoreLives = 1.0f;
 constexpr int32_t kBaseLives = 25;
 // The episodes with music of their own; every other plays the first track.
@@ -76,7 +76,7 @@ void ClearLeftovers(NQMap& map)
 
 std::wstring NQMap::MakeLevelPath() const
 {
-    const wchar_t* folder = mMode == kHardcoreMode ? L"nq/levels_hardcore/" : L"nq/levels_normal/";
+    const wchar_t* folder = mMode == gamemode::kHardcore ? L"nq/levels_hardcore/" : L"nq/levels_normal/";
     base::Format name(L"level_%02d_%02d.xml");
     name % int32_t(mEpisode + 1) % int32_t(mLevel + 1);
     return folder + name.GetText();
@@ -254,7 +254,7 @@ void NQMap::ResetLevel()
     mWaveManager->Reset();
     mWaveManager->mNextWave = 0;
 
-    mLives = mMode == kHardcoreMode ? kHardcoreLives : float(kBaseLives + mLivesBonus);
+    mLives = mMode == gamemode::kHardcore ? kHardcoreLives : float(kBaseLives + mLivesBonus);
     mMaxLives = mLives;
     if (mDecorationSet)
         mDecorationSet->ShowSpotFrames();

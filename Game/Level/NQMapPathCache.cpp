@@ -6,20 +6,16 @@
 #include "Core/Base/LogMessage.h"
 #include "Core/Base/Stream.h"
 #include "Core/File/DataFile.h"
+#include "Game/Data/GameModes.h"
 #include "Game/Level/NQMap.h"
 #include "Game/Roads/NQLinkLanes.h"
 #include "Game/Roads/PathCache.h"
 #include "Game/Roads/PathCacheFit.h"
 
-namespace
-{
-constexpr int32_t kHardcoreMode = 3;
-} // namespace
-
 std::wstring NQMap::GetPathCacheName() const
 {
     base::Format name(L"nq/levels_%s/level_%02d_%02d.cache");
-    name % (mMode == kHardcoreMode ? L"hardcore" : L"normal") % (mEpisode + 1) % (mLevel + 1);
+    name % (mMode == gamemode::kHardcore ? L"hardcore" : L"normal") % (mEpisode + 1) % (mLevel + 1);
     return name.GetText();
 }
 

@@ -6,6 +6,7 @@
 #include "Core/Base/Format.h"
 #include "Core/Purchase/PurchaseSystem.h"
 #include "Core/Render/ParticleEmitter.h"
+#include "Game/Data/GameModes.h"
 #include "Game/Data/LocalStrings.h"
 #include "Game/Data/NQProgress.h"
 #include "Game/Data/NQSpellEntry.h"
@@ -14,9 +15,11 @@
 #include "Game/GameSounds.h"
 #include "Game/GameWindow.h"
 #include "Game/Hud/LevelHud.h"
+#include "Game/Level/InputBlocks.h"
 #include "Game/Level/NQContextMenu.h"
 #include "Game/Level/NQLevelEconomy.h"
 #include "Game/Level/NQPressTarget.h"
+#include "Game/Units/EmitterStates.h"
 #include "Game/Units/NQBulletManager.h"
 #include "Game/Units/NQSpell.h"
 #include "Game/Units/NQTower.h"
@@ -27,12 +30,9 @@
 
 namespace
 {
-constexpr int32_t kBlockNone = 0;
 constexpr int32_t kBlockAllButPlay = 1;
 constexpr int kNoHudTarget = -1;
-constexpr int kEmitterPositionMode = 1;
 constexpr float kGoldPerGem = 50.0f;
-constexpr int32_t kHardcoreMode = 3;
 constexpr size_t kMaxProfiles = 5;
 constexpr int kNoPlate = -1;
 
@@ -89,7 +89,7 @@ bool ReleaseOnHud(NQMap& map, LevelHud& hud, int x, int y)
         }
         if (name == L"play_btn")
         {
-            if (hud.GetBlockUI() == kBlockNone || hud.GetBlockUI() == kBlockAllButPlay)
+            if (hud.GetBlockUI() == inputblock::kNone || hud.GetBlockUI() == kBlockAllButPlay)
             {
                 map.mSpeed = 1.0f;
                 map.UpdateSpeedButtons();
@@ -99,7 +99,7 @@ bool ReleaseOnHud(NQMap& map, LevelHud& hud, int x, int y)
         }
         if (name == L"speed_btn")
         {
-            if (hud.GetBlockUI() == kBlockNone)
+            if (hud.GetBlockUI() == inputblock::kNone)
             {
                 map.mSpeed = 2.0f;
                 map.UpdateSpeedButtons();
@@ -118,7 +118,7 @@ bool ReleaseOnHud(NQMap& map, LevelHud& hud, int x, int y)
     }
     if (k == kNoHudTarget)
         return true; // a panel's picture: nothing of its own
-    if (hud.GetBlockUI() != kBlockNone || !button)
+    if (hud.GetBlockUI() != inputblock::kNone || !button)
         return false;
     map.mArmedSpell = button;
     PlaySoundTag(L"simple");
@@ -126,7 +126,7 @@ bool ReleaseOnHud(NQMap& map, LevelHud& hud, int x, int y)
     {
         float position[2] = {0.0f, 0.0f};
         hud.GetSpellButtonCentre(*button, position[0], position[1]);
-        map.mSpellEmitter->SetPosition(position, kEmitterPositionMode);
+        map.mSpellEmitter->SetPosition(position, emitterstate::kParticlesFollow);
     }
     // This spell needs no target: it is cast at once where the pointer is.
     if (hud.SpellSlotOf(*button) == LevelHud::kTowerSpellSlot)
@@ -359,7 +359,7 @@ bool StartLevelAt(const Release& r)
 bool BackFromLevelSelect(const Release& r)
 {
     r.hud.CloseTopWindow();
-    if (r.map.mMode != kHardcoreMode)
+    if (r.map.mMode != gamemode::kHardcore)
     {
         r.hud.ShowEpisodeSelect();
         return true;
@@ -380,7 +380,7 @@ bool ShopFromLevelSelect(const Release& r)
 bool EnterHardcore(const Release& r)
 {
     r.hud.CloseTopWindow();
-    r.map.mMode = kHardcoreMode;
+    r.map.mMode = gamemode::kHardcore;
     r.hud.ShowLevelSelect();
     return false;
 }
@@ -393,7 +393,7 @@ bool ExplainHardcoreLock(const Release& r)
     message % map.GetStarsToOpenHardcore(map.mEpisode) % (map.mProgress ? map.mProgress->GetStars(map.mEpisode) : 0);
     r.hud.ShowModalMessage(LocalText(L"HardcoreTitle"), message.GetText(), screen::kLevelSelect);
     if (map.mProgress)
-        map.mProgress->SetEpisodeVisited(map.mEpisode, kHardcoreMode, map.GetHardcoreLevelCount(map.mEpisode));
+        map.mProgress->SetEpisodeVisited(map.mEpisode, gamemode::kHardcore, map.GetHardcoreLevelCount(map.mEpisode));
     return false;
 }
 

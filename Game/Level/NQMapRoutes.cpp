@@ -23,7 +23,7 @@ namespace
 // Samples per link: about 21 points from its start to its end.
 constexpr int32_t kLaneSteps = 20;
 
-bool IsMarked(NQPoint* point, const char* name) { return point->mParams->GetFloat(name) == 1.0f; }
+bool IsRoutePointMarked(NQPoint* point, const char* name) { return point->mParams->GetFloat(name) == 1.0f; }
 } // namespace
 
 std::vector<NQPoint*> NQMap::GetNeighbours(const NQPoint* point) const
@@ -78,7 +78,7 @@ std::vector<int32_t> NQMap::FindWaveRoute(NQWaveProto* wave, const NQPoint* star
 NQPoint* NQMap::FindGoalPoint() const
 {
     for (NQPoint* point : *mPoints)
-        if (IsMarked(point, "goal"))
+        if (IsRoutePointMarked(point, "goal"))
             return point;
     return nullptr;
 }
@@ -86,7 +86,7 @@ NQPoint* NQMap::FindGoalPoint() const
 NQPoint* NQMap::FindSpawnPoint() const
 {
     for (NQPoint* point : *mPoints)
-        if (IsMarked(point, "spawn"))
+        if (IsRoutePointMarked(point, "spawn"))
             return point;
     return nullptr;
 }
@@ -166,9 +166,9 @@ void NQMap::BuildRoutes()
     NQPoint* goal = nullptr;
     for (NQPoint* point : *mPoints)
     {
-        if (IsMarked(point, "spawn"))
+        if (IsRoutePointMarked(point, "spawn"))
             spawns.push_back(point);
-        if (IsMarked(point, "goal"))
+        if (IsRoutePointMarked(point, "goal"))
             goal = point;
     }
     if (!goal)

@@ -135,16 +135,16 @@ struct BalanceSheet
 constexpr BalanceSheet kTowersSheet = {"nq/towers_sheet.csv", "towers"};
 constexpr BalanceSheet kUnitsSheet = {"nq/units_sheet.csv", "units"};
 constexpr BalanceSheet kAmmoSheet = {"nq/ammo_sheet.csv", "ammo"};
-constexpr int kUtf8 = 1;
+constexpr int kSheetUtf8 = 1;
 // Names every id, in unlocks and upgrade targets.
-constexpr int32_t kEveryId = -1;
+constexpr int32_t kEverySheetId = -1;
 // A tower without ammo.
 constexpr int32_t kNoAmmo = 0;
 
 // Why an id named elsewhere is refused: not among the known ids.
 std::wstring CheckNamed(const std::wstring& what, int32_t id, const std::set<int32_t>& known)
 {
-    if (id == kEveryId || known.count(id) > 0)
+    if (id == kEverySheetId || known.count(id) > 0)
         return std::wstring();
     return what + L" names " + std::to_wstring(id) + L", which no sheet has";
 }
@@ -173,7 +173,7 @@ void NQMap::NoteDamagedSheet(const std::wstring& path, const std::wstring& why)
 void NQMap::ConvertSheet(const char* path, tinyxml2::XMLElement* section, tinyxml2::XMLDocument* doc, bool required,
                          SheetRows rows)
 {
-    const std::wstring name = base::ToWide(path, kUtf8);
+    const std::wstring name = base::ToWide(path, kSheetUtf8);
     std::wstring why = ConvertSheetToXml(path, section, doc);
     if (why.empty())
         why = CheckSheetRows(section, rows);
@@ -239,7 +239,7 @@ tinyxml2::XMLElement* NQMap::ReadSheets(tinyxml2::XMLDocument& doc, std::map<int
     const std::set<int32_t> ammoIds = SheetRowIds(ammo);
     if (mDamagedData.empty())
         if (const std::wstring why = CheckTowerAmmo(towers, ammoIds); !why.empty())
-            NoteDamagedSheet(base::ToWide(ammoIds.empty() ? kAmmoSheet.path : kTowersSheet.path, kUtf8), why);
+            NoteDamagedSheet(base::ToWide(ammoIds.empty() ? kAmmoSheet.path : kTowersSheet.path, kSheetUtf8), why);
     if (mDamagedData.empty())
     {
         std::set<int32_t> protoIds = SheetRowIds(towers);

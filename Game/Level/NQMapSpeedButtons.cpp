@@ -3,11 +3,10 @@
 #include "Game/Hud/LevelHud.h"
 #include "Game/Data/NQButtonFrame.h"
 #include "Game/Level/NQMap.h"
+#include "Game/Units/EmitterStates.h"
 
 namespace
 {
-constexpr int kEmitterPositionMode = 1;
-
 void SetEnabled(LevelHud* hud, const wchar_t* name, bool enabled)
 {
     if (NQButtonFrame* button = hud->FindButton(name))
@@ -40,7 +39,7 @@ void NQMap::UpdateSpeedButtons()
         position[0] = button->mRect[0] + button->mRect[2] * 0.5f;
         position[1] = button->mRect[1] + button->mRect[3] * 0.5f;
     }
-    mButtonEmitter->SetPosition(position, kEmitterPositionMode);
+    mButtonEmitter->SetPosition(position, emitterstate::kParticlesFollow);
 }
 
 void NQMap::OpenIngameMenu()

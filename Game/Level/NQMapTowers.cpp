@@ -9,6 +9,7 @@
 #include "Game/GameSounds.h"
 #include "Game/Hud/LevelHud.h"
 #include "Game/Data/LocalStrings.h"
+#include "Game/Units/EmitterStates.h"
 #include "Game/Units/NQAnimatedSprite.h"
 #include "Game/Units/NQBulletManager.h"
 #include "Game/Level/NQDecorationSet.h"
@@ -30,13 +31,11 @@
 
 namespace
 {
-constexpr float kGoldPerGem = 50.0f;
+constexpr float kTowerGoldPerGem = 50.0f;
 constexpr float kSpotPickRadius = 40.0f;
 constexpr float kTowerPickRadius = 50.0f;
-constexpr int32_t kNoDialogId = -1;
+constexpr int32_t kNoTowerDialogId = -1;
 constexpr int32_t kNoParent = -1;
-constexpr int kStatePlaying = 1;
-constexpr int kPositionMode = 0;
 
 // The first live enemy whose aura of that kind reaches the tower.
 bool AuraReaches(const NQMap& map, const NQTower* tower, bool NQUnitValues::*flag, float radiusFactor)
@@ -60,15 +59,15 @@ bool AuraReaches(const NQMap& map, const NQTower* tower, bool NQUnitValues::*fla
 
 bool NQMap::OfferGemsForGold(float price)
 {
-    const int32_t gems = int32_t(std::ceil(price / kGoldPerGem));
+    const int32_t gems = int32_t(std::ceil(price / kTowerGoldPerGem));
     if (mEconomy->mGems < gems)
         return false;
     if (mHud)
     {
         base::Format message(LocalStrings::Instance()->Get(L"convertCristallToMoneyDialogText"));
-        message % gems % (gems * int32_t(kGoldPerGem));
+        message % gems % (gems * int32_t(kTowerGoldPerGem));
         mHud->ShowModalDialog(LocalStrings::Instance()->Get(L"convertCristallToMoneyDialogTitle"),
-                              message.GetText(), kNoDialogId);
+                              message.GetText(), kNoTowerDialogId);
     }
     mScreenState = screen::kGemsForGold;
     UpdateSpeedButtons();
@@ -82,8 +81,8 @@ void NQMap::StartLooseEmitter(const char* name, float x, float y)
     if (!emitter)
         return;
     const float position[2] = {x, y};
-    emitter->SetPosition(position, kPositionMode);
-    emitter->SetState(kStatePlaying);
+    emitter->SetPosition(position, emitterstate::kParticlesStay);
+    emitter->SetState(emitterstate::kPlaying);
     mLooseEmitters.push_back(emitter);
 }
 

@@ -4,6 +4,7 @@
 #include "Core/Math/MathFunctions.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Game/Units/EffectList.h"
+#include "Game/Units/EmitterStates.h"
 #include "Game/Units/GameMath.h"
 #include "Game/Hud/LevelHud.h"
 #include "Game/Level/NQFloatingIcons.h"
@@ -26,7 +27,6 @@
 namespace
 {
 constexpr int32_t kLoadPending = 2;
-constexpr int kEmitterPlaying = 1;
 // Drops run at 1.5 times game time; one lying 5 s of its own time is collected.
 constexpr float kDropTimeFactor = 1.5f;
 constexpr float kAutoCollectSeconds = 5.0f;
@@ -40,7 +40,7 @@ void UpdateEmitters(std::vector<render::ParticleEmitter*>& emitters, float dt)
     for (size_t i = 0; i < emitters.size(); ++i)
     {
         render::ParticleEmitter* emitter = emitters[i];
-        if (emitter->mState != kEmitterPlaying)
+        if (emitter->mState != emitterstate::kPlaying)
         {
             delete emitter;
             continue;
@@ -144,8 +144,8 @@ void NQMap::Update(float dt)
     if (mButtonEmitter)
     {
         mButtonEmitter->Update(sdt);
-        if (mButtonEmitter->mState != kEmitterPlaying)
-            mButtonEmitter->SetState(kEmitterPlaying);
+        if (mButtonEmitter->mState != emitterstate::kPlaying)
+            mButtonEmitter->SetState(emitterstate::kPlaying);
     }
     if (mHud)
     {

@@ -4,6 +4,7 @@
 #include "Core/Math/MathFunctions.h"
 #include "Game/Data/FindById.h"
 #include "Game/Game.h"
+#include "Game/Level/WaveStates.h"
 #include "Game/Units/GameMath.h"
 #include "Game/Hud/LevelHud.h"
 #include "Game/Data/LevelAttributes.h"
@@ -27,15 +28,8 @@
 namespace
 {
 constexpr int32_t kIdle = 0;
-constexpr int32_t kRunning = 1;
 constexpr int32_t kNotLinked = -1;
 constexpr int32_t kSettling = 9;
-constexpr int32_t kKilled = 2;
-constexpr int32_t kGone = 3;
-constexpr float kRunTimeX = -1.0f;
-// Entries' x runs at 45 units a second.
-constexpr float kUnitsPerSecond = 45.0f;
-constexpr float kPercent = 100.0f;
 // An override of exactly 1 makes every kill drop a gem.
 constexpr float kDropEveryKill = 1.0f;
 constexpr float kCertainDrop = 2.0f;
@@ -49,7 +43,7 @@ void TutorialEvent(const std::wstring& name)
 bool AllKilled(const NQWaveProto* wave)
 {
     for (const NQWaveEntry* entry : wave->mEntries)
-        if (entry->mState != kKilled)
+        if (entry->mState != wavestate::kKilled)
             return false;
     return true;
 }
@@ -71,7 +65,7 @@ void NQWaveManager::LoadWaves(const tinyxml2::XMLElement* waves)
     mActiveWaves.clear();
     mNextWave = 0;
     mClock = 0.0f;
-    mGlobalDelay = waves ? ReadFloatAttribute(waves, "timeout", 0.0f) : 0.0f;
+    mGlobalDelay = waves ? LevelFloatAttribute(waves, "timeout", 0.0f) : 0.0f;
     if (!waves)
         return;
     const int32_t delay = math::TruncateToInt32(math::Floor(mGlobalDelay));
@@ -104,7 +98,7 @@ void NQWaveManager::Reset()
         std::vector<NQWaveEntry*> kept;
         for (NQWaveEntry* entry : wave->mEntries)
         {
-            if (entry->mX == kRunTimeX)
+            if (entry->mX == wavestate::kRunTimeX)
             {
                 delete entry;
                 continue;
@@ -147,13 +141,13 @@ void NQWaveManager::Update(float dt)
         }
         NQWaveEntry* entry = enemy->mEntry;
         entry->mState = kSettling;
-        entry->mState = enemy->mLeaked ? kGone : kKilled;
-        if (entry->mState == kKilled)
+        entry->mState = enemy->mLeaked ? wavestate::kGone : wavestate::kKilled;
+        if (entry->mState == wavestate::kKilled)
         {
             if (entry->mWave && AllKilled(entry->mWave))
                 map->mEconomy->AddGold(entry->mWave->mWipeAward);
             const NQUnitProto* proto = enemy->GetProto();
-            float chance = proto ? float(proto->dropChance) / kPercent : 0.0f;
+            float chance = proto ? float(proto->dropChance) / gamemath::kPercent : 0.0f;
             if (map->mDropChanceOverride == kDropEveryKill)
                 chance = kCertainDrop;
             const float r = math::Random(0);
@@ -183,13 +177,13 @@ void NQWaveManager::Update(float dt)
         if (size_t(mNextWave) >= mWaves.size())
             return;
         NQWaveProto* master = mWaves[size_t(mNextWave)];
-        master->mState = kRunning;
+        master->mState = wavestate::kRunning;
         mActiveWaves.push_back(master);
         for (NQWaveProto* wave : mWaves)
         {
             if (wave->mLinked != mNextWave)
                 continue;
-            wave->mState = kRunning;
+            wave->mState = wavestate::kRunning;
             mActiveWaves.push_back(wave);
         }
 
@@ -203,7 +197,7 @@ void NQWaveManager::Update(float dt)
             float smallestX = 0.0f;
             for (const NQWaveEntry* entry : wave->mEntries)
                 smallestX = std::min(smallestX, entry->mX);
-            const float start = float(wave->mTimeout) + smallestX / kUnitsPerSecond;
+            const float start = float(wave->mTimeout) + smallestX / wavestate::kUnitsPerSecond;
             vanish = i == 0 ? start : std::min(vanish, start);
         }
         if (hints)

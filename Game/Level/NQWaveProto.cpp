@@ -8,6 +8,7 @@
 #include "Game/Hud/LevelHud.h"
 #include "Game/Data/LevelAttributes.h"
 #include "Game/Level/NQMap.h"
+#include "Game/Level/WaveStates.h"
 #include "Game/Roads/NQPoint.h"
 #include "Game/Level/NQWaveEntry.h"
 
@@ -17,12 +18,7 @@ NQWaveProto::~NQWaveProto() { base::DeleteAll(mEntries); }
 
 namespace
 {
-constexpr int32_t kRunning = 1;
 constexpr int32_t kOnTheMap = 7;
-constexpr int32_t kKilled = 2;
-constexpr int32_t kGone = 3;
-// Entries' x runs at 45 units a second.
-constexpr float kUnitsPerSecond = 45.0f;
 constexpr float kFirstSecond = 1.0f;
 // The tutorial's counts of spawned entries.
 constexpr int32_t kSecondSpawned = 2;
@@ -32,14 +28,14 @@ constexpr int32_t kNinthSpawned = 9;
 void NQWaveProto::Update(float dt)
 {
     mTime += dt;
-    if (mState == kRunning)
+    if (mState == wavestate::kRunning)
         SpawnDue();
 }
 
 bool NQWaveProto::IsFinished()
 {
     for (const NQWaveEntry* entry : mEntries)
-        if (entry->mState != kKilled && entry->mState != kGone)
+        if (entry->mState != wavestate::kKilled && entry->mState != wavestate::kGone)
             return false;
     return true;
 }
@@ -54,7 +50,7 @@ void NQWaveProto::SpawnDue()
     for (size_t i = 0; i < mEntries.size(); ++i)
     {
         NQWaveEntry* entry = mEntries[i];
-        if (entry->mSpawned || !(mTime >= mScale * (entry->mX / kUnitsPerSecond) + float(mTimeout)))
+        if (entry->mSpawned || !(mTime >= mScale * (entry->mX / wavestate::kUnitsPerSecond) + float(mTimeout)))
             continue;
         entry->mSpawned = true;
         NQPoint* point = mSpawn == -1 ? map->FindSpawnPoint() : FindById(*map->mPoints, mSpawn);
@@ -73,10 +69,10 @@ void NQWaveProto::OnEnemyEvent(int32_t, float, int32_t) {}
 
 void NQWaveProto::loadFromXML(const tinyxml2::XMLElement* wave)
 {
-    mTimeout = ReadIntAttribute(wave, "timeout", 0);
-    mSpawn = ReadIntAttribute(wave, "spawn", 0);
-    mWipeAward = ReadIntAttribute(wave, "wipeAward", 0);
-    mScale = ReadFloatAttribute(wave, "scale", 0.0f);
+    mTimeout = LevelIntAttribute(wave, "timeout", 0);
+    mSpawn = LevelIntAttribute(wave, "spawn", 0);
+    mWipeAward = LevelIntAttribute(wave, "wipeAward", 0);
+    mScale = LevelFloatAttribute(wave, "scale", 0.0f);
     if (mScale == 0.0f)
         mScale = 1.0f;
     // Absent: a group of its own; present but not an integer: 0.
@@ -88,10 +84,10 @@ void NQWaveProto::loadFromXML(const tinyxml2::XMLElement* wave)
     for (const tinyxml2::XMLElement* child = wave->FirstChildElement(); child; child = child->NextSiblingElement())
     {
         NQWaveEntry* entry = new NQWaveEntry(this);
-        entry->mId = ReadIntAttribute(child, "id", 0);
-        entry->mUpgrade = ReadIntAttribute(child, "upgrade", 0);
-        entry->mX = ReadFloatAttribute(child, "x", 0.0f);
-        entry->mY = ReadFloatAttribute(child, "y", 0.0f);
+        entry->mId = LevelIntAttribute(child, "id", 0);
+        entry->mUpgrade = LevelIntAttribute(child, "upgrade", 0);
+        entry->mX = LevelFloatAttribute(child, "x", 0.0f);
+        entry->mY = LevelFloatAttribute(child, "y", 0.0f);
         mEntries.push_back(entry);
     }
 }

@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr float kNormalStep = 0.01f;
+constexpr float kLinkNormalStep = 0.01f;
 } // namespace
 
 bool GetLinkCurve(const std::vector<NQPoint*>& points, const NQLink* link, CurvePoint& start, CurvePoint& anchor,
@@ -33,7 +33,7 @@ CurvePoint GetLinkNormal(const std::vector<NQPoint*>& points, const NQLink* link
         return {};
     const float at = t > 1.0f ? 1.0f : t;
     const CurvePoint p = BezierPoint(start, anchor, end, at);
-    const CurvePoint q = BezierPoint(start, anchor, end, at + kNormalStep);
+    const CurvePoint q = BezierPoint(start, anchor, end, at + kLinkNormalStep);
     const float dx = q.x - p.x;
     const float dy = q.y - p.y;
     const float length = math::Sqrt(dx * dx + dy * dy);

@@ -7,9 +7,9 @@
 NQPoint::NQPoint() : mParams(new NQParamSet) {}
 
 NQPoint::NQPoint(const tinyxml2::XMLElement* element)
-    : mId(ReadIntAttribute(element, "id", 0))
-    , mX(ReadFloatAttribute(element, "x", 0.0f))
-    , mY(ReadFloatAttribute(element, "y", 0.0f))
+    : mId(LevelIntAttribute(element, "id", 0))
+    , mX(LevelFloatAttribute(element, "x", 0.0f))
+    , mY(LevelFloatAttribute(element, "y", 0.0f))
     , mParams(new NQParamSet(element))
 {
     HV_LOG(L"new nq point (%g, %g)#%d!\n") % mX % mY % mId;

@@ -24,7 +24,7 @@ std::wstring OnLink(const NQLink* link, int32_t offset, const std::wstring& why)
            L" to point " + std::to_wstring(link->mEid) + L": " + why;
 }
 
-float Distance(const NQPathSample& sample, const CurvePoint& point)
+float DistanceToSample(const NQPathSample& sample, const CurvePoint& point)
 {
     return PointDistance(sample.x, sample.y, point.x, point.y);
 }
@@ -56,10 +56,10 @@ std::wstring CheckLane(const std::vector<NQPathSample*>& lane, int32_t offset, c
         if (i > 0)
             longestStep = std::max(longestStep, PointDistance(lane[i - 1]->x, lane[i - 1]->y, sample.x, sample.y));
     }
-    if (Distance(*lane.front(), start) > margin)
+    if (DistanceToSample(*lane.front(), start) > margin)
         return L"it does not start at its link's start";
     // The last sample falls within one step of the end.
-    if (Distance(*lane.back(), end) > margin + 2.0f * longestStep)
+    if (DistanceToSample(*lane.back(), end) > margin + 2.0f * longestStep)
         return L"it does not end at its link's end";
     return std::wstring();
 }

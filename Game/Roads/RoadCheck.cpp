@@ -17,7 +17,7 @@ bool OnTheMap(float x, float y)
     return std::fabs(x) <= kMaxRoadCoordinate && std::fabs(y) <= kMaxRoadCoordinate;
 }
 
-bool IsMarked(const NQPoint* point, const char* name)
+bool IsCheckedPointMarked(const NQPoint* point, const char* name)
 {
     const auto found = point->mParams->GetFloats().find(name);
     return found != point->mParams->GetFloats().end() && found->second == 1.0f;
@@ -26,7 +26,7 @@ bool IsMarked(const NQPoint* point, const char* name)
 const NQPoint* FirstMarked(const std::vector<NQPoint*>& points, const char* name)
 {
     for (const NQPoint* point : points)
-        if (IsMarked(point, name))
+        if (IsCheckedPointMarked(point, name))
             return point;
     return nullptr;
 }

@@ -3,11 +3,7 @@
 #include "Core/Math/Transform2D.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
-
-namespace
-{
-constexpr int kAnchorCentre = 2;
-} // namespace
+#include "Game/Data/DrawAnchor.h"
 
 void DrawCentred(render::Graphics* graphics, render::Image* picture, float x, float y)
 {
@@ -22,7 +18,7 @@ void DrawCentred(render::Graphics* graphics, render::Image* picture, const math:
     if (!picture)
         return; // a missing picture is skipped
     auto record = graphics->DrawImage(*picture).Transform(transform);
-    record->SetAnchor(kAnchorCentre, kAnchorCentre);
+    record->SetAnchor(drawanchor::kCentre, drawanchor::kCentre);
     if (mirrored)
         record->SetFlip(true, false);
 }

@@ -1,13 +1,8 @@
 #include "Game/Units/EffectList.h"
 
 #include "Core/Render/ParticleEmitter.h"
+#include "Game/Units/EmitterStates.h"
 #include "Game/Units/NQEffect.h"
-
-namespace
-{
-constexpr int kPositionMode = 1;
-constexpr int kStatePlaying = 1;
-} // namespace
 
 NQEffect* PlaceEffect(NQEffectList& list, const std::string& name, float x, float y, int loopMode,
                       const EffectObserver& observer)
@@ -18,8 +13,8 @@ NQEffect* PlaceEffect(NQEffectList& list, const std::string& name, float x, floa
         if (loopMode != kKeepLoopMode)
             emitter->SetLoopMode(loopMode);
         const float position[2] = {x, y};
-        emitter->SetPosition(position, kPositionMode);
-        emitter->SetState(kStatePlaying);
+        emitter->SetPosition(position, emitterstate::kParticlesFollow);
+        emitter->SetState(emitterstate::kPlaying);
     }
     list.push_back(effect);
     if (observer)

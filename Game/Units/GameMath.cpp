@@ -9,22 +9,19 @@
 namespace
 {
 constexpr float kPi = 3.1415927f;
-constexpr float kFullTurn = 360.0f;
-constexpr float kHalfTurn = 180.0f;
-constexpr float kQuarterTurn = 90.0f;
 constexpr float kThreeQuarterTurn = 270.0f;
 } // namespace
 
 CurvePoint RandomPointInRing(float centerX, float centerY, float outerRadius, float innerRadius)
 {
-    const float angle = math::Random(0) * kFullTurn * kPi / kHalfTurn;
+    const float angle = math::Random(0) * gamemath::kFullTurn * kPi / gamemath::kHalfTurn;
     const float radius = innerRadius + math::Random(0) * (outerRadius - innerRadius);
     return {centerX + math::Cos(angle) * radius, centerY + math::Sin(angle) * radius};
 }
 
 float ToSpriteAngle(float degrees)
 {
-    return degrees >= kQuarterTurn ? degrees - kQuarterTurn : degrees + kThreeQuarterTurn;
+    return degrees >= gamemath::kQuarterTurn ? degrees - gamemath::kQuarterTurn : degrees + kThreeQuarterTurn;
 }
 
 float ClampNonNegative(float value) { return value < 0.0f ? 0.0f : value; }

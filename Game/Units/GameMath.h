@@ -7,6 +7,16 @@
 
 class NQUnitProto;
 
+namespace gamemath
+{
+inline constexpr float kFullTurn = 360.0f;
+inline constexpr float kHalfTurn = 180.0f;
+inline constexpr float kQuarterTurn = 90.0f;
+inline constexpr float kRadToDeg = 180.0f / 3.1415927f;
+// Rates in the tables are percentages.
+inline constexpr float kPercent = 100.0f;
+} // namespace gamemath
+
 // A random point between the two radii around the centre: two draws of
 // math::Random, the angle first.
 CurvePoint RandomPointInRing(float centerX, float centerY, float outerRadius, float innerRadius);

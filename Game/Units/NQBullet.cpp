@@ -13,6 +13,7 @@
 #include "Game/Roads/BezierCurve.h"
 #include "Game/Roads/PathWalk.h"
 #include "Game/Units/EffectList.h"
+#include "Game/Units/EmitterStates.h"
 #include "Game/Units/GameMath.h"
 #include "Game/Units/Modifiers/BlastModifier.h"
 #include "Game/Units/NQEffect.h"
@@ -24,16 +25,12 @@
 
 namespace
 {
-constexpr float kRadToDeg = 180.0f / 3.1415927f;
-constexpr int kPositionMode = 0;
 constexpr float kNearShare = 0.7f;
 constexpr float kFarShare = 0.3f;
 constexpr const wchar_t* kLobbedSet = L"nq/tower3_1b";
 constexpr const wchar_t* kLobbedAnimation = L"fire";
 
-NQMap* Map() { return Game::GetMap(); }
-
-float StepAngle(float dx, float dy) { return ToSpriteAngle(math::Atan2(dx, dy) * kRadToDeg); }
+float StepAngle(float dx, float dy) { return ToSpriteAngle(math::Atan2(dx, dy) * gamemath::kRadToDeg); }
 } // namespace
 
 NQBullet::NQBullet(NQTower* tower, NQEnemy* target) : mTower(tower), mTarget(target)
@@ -93,7 +90,7 @@ NQBullet::~NQBullet()
 
 NQUnitProto* NQBullet::GetAmmo() const
 {
-    NQMap* map = Map();
+    NQMap* map = Game::GetMap();
     if (!mTowerProto || !map || !map->mUnitDatabase)
         return nullptr;
     return map->mUnitDatabase->FindProto(mTowerProto->ammoid);
@@ -102,7 +99,7 @@ NQUnitProto* NQBullet::GetAmmo() const
 void NQBullet::OnHit(float x, float y)
 {
     const NQUnitProto* ammo = GetAmmo();
-    NQMap* map = Map();
+    NQMap* map = Game::GetMap();
     if (!ammo || ammo->onHit.empty() || !map)
         return;
     PlaySoundTag(L"ammo", ammo->id, L"hit");
@@ -110,7 +107,7 @@ void NQBullet::OnHit(float x, float y)
     if (effect->mEmitter)
     {
         const float position[2] = {x, y};
-        effect->mEmitter->SetPosition(position, kPositionMode);
+        effect->mEmitter->SetPosition(position, emitterstate::kParticlesStay);
     }
 }
 
@@ -210,7 +207,7 @@ void NQBullet::WrapShotAnimation(const NQUnitProto* ammo)
 
 void NQBullet::UpdateHoming(float dt)
 {
-    NQMap* map = Map();
+    NQMap* map = Game::GetMap();
     if (!mTarget || !mTower ||
         PointDistance(mTarget->mDrawX, mTarget->mDrawY, mTower->mX, mTower->mY) > mTower->GetReach())
     {
@@ -275,7 +272,7 @@ void NQBullet::UpdateStraight(float dt)
     }
     if (PointDistance(mX, mY, mAimX, mAimY) >= kHitDistance)
         return;
-    NQMap* map = Map();
+    NQMap* map = Game::GetMap();
     const NQUnitProto* ammo = GetAmmo();
     if (map && map->mWaveManager && ammo)
     {
@@ -299,5 +296,5 @@ void NQBullet::UpdateEmitter(float dt)
         return;
     mEmitter->Update(dt);
     const float position[2] = {mX, mY};
-    mEmitter->SetPosition(position, kPositionMode);
+    mEmitter->SetPosition(position, emitterstate::kParticlesStay);
 }

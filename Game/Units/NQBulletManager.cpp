@@ -12,6 +12,8 @@
 #include "Game/Level/NQMap.h"
 #include "Game/Level/NQWaveManager.h"
 #include "Game/Units/EffectList.h"
+#include "Game/Units/EmitterStates.h"
+#include "Game/Units/GameMath.h"
 #include "Game/Units/Modifiers/NQModifier.h"
 #include "Game/Units/NQBullet.h"
 #include "Game/Units/NQEffect.h"
@@ -20,13 +22,6 @@
 #include "Game/Units/NQTower.h"
 
 #include <algorithm>
-
-namespace
-{
-constexpr int kPositionMode = 0;
-constexpr int kStatePlaying = 1;
-constexpr float kHalfTurn = 180.0f;
-} // namespace
 
 NQBulletManager::~NQBulletManager()
 {
@@ -43,8 +38,8 @@ void NQBulletManager::Add(NQBullet* bullet)
         NQEffect* effect = map->PlaceEffect(map->mEffects, ammo->onFire, bullet->mX, bullet->mY, kKeepLoopMode);
         if (effect->mEmitter)
         {
-            effect->mEmitter->SetPosition(position, kPositionMode);
-            effect->mEmitter->SetDirection(bullet->mTower->mAngle - kHalfTurn);
+            effect->mEmitter->SetPosition(position, emitterstate::kParticlesStay);
+            effect->mEmitter->SetDirection(bullet->mTower->mAngle - gamemath::kHalfTurn);
         }
     }
     if (ammo && !ammo->onAmmo.empty())
@@ -55,8 +50,8 @@ void NQBulletManager::Add(NQBullet* bullet)
         // A library without the effect leaves the shot without a trail.
         if (render::ParticleEmitter* emitter = render::ParticleSystem::Instance()->CreateEmitter(name))
         {
-            emitter->SetPosition(position, kPositionMode);
-            emitter->SetState(kStatePlaying);
+            emitter->SetPosition(position, emitterstate::kParticlesStay);
+            emitter->SetState(emitterstate::kPlaying);
             bullet->mEmitter = emitter;
         }
     }

@@ -2,12 +2,7 @@
 
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/ParticleSystem.h"
-
-namespace
-{
-constexpr int kStatePlaying = 1;
-constexpr int kStatePlayToEnd = 2;
-} // namespace
+#include "Game/Units/EmitterStates.h"
 
 NQEffect::NQEffect(const std::string& name) : mEmitter(render::ParticleSystem::Instance()->CreateEmitter(name)) {}
 
@@ -15,8 +10,8 @@ NQEffect::~NQEffect()
 {
     if (!mEmitter)
         return;
-    if (mEmitter->mState == kStatePlaying)
-        mEmitter->SetState(kStatePlayToEnd);
+    if (mEmitter->mState == emitterstate::kPlaying)
+        mEmitter->SetState(emitterstate::kPlayToEnd);
     delete mEmitter;
     mEmitter = nullptr;
 }
@@ -29,4 +24,4 @@ void NQEffect::Update(float dt)
     mEmitter->Update(mSpeed * dt);
 }
 
-bool NQEffect::IsPlaying() const { return mEmitter && mEmitter->mState == kStatePlaying; }
+bool NQEffect::IsPlaying() const { return mEmitter && mEmitter->mState == emitterstate::kPlaying; }

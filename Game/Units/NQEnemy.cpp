@@ -4,6 +4,8 @@
 #include "Core/Math/MathFunctions.h"
 #include "Core/Render/Image.h"
 #include "Core/Sound/SoundTags.h"
+#include "Game/Level/WaveStates.h"
+#include "Game/Units/GameMath.h"
 #include "Game/Units/Modifiers/AreaDamageModifier.h"
 #include "Game/Data/ContainerImages.h"
 #include "Game/Units/Modifiers/DotModifier.h"
@@ -51,8 +53,6 @@ constexpr float kRewardIconLift = 50.0f;
 constexpr float kGoalReach = 50.0f;
 // The road direction at which a walker turns to face left.
 constexpr float kFacingLeftBelow = -0.05f;
-constexpr float kRunTimeX = -1.0f;
-constexpr float kPercent = 100.0f;
 // The hit effects of a tower's prototype.
 constexpr float kHitModifierValue = 0.5f;
 constexpr float kTeleportSeconds = 3.0f;
@@ -72,7 +72,7 @@ constexpr float kImmuneIconLift = 20.0f;
 constexpr int kImmuneIconKind = 2;
 
 template <size_t N>
-bool Contains(const int32_t (&ids)[N], int32_t id)
+bool ContainsId(const int32_t (&ids)[N], int32_t id)
 {
     return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
 }
@@ -94,8 +94,6 @@ void PlayTag(const wchar_t* prefix, int32_t id, const wchar_t* suffix)
 {
     k2::SoundTags::Instance()->Play(prefix + std::to_wstring(id) + suffix);
 }
-
-NQMap* Map() { return Game::GetMap(); }
 } // namespace
 
 NQEnemy::NQEnemy(NQWaveEntry* entry) : mEntry(entry)
@@ -108,8 +106,8 @@ NQEnemy::NQEnemy(NQWaveEntry* entry) : mEntry(entry)
     {
         const wchar_t* shadow = kDragonShadow;
         if (proto->air)
-            shadow = Contains(kWyvernShadowIds, entry->mId)   ? kWyvernShadow
-                     : Contains(kDragonShadowIds, entry->mId) ? kDragonShadow
+            shadow = ContainsId(kWyvernShadowIds, entry->mId)   ? kWyvernShadow
+                     : ContainsId(kDragonShadowIds, entry->mId) ? kDragonShadow
                                                               : nullptr;
         if (shadow)
             mShadow = LoadGamePicture(shadow, nullptr);
@@ -141,7 +139,7 @@ NQEnemy::~NQEnemy()
 
 NQUnitProto* NQEnemy::GetBaseProto() const
 {
-    NQMap* map = Map();
+    NQMap* map = Game::GetMap();
     if (!map || !map->mUnitDatabase || !mEntry)
         return nullptr;
     const NQUnitDatabase& database = *map->mUnitDatabase;
@@ -151,7 +149,7 @@ NQUnitProto* NQEnemy::GetBaseProto() const
 
 NQUnitProto* NQEnemy::GetProto() const
 {
-    NQMap* map = Map();
+    NQMap* map = Game::GetMap();
     if (!map || !map->mUnitDatabase || !mEntry)
         return nullptr;
     return mProtoCache.Get(*map->mUnitDatabase, uint32_t(mEntry->mId), uint32_t(mLevel), [this] {
@@ -169,7 +167,7 @@ NQUnitProto* NQEnemy::GetProto() const
 float NQEnemy::GetMaxHealth() const
 {
     const NQUnitProto* proto = GetProto();
-    NQMap* map = Map();
+    NQMap* map = Game::GetMap();
     const float factor = map ? map->GetDifficultyFactor() : 0.0f;
     const float health = proto ? proto->health : 0.0f;
     return (factor + 1.0f) * health + 0.5f * float(mEntry ? mEntry->mHealthBonus : 0);
@@ -209,7 +207,7 @@ void NQEnemy::UpdateTimers(float dt)
 
 void NQEnemy::Die(const NQUnitProto& proto)
 {
-    NQMap* map = Map();
+    NQMap* map = Game::GetMap();
     if (proto.carrier)
         map->SpawnCargo(this, kCargoCount);
     mState = kDying;
@@ -315,7 +313,7 @@ void NQEnemy::DeleteInactiveModifiers()
 
 void NQEnemy::Move(const NQUnitProto& proto, float dt)
 {
-    NQMap* map = Map();
+    NQMap* map = Game::GetMap();
     mLinkTime += dt;
     NQPoint* a = nullptr;
     NQPoint* b = nullptr;
@@ -426,7 +424,7 @@ void NQEnemy::OnHit(NQBullet* bullet, bool direct)
 {
     if (mHealth <= 0.0f || !bullet)
         return;
-    NQMap* map = Map();
+    NQMap* map = Game::GetMap();
     const NQUnitProto* proto = bullet->mTowerProto;
     if (!map || !proto)
         return;
@@ -540,7 +538,7 @@ void NQEnemy::RemoveModifiersFrom(void* source)
 
 float NQEnemy::GetKillBonus() const
 {
-    NQMap* map = Map();
+    NQMap* map = Game::GetMap();
     if (!map)
         return 0.0f;
     float bonus = 0.0f;
@@ -550,7 +548,7 @@ float NQEnemy::GetKillBonus() const
         if (!proto || proto->goldIncome <= 0)
             continue;
         if (tower->GetReach() >= PointDistance(tower->mX, tower->mY, mDrawX, mDrawY))
-            bonus += proto->health / kPercent;
+            bonus += proto->health / gamemath::kPercent;
     }
     return bonus;
 }
@@ -595,7 +593,7 @@ bool NQEnemy::GetBounds(Bounds& out) const
 
 void NQEnemy::RefreshUpper()
 {
-    NQMap* map = Map();
+    NQMap* map = Game::GetMap();
     NQPoint* point = nullptr;
     if (map && mRouteIndex >= 0 && size_t(mRouteIndex) < mRoute.size())
         point = FindById(*map->mPoints, mRoute[mRouteIndex]);
@@ -606,7 +604,7 @@ void NQEnemy::TryRaiseDead()
 {
     if (mEntry->mId == kUndeadId || !mEntry->mWave)
         return;
-    NQMap* map = Map();
+    NQMap* map = Game::GetMap();
     std::vector<NQEnemy*>& enemies = map->mWaveManager->mEnemies;
     for (size_t i = 0; i < enemies.size(); ++i)
     {
@@ -624,7 +622,7 @@ void NQEnemy::TryRaiseDead()
         auto* entry = new NQWaveEntry(wave);
         entry->mId = kUndeadId;
         entry->mUpgrade = 1;
-        entry->mX = kRunTimeX;
+        entry->mX = wavestate::kRunTimeX;
         entry->mY = mEntry->mY;
         entry->mSpawned = true;
         wave->mEntries.push_back(entry);

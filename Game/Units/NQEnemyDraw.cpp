@@ -11,6 +11,7 @@
 #include "Game/Data/NQUnitProto.h"
 #include "Game/Game.h"
 #include "Game/Level/NQMap.h"
+#include "Game/Units/DrawPasses.h"
 #include "Game/Units/TMobShader.h"
 
 #include <algorithm>
@@ -19,10 +20,6 @@
 
 namespace
 {
-constexpr int kGroundBodies = 1;
-constexpr int kGroundShadows = 2;
-constexpr int kFlyerBodies = 3;
-constexpr int kFlyerShadows = 4;
 constexpr float kSingleScale = 0.5f;
 constexpr float kShadowOffsetX = 5.0f;
 constexpr float kFlyerShadowOffsetY = 15.0f;
@@ -115,8 +112,8 @@ void NQEnemy::QueueDraw(render::Graphics* graphics)
         graphics->SetColor(1.0f, 1.0f, 1.0f, alpha);
 
     const bool upper = proto->air || mUpper != 0.0f;
-    std::vector<NQFrameEntry*>& bodies = map->mDrawQueues[upper ? kFlyerBodies : kGroundBodies];
-    std::vector<NQFrameEntry*>& shadows = map->mDrawQueues[upper ? kFlyerShadows : kGroundShadows];
+    std::vector<NQFrameEntry*>& bodies = map->mDrawQueues[upper ? drawpass::kFlyerBodies : drawpass::kGroundBodies];
+    std::vector<NQFrameEntry*>& shadows = map->mDrawQueues[upper ? drawpass::kFlyerShadows : drawpass::kGroundShadows];
     bodies.push_back(entry);
     if (!mShadow)
         return; // no shadow picture

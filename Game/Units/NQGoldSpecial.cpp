@@ -2,13 +2,13 @@
 
 #include "Core/Math/MathFunctions.h"
 #include "Core/Render/Graphics.h"
+#include "Game/Data/DrawAnchor.h"
 #include "Game/Data/NQFrameEntry.h"
 #include "Game/Data/NQSpriteAnimation.h"
 #include "Game/Roads/BezierCurve.h"
 
 namespace
 {
-constexpr int kAnchorCentre = 2;
 // The shadow fades in over the last fifth of the flight out.
 constexpr float kShadowFadeStart = 0.8f;
 constexpr float kShadowFadeSpan = 0.2f;
@@ -19,7 +19,7 @@ void DrawShadow(render::Graphics* graphics, const NQFrameEntry* shadow, float x,
     if (!shadow || !shadow->mPicture)
         return;
     auto record = graphics->DrawImage(*shadow->mPicture);
-    record->SetAnchor(kAnchorCentre, kAnchorCentre);
+    record->SetAnchor(drawanchor::kCentre, drawanchor::kCentre);
     const float at[2] = {x, y};
     auto placed = record.Translate(at);
 }

@@ -5,23 +5,16 @@
 #include "Core/Render/Graphics.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/ParticleSystem.h"
+#include "Game/Units/EmitterStates.h"
+#include "Game/Units/GameMath.h"
 #include "Game/Units/NQEnemy.h"
 
 #include <cmath>
 
-namespace
-{
-constexpr int kLoop = 1;
-constexpr int kStatePlaying = 1;
-constexpr int kStatePlayToEnd = 2;
-constexpr float kRadToDeg = 180.0f / 3.1415927f;
-constexpr float kFullTurn = 360.0f;
-} // namespace
-
 void StopEmitters(NQEmitterList& emitters)
 {
     for (render::ParticleEmitter* emitter : emitters)
-        emitter->SetState(kStatePlayToEnd);
+        emitter->SetState(emitterstate::kPlayToEnd);
 }
 
 NQParticle::~NQParticle() { base::DeleteAll(mEmitters); }
@@ -43,7 +36,7 @@ bool NQParticle::IsPlaying() const
     if (mEmitters.empty())
         return false;
     for (const render::ParticleEmitter* emitter : mEmitters)
-        if (emitter->mState != kStatePlaying)
+        if (emitter->mState != emitterstate::kPlaying)
             return false;
     return true;
 }
@@ -72,7 +65,7 @@ void NQBeamParticle::Draw(render::Graphics* graphics)
     const float dy = mTargetY - mSourceY;
     const float distance = std::sqrt(dx * dx + dy * dy);
     const float angle = GetAngle();
-    const float radians = angle / kRadToDeg;
+    const float radians = angle / gamemath::kRadToDeg;
     const float sx = std::sin(radians);
     const float cy = std::cos(radians);
     for (size_t i = 0; i < count; ++i)
@@ -103,8 +96,8 @@ int NQBeamParticle::GetWantedLinks() const
 
 float NQBeamParticle::GetAngle() const
 {
-    const float angle = math::Atan2(mTargetX - mSourceX, mTargetY - mSourceY) * kRadToDeg;
-    return angle < 0.0f ? angle + kFullTurn : angle;
+    const float angle = math::Atan2(mTargetX - mSourceX, mTargetY - mSourceY) * gamemath::kRadToDeg;
+    return angle < 0.0f ? angle + gamemath::kFullTurn : angle;
 }
 
 bool NQBeamParticle::AddLink()
@@ -113,8 +106,8 @@ bool NQBeamParticle::AddLink()
     // A library without the effect gives no link; a beam without links goes.
     if (!emitter)
         return false;
-    emitter->SetLoopMode(kLoop);
-    emitter->SetState(kStatePlaying);
+    emitter->SetLoopMode(emitterstate::kLoopForever);
+    emitter->SetState(emitterstate::kPlaying);
     mEmitters.push_back(emitter);
     return true;
 }
@@ -129,7 +122,7 @@ void NQBeamParticle::Update(float dt)
     {
         // One link per update goes.
         render::ParticleEmitter* last = mEmitters.back();
-        last->SetState(kStatePlayToEnd);
+        last->SetState(emitterstate::kPlayToEnd);
         delete last;
         mEmitters.pop_back();
     }

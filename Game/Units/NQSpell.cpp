@@ -3,6 +3,7 @@
 #include "Core/Base/TextEncoding.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Game/Data/CreateUpgradedProto.h"
+#include "Game/Units/EmitterStates.h"
 #include "Game/Units/Modifiers/DotModifierArea.h"
 #include "Game/Units/EffectList.h"
 #include "Game/Units/Modifiers/FireSplashModifier.h"
@@ -30,10 +31,6 @@
 namespace
 {
 constexpr float kFireSplashPeriod = 1.0f;
-constexpr float kPercent = 100.0f;
-constexpr int kPositionMode = 0;
-
-NQMap* Map() { return Game::GetMap(); }
 } // namespace
 
 NQSpell::NQSpell(int32_t spellId, float x, float y) : NQBullet(nullptr, nullptr), mSpellId(spellId)
@@ -44,7 +41,7 @@ NQSpell::NQSpell(int32_t spellId, float x, float y) : NQBullet(nullptr, nullptr)
 
 void NQSpell::Cast()
 {
-    NQMap* map = Map();
+    NQMap* map = Game::GetMap();
     std::unique_ptr<NQUnitProto> spell(CreateUpgradedProto(mSpellId));
     if (!map || !spell)
         return;
@@ -70,14 +67,14 @@ void NQSpell::Cast()
     if (s.dot)
         map->mModifiers.push_back(new DotModifierArea(mX, mY, s.r, s.strength, s.speed));
     if (s.boostTower)
-        map->mModifiers.push_back(new TowersBoost(s.speed, s.strength / kPercent));
+        map->mModifiers.push_back(new TowersBoost(s.speed, s.strength / gamemath::kPercent));
     if (!s.onAmmo.empty())
     {
         NQEffect* effect = map->PlaceEffect(map->mDepthEffects, s.onAmmo, mX, mY, kKeepLoopMode);
         if (effect->mEmitter)
         {
             const float position[2] = {mX, mY};
-            effect->mEmitter->SetPosition(position, kPositionMode);
+            effect->mEmitter->SetPosition(position, emitterstate::kParticlesStay);
         }
         // An upgraded, longer spell plays its effect more slowly; a spell of
         // no duration plays it at its own speed.
@@ -111,7 +108,7 @@ void NQSpell::Cast()
 
 void NQSpell::Update(float dt)
 {
-    NQMap* map = Map();
+    NQMap* map = Game::GetMap();
     const NQUnitProto* spell = map && map->mUnitDatabase ? map->mUnitDatabase->FindProto(mSpellId) : nullptr;
     if (!spell)
     {

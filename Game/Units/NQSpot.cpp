@@ -10,8 +10,8 @@ NQSpot::NQSpot(const tinyxml2::XMLElement* element) : mParams(new NQParamSet(ele
     mGoldPrice = math::TruncateToInt32(mParams->GetFloat("cost_gold"));
     mGemPrice = math::TruncateToInt32(mParams->GetFloat("cost_real"));
     mType = math::TruncateToInt32(mParams->GetFloat("type"));
-    mX = ReadFloatAttribute(element, "x", 0.0f);
-    mY = ReadFloatAttribute(element, "y", 0.0f);
+    mX = LevelFloatAttribute(element, "x", 0.0f);
+    mY = LevelFloatAttribute(element, "y", 0.0f);
     mOwned = mGoldPrice == 0 && mGemPrice == 0;
 }
 

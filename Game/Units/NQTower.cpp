@@ -39,21 +39,14 @@
 
 namespace
 {
-constexpr float kRadToDeg = 180.0f / 3.1415927f;
-constexpr float kFullTurn = 360.0f;
-constexpr float kHalfTurn = 180.0f;
-constexpr float kQuarterTurn = 90.0f;
 constexpr float kDebuffSpriteRate = 10.0f;
 constexpr float kUpgradeIconLift = 30.0f;
 constexpr float kUpgradeIconLife = 2.5f;
 constexpr float kUpgradeEffectDrop = 15.0f;
 constexpr int kUpgradeIconKind = 5;
-constexpr float kPercent = 100.0f;
 constexpr const char* kBeamEffect = "t_line";
 constexpr const wchar_t* kDisabledSprite = L"nq/disabletower";
 constexpr const wchar_t* kDebuffSprite = L"nq/tower_debuff";
-
-NQMap* Map() { return Game::GetMap(); }
 
 int32_t SectorOf(float angle) { return int32_t(angle / NQTower::kSectorDegrees + 0.5f); }
 
@@ -66,7 +59,7 @@ float GroupFrames(const NQUnitProto* proto, const char* group)
     return proto && proto->spriteSet ? float(proto->spriteSet->GetFrames(group).size()) : 0.0f;
 }
 
-bool Contains(const std::vector<NQEnemy*>& list, const NQEnemy* enemy)
+bool ContainsEnemy(const std::vector<NQEnemy*>& list, const NQEnemy* enemy)
 {
     return std::find(list.begin(), list.end(), enemy) != list.end();
 }
@@ -76,7 +69,7 @@ bool Percentage(float numerator, float denominator, int32_t& out)
 {
     if (denominator == 0.0f)
         return false;
-    const float ratio = (numerator / denominator - 1.0f) * kPercent;
+    const float ratio = (numerator / denominator - 1.0f) * gamemath::kPercent;
     if (!std::isfinite(ratio))
         return false;
     out = math::TruncateToInt32(ratio);
@@ -142,7 +135,7 @@ void NQTower::Setup()
         if (proto->showInvisible)
             mModifiers.push_back(new ShowInvisible(this));
     }
-    NQMap* map = Map();
+    NQMap* map = Game::GetMap();
     if (!map)
         return;
     // Boosters update first, so their bonus is in place for the towers after them.
@@ -155,7 +148,7 @@ void NQTower::Setup()
 
 NQUnitProto* NQTower::GetProto(int32_t levelid) const
 {
-    NQMap* map = Map();
+    NQMap* map = Game::GetMap();
     if (!mBaseProto || !map || !map->mUnitDatabase)
         return nullptr;
     const NQUnitDatabase& database = *map->mUnitDatabase;
@@ -209,7 +202,7 @@ void NQTower::AddTierBonus()
 
 void NQTower::UpdateAuras(bool blocked, bool debuffed)
 {
-    NQMap* map = Map();
+    NQMap* map = Game::GetMap();
     if (blocked && !mDisabled)
     {
         mDisabled = true;
@@ -237,7 +230,7 @@ void NQTower::UpdateAuras(bool blocked, bool debuffed)
 
 void NQTower::Update(float dt)
 {
-    NQMap* map = Map();
+    NQMap* map = Game::GetMap();
     const NQUnitProto* proto = GetProto(-1);
     if (!map || !proto)
         return;
@@ -276,7 +269,7 @@ void NQTower::Update(float dt)
             GetEnemiesInRange(wide, kTrackingMargin);
         if (!wide.empty())
         {
-            if (!Contains(wide, mTarget))
+            if (!ContainsEnemy(wide, mTarget))
                 mTarget = nullptr;
             mTarget = ChooseTarget(wide, mTarget, false);
             mState = kTracking;
@@ -288,7 +281,7 @@ void NQTower::Update(float dt)
             if (mState == kIdle)
             {
                 mState = kTurning;
-                mTargetAngle = math::Random(0) * kFullTurn;
+                mTargetAngle = math::Random(0) * gamemath::kFullTurn;
             }
         }
     }
@@ -297,7 +290,7 @@ void NQTower::Update(float dt)
     {
         const float dx = mTarget->mDrawX - mX;
         const float dy = mTarget->mDrawY - mY;
-        SnapAngle(math::Atan2(dx, dy) * kRadToDeg + kQuarterTurn);
+        SnapAngle(math::Atan2(dx, dy) * gamemath::kRadToDeg + gamemath::kQuarterTurn);
         mTargetAngle = std::floor(mTargetAngle);
     }
 
@@ -314,9 +307,9 @@ void NQTower::Update(float dt)
     UpdateState(*proto, dt, targetSector);
 
     if (mAngle < 0.0f)
-        mAngle += kFullTurn;
-    else if (mAngle > kFullTurn)
-        mAngle -= kFullTurn;
+        mAngle += gamemath::kFullTurn;
+    else if (mAngle > gamemath::kFullTurn)
+        mAngle -= gamemath::kFullTurn;
 
     UpdateModifiers(dt);
     if (mBeam && !mBeam->IsPlaying())
@@ -329,9 +322,9 @@ bool NQTower::Turn(float dt, int32_t targetSector)
         return true;
     float direction = 0.0f;
     if (mAngle > mTargetAngle)
-        direction = kFullTurn - mAngle + mTargetAngle < kHalfTurn ? 1.0f : -1.0f;
+        direction = gamemath::kFullTurn - mAngle + mTargetAngle < gamemath::kHalfTurn ? 1.0f : -1.0f;
     else
-        direction = kFullTurn - mTargetAngle + mAngle < kHalfTurn ? -1.0f : 1.0f;
+        direction = gamemath::kFullTurn - mTargetAngle + mAngle < gamemath::kHalfTurn ? -1.0f : 1.0f;
     const float before = mAngle;
     mAngle += direction * kTurnDegreesPerSecond * dt;
     // Passing the target without wrapping stops on it.
@@ -444,7 +437,7 @@ void NQTower::UpdateModifiers(float dt)
 
 void NQTower::GetEnemiesInRange(std::vector<NQEnemy*>& out, int32_t extra) const
 {
-    NQMap* map = Map();
+    NQMap* map = Game::GetMap();
     const NQUnitProto* proto = GetProto(-1);
     if (!map || !map->mWaveManager || !proto)
         return;
@@ -475,12 +468,12 @@ void NQTower::GetEnemiesInRange(std::vector<NQEnemy*>& out, int32_t extra) const
 
 NQEnemy* NQTower::ChooseTarget(const std::vector<NQEnemy*>& list, NQEnemy* current, bool preferSelection) const
 {
-    if (!Contains(list, current))
+    if (!ContainsEnemy(list, current))
         current = nullptr;
     if (preferSelection)
     {
-        NQMap* map = Map();
-        if (map && map->mSelectedEnemy && Contains(list, map->mSelectedEnemy))
+        NQMap* map = Game::GetMap();
+        if (map && map->mSelectedEnemy && ContainsEnemy(list, map->mSelectedEnemy))
             return map->mSelectedEnemy;
     }
     if (current)
@@ -512,7 +505,7 @@ void NQTower::SnapAngle(float angle)
 
 void NQTower::Launch()
 {
-    NQMap* map = Map();
+    NQMap* map = Game::GetMap();
     const NQUnitProto* proto = GetProto(-1);
     if (!mTarget || !map || !proto)
         return;
@@ -529,7 +522,7 @@ void NQTower::CastBeam(const NQUnitProto& proto)
 {
     if (mBeam || mTarget->mState == NQEnemy::kTeleportHeld)
         return;
-    NQMap* map = Map();
+    NQMap* map = Game::GetMap();
     float w = 0.0f;
     float h = 0.0f;
     GetSpriteExtent(proto.spriteSet, w, h);
@@ -564,7 +557,7 @@ void NQTower::ClearTarget()
 
 void NQTower::PayIncome()
 {
-    NQMap* map = Map();
+    NQMap* map = Game::GetMap();
     const NQUnitProto* proto = GetProto(-1);
     if (!map || !proto || proto->goldIncome < 1)
         return;
@@ -581,7 +574,7 @@ void NQTower::PayIncome()
 
 void NQTower::UpgradeInPlace()
 {
-    NQMap* map = Map();
+    NQMap* map = Game::GetMap();
     const NQUnitProto* proto = GetProto(-1);
     if (!map || !proto || !mBaseProto)
         return;
@@ -606,7 +599,7 @@ void NQTower::UpgradeInPlace()
 
 void NQTower::UpgradeTo(int32_t level, float price)
 {
-    NQMap* map = Map();
+    NQMap* map = Game::GetMap();
     NQUnitProto* target = GetProto(level);
     const NQUnitProto* old = GetProto(-1);
     if (!map || !target || !old)

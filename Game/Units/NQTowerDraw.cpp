@@ -4,12 +4,14 @@
 
 #include "Core/Math/Transform2D.h"
 #include "Core/Render/Graphics.h"
+#include "Game/Data/DrawAnchor.h"
 #include "Game/Data/NQFrameEntry.h"
 #include "Game/Data/NQSpriteSet.h"
 #include "Game/Data/NQUnitProto.h"
 #include "Game/Game.h"
 #include "Game/Level/NQMap.h"
 #include "Game/Units/DrawCentred.h"
+#include "Game/Units/DrawPasses.h"
 #include "Game/Units/NQEnemy.h"
 #include "Game/Units/NQTowerSpecial.h"
 
@@ -18,8 +20,6 @@
 
 namespace
 {
-constexpr int kAnchorCentre = 2;
-constexpr int kGroundBodies = 1;
 constexpr int32_t kLastSector = NQTower::kSectorCount - 1;
 constexpr int32_t kFramesPerSector = 4;
 constexpr int32_t kMostLevelMarks = 12;
@@ -98,7 +98,7 @@ void NQTower::QueueDraw(render::Graphics* graphics)
         entry->mTransform = transform;
         entry->mColor[3] = mOpacity;
         entry->mDepth = mAnchorY;
-        map->mDrawQueues[kGroundBodies].push_back(entry);
+        map->mDrawQueues[drawpass::kGroundBodies].push_back(entry);
     }
     if (map->mDebugFlags[0] && mTarget && graphics)
     {
@@ -116,7 +116,7 @@ void NQTower::Draw(render::Graphics* graphics)
         return; // nothing to show
     graphics->SetColor(1.0f, 1.0f, 1.0f, mOpacity);
     auto record = graphics->DrawImage(*frame->mPicture).Transform(transform);
-    record->SetAnchor(kAnchorCentre, kAnchorCentre);
+    record->SetAnchor(drawanchor::kCentre, drawanchor::kCentre);
 }
 
 void NQTower::DrawOverlay(render::Graphics* graphics)

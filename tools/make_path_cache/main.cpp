@@ -65,7 +65,7 @@ bool Marked(const tinyxml2::XMLElement* point, const char* name)
     {
         const char* key = p->Attribute("name");
         if (key && std::string(key) == name)
-            return ReadFloatAttribute(p, "value", 0.0f) == 1.0f;
+            return LevelFloatAttribute(p, "value", 0.0f) == 1.0f;
     }
     return false;
 }
@@ -80,25 +80,25 @@ bool ReadLevel(const char* path, Level& level)
         return Fail(std::string(path) + ": no <map>");
     if (const tinyxml2::XMLElement* points = root->FirstChildElement("points"))
         for (const tinyxml2::XMLElement* e = points->FirstChildElement("point"); e; e = e->NextSiblingElement("point"))
-            level.points.push_back({ReadIntAttribute(e, "id", 0), ReadFloatAttribute(e, "x", 0.0f),
-                                    ReadFloatAttribute(e, "y", 0.0f), Marked(e, "spawn"), Marked(e, "goal")});
+            level.points.push_back({LevelIntAttribute(e, "id", 0), LevelFloatAttribute(e, "x", 0.0f),
+                                    LevelFloatAttribute(e, "y", 0.0f), Marked(e, "spawn"), Marked(e, "goal")});
     if (const tinyxml2::XMLElement* links = root->FirstChildElement("links"))
         for (const tinyxml2::XMLElement* e = links->FirstChildElement("link"); e; e = e->NextSiblingElement("link"))
         {
             auto link = std::make_unique<NQLink>();
-            link->mSid = ReadIntAttribute(e, "sid", 0);
-            link->mEid = ReadIntAttribute(e, "eid", 0);
-            link->mAnchorX = ReadFloatAttribute(e, "anchor_x", 0.0f);
-            link->mAnchorY = ReadFloatAttribute(e, "anchor_y", 0.0f);
+            link->mSid = LevelIntAttribute(e, "sid", 0);
+            link->mEid = LevelIntAttribute(e, "eid", 0);
+            link->mAnchorX = LevelFloatAttribute(e, "anchor_x", 0.0f);
+            link->mAnchorY = LevelFloatAttribute(e, "anchor_y", 0.0f);
             level.links.push_back(std::move(link));
         }
     if (const tinyxml2::XMLElement* waves = root->FirstChildElement("waves"))
         for (const tinyxml2::XMLElement* e = waves->FirstChildElement("wave"); e; e = e->NextSiblingElement("wave"))
         {
             Wave wave;
-            wave.spawn = ReadIntAttribute(e, "spawn", 0);
+            wave.spawn = LevelIntAttribute(e, "spawn", 0);
             for (const tinyxml2::XMLElement* u = e->FirstChildElement(); u; u = u->NextSiblingElement())
-                wave.entryYs.push_back(ReadFloatAttribute(u, "y", 0.0f));
+                wave.entryYs.push_back(LevelFloatAttribute(u, "y", 0.0f));
             level.waves.push_back(wave);
         }
     return true;

@@ -8,19 +8,16 @@
 #include "Game/Level/NQMap.h"
 #include "Game/Roads/NQPoint.h"
 #include "Game/Units/EffectList.h"
+#include "Game/Units/EmitterStates.h"
 #include "Game/Units/NQEffect.h"
 #include "Game/Units/NQEnemy.h"
 #include "Game/Units/NQTower.h"
 
 namespace
 {
-constexpr int kLoop = 1;
-constexpr int kStatePlaying = 1;
-constexpr int kStatePlayToEnd = 2;
-
 NQEffect* PlacePortal(NQMap& map, float x, float y)
 {
-    NQEffect* portal = map.PlaceEffect(map.mDepthEffects, "portal_1", x, y, kLoop);
+    NQEffect* portal = map.PlaceEffect(map.mDepthEffects, "portal_1", x, y, emitterstate::kLoopForever);
     // The list keeps it, playing or not, while the modifier points at it.
     portal->mHeld = true;
     return portal;
@@ -31,7 +28,7 @@ void EndPortal(NQEffect*& portal)
     if (!portal)
         return;
     if (portal->mEmitter)
-        portal->mEmitter->SetState(kStatePlayToEnd);
+        portal->mEmitter->SetState(emitterstate::kPlayToEnd);
     portal->mHeld = false;
     portal = nullptr;
 }
@@ -105,7 +102,7 @@ void HoldAndTeleport::Teleport(NQEnemy& enemy)
     enemy.mCurrentPoint = first;
     NQEffect* blow = map->PlaceEffect(map->mDepthEffects, "blow_bub", enemy.mX, enemy.mY, kKeepLoopMode);
     if (blow->mEmitter)
-        blow->mEmitter->SetState(kStatePlaying);
+        blow->mEmitter->SetState(emitterstate::kPlaying);
     EndPortal(mEnemyPortal);
     const NQUnitProto* proto = enemy.GetProto();
     if (proto && !proto->straight)

@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr float kInvisibleSeconds = 2.0f;
+constexpr float kAreaInvisibleSeconds = 2.0f;
 } // namespace
 
 InvisibleAreaModifier::InvisibleAreaModifier(const std::string& name, float value, float duration, void* source)
@@ -20,7 +20,7 @@ void InvisibleAreaModifier::Tick(NQEnemy* owner, float)
         return;
     for (NQEnemy* other : FindEnemiesWithinR(owner))
     {
-        other->mInvisibleTimer = kInvisibleSeconds;
+        other->mInvisibleTimer = kAreaInvisibleSeconds;
         other->mAlphaTarget = NQEnemy::kInvisibleAlpha;
     }
 }

@@ -4,11 +4,11 @@
 #include "Game/Game.h"
 #include "Game/Level/NQMap.h"
 #include "Game/Roads/PathWalk.h"
+#include "Game/Units/GameMath.h"
 #include "Game/Units/NQTower.h"
 
 namespace
 {
-constexpr float kPercent = 100.0f;
 }
 
 MagicTowerBoost::MagicTowerBoost(NQTower* tower) : NQModifier(std::string(), 0.0f, kEndless, tower) {}
@@ -20,7 +20,7 @@ void MagicTowerBoost::Tick(NQEnemy*, float)
     const NQUnitProto* proto = tower ? tower->GetProto(-1) : nullptr;
     if (!map || !proto)
         return;
-    const float boost = proto->speed / kPercent;
+    const float boost = proto->speed / gamemath::kPercent;
     // The raw multiplier: a spot without it boosts nothing around.
     const float reach = proto->r * 0.5f * tower->GetSpotParam("radius_mult");
     for (NQTower* other : map->mTowers)

@@ -8,18 +8,17 @@
 #include "Game/Level/NQMap.h"
 #include "Game/Level/NQWaveEntry.h"
 #include "Game/Level/NQWaveProto.h"
+#include "Game/Level/WaveStates.h"
 #include "Game/Roads/NQPoint.h"
 #include "Game/Units/EffectList.h"
+#include "Game/Units/EmitterStates.h"
 #include "Game/Units/NQEffect.h"
 #include "Game/Units/NQEnemy.h"
 
 namespace
 {
-constexpr int kLoop = 1;
-constexpr int kStatePlayToEnd = 2;
 constexpr int32_t kSummonedId = 0;
 constexpr int32_t kSummonedState = 1;
-constexpr float kRunTimeX = -1.0f;
 } // namespace
 
 ShamanPortal::ShamanPortal(NQEnemy* shaman, float duration)
@@ -34,7 +33,8 @@ ShamanPortal::ShamanPortal(NQEnemy* shaman, float duration)
     const NQUnitProto* summon = map && proto ? map->mUnitDatabase->FindProto(proto->ammoid) : nullptr;
     if (!summon)
         return;
-    mEffect = map->PlaceEffect(map->mDepthEffects, summon->onFire, mSnapshot.x, mSnapshot.y, kLoop);
+    mEffect =
+        map->PlaceEffect(map->mDepthEffects, summon->onFire, mSnapshot.x, mSnapshot.y, emitterstate::kLoopForever);
     // The front effects keep it, stopped or not, while the portal points at it.
     mEffect->mHeld = true;
 }
@@ -44,7 +44,7 @@ ShamanPortal::~ShamanPortal()
     if (!mEffect)
         return;
     if (mEffect->mEmitter)
-        mEffect->mEmitter->SetState(kStatePlayToEnd);
+        mEffect->mEmitter->SetState(emitterstate::kPlayToEnd);
     mEffect->mHeld = false;
     mEffect = nullptr;
 }
@@ -70,7 +70,7 @@ void ShamanPortal::Tick(NQEnemy*, float)
     entry->mState = kSummonedState;
     entry->mId = kSummonedId;
     entry->mUpgrade = 1;
-    entry->mX = kRunTimeX;
+    entry->mX = wavestate::kRunTimeX;
     entry->mY = mLane;
     entry->mSpawned = true;
     mWave->mEntries.push_back(entry);

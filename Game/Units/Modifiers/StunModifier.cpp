@@ -5,7 +5,7 @@
 namespace
 {
 // The share of the unit's own speed taken away.
-constexpr float kSlowShare = 0.5f;
+constexpr float kStunSlowShare = 0.5f;
 } // namespace
 
 StunModifier::StunModifier(const std::string& name, float value, float duration, void* source)
@@ -13,4 +13,4 @@ StunModifier::StunModifier(const std::string& name, float value, float duration,
 {
 }
 
-void StunModifier::Tick(NQEnemy* owner, float) { HoldBack(owner, kSlowShare); }
+void StunModifier::Tick(NQEnemy* owner, float) { HoldBack(owner, kStunSlowShare); }

@@ -7,6 +7,7 @@
 #include "Game/Game.h"
 #include "Game/Level/NQMap.h"
 #include "Game/Units/EffectList.h"
+#include "Game/Units/EmitterStates.h"
 #include "Game/Units/NQEffect.h"
 #include "Game/Units/NQTower.h"
 
@@ -17,7 +18,6 @@ namespace
 {
 constexpr int32_t kBoostSpellId = 3004;
 constexpr float kHammerLift = 50.0f;
-constexpr int kLoop = 1;
 
 // The plain boost spell's speed over the upgraded one's; 1 when either is missing or 0.
 float HammerSpeed(const NQMap& map)
@@ -91,7 +91,8 @@ void TowersBoost::Tick(NQEnemy*, float)
         }
         if (std::find(mBoosted.begin(), mBoosted.end(), tower) != mBoosted.end())
             continue;
-        NQEffect* hammer = map->PlaceEffect(map->mEffects, "hammer", tower->mX, tower->mY - kHammerLift, kLoop);
+        NQEffect* hammer =
+            map->PlaceEffect(map->mEffects, "hammer", tower->mX, tower->mY - kHammerLift, emitterstate::kLoopForever);
         hammer->mSpeed = HammerSpeed(*map);
         // The list keeps it, playing or not, until the boost lets go.
         hammer->mHeld = true;
