@@ -114,7 +114,7 @@ int OpenBeneath(int folder, const std::string& name, int flags, LinkOut* out)
     do
         fd = int(syscall(SYS_openat2, folder, name.c_str(), &how, sizeof how));
     while (fd < 0 && errno == EINTR);
-    if (fd >= 0 || name.empty() || !WalkAgain(errno))
+    if (fd >= 0 || !WalkAgain(errno))
         return fd;
     return OpenBeneathByWalk(folder, name, flags, out);
 }
