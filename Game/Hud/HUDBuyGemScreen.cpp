@@ -23,8 +23,8 @@ HUDBuyGemScreen::HUDBuyGemScreen()
         if (NQButtonFrame* button = FindButton(name.GetText()))
             button->mShown = 0;
     }
-    if (Game* game = Game::Get(); game && game->GetRootBoard())
-        SetFont(game->GetRootBoard()->GetFont(GameWindow::kFontNormal));
+    if (GameWindow* board = Game::GetBoard())
+        SetFont(board->GetFont(GameWindow::kFontNormal));
     SetText(kCaptionSlot, LocalStrings::Instance()->Get(L"gemShopTitle"));
     Refresh();
 }

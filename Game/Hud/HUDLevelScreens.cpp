@@ -37,15 +37,13 @@ void HUD::ShowIngameMenu()
 
 void HUD::ShowLevelName()
 {
-    Game* game = Game::Get();
-    if (game && game->GetRootBoard())
-        game->GetRootBoard()->SetBannerOverlay(new HUDLevelName);
+    if (GameWindow* board = Game::GetBoard())
+        board->SetBannerOverlay(new HUDLevelName);
 }
 
 void HUD::DrawLevelName(render::Graphics* graphics)
 {
-    Game* game = Game::Get();
-    GameWindow* board = game ? game->GetRootBoard() : nullptr;
+    GameWindow* board = Game::GetBoard();
     HUDWindow* banner = board ? board->GetOverlay(GameWindow::kBannerSlot) : nullptr;
     if (!banner)
         return; // faded, or never shown

@@ -40,8 +40,8 @@ constexpr const wchar_t* kSelectNewBadge = L"plate/new";
 
 layer::Layer* BoardRoot()
 {
-    Game* game = Game::Get();
-    return game && game->GetRootBoard() ? game->GetRootBoard()->GetRootLayer() : nullptr;
+    GameWindow* board = Game::GetBoard();
+    return board ? board->GetRootLayer() : nullptr;
 }
 
 template <class L>
@@ -57,8 +57,8 @@ HUDLevelSelect::HUDLevelSelect()
 {
     LoadLayout(kLayout);
     k2::SoundTags::Instance()->PlayMusic(HUDMainMenu::kMusic);
-    if (Game* game = Game::Get(); game && game->GetRootBoard())
-        SetFont(game->GetRootBoard()->GetFont(GameWindow::kFontNormal));
+    if (GameWindow* board = Game::GetBoard())
+        SetFont(board->GetFont(GameWindow::kFontNormal));
     NQMap* map = Game::GetMap();
     if (map)
         map->mCurrentMenu = kMenuName;

@@ -126,12 +126,8 @@ void NQFloatingIcons::Draw(render::Graphics* graphics, const ringlayout::Box& ar
 {
     if (!graphics)
         return;
-    Game* game = Game::Get();
-    if (game && game->GetRootBoard())
-    {
-        if (const auto& font = game->GetRootBoard()->GetFont(GameWindow::kFontNormal))
-            graphics->mFont = font.Get();
-    }
+    if (const auto font = Game::GetBoardFont(GameWindow::kFontNormal))
+        graphics->mFont = font.Get();
     for (const NQFloatingIcon* icon : mIcons)
         icon->Draw(graphics, area);
 }

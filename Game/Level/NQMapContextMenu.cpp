@@ -220,9 +220,8 @@ void NQMap::DrawContextMenu(render::Graphics* graphics)
     const int32_t gold = mEconomy ? mEconomy->mGold : 0;
     const int32_t gems = mEconomy ? mEconomy->mGems : 0;
     render::Font* ringFont = nullptr;
-    if (Game* game = Game::Get(); game && game->GetRootBoard())
-        if (const auto& font = game->GetRootBoard()->GetFont(GameWindow::kFontMain32_2); font && font->IsLoaded())
-            ringFont = font.Get();
+    if (const auto font = Game::GetBoardFont(GameWindow::kFontMain32_2); font && font->IsLoaded())
+        ringFont = font.Get();
     if (ringFont)
         graphics->mFont = ringFont;
 

@@ -68,9 +68,8 @@ void ClearLeftovers(NQMap& map)
         map.mFloatingIcons->Clear();
     base::DeleteAll(map.mLooseEmitters);
     // The last level's title would name this one wrongly, under its intro.
-    Game* game = Game::Get();
-    if (game && game->GetRootBoard())
-        game->GetRootBoard()->SetBannerOverlay(nullptr);
+    if (GameWindow* board = Game::GetBoard())
+        board->SetBannerOverlay(nullptr);
 }
 } // namespace
 
