@@ -862,9 +862,14 @@ constexpr auto kTapInterval = std::chrono::milliseconds(200);
 constexpr auto kStopGrace = std::chrono::seconds(3);
 // Cases run side by side, each on a display of its own: a game and its X
 // server keep about two processors busy, and the test and the rest of the
-// machine want two more; one case at a time on the smallest machines.
+// machine want two more. Two at the least: each game presents at the
+// display's pace, as a player's does, so most of a case is a game waiting at
+// its menu or its message, and on two processors two cases together take two
+// thirds of the time of one after the other, their answers still within half
+// of the answer time.
 constexpr int kProcessorsKept = 2;
 constexpr int kProcessorsPerCase = 2;
+constexpr int kLeastCasesSideBySide = 2;
 // The table is cut into this many tests, each its own share of the cases, so
 // that each ends within its time limit when the cases run one at a time.
 constexpr size_t kTableShares = 12;
@@ -875,8 +880,8 @@ size_t CasesSideBySide()
     CPU_ZERO(&usable);
     // No answer: the smallest machine's pace.
     if (sched_getaffinity(0, sizeof usable, &usable) != 0)
-        return 1;
-    return size_t(std::max(1, (CPU_COUNT(&usable) - kProcessorsKept) / kProcessorsPerCase));
+        return kLeastCasesSideBySide;
+    return size_t(std::max(kLeastCasesSideBySide, (CPU_COUNT(&usable) - kProcessorsKept) / kProcessorsPerCase));
 }
 
 struct KindOutcome
@@ -935,6 +940,11 @@ constexpr playthrough::Point kCorner = {20.0f, 20.0f};
 // its exec and the game waits on it for good. The runs name a bus that is not
 // there, which the library gives up on at once.
 const std::string kNoSessionBus = "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus";
+
+// The test run's unpaced presents turned off: a case waits in real time, and
+// a game drawing its menu as fast as it can would only take the processors
+// from the case beside it.
+const std::string kPacedPresents = "HV_PRESENT_UNPACED=0";
 
 void Tap(const std::string& display, playthrough::Point at = kCorner)
 {
@@ -1084,8 +1094,8 @@ KindOutcome RunKindCase(const KindCase& c, Damage damage, const OwnDisplay& disp
     inotify_add_watch(watch, (root.Root() / "nq").c_str(), IN_OPEN);
     const auto start = Clock::now();
     const pid_t child = hvtest::Spawn(
-        "/usr/bin/env", {"DISPLAY=" + display.Name(), "SDL_VIDEODRIVER=x11", kNoSessionBus, "XDG_DATA_HOME=" + user.Folder().string(),
-                         GAME_PROGRAM, "--data_path", root.Root().string()});
+        "/usr/bin/env", {"DISPLAY=" + display.Name(), "SDL_VIDEODRIVER=x11", kNoSessionBus, kPacedPresents,
+                         "XDG_DATA_HOME=" + user.Folder().string(), GAME_PROGRAM, "--data_path", root.Root().string()});
     if (child <= 0)
         return result;
     Outcome& outcome = result.outcome;
