@@ -41,21 +41,34 @@ class Canvas:
         self.w, self.h, self.ss = w, h, ss
         self.im = Image.new("RGBA", (w * ss, h * ss), fill)
         self.d = ImageDraw.Draw(self.im)
+        self._overlay = None
 
     def s(self, v):
         return v * self.ss
 
     def _draw(self, colors):
         """The drawing to use: Pillow replaces pixels with a fill, so a
-        translucent colour is drawn on an overlay that is then blended."""
+        translucent colour is drawn on an overlay that is then blended.
+        One clear overlay serves every shape of the picture (a new one and
+        a blend of the whole picture for each shape took most of the time of
+        the screens' backgrounds)."""
         if all(c is None or len(c) < 4 or c[3] == 255 for c in colors):
             return self.d, None
-        overlay = Image.new("RGBA", self.im.size, (0, 0, 0, 0))
-        return ImageDraw.Draw(overlay), overlay
+        if self._overlay is None or self._overlay[0].size != self.im.size:
+            overlay = Image.new("RGBA", self.im.size, (0, 0, 0, 0))
+            self._overlay = (overlay, ImageDraw.Draw(overlay))
+        return self._overlay[1], self._overlay[0]
 
     def _done(self, overlay):
-        if overlay is not None:
-            self.im.alpha_composite(overlay)
+        """Blends what the shape drew, and only that: a clear pixel of the
+        overlay leaves the picture's pixel as it was. The overlay is left clear."""
+        if overlay is None:
+            return
+        drawn = overlay.getbbox()
+        if drawn is None:
+            return
+        self.im.alpha_composite(overlay, drawn[:2], drawn)
+        overlay.paste((0, 0, 0, 0), drawn)
 
     def box(self, x0, y0, x1, y1):
         return [x0 * self.ss, y0 * self.ss, x1 * self.ss - 1, y1 * self.ss - 1]

@@ -150,3 +150,44 @@ class ProjectilesReadable(unittest.TestCase):
             for name, key, ground in grounds:
                 with self.subTest(ammo=ident, ground=name + " " + key):
                     self.assertGreaterEqual(self.standing_out(picture, ground), self.MIN_PIXELS)
+
+
+class TranslucentShapes(unittest.TestCase):
+    """The canvas blends only what a translucent shape drew, through one
+    overlay it keeps clear: the picture is the one a whole-picture blend of a
+    fresh overlay for each shape gives, whatever came before."""
+
+    def test_same_bytes_as_a_whole_picture_blend_per_shape(self):
+        from PIL import Image, ImageDraw
+
+        from content import draw
+
+        shapes = [
+            ("ellipse", (-10, -8, 30, 22), (200, 40, 60, 90)),   # over the top left edge
+            ("polygon", [(5, 5), (60, 12), (20, 50)], (10, 200, 90, 128)),
+            ("ellipse", (40, 30, 80, 70), (255, 255, 255, 1)),    # all but clear
+            ("ellipse", (50, 40, 54, 44), (0, 0, 0, 0)),          # clear: draws nothing
+            ("rounded", (20, 20, 70, 60), (90, 90, 250, 200)),
+            ("ellipse", (60, 50, 90, 75), (30, 30, 30, 255)),     # opaque: drawn in place
+        ]
+        canvas = draw.Canvas(80, 64, 2, fill=(120, 100, 80, 200))
+        reference = canvas.im.copy()
+        for kind, where, colour in shapes:
+            if kind == "ellipse":
+                canvas.ellipse(*where, colour)
+            elif kind == "polygon":
+                canvas.polygon(where, colour)
+            else:
+                canvas.rounded(*where, 6, colour)
+            overlay = Image.new("RGBA", reference.size, (0, 0, 0, 0))
+            target = reference if colour[3] == 255 else overlay
+            d = ImageDraw.Draw(target)
+            if kind == "ellipse":
+                d.ellipse(canvas.box(*where), fill=colour)
+            elif kind == "polygon":
+                d.polygon([(x * 2, y * 2) for x, y in where], fill=colour)
+            else:
+                d.rounded_rectangle(canvas.box(*where), radius=12, fill=colour)
+            if target is overlay:
+                reference.alpha_composite(overlay)
+            self.assertEqual(canvas.im.tobytes(), reference.tobytes(), "after the %s %s" % (kind, colour))
