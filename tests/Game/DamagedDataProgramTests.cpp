@@ -33,6 +33,7 @@
 #include <optional>
 #include <regex>
 #include <sched.h>
+#include <semaphore>
 #include <set>
 #include <sstream>
 #include <sys/inotify.h>
@@ -860,29 +861,53 @@ constexpr const char* kSlowStartLine = "The game took too long to start: ";
 constexpr auto kMenuSettles = std::chrono::milliseconds(1500);
 constexpr auto kTapInterval = std::chrono::milliseconds(200);
 constexpr auto kStopGrace = std::chrono::seconds(3);
-// Cases run side by side, each on a display of its own: a game and its X
-// server keep about two processors busy, and the test and the rest of the
-// machine want two more. Two at the least: each game presents at the
-// display's pace, as a player's does, so most of a case is a game waiting at
-// its menu or its message, and on two processors two cases together take two
-// thirds of the time of one after the other, their answers still within half
-// of the answer time.
+// Games start side by side, each on a display of its own: a starting game
+// and its X server keep about two processors busy, and the test and the rest
+// of the machine want two more; one start at a time on the smallest machines.
 constexpr int kProcessorsKept = 2;
 constexpr int kProcessorsPerCase = 2;
-constexpr int kLeastCasesSideBySide = 2;
+// One case more than starts: once a game has answered it waits out its
+// menu's settle or is stopped, at the display's pace as a player's game
+// presents, while the next case's copy is damaged and its game starts. (Two
+// whole cases at once on two processors took up to the whole answer time
+// beside another build.)
+constexpr size_t kCasesBesideTheStarts = 1;
 // The table is cut into this many tests, each its own share of the cases, so
 // that each ends within its time limit when the cases run one at a time.
 constexpr size_t kTableShares = 12;
 
-size_t CasesSideBySide()
+size_t StartsSideBySide()
 {
     cpu_set_t usable;
     CPU_ZERO(&usable);
     // No answer: the smallest machine's pace.
     if (sched_getaffinity(0, sizeof usable, &usable) != 0)
-        return kLeastCasesSideBySide;
-    return size_t(std::max(kLeastCasesSideBySide, (CPU_COUNT(&usable) - kProcessorsKept) / kProcessorsPerCase));
+        return 1;
+    return size_t(std::max(1, (CPU_COUNT(&usable) - kProcessorsKept) / kProcessorsPerCase));
 }
+
+using StartSlots = std::counting_semaphore<>;
+
+// A game's place among the starts, from before its spawn to its answer.
+class StartSlot
+{
+public:
+    explicit StartSlot(StartSlots& slots) : mSlots(slots) { mSlots.acquire(); }
+    ~StartSlot() { Release(); }
+    StartSlot(const StartSlot&) = delete;
+    StartSlot& operator=(const StartSlot&) = delete;
+    void Release()
+    {
+        if (!mHeld)
+            return;
+        mHeld = false;
+        mSlots.release();
+    }
+
+private:
+    StartSlots& mSlots;
+    bool mHeld = true;
+};
 
 struct KindOutcome
 {
@@ -1071,7 +1096,7 @@ void Stop(pid_t child, int& status, rusage& usage)
 
 // One case on the display, which the runs before it left: the server resets
 // once the last program of a case has left it.
-KindOutcome RunKindCase(const KindCase& c, Damage damage, const OwnDisplay& display)
+KindOutcome RunKindCase(const KindCase& c, Damage damage, const OwnDisplay& display, StartSlots& starts)
 {
     KindOutcome result;
     result.name = std::string(c.kind) + ", " + DamageName(damage);
@@ -1092,6 +1117,8 @@ KindOutcome RunKindCase(const KindCase& c, Damage damage, const OwnDisplay& disp
     const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     const int menuFolder = inotify_add_watch(watch, (root.Root() / "nq/main_menu").c_str(), IN_OPEN);
     inotify_add_watch(watch, (root.Root() / "nq").c_str(), IN_OPEN);
+    // Held until the game answers; a case that starts a level holds it to the level's answer.
+    StartSlot slot(starts);
     const auto start = Clock::now();
     const pid_t child = hvtest::Spawn(
         "/usr/bin/env", {"DISPLAY=" + display.Name(), "SDL_VIDEODRIVER=x11", kNoSessionBus, kPacedPresents,
@@ -1108,6 +1135,7 @@ KindOutcome RunKindCase(const KindCase& c, Damage damage, const OwnDisplay& disp
     auto lastTap = start;
     // The answer while it runs: the message stays up until the player closes it.
     const auto stopAnswered = [&](bool& answer) {
+        slot.Release();
         outcome.answered = true;
         outcome.peakKiB = PeakKiB(child);
         Stop(child, status, usage);
@@ -1130,7 +1158,11 @@ KindOutcome RunKindCase(const KindCase& c, Damage damage, const OwnDisplay& disp
             const auto* event = reinterpret_cast<const inotify_event*>(events + at);
             const std::string name = event->len > 0 ? event->name : "";
             if ((event->wd == menuFolder && name != "layers.xml") || name == "main_menu.psd")
+            {
                 menuOpened = Clock::now();
+                if (!c.startsLevel)
+                    slot.Release();
+            }
             at += ssize_t(sizeof(inotify_event) + event->len);
         }
         const auto now = Clock::now();
@@ -1333,15 +1365,18 @@ TEST_P(DamagedDataTable, EveryKindOfFileDamagedGetsAnAnswerInTime)
     std::vector<KindOutcome> outcomes(runs.size());
     std::atomic<size_t> next{0};
     std::vector<std::thread> workers;
-    const size_t sideBySide = CasesSideBySide();
-    std::printf("[ damaged  ] %zu cases, %zu side by side\n", runs.size(), sideBySide);
+    const size_t startsSideBySide = StartsSideBySide();
+    StartSlots starts{std::ptrdiff_t(startsSideBySide)};
+    const size_t sideBySide = startsSideBySide + kCasesBesideTheStarts;
+    std::printf("[ damaged  ] %zu cases, %zu side by side, %zu starting at once\n", runs.size(), sideBySide,
+                startsSideBySide);
     for (size_t w = 0; w < sideBySide; ++w)
         workers.emplace_back([&] {
             // A display for each worker's cases: its start is a tenth of a case.
             const OwnDisplay display;
             for (size_t i = next++; i < runs.size(); i = next++)
             {
-                outcomes[i] = RunKindCase(*runs[i].kind, runs[i].damage, display);
+                outcomes[i] = RunKindCase(*runs[i].kind, runs[i].damage, display, starts);
             }
         });
     for (std::thread& worker : workers)
