@@ -54,10 +54,9 @@ class Canvas:
         the screens' backgrounds)."""
         if all(c is None or len(c) < 4 or c[3] == 255 for c in colors):
             return self.d, None
-        if self._overlay is None or self._overlay[0].size != self.im.size:
-            overlay = Image.new("RGBA", self.im.size, (0, 0, 0, 0))
-            self._overlay = (overlay, ImageDraw.Draw(overlay))
-        return self._overlay[1], self._overlay[0]
+        if self._overlay is None or self._overlay.size != self.im.size:
+            self._overlay = Image.new("RGBA", self.im.size, (0, 0, 0, 0))
+        return ImageDraw.Draw(self._overlay), self._overlay
 
     def _done(self, overlay):
         """Blends what the shape drew, and only that: a clear pixel of the
