@@ -6,6 +6,7 @@
 #include "Core/Input/CoordConverter.h"
 #include "Core/Input/InputListener.h"
 #include "Framework/DisplaySettings.h"
+#include "Framework/StartRoom.h"
 
 #include <tinyxml2.h>
 
@@ -85,6 +86,9 @@ public:
     virtual HVResultEnum UpdateGame(float dt) = 0;
     // Runs before the window exists.
     virtual HVResultEnum Configure();
+    // The threads of its own a game starts beside the renderer's while it
+    // starts (its picture decoders); none unless it says so.
+    virtual unsigned StartHelperThreads() const { return 0; }
     // A data file a screen cannot be drawn without is damaged; a game tells
     // the player. Logged only here.
     virtual void ReportDamagedData(const std::wstring& name);
@@ -159,6 +163,12 @@ public:
     uint32_t mLogicalHeight = 0;
     uint32_t mMaxLogicalWidth = 0;
     uint8_t mWindowed = 1;
+    // What the start asks of the machine before the graphics; a test hands
+    // in a machine of its own.
+    StartMachine mMachine = ThisMachine();
+    // The machine gave too little for the renderer's threads: it draws, and
+    // the start's pictures decode, on the game's own thread.
+    bool mDrawOnOwnThread = false;
     app::MonitorList mMonitors;
     float mScreenToLogicalScaleX = 1.0f;
     float mScreenToLogicalScaleY = 1.0f;
@@ -191,6 +201,11 @@ private:
     // Data root, user-data folder and log; a "--data_path" without one usable
     // folder is reported as a failed pack build is, after the log is open.
     HVResultEnum InitFolders();
+    // Judges what the machine gives before anything of the graphics is asked
+    // for: draws on the game's own thread where the renderer's threads cannot
+    // be had, and stops as memory refused (std::bad_alloc) where not even
+    // that start can be.
+    void PlanStart();
     // The pack-builder start: a failure is logged, printed once to standard
     // error and stops the application with exit code 1.
     HVResultEnum InitPackMode();

@@ -18,6 +18,7 @@
 #include "Framework/Widget/DialogEffectsManager.h"
 #include "Framework/Widget/FrameManager.h"
 #include "Platform/Win32/AddressSpace.h"
+#include "Platform/Win32/RasteriserThreads.h"
 #include "Platform/Win32/SingleInstance.h"
 #include "Platform/Win32/Window.h"
 
@@ -44,6 +45,8 @@ HVResultEnum GameApplication::Init()
         return HV_OK; // a first copy runs: nothing more of this one starts
     Application::Init(); // the application's own hook; it does not stop the start
 
+    // Before the decoders start in Configure, and before the window.
+    PlanStart();
     const HVResultEnum configured = Configure();
     if (configured != HV_OK)
         return configured;
@@ -107,6 +110,27 @@ HVResultEnum GameApplication::Init()
     if (result != HV_OK)
         return result;
     return InitGame();
+}
+
+void GameApplication::PlanStart()
+{
+    // A low limit of processes already keeps the rasteriser on this thread.
+    win32::KeepRasteriserWithinProcessLimit();
+    const size_t mapped = win32::MappedBytes();
+    const StartJudgement judged = JudgeStart(mMachine, win32::RendererThreadCount(), StartHelperThreads());
+    switch (judged.plan)
+    {
+    case StartPlan::kThreaded:
+        return;
+    case StartPlan::kOwnThread:
+        HV_LOG(L"The game draws on its own thread: %s (%u MiB mapped)\n") % judged.why % uint32_t(mapped >> 20);
+        win32::DrawOnCallingThread();
+        mDrawOnOwnThread = true;
+        return;
+    case StartPlan::kRefusedMemory:
+        HV_LOG(L"Memory refused before the start: %s (%u MiB mapped)\n") % judged.why % uint32_t(mapped >> 20);
+        throw std::bad_alloc();
+    }
 }
 
 HVResultEnum GameApplication::InitFolders()

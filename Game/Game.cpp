@@ -168,6 +168,11 @@ resource::ResourceHandle<render::BMFont> Game::GetBoardFont(int index)
     return board->GetFont(index);
 }
 
+unsigned Game::StartHelperThreads() const
+{
+    return startup::StartupDecodeThreads();
+}
+
 HVResultEnum Game::Configure()
 {
     file::FileManager::Instance()->mountTable[L"nq/"] = L"data.dat";
@@ -187,7 +192,7 @@ HVResultEnum Game::Configure()
     }
     // Decoded while the window and the renderer are made; the pack builder needs none.
     if (mArguments.empty() || mArguments[0] != L"--pack")
-        mStartupPictures = startup::DecodeStartupPicturesAhead();
+        mStartupPictures = startup::DecodeStartupPicturesAhead(mDrawOnOwnThread ? 0 : startup::StartupDecodeThreads());
     return HV_OK;
 }
 

@@ -63,6 +63,7 @@ public:
     static resource::ResourceHandle<render::BMFont> GetBoardFont(int index);
 
     HVResultEnum Configure() override;
+    unsigned StartHelperThreads() const override;
     HVResultEnum InitGame() override;
     HVResultEnum UpdateGame(float dt) override;
     // A frame, then its picture on the screen: what it shows on top is in

@@ -34,10 +34,15 @@ std::unique_ptr<file::ImageContainer> OpenLayered(const std::wstring& path)
 }
 } // namespace
 
-std::unique_ptr<render::PictureDecodePool> DecodeStartupPicturesAhead()
+unsigned StartupDecodeThreads()
 {
     const unsigned spare = std::max(1u, std::thread::hardware_concurrency()) - 1;
-    auto pool = std::make_unique<render::PictureDecodePool>(std::clamp(spare, 1u, kMaxDecodeThreads));
+    return std::clamp(spare, 1u, kMaxDecodeThreads);
+}
+
+std::unique_ptr<render::PictureDecodePool> DecodeStartupPicturesAhead(unsigned threads)
+{
+    auto pool = std::make_unique<render::PictureDecodePool>(threads);
     // Pictures past the bounds are decoded as they are loaded.
     render::PictureDecodePool::Cost ahead;
     const auto queue = [&pool, &ahead](const std::wstring& name, file::ImageContainer* container) {

@@ -23,6 +23,9 @@ inline constexpr const wchar_t* kUnitSpriteFolders[] = {
     L"nq/towers/dart",      L"nq/towers/cannon", L"nq/towers/support", L"nq/data/ui_parts",
 };
 
-// A pool already decoding those pictures, in the order the start loads them.
-std::unique_ptr<render::PictureDecodePool> DecodeStartupPicturesAhead();
+// The threads that decode the start's pictures beside the main thread.
+unsigned StartupDecodeThreads();
+// A pool already decoding those pictures, in the order the start loads them,
+// on `threads` of its own; with none, each is decoded as it is taken.
+std::unique_ptr<render::PictureDecodePool> DecodeStartupPicturesAhead(unsigned threads);
 } // namespace startup

@@ -9,6 +9,7 @@
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Sound/SoundTags.h"
 #include "Framework/GameApplication.h"
+#include "Framework/StartRoom.h"
 #include "Game/Data/GameModes.h"
 #include "Game/Game.h"
 #include "Game/GameWindow.h"
@@ -146,6 +147,10 @@ bool NQMap::CanOpenLevel(const std::wstring& path)
 
 bool NQMap::EnterLevel(LevelEntry entry)
 {
+    // The renderer cannot survive a refusal while the level's pictures and
+    // draws are made: short of room, the game stops as memory refused first.
+    if (framework::GameApplication* application = framework::GameApplication::Current())
+        framework::RequireRoom(application->mMachine, framework::kLevelRoom, L"the level opens");
     // Checked before anything of the battle in play is touched: refused, it
     // stays whole behind the level select, stopped, as when the player leaves it.
     if (!CanOpenLevel(entry == LevelEntry::kAgain ? mLevelPath : MakeLevelPath()))

@@ -17,6 +17,7 @@
 #include "Core/Render/Image.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Framework/GameWindow.h"
+#include "Framework/StartRoom.h"
 #include "Framework/Layer/RectHitLayer.h"
 #include "Game/Data/LocalStrings.h"
 #include "Game/Data/NQFrameEntry.h"
@@ -36,6 +37,7 @@
 #include "Platform/Win32/MessageBox.h"
 #include "Psd/PsdInternal.h"
 #include "support/LogCapture.h"
+#include "support/ScopedEnv.h"
 #include "support/TestWindow.h"
 
 #include <zlib.h>
@@ -1290,5 +1292,93 @@ TEST_F(GameAppTest, AGameGoneBeforeItsFirstFrameTakesItsBoardAlong)
     EXPECT_EQ(Game::GetMap(), nullptr);
     EXPECT_EQ(CountCalls("HUD.~HUD"), 1);
     EXPECT_FALSE(purchase::GetListenerTable()[key]);
+}
+} // namespace
+
+namespace
+{
+size_t LogLinesContaining(const std::wstring& text)
+{
+    const std::vector<std::wstring>& lines = hvtest::LogLines();
+    return size_t(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::wstring& line) { return line.find(text) != std::wstring::npos; }));
+}
+
+// The machine as the start and a level ask it, handed in: threads given or
+// not, and this much address space.
+framework::StartMachine MachineGiving(bool threads, size_t room)
+{
+    framework::StartMachine machine;
+    machine.threads = [threads](unsigned) { return threads; };
+    machine.room = [room](size_t wanted) { return std::min(wanted, room); };
+    return machine;
+}
+
+// Threads refused, or room only for a start without them: the game starts,
+// drawing and decoding on its own thread; short of even that, it stops as
+// memory refused before its window, the graphics never asked.
+TEST_F(GameAppTest, TheStartIsPlannedWithWhatTheMachineGives)
+{
+    struct Case
+    {
+        const char* name;
+        bool threads;
+        size_t room;
+        bool starts;
+        bool ownThread;
+    };
+    const size_t roomy = size_t(1) << 40;
+    const Case cases[] = {
+        {"all it asks", true, roomy, true, false},
+        {"threads refused", false, roomy, true, true},
+        {"room for the start alone", true, framework::kStartRoom, true, true},
+        {"not even the start", true, framework::kStartRoom - 1, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const hvtest::ScopedEnv threads("LP_NUM_THREADS", "2");
+        run.reset();
+        run = std::make_unique<gametest::GameRun>();
+        gametest::WriteGameContent(*run->data);
+        gametest::WriteRequiredData(*run->data);
+        Game* game = run->Make(run->DataRootArguments());
+        game->mMachine = MachineGiving(c.threads, c.room);
+        hvtest::CaptureLog();
+        if (!c.starts)
+        {
+            EXPECT_THROW(game->Init(), std::bad_alloc);
+            EXPECT_EQ(game->mRender, nullptr) << "nothing of the graphics was asked for";
+            EXPECT_EQ(LogLinesContaining(L"Memory refused before the start: "), 1u);
+            continue;
+        }
+        ASSERT_EQ(game->Init(), HV_OK);
+        EXPECT_EQ(game->mDrawOnOwnThread, c.ownThread);
+        EXPECT_EQ(std::string(std::getenv("LP_NUM_THREADS")), c.ownThread ? "0" : "2");
+        EXPECT_EQ(LogLinesContaining(L"The game draws on its own thread: "), c.ownThread ? 1u : 0u);
+    }
+}
+
+// Short of the room a level's opening takes, the game stops as memory refused
+// before anything of the level is asked for; the level select stays as it was.
+TEST_F(GameAppTest, ALevelWithoutItsRoomStopsAsMemoryRefusedBeforeItOpens)
+{
+    gametest::WriteGameContent(*run->data);
+    ASSERT_EQ(run->Start(), HV_OK);
+    NQMap* map = run->Map();
+    ASSERT_NE(map, nullptr);
+    map->mEpisode = 0;
+    map->mLevel = 0;
+    map->mMode = 1;
+    map->mScreenState = screen::kLevelSelect;
+    framework::GameApplication* application = framework::GameApplication::Current();
+    ASSERT_NE(application, nullptr);
+    application->mMachine = MachineGiving(true, framework::kLevelRoom - 1);
+    hvtest::CaptureLog();
+    EXPECT_THROW(map->EnterLevel(LevelEntry::kChosen), std::bad_alloc);
+    EXPECT_EQ(map->mScreenState, screen::kLevelSelect);
+    EXPECT_EQ(LogLinesContaining(L"Memory refused before the level opens: "), 1u);
+    application->mMachine = MachineGiving(true, framework::kLevelRoom);
+    EXPECT_TRUE(run->EnterFixtureLevel()) << "with its room it opens";
 }
 } // namespace

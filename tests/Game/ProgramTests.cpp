@@ -682,4 +682,105 @@ TEST(GameProgram, AUserFolderItCannotWriteIsToldAndPlayedOn)
         }
     }
 }
+
+// A fixture data root and a user folder holding a windowed player's profile,
+// the folder the programs started meanwhile keep their files in.
+struct WindowedPlayer
+{
+    WindowedPlayer()
+    {
+        gametest::WriteGameContent(data);
+        gametest::WriteRequiredData(data);
+        user.Write(kProfilesFile, kWindowedProfile);
+    }
+
+    hvtest::TempFolder user;
+    const hvtest::ScopedEnv userEnv{"XDG_DATA_HOME", user.Folder().string()};
+    gametest::DataRoot data;
+};
+
+// The shell command that runs the program on `data` after `limits`, its
+// standard error into `errors`.
+std::string CommandUnder(const std::string& limits, const gametest::DataRoot& data, const std::string& errors)
+{
+    return limits + "exec '" + GAME_PROGRAM + "' --data_path '" + data.Folder().Folder().string() + "' 2> '" +
+           errors + "'";
+}
+
+// The log's text once `wanted` is in it, within Eventually's wait; the text
+// as it stands otherwise.
+std::string LogOnce(const hvtest::TempFolder& user, const std::string& wanted)
+{
+    std::string log;
+    hvtest::Eventually([&] {
+        log = ReadText(user.Folder() / "Brenik/BramblecoatWars/log.html");
+        return log.find(wanted) != std::string::npos;
+    });
+    return log;
+}
+
+// Threads refused by what no limit of processes tells (a container's limit of
+// tasks, a filter, a library before the system's): none at all, or none past
+// the first few. The renderer, which would wait for ever on its refused
+// threads, draws on the game's own thread, and the start plays to its end.
+TEST(GameProgram, ThreadsRefusedPastACountAreDrawnWithout)
+{
+    for (const char* allowed : {"0", "3"})
+    {
+        SCOPED_TRACE(std::string("threads allowed: ") + allowed);
+        hvtest::TempFolder user;
+        const hvtest::ScopedEnv userEnv("XDG_DATA_HOME", user.Folder().string());
+        const hvtest::ScopedEnv preload("LD_PRELOAD", REFUSE_THREADS_LIBRARY);
+        const hvtest::ScopedEnv count("HV_THREADS_ALLOWED", allowed);
+        gametest::DataRoot data;
+        gametest::WriteGameContent(data);
+        gametest::WriteRequiredData(data);
+        user.Write(kProfilesFile, kWindowedProfile);
+
+        pid_t child = 0;
+        ASSERT_TRUE(StartsWithItsWindow(data, child)) << "the program never opened its window";
+        const std::string log = LogOnce(user, "The start's pictures:");
+        kill(child, SIGTERM);
+        int status = 0;
+        ASSERT_TRUE(hvtest::EndsByItself(child, status));
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_NE(log.find("The start's pictures:"), std::string::npos) << "the start never ended: " << log;
+        EXPECT_NE(log.find("The game draws on its own thread: the system refused"), std::string::npos) << log;
+    }
+}
+
+// An address space too small for the start (ulimit -v): known before the
+// window and the graphics are asked for, so the graphics library never meets
+// a refusal it cannot survive. Every time the memory box, exit code 1.
+TEST(GameProgram, AStartTheAddressSpaceCannotHoldIsToldBeforeItsWindow)
+{
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit under such a limit";
+#endif
+#endif
+    for (const int mebibytes : {300, 350, 400})
+    {
+        SCOPED_TRACE(std::to_string(mebibytes) + " MiB of address space");
+        const WindowedPlayer player;
+        const hvtest::TempFolder& user = player.user;
+        const gametest::DataRoot& data = player.data;
+        hvtest::TempFolder scratch;
+        const std::string command =
+            CommandUnder("ulimit -v " + std::to_string(mebibytes * 1024) + "; ", data, scratch.File("stderr.txt"));
+        const pid_t child = hvtest::Spawn("/bin/sh", {"-c", command});
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ASSERT_TRUE(hvtest::EndsByItself(child, status)) << "ran on";
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        const std::string errors = scratch.Read("stderr.txt");
+        EXPECT_NE(errors.find("Error: The computer refused the game the memory it needs"), std::string::npos)
+            << errors;
+        const std::string log = ReadText(user.Folder() / "Brenik/BramblecoatWars/log.html");
+        EXPECT_NE(log.find("Memory refused before the start: "), std::string::npos) << log;
+        EXPECT_EQ(log.find("Graphics refused"), std::string::npos) << log;
+    }
+}
 } // namespace

@@ -40,7 +40,7 @@ TEST(StartupPictures, AreReadAheadWithinWhatTheStartMayRead)
         const std::string png = gametest::SolidPng(16, 16, 0xFF204080u);
         for (const std::string& logo : logos)
             data.Write("logo/" + logo + ".png", c.bytes ? gametest::PaddedPng(png, c.bytes) : png);
-        const std::unique_ptr<render::PictureDecodePool> pool = startup::DecodeStartupPicturesAhead();
+        const std::unique_ptr<render::PictureDecodePool> pool = startup::DecodeStartupPicturesAhead(startup::StartupDecodeThreads());
         ASSERT_TRUE(pool);
         std::vector<bool> queued;
         for (const std::string& logo : logos)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,5 +49,51 @@ TEST(AddressSpace, ShortOnlyUnderALimitThatLeavesLessThanAsked)
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), c.shortOfIt ? 1 : 0);
     }
+}
+
+// The room is measured, not read off the limit: what is mapped already counts,
+// and a crowded address space gives it in pieces.
+TEST(AddressSpace, TheRoomIsWhatCanBeMappedNow)
+{
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizer's allocator ends the process on a refused block";
+#endif
+#endif
+    constexpr size_t kLeft = 96 * kMiB;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        if (!hvtest::LimitAddressSpaceTo(kLeft))
+            _exit(2);
+        // Unlimited asks are answered up to what is left, not by the limit.
+        if (win32::AddressSpaceRoom(size_t(1) << 40) > kLeft)
+            _exit(3);
+        const size_t before = win32::AddressSpaceRoom(kLeft);
+        if (before < kLeft - 8 * kMiB)
+            _exit(4);
+        // A third of it taken: the room left is the rest.
+        void* taken = mmap(nullptr, kLeft / 3, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (taken == MAP_FAILED)
+            _exit(5);
+        const size_t after = win32::AddressSpaceRoom(kLeft);
+        if (after > before - kLeft / 3 || after < before - kLeft / 3 - 2 * kMiB)
+            _exit(6);
+        // Nothing of the measure stays mapped.
+        if (win32::AddressSpaceRoom(kLeft) != after)
+            _exit(7);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(AddressSpace, WithoutALimitTheRoomAskedIsThere)
+{
+    EXPECT_EQ(win32::AddressSpaceRoom(256 * kMiB), 256 * kMiB);
+    EXPECT_GT(win32::MappedBytes(), 0u);
 }
 } // namespace
