@@ -1,6 +1,7 @@
 #include "Core/Render/ImageDataDevil.h"
 
 #include "Core/Base/Stream.h"
+#include "Core/Render/GifForLibrary.h"
 #include "Core/Render/HitMask.h"
 #include "Core/Render/ImageLoader.h"
 #include "Core/Render/PictureCheck.h"
@@ -13,7 +14,6 @@
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <optional>
 #include <vector>
 
 namespace render
@@ -164,17 +164,9 @@ HVResultEnum ImageDataDevil::Load(base::Stream* stream, const wchar_t* extension
     // what the header claims; refuse those files first.
     if (kind != PictureKind::Gif && !CheckPictureStructure(kind, block.data(), block.size()))
         return HV_FAIL;
-    // The game shows a GIF's first frame. The library is given no frame after
-    // it: it misreads some that are sound (a later frame's own colour table,
-    // where that frame keeps the one before), and each costs a whole picture.
-    if (kind == PictureKind::Gif)
-    {
-        const std::optional<size_t> shown = GifFirstFrameBytes(block.data(), block.size());
-        if (!shown)
-            return HV_FAIL;
-        block.resize(*shown);
-        block.push_back(kGifTrailer);
-    }
+    // The game shows a GIF's first frame, handed over as the library reads it right.
+    if (kind == PictureKind::Gif && !CutGifForLibrary(block))
+        return HV_FAIL;
 
     std::lock_guard<std::mutex> held(DevilLock());
     StartDevil();
