@@ -569,11 +569,8 @@ enum LimitedDecodeEnding
 // to and whose allocator holds no room other tests left behind.
 TEST(PictureDecodePoolDeathTest, ThePictureLibraryRefusedMemoryIsNoRefusedPicture)
 {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the sanitizer's allocator ends the process on a refused block";
-#endif
-#endif
+    if (hvtest::kUnderAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator ends the process on a refused block";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     constexpr int kSide = 2048;
     // One colour: small files of a picture of many pixels.
@@ -642,11 +639,8 @@ Bytes RunLengthTga(uint32_t side, std::optional<size_t> runs = std::nullopt)
 // errno said before its decode or an allocation that succeeded left in it.
 TEST(PictureDecodePoolDeathTest, ADamagedPictureIsRefusedWhereAnAllocationLeftENOMEM)
 {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the sanitizer's allocator grows no heap";
-#endif
-#endif
+    if (hvtest::kUnderAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator grows no heap";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     constexpr uint32_t kSide = 1024;
     const struct
