@@ -1,6 +1,7 @@
 #include "Core/Render/ImageDataDevil.h"
 
 #include "Core/Base/Stream.h"
+#include "Core/Render/GifForLibrary.h"
 #include "Core/Render/HitMask.h"
 #include "Core/Render/ImageLoader.h"
 #include "Core/Render/PictureCheck.h"
@@ -13,7 +14,6 @@
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <optional>
 #include <vector>
 
 namespace render
@@ -22,21 +22,37 @@ namespace
 {
 // Drains the whole error stack so a later picture starts clean. A step that
 // failed for want of memory is no verdict on the picture: it throws as a
-// refused allocation does. The library names its own blocks refused; the
-// codecs it reads through name only their own error, and leave errno saying
-// why (it is cleared before the library's steps).
+// refused allocation does. The library's own readers take their blocks from
+// it, and it names a refused one itself. The codecs it reads through
+// allocate on their own and name only their own error: then errno, cleared
+// right before the step, says why. It is read for theirs only: an allocation
+// that succeeded may leave it saying ENOMEM (the heap could not grow, and
+// the block was mapped elsewhere).
 bool HasError()
 {
     bool error = false;
     bool memoryRefused = false;
+    bool codecFailed = false;
     for (ILenum code = ilGetError(); code != IL_NO_ERROR; code = ilGetError())
     {
         error = true;
         memoryRefused = memoryRefused || code == IL_OUT_OF_MEMORY;
+        codecFailed = codecFailed || code == IL_LIB_JPEG_ERROR || code == IL_LIB_PNG_ERROR;
     }
-    if (error && (memoryRefused || errno == ENOMEM))
+    if (memoryRefused || (codecFailed && errno == ENOMEM))
         throw std::bad_alloc();
     return error;
+}
+
+// Runs one of the library's steps and says whether it failed. errno is
+// cleared right before it: what a call before it left there says nothing of
+// this step.
+template <typename Step>
+bool StepFails(Step&& step)
+{
+    errno = 0;
+    step();
+    return HasError();
 }
 } // namespace
 
@@ -164,41 +180,36 @@ HVResultEnum ImageDataDevil::Load(base::Stream* stream, const wchar_t* extension
     // what the header claims; refuse those files first.
     if (kind != PictureKind::Gif && !CheckPictureStructure(kind, block.data(), block.size()))
         return HV_FAIL;
-    // The game shows a GIF's first frame. The library is given no frame after
-    // it: it misreads some that are sound (a later frame's own colour table,
-    // where that frame keeps the one before), and each costs a whole picture.
-    if (kind == PictureKind::Gif)
-    {
-        const std::optional<size_t> shown = GifFirstFrameBytes(block.data(), block.size());
-        if (!shown)
-            return HV_FAIL;
-        block.resize(*shown);
-        block.push_back(kGifTrailer);
-    }
+    // The game shows a GIF's first frame, handed over as the library reads it right.
+    if (kind == PictureKind::Gif && !CutGifForLibrary(block))
+        return HV_FAIL;
 
     std::lock_guard<std::mutex> held(DevilLock());
     StartDevil();
-    ilGenImages(1, &mImage);
-    ilBindImage(mImage);
-    errno = 0;
-    ilLoadL(type, block.data(), ILuint(block.size()));
-    std::vector<unsigned char>().swap(block); // the library has its own picture now
-    if (HasError())
+    if (StepFails([&] {
+            ilGenImages(1, &mImage);
+            ilBindImage(mImage);
+            ilLoadL(type, block.data(), ILuint(block.size()));
+        }))
         return HV_FAIL;
+    std::vector<unsigned char>().swap(block); // the library has its own picture now
     // An index past its palette would be looked up in memory that is not the picture's.
-    if (!IndicesWithinPalettes(mImage) || HasError())
+    bool withinPalettes = false;
+    if (StepFails([&] { withinPalettes = IndicesWithinPalettes(mImage); }) || !withinPalettes)
         return HV_FAIL;
     // Replaces the library's picture; the old one goes at once.
-    ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE);
-    if (HasError())
+    if (StepFails([] { ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE); }))
         return HV_FAIL;
-    mWidth = ilGetInteger(IL_IMAGE_WIDTH);
-    mHeight = ilGetInteger(IL_IMAGE_HEIGHT);
-    mBytesPerPixel = ilGetInteger(IL_IMAGE_BYTES_PER_PIXEL);
-    mLowerLeft = ilGetInteger(IL_IMAGE_ORIGIN) == IL_ORIGIN_LOWER_LEFT;
-    mPixels = ilGetData();
-    // The picture the library made must be the one the header was measured by.
-    if (HasError() || !mPixels || mBytesPerPixel < 3 || mWidth <= 0 || mHeight <= 0 ||
+    if (StepFails([&] {
+            mWidth = ilGetInteger(IL_IMAGE_WIDTH);
+            mHeight = ilGetInteger(IL_IMAGE_HEIGHT);
+            mBytesPerPixel = ilGetInteger(IL_IMAGE_BYTES_PER_PIXEL);
+            mLowerLeft = ilGetInteger(IL_IMAGE_ORIGIN) == IL_ORIGIN_LOWER_LEFT;
+            mPixels = ilGetData();
+        }))
+        return HV_FAIL;
+    // The picture the library made must be one the limits allow.
+    if (!mPixels || mBytesPerPixel < 3 || mWidth <= 0 || mHeight <= 0 ||
         !PictureSizeAllowed(uint64_t(mWidth), uint64_t(mHeight)))
         return HV_FAIL;
     mLevelCount = 1;

@@ -252,11 +252,14 @@ bool SkipSubBlocks(const unsigned char* data, size_t size, size_t& pos)
 // either. A code naming no entry yet is refused: where the library stops on
 // it is its own. So is a pixel naming no colour of the frame's table (of
 // `colours` entries): the library would look its colour up past the table.
-// `pos` is at the first sub-block and is left past the empty one.
+// `pos` is at the first sub-block and is left past the empty one;
+// `lastAfterClear` is set where the frame's last pixel is the first code
+// after clear codes.
 bool GifDataEndsInItsLastSubBlock(const unsigned char* data, size_t size, size_t& pos, unsigned codeSize,
-                                  uint64_t framePixels, uint32_t colours)
+                                  uint64_t framePixels, uint32_t colours,
+                                  std::optional<GifPixelAfterClear>& lastAfterClear)
 {
-    constexpr unsigned kMaxCodeBits = 12;
+    constexpr unsigned kMaxCodeBits = kGifMaxCodeBits;
     constexpr uint32_t kTableEntries = 1u << kMaxCodeBits;
     const uint32_t clear = 1u << codeSize;
     const uint32_t end = clear + 1;
@@ -271,6 +274,8 @@ bool GifDataEndsInItsLastSubBlock(const unsigned char* data, size_t size, size_t
     std::optional<size_t> clearedAfterLast; // the sub-block of a clear code after the last pixel
     uint32_t bits = 0;
     unsigned bitCount = 0;
+    uint64_t codeBits = 0; // the data's bits read as codes so far
+    std::optional<GifPixelAfterClear> cleared; // the state before the clear codes just read
     while (true)
     {
         while (bitCount < width)
@@ -293,6 +298,7 @@ bool GifDataEndsInItsLastSubBlock(const unsigned char* data, size_t size, size_t
         const uint32_t code = bits & ((1u << width) - 1);
         bits >>= width;
         bitCount -= width;
+        codeBits += width;
 
         if (code == clear && pixels >= framePixels && !clearedAfterLast)
         {
@@ -310,6 +316,8 @@ bool GifDataEndsInItsLastSubBlock(const unsigned char* data, size_t size, size_t
         }
         if (code == clear)
         {
+            if (!cleared)
+                cleared = GifPixelAfterClear{codeBits - width, width, next, previousLength != 0, 0};
             next = clear + 2;
             width = codeSize + 1;
             previousLength = 0;
@@ -337,6 +345,12 @@ bool GifDataEndsInItsLastSubBlock(const unsigned char* data, size_t size, size_t
         }
         previousLength = length;
         pixels += length;
+        if (cleared && pixels >= framePixels)
+        {
+            cleared->pixel = code;
+            lastAfterClear = cleared;
+        }
+        cleared.reset();
     }
 }
 
@@ -347,8 +361,8 @@ uint64_t GifTableBytes(unsigned flags) { return (flags & 0x80) ? kBytesPerColour
 // The library writes every frame into the logical screen without clipping it:
 // a frame must lie inside the screen, and every block inside the file. It
 // makes a whole screen for every frame, so the frames share the pixel cap.
-// `firstFrameEnd` is set past the first frame's picture data.
-bool CheckGif(const unsigned char* data, size_t size, PictureSize& measured, size_t& firstFrameEnd)
+// `first` is set to the first frame.
+bool CheckGif(const unsigned char* data, size_t size, PictureSize& measured, GifFirstFrame& first)
 {
     if (size < 13 || (std::memcmp(data, "GIF87a", 6) != 0 && std::memcmp(data, "GIF89a", 6) != 0))
         return false;
@@ -412,12 +426,14 @@ bool CheckGif(const unsigned char* data, size_t size, PictureSize& measured, siz
             return false;
         pos += size_t(localTable);
         const unsigned codeSize = data[pos++];
+        const size_t dataBegin = pos;
+        std::optional<GifPixelAfterClear> lastAfterClear;
         if (codeSize < kMinCodeSize || codeSize > kMaxCodeSize ||
             !GifDataEndsInItsLastSubBlock(data, size, pos, codeSize, uint64_t(frameWidth) * frameHeight,
-                                          colours))
+                                          colours, lastAfterClear))
             return false;
         if (frames == 1)
-            firstFrameEnd = pos;
+            first = {pos, dataBegin, codeSize, lastAfterClear};
     }
     // Cut after a whole block: the frames read so far are all there is.
     return true;
@@ -503,8 +519,8 @@ std::optional<PictureSize> MeasurePicture(PictureKind kind, const unsigned char*
         break;
     case PictureKind::Gif:
     {
-        size_t firstFrameEnd = 0;
-        sound = CheckGif(data, size, measured, firstFrameEnd);
+        GifFirstFrame first;
+        sound = CheckGif(data, size, measured, first);
         break;
     }
     case PictureKind::Jpg:
@@ -527,14 +543,13 @@ bool CheckPictureStructure(PictureKind kind, const unsigned char* data, size_t s
     return MeasurePicture(kind, data, size).has_value();
 }
 
-std::optional<size_t> GifFirstFrameBytes(const unsigned char* data, size_t size)
+std::optional<GifFirstFrame> FindGifFirstFrame(const unsigned char* data, size_t size)
 {
     PictureSize measured;
-    size_t firstFrameEnd = 0;
-    if (!data || !CheckGif(data, size, measured, firstFrameEnd))
+    GifFirstFrame first;
+    if (!data || !CheckGif(data, size, measured, first))
         return std::nullopt;
-    // No frame at all: the whole file is what there is.
-    return firstFrameEnd ? firstFrameEnd : size;
+    return first;
 }
 
 bool PictureKindOf(const wchar_t* extension, PictureKind& kind)

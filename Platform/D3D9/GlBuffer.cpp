@@ -2,6 +2,7 @@
 
 #include "Platform/D3D9/FailureInjection.h"
 #include "Platform/D3D9/GlDevice.h"
+#include "Platform/D3D9/GlErrors.h"
 
 #include <algorithm>
 
@@ -34,13 +35,14 @@ BufferStore::~BufferStore()
 bool BufferStore::Allocate()
 {
     device_->MakeCurrent();
+    DrainGlErrors();
     glGenBuffers(1, &buffer_);
     glBindBuffer(GL_COPY_WRITE_BUFFER, buffer_);
     glBufferData(GL_COPY_WRITE_BUFFER, length_, nullptr,
                  (usage_ & D3DUSAGE_DYNAMIC) ? GL_STREAM_DRAW : GL_STATIC_DRAW);
     glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
     shadow_.assign(length_, 0);
-    return glGetError() == GL_NO_ERROR;
+    return TakeGlErrors() == GL_NO_ERROR;
 }
 
 HRESULT BufferStore::Lock(UINT offset, UINT size, void** data, DWORD flags)

@@ -3,6 +3,7 @@
 #include "Platform/D3D9/FailureInjection.h"
 #include "Platform/D3D9/GlBuffer.h"
 #include "Platform/D3D9/GlDirect3D.h"
+#include "Platform/D3D9/GlErrors.h"
 #include "Platform/D3D9/GlShader.h"
 #include "Platform/D3D9/GlTexture.h"
 
@@ -137,6 +138,7 @@ GlDevice::GlDevice(GlDirect3D* d3d, SDL_Window* window, SDL_GLContext context)
 
 HRESULT GlDevice::Initialise(const D3DPRESENT_PARAMETERS& params)
 {
+    DrainGlErrors();
     glGenVertexArrays(1, &vertexArray_);
     glBindVertexArray(vertexArray_);
     glGenBuffers(2, constantBuffers_.data());
@@ -154,7 +156,7 @@ HRESULT GlDevice::Initialise(const D3DPRESENT_PARAMETERS& params)
     if (!BuildBackBuffer(params))
         return D3DERR_NOTAVAILABLE;
     RestoreDefaults();
-    return glGetError() == GL_NO_ERROR ? D3D_OK : D3DERR_NOTAVAILABLE;
+    return TakeGlErrors() == GL_NO_ERROR ? D3D_OK : D3DERR_NOTAVAILABLE;
 }
 
 bool GlDevice::BuildBackBuffer(const D3DPRESENT_PARAMETERS& params)
@@ -730,11 +732,7 @@ HRESULT GlDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, 
 GLenum GlDevice::TakeGlError()
 {
     MakeCurrent();
-    GLenum first = glGetError();
-    while (glGetError() != GL_NO_ERROR)
-    {
-    }
-    return first;
+    return TakeGlErrors();
 }
 
 bool GlDevice::ReadPixels(IDirect3DSurface9* surface, std::vector<uint32_t>& argb, UINT& width,

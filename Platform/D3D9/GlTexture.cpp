@@ -2,6 +2,7 @@
 
 #include "Platform/D3D9/FailureInjection.h"
 #include "Platform/D3D9/GlDevice.h"
+#include "Platform/D3D9/GlErrors.h"
 
 #include <algorithm>
 
@@ -123,6 +124,7 @@ UINT GlTexture::Rows(UINT level) const
 bool GlTexture::Allocate()
 {
     Device()->MakeCurrent();
+    DrainGlErrors();
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     // A one-level texture stays complete under a mip filter only with this.
@@ -132,7 +134,7 @@ bool GlTexture::Allocate()
     // A managed texture's pixels follow at once, through a lock.
     if (pool_ != D3DPOOL_MANAGED)
         DefineMissingLevels();
-    return glGetError() == GL_NO_ERROR;
+    return TakeGlErrors() == GL_NO_ERROR;
 }
 
 void GlTexture::DefineLevel(UINT level, const uint8_t* pixels)
@@ -249,6 +251,7 @@ HRESULT GlTexture::UnlockRect(UINT level)
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const GLsizei w = GLsizei(LevelWidth(level)), h = GLsizei(LevelHeight(level));
+    DrainGlErrors();
     if (!defined_[level])
         DefineLevel(level, copy.get());
     else if (Compressed())
@@ -258,7 +261,7 @@ HRESULT GlTexture::UnlockRect(UINT level)
         glTexSubImage2D(GL_TEXTURE_2D, GLint(level), 0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE,
                         copy.get());
     // The level's storage is made here: the driver may have no memory for it.
-    const bool memoryRefused = glGetError() == GL_OUT_OF_MEMORY;
+    const bool memoryRefused = TakeGlErrors() == GL_OUT_OF_MEMORY;
     Device()->Rebind2DTexture();
     Device()->CountUpload(bytes);
     copy.reset();

@@ -163,17 +163,26 @@ enum class Disposal : uint8_t
     Background = 2,
 };
 
-// A frame over the whole screen: its sub-blocks, its own colour table
-// (empty: the global one) and what its graphic control block says.
+// Where a frame lies on the screen; of no width, the whole screen.
+struct Place
+{
+    uint32_t left = 0;
+    uint32_t top = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+// A frame: its sub-blocks, its own colour table (empty: the global one),
+// what its graphic control block says, and where it lies.
 struct Frame
 {
     Bytes subBlocks;
     Bytes localTable = {};
     Disposal disposal = Disposal::NoBlock;
+    Place place = {};
 };
 
-// Frames over the whole screen, the global table of 2^codeSize grey levels,
-// then the trailer.
+// Frames, the global table of 2^codeSize grey levels, then the trailer.
 Bytes AnimatedGif(uint32_t width, uint32_t height, uint32_t codeSize, const std::vector<Frame>& frames)
 {
     Bytes b{'G', 'I', 'F', '8', '9', 'a'};
@@ -188,11 +197,12 @@ Bytes AnimatedGif(uint32_t width, uint32_t height, uint32_t codeSize, const std:
     {
         if (frame.disposal != Disposal::NoBlock)
             b.insert(b.end(), {0x21, 0xF9, 4, uint8_t(uint8_t(frame.disposal) << 2), 0, 0, 0, 0});
+        const Place place = frame.place.width ? frame.place : Place{0, 0, width, height};
         b.push_back(0x2C);
-        Put16(b, 0);
-        Put16(b, 0);
-        Put16(b, width);
-        Put16(b, height);
+        Put16(b, place.left);
+        Put16(b, place.top);
+        Put16(b, place.width);
+        Put16(b, place.height);
         // Tables of 2^codeSize entries, as the global one.
         b.push_back(frame.localTable.empty() ? 0 : uint8_t(0x80 | (codeSize - 1)));
         b.insert(b.end(), frame.localTable.begin(), frame.localTable.end());
@@ -418,5 +428,94 @@ TEST(GifPictureData, SoundFilesOfSeveralFramesLoadShowingTheFirst)
         {
             EXPECT_EQ(*pixels, c.pixels);
         }
+    }
+}
+
+// A frame smaller than its screen is drawn where it lies, the rest of the
+// screen in the table's first colour, as the library draws every frame it
+// reads: one pixel or more, anywhere on the screen, and its last pixel right
+// after a clear code (as encoders write a frame of one pixel) or not.
+TEST(GifPictureData, AFrameSmallerThanItsScreenIsDrawnWhereItLies)
+{
+    constexpr uint32_t kScreen = 64;
+    // One pixel on the largest square screen the pixel cap holds a picture of.
+    constexpr uint32_t kLargeScreen = 2896;
+    static_assert(render::PictureSizeAllowed(kLargeScreen, kLargeScreen));
+    // The clear code where the table has grown to 4-bit codes.
+    CodeWriter wider;
+    for (const uint32_t code : {kClear, 1u, 2u, 3u})
+        wider.Put(code, 3);
+    wider.Put(kClear, 4);
+    wider.Put(1, 3);
+    wider.Put(kEnd, 3);
+    struct Case
+    {
+        const char* what;
+        uint32_t screen;
+        Place place;
+        Bytes data;
+        std::vector<uint8_t> indices;
+    } cases[] = {
+        {"one pixel at the corner, as encoders write it", kScreen, {0, 0, 1, 1}, SmallCodes({kClear, 1, kEnd}), {1}},
+        {"one pixel without a clear code", kScreen, {0, 0, 1, 1}, SmallCodes({1, kEnd}), {1}},
+        {"one pixel inside the screen", kScreen, {17, 40, 1, 1}, SmallCodes({kClear, 2, kEnd}), {2}},
+        {"one pixel, its data ending with it", kScreen, {0, 0, 1, 1}, SmallCodes({kClear, 3}), {3}},
+        {"one pixel, clear codes before it and after it", kScreen, {5, 5, 1, 1},
+         SmallCodes({kClear, kClear, 2, kClear, kEnd}), {2}},
+        {"one pixel on a screen of one pixel", 1, {0, 0, 1, 1}, SmallCodes({kClear, 1, kEnd}), {1}},
+        {"a row ending at the far corner, its last pixel after a clear code", kScreen, {61, 63, 3, 1},
+         SmallCodes({kClear, 1, 2, kClear, 3, kEnd}), {1, 2, 3}},
+        {"a column, its last pixel after a clear code", kScreen, {9, 2, 1, 3},
+         SmallCodes({kClear, 3, 2, kClear, 1, kEnd}), {3, 2, 1}},
+        {"2 x 2 inside the screen, its last pixel after a clear code of the wider codes", kScreen, {3, 5, 2, 2},
+         wider.Done(), {1, 2, 3, 1}},
+        {"2 x 2 inside the screen, its last pixel not after a clear code", kScreen, {3, 5, 2, 2},
+         SmallCodes({kClear, 1, 2, kClear, 3, 1, kEnd}), {1, 2, 3, 1}},
+        {"one pixel on a 2896 x 2896 screen", kLargeScreen, {0, 0, 1, 1}, SmallCodes({kClear, 1, kEnd}), {1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const Bytes gif = AnimatedGif(c.screen, c.screen, kSmallCodeSize, {{SubBlocks(c.data), {}, {}, c.place}});
+        const std::optional<render::PictureSize> measured =
+            render::MeasurePicture(render::PictureKind::Gif, gif.data(), gif.size());
+        ASSERT_TRUE(measured);
+        EXPECT_EQ(measured->width, c.screen);
+        EXPECT_EQ(measured->height, c.screen);
+        const auto pixels = Load(gif);
+        EXPECT_TRUE(pixels);
+        if (!pixels)
+            continue;
+        std::vector<uint32_t> expected(size_t(c.screen) * c.screen, Greys({0}, kSmallCodeSize)[0]);
+        const std::vector<uint32_t> frame = Greys(c.indices, kSmallCodeSize);
+        for (uint32_t i = 0; i < frame.size(); ++i)
+            expected[size_t(c.place.top + i / c.place.width) * c.screen + c.place.left + i % c.place.width] = frame[i];
+        // Compared whole, told by the first pixel that differs: a large screen's pixels are too many to print.
+        const auto differ = std::mismatch(pixels->begin(), pixels->end(), expected.begin(), expected.end());
+        EXPECT_TRUE(differ.first == pixels->end() && differ.second == expected.end())
+            << "pixel " << (differ.first - pixels->begin()) << " of " << pixels->size();
+    }
+}
+
+// A frame smaller than its screen that its screen or its data do not hold is refused as any.
+TEST(GifPictureData, AFrameSmallerThanItsScreenIsRefusedWhereItIsDamaged)
+{
+    struct Case
+    {
+        const char* what;
+        Place place;
+        Bytes subBlocks;
+    } cases[] = {
+        {"one pixel past the screen's edge", {64, 0, 1, 1}, SubBlocks(SmallCodes({kClear, 1, kEnd}))},
+        {"its last pixel after a clear code, then a frame in the sub-blocks after the stop", {0, 0, 1, 1},
+         SubBlocks(SmallCodes({kClear, 1, kEnd}), {}, HiddenFrame())},
+        {"a code that names no entry yet after a clear code", {0, 0, 1, 1}, SubBlocks(SmallCodes({kClear, 7, kEnd}))},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const Bytes gif = AnimatedGif(64, 64, kSmallCodeSize, {{c.subBlocks, {}, {}, c.place}});
+        EXPECT_FALSE(Checked(gif));
+        EXPECT_FALSE(Load(gif));
     }
 }

@@ -22,7 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -33,6 +35,7 @@
 #include <vector>
 
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -527,6 +530,22 @@ enum LimitedDecodeEnding
     kDecoded = 12,
 };
 
+// Decodes the bytes and ends the process saying how it went.
+[[noreturn]] void DecodeAndEnd(Bytes& bytes, const std::wstring& extension)
+{
+    int ending = kDecoded;
+    try
+    {
+        if (!render::PictureDecodePool::DecodeBytes(bytes, extension, {}))
+            ending = kRefusedPicture;
+    }
+    catch (const std::bad_alloc&)
+    {
+        ending = kRefusedMemory;
+    }
+    _exit(ending);
+}
+
 // Decodes the file with room for its bytes and the decoder's small blocks,
 // none for the picture's pixels, and ends the process saying how it went.
 [[noreturn]] void DecodeUnderALimit(const Bytes& file, const std::wstring& extension)
@@ -541,17 +560,7 @@ enum LimitedDecodeEnding
     malloc_trim(0);
     if (!hvtest::LimitAddressSpaceTo(kSmallBlocks))
         _exit(1);
-    int ending = kDecoded;
-    try
-    {
-        if (!render::PictureDecodePool::DecodeBytes(bytes, extension, {}))
-            ending = kRefusedPicture;
-    }
-    catch (const std::bad_alloc&)
-    {
-        ending = kRefusedMemory;
-    }
-    _exit(ending);
+    DecodeAndEnd(bytes, extension);
 }
 
 // The real decoders under a real limit on the address space (ulimit -v): a
@@ -560,11 +569,8 @@ enum LimitedDecodeEnding
 // to and whose allocator holds no room other tests left behind.
 TEST(PictureDecodePoolDeathTest, ThePictureLibraryRefusedMemoryIsNoRefusedPicture)
 {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the sanitizer's allocator ends the process on a refused block";
-#endif
-#endif
+    if (hvtest::kUnderAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator ends the process on a refused block";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     constexpr int kSide = 2048;
     // One colour: small files of a picture of many pixels.
@@ -582,5 +588,71 @@ TEST(PictureDecodePoolDeathTest, ThePictureLibraryRefusedMemoryIsNoRefusedPictur
         Bytes bytes = picture.first;
         EXPECT_TRUE(render::PictureDecodePool::DecodeBytes(bytes, picture.second, {})) << what;
     }
+}
+
+// The child could not set up a heap that cannot grow.
+constexpr int kHeapNotBlocked = 13;
+
+// Decodes the file where the heap cannot grow: the allocator maps each large
+// block elsewhere, and the allocation succeeds leaving errno saying ENOMEM,
+// as a probe leaves it before the decode too. Ends the process saying how it
+// went.
+[[noreturn]] void DecodeWithTheHeapBlocked(const Bytes& file, const std::wstring& extension)
+{
+    constexpr size_t kProbeBytes = size_t(4) << 20;
+    Bytes bytes = file;
+    // Large blocks come from the heap, never mapped on their own.
+    mallopt(M_MMAP_MAX, 0);
+    malloc_trim(0);
+    // A page of no access right past the heap's end keeps it from growing.
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t heapEnd = (reinterpret_cast<uintptr_t>(sbrk(0)) + page - 1) & ~(page - 1);
+    if (mmap(reinterpret_cast<void*>(heapEnd), page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE,
+             -1, 0) == MAP_FAILED)
+        _exit(kHeapNotBlocked);
+    // Kept: the room mapped for it serves none of the decode's blocks.
+    errno = 0;
+    if (!std::malloc(kProbeBytes) || errno != ENOMEM)
+        _exit(kHeapNotBlocked);
+    DecodeAndEnd(bytes, extension);
+}
+
+// A run-length true-colour TGA of side x side pixels, in runs of 128 of one
+// colour: `runs` of them, or all.
+Bytes RunLengthTga(uint32_t side, std::optional<size_t> runs = std::nullopt)
+{
+    constexpr size_t kRunPixels = 128;
+    Bytes b(18, 0);
+    b[2] = 10; // run-length true colour
+    b[12] = uint8_t(side);
+    b[13] = uint8_t(side >> 8);
+    b[14] = uint8_t(side);
+    b[15] = uint8_t(side >> 8);
+    b[16] = 32;
+    b[17] = 8; // alpha bits
+    for (size_t i = 0; i < runs.value_or(size_t(side) * side / kRunPixels); ++i)
+        b.insert(b.end(), {uint8_t(0x80 | (kRunPixels - 1)), 0x80, 0x60, 0x40, 0xFF});
+    return b;
+}
+
+// A damaged picture is refused, never taken for memory refused, whatever
+// errno said before its decode or an allocation that succeeded left in it.
+TEST(PictureDecodePoolDeathTest, ADamagedPictureIsRefusedWhereAnAllocationLeftENOMEM)
+{
+    if (hvtest::kUnderAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator grows no heap";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr uint32_t kSide = 1024;
+    const struct
+    {
+        const char* what;
+        Bytes file;
+        int ending;
+    } cases[] = {
+        {"a run-length TGA cut after its first run", RunLengthTga(kSide, 1), kRefusedPicture},
+        {"the same TGA whole", RunLengthTga(kSide), kDecoded},
+    };
+    for (const auto& c : cases)
+        EXPECT_EXIT(DecodeWithTheHeapBlocked(c.file, L".tga"), ::testing::ExitedWithCode(c.ending), "") << c.what;
 }
 } // namespace

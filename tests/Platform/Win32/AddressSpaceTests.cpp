@@ -15,11 +15,8 @@ constexpr size_t kMiB = size_t(1) << 20;
 
 TEST(AddressSpace, ShortOnlyUnderALimitThatLeavesLessThanAsked)
 {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the sanitizer's allocator ends the process on a refused block";
-#endif
-#endif
+    if (hvtest::kUnderAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator ends the process on a refused block";
     struct Case
     {
         const char* name;
