@@ -11,6 +11,7 @@
 #include "Framework/Widget/DialogEffectsManager.h"
 #include "Framework/Widget/FrameManager.h"
 #include "Framework/Widget/WidgetListener.h"
+#include "Platform/Win32/Input.h"
 
 namespace framework
 {
@@ -167,6 +168,25 @@ void GameApplication::ToLogical(input::Point& out, const input::Point& windowPoi
 {
     out.x = mScreenToLogicalScaleX * (windowPoint.x + mScreenToLogicalOffsetX);
     out.y = mScreenToLogicalScaleY * (windowPoint.y + mScreenToLogicalOffsetY);
+}
+
+ScreenLayout GameApplication::GetScreenLayout() const
+{
+    ScreenLayout layout;
+    layout.scaleX = mScreenToLogicalScaleX;
+    layout.scaleY = mScreenToLogicalScaleY;
+    layout.offsetX = mScreenToLogicalOffsetX;
+    layout.offsetY = mScreenToLogicalOffsetY;
+    const HWND handle = mWindow ? mWindow->GetHandle() : nullptr;
+    POINT origin{0, 0};
+    RECT client{};
+    if (!handle || !ClientToScreen(handle, &origin) || !GetClientRect(handle, &client))
+        return layout; // no window yet: the mapping alone
+    layout.clientX = origin.x;
+    layout.clientY = origin.y;
+    layout.clientWidth = client.right - client.left;
+    layout.clientHeight = client.bottom - client.top;
+    return layout;
 }
 
 void GameApplication::ApplyOrientation(input::Point& out, const input::Point& point, int orientation)

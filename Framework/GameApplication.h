@@ -6,6 +6,7 @@
 #include "Core/Input/CoordConverter.h"
 #include "Core/Input/InputListener.h"
 #include "Framework/DisplaySettings.h"
+#include "Framework/ScreenLayout.h"
 #include "Framework/StartRoom.h"
 
 #include <tinyxml2.h>
@@ -118,6 +119,8 @@ public:
     HVResultEnum OnPointerCancel(const input::PointerRecord& pointer) override;
 
     void ToLogical(input::Point& out, const input::Point& windowPoint) override;
+    // Where the logical screen lies on the display now.
+    ScreenLayout GetScreenLayout() const;
     void ApplyOrientation(input::Point& out, const input::Point& point, int orientation) override;
 
     // A picture by name, or a layer of the container; null when it cannot be loaded.

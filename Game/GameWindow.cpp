@@ -43,6 +43,13 @@ int Truncate(float value)
 {
     return int(std::trunc(value));
 }
+
+// Where the screen lies on the display now: with the top, what a press meets.
+framework::ScreenLayout LayoutNow()
+{
+    const Game* game = Game::Get();
+    return game ? game->GetScreenLayout() : framework::ScreenLayout{};
+}
 } // namespace
 
 const wchar_t* const GameWindow::kFontNames[kFontCount] = {
@@ -194,7 +201,7 @@ GameWindow::TopOfScreen GameWindow::TopNow() const
 GameWindow::TopOfScreen GameWindow::NoteScreenTop() const
 {
     const TopOfScreen now = TopNow();
-    presssettle::ScreenTop::Instance()->Note(now.top, now.going, now.serial);
+    presssettle::ScreenTop::Instance()->Note(now.top, now.going, now.serial, LayoutNow());
     return now;
 }
 
@@ -208,7 +215,7 @@ HVResultEnum GameWindow::PreDraw(render::Graphics* graphics, layer::Layer*)
 {
     // What this frame shows on top, from when it is on the screen.
     const TopOfScreen drawn = TopNow();
-    presssettle::ScreenTop::Instance()->NoteDrawn(drawn.top, drawn.going, drawn.serial);
+    presssettle::ScreenTop::Instance()->NoteDrawn(drawn.top, drawn.going, drawn.serial, LayoutNow());
     graphics->SetBlendMode(render::kBlendAlpha);
     if (mLevel)
         mLevel->Draw(graphics);

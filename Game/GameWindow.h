@@ -92,7 +92,7 @@ public:
     // the options).
     bool WindowTakesTaps() const { return TopNow().overBoard; }
     // Tells the press settle the top at a press, before the press is judged,
-    // and answers it.
+    // with where the screen lies on the display, and answers it.
     TopOfScreen NoteScreenTop() const;
     // The frame drawn last is on the screen: the top it shows joins now.
     void OnFrameShown() const;

@@ -66,22 +66,24 @@ KeyTap::~KeyTap()
         --presses->mKeyTaps;
 }
 
-void ScreenTop::Note(const void* top, bool going, uint64_t serial)
+void ScreenTop::Note(const void* top, bool going, uint64_t serial, const framework::ScreenLayout& layout)
 {
-    NoteDrawn(top, going, serial);
+    NoteDrawn(top, going, serial, layout);
     Shown();
 }
 
-void ScreenTop::NoteDrawn(const void* top, bool going, uint64_t serial)
+void ScreenTop::NoteDrawn(const void* top, bool going, uint64_t serial, const framework::ScreenLayout& layout)
 {
-    // Another top, or the same one back from going: new to the player. The
-    // first look: what stands there now was there before.
-    if (mKnown && (top != mTop || serial != mSerial || (mGoing && !going)))
+    // Another top, the same one back from going, or the screen moved under
+    // the pointer: new to the player. The first look: what stands there now
+    // was there before.
+    if (mKnown && (top != mTop || serial != mSerial || (mGoing && !going) || layout != mLayout))
         mChangeDrawn = true;
     mKnown = true;
     mTop = top;
     mSerial = serial;
     mGoing = going;
+    mLayout = layout;
 }
 
 void ScreenTop::Shown()
@@ -98,6 +100,7 @@ void ScreenTop::Forget()
     mTop = nullptr;
     mSerial = 0;
     mGoing = false;
+    mLayout = {};
     mChangeDrawn = false;
     mChangedAt.reset();
 }

@@ -9,8 +9,11 @@
 // drawn, still window acts at once. A key answers the top window at once:
 // it is never the second tap of anything. Whatever becomes the top of the
 // screen, by opening over it or by the window over it going, joins the
-// screen then: the screen's top is one for every receiver.
+// screen then: the screen's top is one for every receiver. So does all of
+// the screen when it moves under the pointer (a switch of the window mode):
+// a point of the display shows something new, as a new window does.
 #include "Core/Base/Singletone.h"
+#include "Framework/ScreenLayout.h"
 #include "Game/Hud/PressReceiver.h"
 #include "Game/Level/DoubleTap.h"
 
@@ -124,16 +127,17 @@ class ScreenTop : public base::Singletone<ScreenTop>
 {
 public:
     // The top now (any identity; `serial` tells apart two tops at one
-    // address, one made where the other was freed) and whether it is going:
-    // asked to close, still drawn. A change of top is a join, now, for
-    // everything under it: a press that finds it changed before any frame
-    // showed it was made on what stood there before. The clock is read only
-    // on a change: a look costs no clock reading.
-    void Note(const void* top, bool going, uint64_t serial = 0);
-    // The top a frame draws. Its change joins once that frame is on the
-    // screen (Shown): a slow frame shows the old top while it is drawn, and
-    // a press made meanwhile was made on that.
-    void NoteDrawn(const void* top, bool going, uint64_t serial = 0);
+    // address, one made where the other was freed), whether it is going
+    // (asked to close, still drawn) and where the screen lies on the
+    // display. A change of top or of layout is a join, now, for everything
+    // under it: a press that finds it changed before any frame showed it was
+    // made on what stood there before. The clock is read only on a change: a
+    // look costs no clock reading.
+    void Note(const void* top, bool going, uint64_t serial = 0, const framework::ScreenLayout& layout = {});
+    // The top a frame draws, and the layout it is drawn in. Its change joins
+    // once that frame is on the screen (Shown): a slow frame shows the old
+    // top while it is drawn, and a press made meanwhile was made on that.
+    void NoteDrawn(const void* top, bool going, uint64_t serial = 0, const framework::ScreenLayout& layout = {});
     // The frame drawn last is on the screen now.
     void Shown();
     // A new screen: its first look only notes its top.
@@ -148,6 +152,7 @@ private:
     const void* mTop = nullptr;
     uint64_t mSerial = 0;
     bool mGoing = false;
+    framework::ScreenLayout mLayout;
     // A change drawn, not yet on the screen.
     bool mChangeDrawn = false;
     std::optional<double> mChangedAt;

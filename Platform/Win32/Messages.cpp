@@ -233,11 +233,15 @@ void TrackPointer(HWND, WindowImpl& w, int x, int y)
 
 void TranslateButton(HWND hwnd, WindowImpl& w, const SDL_MouseButtonEvent& e)
 {
-    // When the player made it: the server's word where it has one, else
-    // when SDL read it. Taken for every button, so none is left for the next.
-    uint32_t made = TakeX11ButtonMadeTicks(e).value_or(e.timestamp);
+    // When and where the player made it: the server's word where it has
+    // one, else when SDL read it and where SDL last saw the pointer. Taken
+    // for every button, so none is left for the next.
+    const std::optional<X11Button> told = TakeX11Button(e);
+    uint32_t made = told ? told->madeTicks : e.timestamp;
     if (static_cast<int32_t>(e.timestamp - made) < 0)
         made = e.timestamp;
+    const int x = told ? told->x : e.x;
+    const int y = told ? told->y : e.y;
     UINT base;
     switch (e.button)
     {
@@ -253,7 +257,7 @@ void TranslateButton(HWND hwnd, WindowImpl& w, const SDL_MouseButtonEvent& e)
     default:
         return;
     }
-    TrackPointer(hwnd, w, e.x, e.y);
+    TrackPointer(hwnd, w, x, y);
     UINT message = base + 1; // the up message
     if (e.state == SDL_PRESSED)
     {
@@ -262,17 +266,17 @@ void TranslateButton(HWND hwnd, WindowImpl& w, const SDL_MouseButtonEvent& e)
         // read together after a long frame are still told apart.
         const PressRecord& prev = w.lastPress;
         const bool isDouble = prev.button == e.button && made - prev.time < GetState().doubleClickTime
-                              && std::abs(e.x - prev.x) <= kDoubleClickDrift
-                              && std::abs(e.y - prev.y) <= kDoubleClickDrift;
+                              && std::abs(x - prev.x) <= kDoubleClickDrift
+                              && std::abs(y - prev.y) <= kDoubleClickDrift;
         message = isDouble ? base + 2 : base;
         // The press after a double click starts a new count.
-        w.lastPress = isDouble ? PressRecord{} : PressRecord{e.button, made, e.x, e.y};
+        w.lastPress = isDouble ? PressRecord{} : PressRecord{e.button, made, x, y};
     }
     // SDL read it in this pump: its age is how long before now it was made,
     // now read afresh, for a press is judged against what the screen showed then.
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
-    PostMade(hwnd, message, MouseKeyFlags(), PointParam(e.x, e.y), e.timestamp - made);
+    PostMade(hwnd, message, MouseKeyFlags(), PointParam(x, y), e.timestamp - made);
 }
 
 void TranslateMotion(HWND hwnd, WindowImpl& w, const SDL_MouseMotionEvent& e)

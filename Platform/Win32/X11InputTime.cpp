@@ -52,6 +52,8 @@ bool ToInput(const XEvent& x, X11Input* input)
         input->serverTime = static_cast<uint32_t>(x.xbutton.time);
         input->button = x.xbutton.button;
         input->pressed = x.type == ButtonPress;
+        input->x = x.xbutton.x;
+        input->y = x.xbutton.y;
         return true;
     case MotionNotify:
         input->serverTime = static_cast<uint32_t>(x.xmotion.time);
@@ -111,18 +113,18 @@ void X11InputTimes::Note(const X11Input& input)
         return;
     const unsigned sdlButton =
         input.button >= kFirstSideButton ? input.button - kFirstSideButton + SDL_BUTTON_X1 : input.button;
-    mButton = Button{mClock.MadeTicks(input.serverTime, input.readTicks), input.readTicks,
+    mButton = Button{{mClock.MadeTicks(input.serverTime, input.readTicks), input.x, input.y}, input.readTicks,
                      static_cast<uint8_t>(sdlButton), input.pressed};
 }
 
-std::optional<uint32_t> X11InputTimes::TakeButtonMadeTicks(uint8_t sdlButton, bool pressed, uint32_t readTicks)
+std::optional<X11Button> X11InputTimes::TakeButton(uint8_t sdlButton, bool pressed, uint32_t readTicks)
 {
     const std::optional<Button> button = std::exchange(mButton, std::nullopt);
     if (!button || button->sdlButton != sdlButton || button->pressed != pressed)
         return std::nullopt; // another button's, or SDL made nothing of it
     if (readTicks - button->readTicks > kSameReadMs)
         return std::nullopt; // read before, by itself: its SDL event never came
-    return button->madeTicks;
+    return button->told;
 }
 
 void NoteX11Input(const SDL_Event& event)
@@ -136,8 +138,8 @@ void NoteX11Input(const SDL_Event& event)
     InputTimes().Note(input);
 }
 
-std::optional<uint32_t> TakeX11ButtonMadeTicks(const SDL_MouseButtonEvent& event)
+std::optional<X11Button> TakeX11Button(const SDL_MouseButtonEvent& event)
 {
-    return InputTimes().TakeButtonMadeTicks(event.button, event.state == SDL_PRESSED, event.timestamp);
+    return InputTimes().TakeButton(event.button, event.state == SDL_PRESSED, event.timestamp);
 }
 } // namespace win32

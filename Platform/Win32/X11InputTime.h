@@ -42,23 +42,37 @@ struct X11Input
     bool pressed = false;
     // Sent by another client (XSendEvent), not made by the server.
     bool sent = false;
+    // Where the button went, in its window's units.
+    int x = 0;
+    int y = 0;
 };
 
-// The X server's input times, and the making of the button event SDL reports
-// next.
+// A button event as the server told it: when it was made, in SDL's ticks,
+// and where in its window. SDL places its button events where its last move
+// left the pointer, which a window moving under a still pointer (a switch of
+// the window mode) leaves behind.
+struct X11Button
+{
+    uint32_t madeTicks = 0;
+    int x = 0;
+    int y = 0;
+};
+
+// The X server's input times, and the making and place of the button event
+// SDL reports next.
 class X11InputTimes
 {
 public:
     void Note(const X11Input& input);
-    // When the SDL button event read at `readTicks` was made, in SDL's ticks,
-    // if the server told it: the X event SDL read it from, same button, same
-    // way, read with it. Asked once per button event.
-    std::optional<uint32_t> TakeButtonMadeTicks(uint8_t sdlButton, bool pressed, uint32_t readTicks);
+    // The SDL button event read at `readTicks` as the server told it, if it
+    // did: the X event SDL read it from, same button, same way, read with it.
+    // Asked once per button event.
+    std::optional<X11Button> TakeButton(uint8_t sdlButton, bool pressed, uint32_t readTicks);
 
 private:
     struct Button
     {
-        uint32_t madeTicks;
+        X11Button told;
         uint32_t readTicks;
         uint8_t sdlButton;
         bool pressed;
@@ -67,10 +81,10 @@ private:
     std::optional<Button> mButton;
 };
 
-// Takes the X server's time of an input event SDL hands over (a system
-// event off the X11 driver); anything else is passed over.
+// Takes the X server's time and place of an input event SDL hands over (a
+// system event off the X11 driver); anything else is passed over.
 void NoteX11Input(const SDL_Event& event);
-// When the button event SDL reports was made, in SDL's ticks, if the server
-// told it; asked once per button event.
-std::optional<uint32_t> TakeX11ButtonMadeTicks(const SDL_MouseButtonEvent& event);
+// The button event SDL reports as the server told it, if it did; asked once
+// per button event.
+std::optional<X11Button> TakeX11Button(const SDL_MouseButtonEvent& event);
 } // namespace win32

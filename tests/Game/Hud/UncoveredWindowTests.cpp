@@ -73,15 +73,6 @@ protected:
         Settle();
         clock->Pass(kApart);
     }
-
-    // An options dialog on the frame manager's stack, shown or going.
-    bool OptionsOpen() const
-    {
-        for (const widget::FrameManager::StackEntry& entry : run->game->mFrameManager->GetStack())
-            if (dynamic_cast<OptionsDialog*>(entry.mFrame) && !entry.mFrame->mLeaving)
-                return true;
-        return false;
-    }
 };
 
 // The options' ok lies over the pause menu's "options"; the menu's "levels"

@@ -8,6 +8,7 @@
 #include "Framework/Widget/FrameManager.h"
 #include "Game/Game.h"
 #include "Game/Hud/HUD.h"
+#include "Game/Hud/OptionsDialog.h"
 #include "Game/Level/NQMap.h"
 #include "Game/Level/NQScreenState.h"
 
@@ -96,6 +97,14 @@ HUDWindow* WindowStackTest::TopWindow() const
 widget::Frame* WindowStackTest::TopDialog() const
 {
     return run->game->mFrameManager->GetTopDialog();
+}
+
+bool WindowStackTest::OptionsOpen() const
+{
+    for (const widget::FrameManager::StackEntry& entry : run->game->mFrameManager->GetStack())
+        if (dynamic_cast<OptionsDialog*>(entry.mFrame) && !entry.mFrame->mLeaving)
+            return true;
+    return false;
 }
 
 void WindowStackTest::CloseDialogs()

@@ -55,6 +55,8 @@ protected:
         return dynamic_cast<T*>(TopDialog());
     }
 
+    // An options dialog on the frame manager's stack, not going.
+    bool OptionsOpen() const;
     // Every dialog of the frame manager closed and deleted, then a frame.
     void CloseDialogs();
     // The HUD's stack emptied, the level at play, then the pause menu shown.

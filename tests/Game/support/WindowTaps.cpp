@@ -3,6 +3,8 @@
 #include "Framework/GameWindow.h"
 #include "Game/Game.h"
 #include "Game/Level/DoubleTap.h"
+#include "Platform/Win32/Clock.h"
+#include "Platform/Win32/Input.h"
 #include "support/TestWindow.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +42,31 @@ void MakeWindowTap(const Game& game, WindowPoint at)
     doubletap::Now();
     MSG msg;
     ASSERT_TRUE(PeekMessageW(&msg, hwnd, 0, 0, PM_NOREMOVE));
+}
+
+void HandleDoubleClick(const Game& game, WindowPoint at)
+{
+    const HWND hwnd = Handle(game);
+    POINT screen{at.x, at.y};
+    ASSERT_TRUE(ClientToScreen(hwnd, &screen));
+    // Made now: the clock read, the message timed by it.
+    doubletap::Now();
+    const MSG msg{hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y), win32::LastReadMilliseconds(true),
+                  screen};
+    DispatchMessageW(&msg);
+}
+
+void HandleWaitingMessages(const Game& game)
+{
+    // More than a switch sends; a queue that never empties fails the test.
+    constexpr int kMostWaiting = 64;
+    MSG msg;
+    for (int handled = 0; PeekMessageW(&msg, Handle(game), 0, 0, PM_REMOVE); ++handled)
+    {
+        ASSERT_LT(handled, kMostWaiting) << "messages keep coming";
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
 }
 
 void HandleOneMessage(const Game& game)

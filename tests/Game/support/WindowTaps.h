@@ -21,4 +21,11 @@ WindowPoint WindowPointOf(Game& game, float x, float y);
 void MakeWindowTap(const Game& game, WindowPoint at);
 // The game handles one waiting message, without the frame after it.
 void HandleOneMessage(const Game& game);
+// The game handles what waits for its window (what a switch of the window
+// mode sent it, say), so that the next message handled is the next made.
+void HandleWaitingMessages(const Game& game);
+// The game handles a quick second press at the window point, made now, as
+// the system sends it: a double click in place of the press (its move and
+// release are the caller's).
+void HandleDoubleClick(const Game& game, WindowPoint at);
 } // namespace gametest

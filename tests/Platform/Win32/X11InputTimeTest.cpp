@@ -129,8 +129,9 @@ TEST(X11InputTimes, AButtonTakesTheTimeOfItsOwnXEventAlone)
         times.Note({kAhead + 100, 100});
         times.Note({kAhead + 150, 150});
         times.Note(c.x);
-        EXPECT_EQ(times.TakeButtonMadeTicks(c.sdlButton, c.pressed, c.read), c.made);
-        EXPECT_EQ(times.TakeButtonMadeTicks(c.sdlButton, c.pressed, c.read), std::nullopt) << "taken once";
+        const std::optional<win32::X11Button> told = times.TakeButton(c.sdlButton, c.pressed, c.read);
+        EXPECT_EQ(told ? std::optional<uint32_t>(told->madeTicks) : std::nullopt, c.made);
+        EXPECT_FALSE(times.TakeButton(c.sdlButton, c.pressed, c.read)) << "taken once";
     }
 }
 } // namespace

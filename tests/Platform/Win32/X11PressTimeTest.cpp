@@ -38,6 +38,9 @@ struct Step
     uint32_t read;
     uint32_t stampedAhead = 0; // a time another client wrote, this far off
     bool sent = false;         // by another client (XSendEvent)
+    // Where the server places a button, in the window.
+    int x = kX;
+    int y = kY;
 };
 
 struct Down
@@ -68,6 +71,8 @@ void AddX(int type, const Step& step)
     {
         x.xbutton.time = stamp;
         x.xbutton.button = Button1;
+        x.xbutton.x = step.x;
+        x.xbutton.y = step.y;
     }
     SDL_Event event{};
     event.type = SDL_SYSWMEVENT;
@@ -200,6 +205,62 @@ TEST_F(X11PressTimeTest, APressIsTimedWhenMadeAndNoTimeThatDoesNotFitIsUsed)
             SCOPED_TRACE(i);
             EXPECT_EQ(downs[i].message, c.downs[i].message);
             EXPECT_EQ(downs[i].age, c.downs[i].age);
+        }
+    }
+}
+
+// SDL places a button where its last move left the pointer; a window moved
+// under a still pointer (a switch of the window mode) leaves that behind. The
+// press and its release are placed where the server says they were made.
+TEST_F(X11PressTimeTest, AButtonIsPlacedWhereTheServerSaysItWasMade)
+{
+    // Where the window stood when SDL last saw the pointer move, and where
+    // the server places the button now.
+    constexpr int kServerX = 150, kServerY = 170;
+    struct Case
+    {
+        const char* name;
+        bool fromServer; // else SDL's own: no X event, or one another client sent
+        bool sent;
+        int x, y; // the messages' place
+    };
+    const Case cases[] = {
+        {"the server's press and release", true, false, kServerX, kServerY},
+        {"a click another client sent", true, true, kX, kY},
+        {"a click SDL reports alone", false, false, kX, kY},
+    };
+    uint32_t read = kMinute;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        read += kMinute;
+        for (const bool down : {true, false})
+        {
+            if (c.fromServer)
+            {
+                Step step{down ? Step::kPress : Step::kRelease, read, read};
+                step.sent = c.sent;
+                step.x = kServerX;
+                step.y = kServerY;
+                AddX(down ? ButtonPress : ButtonRelease, step);
+            }
+            Add(Button(hwnd, down, SDL_BUTTON_LEFT, kX, kY), read);
+        }
+        std::vector<MSG> buttons;
+        MSG msg;
+        while (PeekMessageW(&msg, hwnd, 0, 0, PM_REMOVE))
+            if (msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONUP)
+                buttons.push_back(msg);
+        ASSERT_EQ(buttons.size(), 2u);
+        POINT client{0, 0};
+        ASSERT_TRUE(ClientToScreen(hwnd, &client));
+        for (const MSG& button : buttons)
+        {
+            SCOPED_TRACE(button.message == WM_LBUTTONDOWN ? "press" : "release");
+            EXPECT_EQ(GET_X_LPARAM(button.lParam), c.x);
+            EXPECT_EQ(GET_Y_LPARAM(button.lParam), c.y);
+            EXPECT_EQ(button.pt.x, client.x + c.x) << "on the screen";
+            EXPECT_EQ(button.pt.y, client.y + c.y);
         }
     }
 }

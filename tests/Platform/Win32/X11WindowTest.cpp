@@ -247,4 +247,44 @@ TEST(X11Window, APressReadAfterALongFrameKeepsTheTimeItWasMade)
     DestroyWindow(hwnd);
     CurrentRecorder() = nullptr;
 }
+
+// The window moves under a still pointer, as a switch of the window mode
+// moves it: no move of the pointer tells where it now lies in the window,
+// and a click there is placed where it was made, not where the pointer lay
+// in the window before.
+TEST(X11Window, AClickAfterTheWindowMovedUnderAStillPointerIsPlacedWhereItWasMade)
+{
+    Recorder rec;
+    constexpr int kLeft = 100, kTop = 100;
+    HWND hwnd = MakeWindow(rec, kPopup, {kLeft, kTop, kLeft + 320, kTop + 270});
+    ASSERT_NE(hwnd, nullptr) << SDL_GetError();
+    PumpFor(100);
+    ::Window ours = 0;
+    ASSERT_NE(X11Of(hwnd, ours), nullptr);
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    constexpr int kPointerX = 40, kPointerY = 30;
+    XWarpPointer(other, None, ours, 0, 0, 0, 0, kPointerX, kPointerY);
+    XSync(other, False);
+    PumpFor(100);
+    constexpr int kShiftX = -25, kShiftY = -15;
+    ASSERT_TRUE(SetWindowPos(hwnd, nullptr, kLeft + kShiftX, kTop + kShiftY, 320, 270, SWP_NOZORDER));
+    PumpFor(300);
+    rec.log.clear();
+    Click(true);
+    PumpFor(100);
+    bool pressed = false;
+    for (const Received& r : rec.log)
+    {
+        if (r.message != WM_LBUTTONDOWN)
+            continue;
+        pressed = true;
+        EXPECT_EQ(GET_X_LPARAM(r.lParam), kPointerX - kShiftX);
+        EXPECT_EQ(GET_Y_LPARAM(r.lParam), kPointerY - kShiftY);
+    }
+    EXPECT_TRUE(pressed) << "the press reached the window";
+    XCloseDisplay(other);
+    DestroyWindow(hwnd);
+    CurrentRecorder() = nullptr;
+}
 } // namespace
