@@ -4,6 +4,7 @@
 #include "Core/Render/HitMask.h"
 #include "Core/Render/ImageLoader.h"
 #include "Core/Render/PictureCheck.h"
+#include "Platform/Win32/WorkerSharedMutex.h"
 
 #include <IL/il.h>
 
@@ -42,9 +43,10 @@ bool HasError()
 
 namespace
 {
-std::mutex& DevilLock()
+// Held by the decoders' threads as by the main thread.
+win32::WorkerSharedMutex& DevilLock()
 {
-    static std::mutex lock;
+    static win32::WorkerSharedMutex lock;
     return lock;
 }
 
@@ -127,7 +129,7 @@ bool IndicesWithinPalettes(ILuint image)
 
 void ImageDataDevil::StartLibrary()
 {
-    std::lock_guard<std::mutex> held(DevilLock());
+    std::lock_guard<win32::WorkerSharedMutex> held(DevilLock());
     StartDevil();
 }
 
@@ -139,7 +141,7 @@ void ImageDataDevil::ReleaseImage()
         return;
     // The library itself stays started: stopping it here would make the next
     // start register one more exit handler.
-    std::lock_guard<std::mutex> held(DevilLock());
+    std::lock_guard<win32::WorkerSharedMutex> held(DevilLock());
     ilDeleteImages(1, &mImage);
     mImage = 0;
     mPixels = nullptr;
@@ -176,7 +178,7 @@ HVResultEnum ImageDataDevil::Load(base::Stream* stream, const wchar_t* extension
         block.push_back(kGifTrailer);
     }
 
-    std::lock_guard<std::mutex> held(DevilLock());
+    std::lock_guard<win32::WorkerSharedMutex> held(DevilLock());
     StartDevil();
     ilGenImages(1, &mImage);
     ilBindImage(mImage);
