@@ -178,6 +178,24 @@ public:
     BoxProcessGuard& operator=(const BoxProcessGuard&) = delete;
 };
 
+// The turn of one box, while it is up.
+class BoxTurn
+{
+public:
+    BoxTurn() : mTaken(!gBoxUp.exchange(true)) {}
+    ~BoxTurn()
+    {
+        if (mTaken)
+            gBoxUp = false;
+    }
+    BoxTurn(const BoxTurn&) = delete;
+    BoxTurn& operator=(const BoxTurn&) = delete;
+    bool Taken() const { return mTaken; }
+
+private:
+    bool mTaken;
+};
+
 // The offscreen and dummy drivers have no screen; SDL would still open the box
 // on an X display when one is set, and a headless run would wait for a click.
 bool IsHeadless()
@@ -217,9 +235,10 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
     std::fflush(stderr);
     // The windows and the display are the main thread's: a worker's word is
     // the line above.
-    if (IsHeadless() || !win32::IsMainThread())
+    if (!win32::IsMainThread() || IsHeadless())
         return IDOK;
-    if (gBoxUp.exchange(true))
+    const BoxTurn turn;
+    if (!turn.Taken())
         return IDOK;
     const Uint32 flags = (type & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     // Fails at once when no display can show it. On X11 it shows beside the
@@ -235,6 +254,5 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
     }
     for (SDL_Window* window : hidden)
         SDL_ShowWindow(window);
-    gBoxUp = false;
     return IDOK;
 }
