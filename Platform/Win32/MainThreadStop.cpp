@@ -29,7 +29,7 @@ const char* LineFor(win32::Refused what)
     _exit(kStopExitCode);
 }
 
-void Sleep(std::chrono::milliseconds slice)
+void SleepFor(std::chrono::milliseconds slice)
 {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(slice);
     const timespec wait{time_t(seconds.count()), long(std::chrono::nanoseconds(slice - seconds).count())};
@@ -92,7 +92,7 @@ void HandOverAndPark(Refused what, std::chrono::milliseconds grace)
     const auto deadline = std::chrono::steady_clock::now() + grace;
     for (;;)
     {
-        Sleep(kStopCheckSlice);
+        SleepFor(kStopCheckSlice);
         // Once begun, the stop may wait on the player for as long as it takes.
         if (std::chrono::steady_clock::now() >= deadline && !sStopBegun.exchange(true))
             PlainStop(what);
