@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
+#include <new>
 #include <poll.h>
 #include <sys/time.h>
 #include <system_error>
@@ -127,7 +128,7 @@ EndWatchdog::EndWatchdog(std::chrono::milliseconds grace, EndFunction end) : mGr
         sigaction(kSignals[i], &action, &mPrevious[i]);
     try
     {
-        mThread = std::thread([this] { Watch(); });
+        mThread = win32::WorkerThread([this] { Watch(); });
     }
     catch (const std::system_error& refused)
     {
@@ -188,7 +189,7 @@ EndWatchdog::~EndWatchdog()
         return;
     RestoreHandlers();
     [[maybe_unused]] const ssize_t written = write(mPipe[1], &kStopByte, 1);
-    mThread.join();
+    mThread.Join();
     ClosePipe();
 }
 
@@ -215,9 +216,16 @@ void EndWatchdog::EndProcess(const base::DetachedLog& log, int signal)
 {
     const app::Application* application = app::Application::Existing();
     const int exitCode = application ? application->mExitCode : 0;
-    base::Format line(L"Signal %d: the game did not end within %d ms, ending now\n");
-    line % signal % int32_t(kGrace.count());
-    log.Write(line.GetText());
+    try
+    {
+        base::Format line(L"Signal %d: the game did not end within %d ms, ending now\n");
+        line % signal % int32_t(kGrace.count());
+        log.Write(line.GetText());
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The main thread, stuck, could not take the refusal over.
+    }
     // The teardown that would wait for a compile is skipped: its compiler
     // ends with this process, and what it started with it.
     d3dx9::EndRunningCompilers();

@@ -7,8 +7,9 @@
 // windows the ordinary way), so an ordinary end is never cut short.
 #include <chrono>
 #include <functional>
+#include "Platform/Win32/WorkerThread.h"
+
 #include <signal.h>
-#include <thread>
 
 namespace base
 {
@@ -40,7 +41,8 @@ public:
 
     // Writes why to the log's files, never through the log itself (it is
     // not this thread's, and may be gone), and ends the process with the
-    // application's exit code, without the teardown that is stuck.
+    // application's exit code, without the teardown that is stuck: memory
+    // refused for the line leaves it unwritten, the end is the same.
     static void EndProcess(const base::DetachedLog& log, int signal);
 
     // Whether a thread of its own watches; without one (the system refused
@@ -63,6 +65,6 @@ private:
     struct sigaction mPrevious[std::size(kSignals)] = {};
     struct sigaction mPreviousAlarm = {};
     bool mTimed = false;
-    std::thread mThread;
+    win32::WorkerThread mThread;
 };
 } // namespace framework

@@ -5,6 +5,7 @@
 #include "Core/Render/HitMask.h"
 #include "Core/Render/ImageLoader.h"
 #include "Core/Render/PictureCheck.h"
+#include "Platform/Win32/WorkerSharedMutex.h"
 
 #include <IL/il.h>
 
@@ -58,9 +59,10 @@ bool StepFails(Step&& step)
 
 namespace
 {
-std::mutex& DevilLock()
+// Held by the decoders' threads as by the main thread.
+win32::WorkerSharedMutex& DevilLock()
 {
-    static std::mutex lock;
+    static win32::WorkerSharedMutex lock;
     return lock;
 }
 
@@ -143,7 +145,7 @@ bool IndicesWithinPalettes(ILuint image)
 
 void ImageDataDevil::StartLibrary()
 {
-    std::lock_guard<std::mutex> held(DevilLock());
+    std::lock_guard<win32::WorkerSharedMutex> held(DevilLock());
     StartDevil();
 }
 
@@ -155,7 +157,7 @@ void ImageDataDevil::ReleaseImage()
         return;
     // The library itself stays started: stopping it here would make the next
     // start register one more exit handler.
-    std::lock_guard<std::mutex> held(DevilLock());
+    std::lock_guard<win32::WorkerSharedMutex> held(DevilLock());
     ilDeleteImages(1, &mImage);
     mImage = 0;
     mPixels = nullptr;
@@ -184,7 +186,7 @@ HVResultEnum ImageDataDevil::Load(base::Stream* stream, const wchar_t* extension
     if (kind == PictureKind::Gif && !CutGifForLibrary(block))
         return HV_FAIL;
 
-    std::lock_guard<std::mutex> held(DevilLock());
+    std::lock_guard<win32::WorkerSharedMutex> held(DevilLock());
     StartDevil();
     if (StepFails([&] {
             ilGenImages(1, &mImage);

@@ -6,6 +6,7 @@
 #include "Core/Render/HitMask.h"
 #include "Core/Render/ImageDataDevil.h"
 #include "Core/Render/ImageLoader.h"
+#include "Platform/Win32/MainThreadStop.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -141,7 +142,7 @@ PictureDecodePool::PictureDecodePool(unsigned threads, Decoder decoder)
     {
         try
         {
-            mThreads.emplace_back([this](std::stop_token stop) { Work(stop); });
+            mThreads.emplace_back([this] { Work(); });
         }
         catch (const std::system_error& refused)
         {
@@ -169,15 +170,10 @@ void PictureDecodePool::StopThreads()
         std::lock_guard<std::mutex> held(mLock);
         mStopped = true;
     }
-    for (std::jthread& thread : mThreads)
-        thread.request_stop();
     mChanged.notify_all();
-    for (std::jthread& thread : mThreads)
-    {
-        // An exit called on a thread of the pool itself cannot wait for it.
-        if (thread.joinable() && thread.get_id() != std::this_thread::get_id())
-            thread.join();
-    }
+    // An exit called on a thread of the pool itself does not wait for it.
+    for (win32::WorkerThread& thread : mThreads)
+        thread.Join();
 }
 
 void PictureDecodePool::Submit(const std::wstring& key, Bytes bytes, const std::wstring& extension,
@@ -251,7 +247,7 @@ std::optional<std::unique_ptr<ImageData>> PictureDecodePool::Take(const std::wst
     }
     const auto done = [&job] { return job->state == Job::kDone; };
     if (!whileWaiting)
-        mChanged.wait(held, done);
+        win32::WaitOrStop(mChanged, held, done);
     else
         while (!mChanged.wait_for(held, kWaitSlice, done))
         {
@@ -259,6 +255,8 @@ std::optional<std::unique_ptr<ImageData>> PictureDecodePool::Take(const std::wst
             if (job->state == Job::kQueued && mStopped)
                 return decodeHere();
             held.unlock();
+            // A worker refused memory ends the wait as the game's stop.
+            win32::StopIfRefusalHandedOver();
             whileWaiting();
             held.lock();
         }
@@ -277,14 +275,14 @@ std::unique_ptr<ImageData> PictureDecodePool::Decode(const std::wstring& key, By
     return picture ? std::move(*picture) : nullptr;
 }
 
-void PictureDecodePool::Work(std::stop_token stop)
+void PictureDecodePool::Work()
 {
     std::unique_lock<std::mutex> held(mLock);
     for (;;)
     {
-        // The wait answers true for a queue with work even once a stop is
-        // asked: the stop is tested apart, so what is queued is dropped.
-        if (!mChanged.wait(held, stop, [this] { return !mQueue.empty(); }) || stop.stop_requested())
+        // Once stopped, what is still queued is dropped: the taker decodes it.
+        mChanged.wait(held, [this] { return mStopped || !mQueue.empty(); });
+        if (mStopped)
             return;
         std::shared_ptr<Job> job = mQueue.front();
         mQueue.pop_front();

@@ -6,6 +6,7 @@
 // decoder would have written it there.
 #include "Core/Base/ImageInfo.h"
 #include "Core/Render/ImageData.h"
+#include "Platform/Win32/WorkerThread.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -17,7 +18,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace render
@@ -98,7 +98,7 @@ private:
         bool memoryRefused = false;
     };
 
-    void Work(std::stop_token stop);
+    void Work();
     std::unique_ptr<ImageData> Run(Job& job);
 
     Decoder mDecoder;
@@ -109,6 +109,6 @@ private:
     // Set by StopThreads: no worker takes a job any more.
     bool mStopped = false;
     // Last: the threads stop and join before the jobs they read go.
-    std::vector<std::jthread> mThreads;
+    std::vector<win32::WorkerThread> mThreads;
 };
 } // namespace render

@@ -31,7 +31,7 @@ struct Locked
     }
     explicit operator bool() const { return mixer.initialised; }
     Mixer& mixer;
-    std::unique_lock<std::mutex> guard;
+    std::unique_lock<win32::WorkerSharedMutex> guard;
 };
 
 thread_local int tLastError = BASS_OK;
@@ -58,7 +58,7 @@ BOOL BASS_Init(int, DWORD, DWORD, HWND, const void*)
     SDL_AudioDeviceID device = 0;
     if (!manual)
     {
-        device = bass::OpenOutput();
+        device = bass::OpenOutput(mixer);
         if (device == 0)
             return FALSE;
     }

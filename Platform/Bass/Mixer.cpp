@@ -2,9 +2,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace bass
 {
+Mixer::Mixer(SizeScratch sizeScratch)
+    : m_sizeScratch(sizeScratch ? std::move(sizeScratch)
+                                : SizeScratch([](std::vector<float>& scratch, size_t samples) { scratch.resize(samples); }))
+{
+}
+
 Mixer& Mixer::Get()
 {
     static Mixer* mixer = new Mixer;
@@ -38,7 +45,7 @@ void Mixer::MixVoice(DWORD id, Voice& voice, float* out, uint32_t frames)
     size_t available = 0;
     if (voice.playing)
     {
-        m_scratch.resize(static_cast<size_t>(frames) * 2);
+        m_sizeScratch(m_scratch, static_cast<size_t>(frames) * 2);
         if (voice.stream)
         {
             available = voice.stream->Fill(m_scratch.data(), frames);

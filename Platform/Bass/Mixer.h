@@ -5,9 +5,11 @@
 // the only engine code that runs under it is a stream's file callbacks.
 #include "Platform/Bass/Bass.h"
 #include "Platform/Bass/UserFileStream.h"
+#include "Platform/Win32/WorkerSharedMutex.h"
 
 #include <SDL2/SDL_audio.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -60,6 +62,11 @@ struct FiredSync
 
 struct Mixer
 {
+    // Sizes the buffer a voice is mixed through, under the lock; the
+    // buffer's own resize unless one is handed in.
+    using SizeScratch = std::function<void(std::vector<float>& scratch, size_t samples)>;
+
+    explicit Mixer(SizeScratch sizeScratch = nullptr);
     // Lives on the heap for the whole run, so calls made during teardown at
     // exit still find it.
     static Mixer& Get();
@@ -71,7 +78,8 @@ struct Mixer
     // Call with the lock held.
     void Mix(float* out, uint32_t frames);
 
-    std::mutex lock;
+    // The mixing thread's too: the main thread never waits on it for good.
+    win32::WorkerSharedMutex lock;
     bool initAttempted = false;
     bool initialised = false;
     bool manualOutput = false;
@@ -87,6 +95,7 @@ private:
     void MixVoice(DWORD id, Voice& voice, float* out, uint32_t frames);
     void Fire(DWORD channel, DWORD type, DWORD data);
 
+    SizeScratch m_sizeScratch;
     std::vector<float> m_scratch;
 };
 

@@ -3,21 +3,33 @@
 #include "Platform/Bass/Mixer.h"
 #include "Platform/Bass/StandIn.h"
 
+#include "Platform/Win32/MainThreadStop.h"
+
 #include <SDL2/SDL.h>
+
+#include <algorithm>
 
 namespace bass
 {
 namespace
 {
-void Callback(void*, Uint8* stream, int bytes)
+void Callback(void* userdata, Uint8* stream, int bytes)
 {
-    Mixer& mixer = Mixer::Get();
-    std::lock_guard guard(mixer.lock);
-    mixer.Mix(reinterpret_cast<float*>(stream), static_cast<uint32_t>(bytes) / (2 * sizeof(float)));
+    Mixer& mixer = *static_cast<Mixer*>(userdata);
+    float* out = reinterpret_cast<float*>(stream);
+    const uint32_t frames = static_cast<uint32_t>(bytes) / (2 * sizeof(float));
+    // Refused memory, here or on any thread: nothing more is mixed, so the
+    // lock is never taken again by this thread.
+    const bool mixed = !win32::RefusalHandedOver() && win32::RunHandingOverRefusals([&] {
+        std::lock_guard guard(mixer.lock);
+        mixer.Mix(out, frames);
+    });
+    if (!mixed)
+        std::fill(out, out + static_cast<size_t>(frames) * 2, 0.0f);
 }
 } // namespace
 
-SDL_AudioDeviceID OpenOutput()
+SDL_AudioDeviceID OpenOutput(Mixer& mixer)
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return 0;
@@ -27,6 +39,7 @@ SDL_AudioDeviceID OpenOutput()
     want.channels = 2;
     want.samples = 1024;
     want.callback = Callback;
+    want.userdata = &mixer;
     SDL_AudioSpec have{};
     // No allowed changes: SDL converts to whatever the hardware takes.
     SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);

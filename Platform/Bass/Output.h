@@ -5,7 +5,11 @@
 
 namespace bass
 {
-// Opens and starts the default device for 44,100 Hz stereo float; 0 when none opens.
-SDL_AudioDeviceID OpenOutput();
+struct Mixer;
+
+// Opens and starts the default device for 44,100 Hz stereo float, playing
+// what `mixer` mixes on SDL's audio thread; 0 when none opens. A refusal of
+// memory there is the main thread's: the device plays silence until its stop.
+SDL_AudioDeviceID OpenOutput(Mixer& mixer);
 void PauseOutput(SDL_AudioDeviceID device, bool pause);
 } // namespace bass

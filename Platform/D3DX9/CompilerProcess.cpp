@@ -3,6 +3,7 @@
 #include "Platform/D3DX9/CompileReply.h"
 #include "Platform/D3DX9/RunningCompilers.h"
 #include "Platform/D3DX9/SleepWatch.h"
+#include "Platform/Win32/MainThreadStop.h"
 
 #include <fcntl.h>
 #include <linux/close_range.h>
@@ -345,6 +346,9 @@ Run RunCompiler(const std::string& program, const CompilerLimits& limits, const 
     };
     for (;;)
     {
+        // A worker's refusal ends the game here rather than after the compile;
+        // the compiler ends with it.
+        win32::StopIfRefusalHandedOver();
         childPeak = std::max(childPeak, PeakResidentBytes(pid));
         if (const std::optional<ProcessLook> look = LookAtProcess(pid))
             asleep.Look(SleepWatch::Clock::now(), *look);

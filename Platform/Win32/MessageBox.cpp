@@ -1,6 +1,7 @@
 #include "Platform/Win32/MessageBox.h"
 
 #include "Platform/Win32/EndRequest.h"
+#include "Platform/Win32/MainThreadStop.h"
 #include "Platform/Win32/SignalChain.h"
 #include "Platform/Win32/Utf8Lossy.h"
 #include "Platform/Win32/WindowState.h"
@@ -42,6 +43,13 @@ std::atomic<int> gBoxIdsWrite{-1};
 // What the end requests did before the box.
 struct sigaction gBeforeBox[std::size(kEndSignals)] = {};
 bool gCaught[std::size(kEndSignals)] = {};
+// A request whose default action (the end of the process) was in place
+// before the box: carried out once the box is gone.
+volatile std::sig_atomic_t gDefaultPending[std::size(kEndSignals)] = {};
+// One box at a time: a box asked for while one is up is told on standard
+// error only, never nested over it (its guard would take the first's
+// handler for the one before and pass each request on to itself).
+std::atomic<bool> gBoxUp{false};
 // Whether an end was asked while this box is up, in memory the box's process
 // shares: one forked as the request came learns it once it sent its id, and
 // SDL, told its box failed, may show it once more in a new process, which
@@ -89,7 +97,8 @@ int OnLostDisplay(Display* display)
 // A request to end while a box is up: the program waits on the box and could
 // never answer it, so the box is closed as its close button would, and the
 // program goes on to end the way it would after the box. The request still
-// reaches what was there before (SDL's handler, the end watchdog).
+// reaches what was there before (SDL's handler, the end watchdog); where that
+// was the default action, the process ends by it once the box is gone.
 void OnEndRequest(int signal, siginfo_t* info, void* context)
 {
     const int savedErrno = errno;
@@ -104,8 +113,8 @@ void OnEndRequest(int signal, siginfo_t* info, void* context)
         kill(box, SIGKILL);
     for (size_t i = 0; i < std::size(kEndSignals); ++i)
     {
-        if (kEndSignals[i] == signal)
-            win32::PassOnSignal(gBeforeBox[i], signal, info, context);
+        if (kEndSignals[i] == signal && !win32::PassOnSignal(gBeforeBox[i], signal, info, context))
+            gDefaultPending[i] = 1;
     }
     errno = savedErrno;
 }
@@ -136,6 +145,7 @@ public:
         sigemptyset(&action.sa_mask);
         for (size_t i = 0; i < std::size(kEndSignals); ++i)
         {
+            gDefaultPending[i] = 0;
             // An ignored request (nohup) stays ignored.
             gCaught[i] = sigaction(kEndSignals[i], nullptr, &gBeforeBox[i]) == 0 &&
                          gBeforeBox[i].sa_handler != SIG_IGN && sigaction(kEndSignals[i], &action, nullptr) == 0;
@@ -148,6 +158,13 @@ public:
             if (std::exchange(gCaught[i], false))
                 sigaction(kEndSignals[i], &gBeforeBox[i], nullptr);
         }
+        // The default back in place, the request now does what it would
+        // have done without the box: once, however often it came.
+        for (size_t i = 0; i < std::size(kEndSignals); ++i)
+        {
+            if (std::exchange(gDefaultPending[i], 0))
+                std::raise(kEndSignals[i]);
+        }
         if (gBoxIdsRead >= 0)
         {
             close(gBoxIdsRead.exchange(-1));
@@ -159,6 +176,24 @@ public:
     }
     BoxProcessGuard(const BoxProcessGuard&) = delete;
     BoxProcessGuard& operator=(const BoxProcessGuard&) = delete;
+};
+
+// The turn of one box, while it is up.
+class BoxTurn
+{
+public:
+    BoxTurn() : mTaken(!gBoxUp.exchange(true)) {}
+    ~BoxTurn()
+    {
+        if (mTaken)
+            gBoxUp = false;
+    }
+    BoxTurn(const BoxTurn&) = delete;
+    BoxTurn& operator=(const BoxTurn&) = delete;
+    bool Taken() const { return mTaken; }
+
+private:
+    bool mTaken;
 };
 
 // The offscreen and dummy drivers have no screen; SDL would still open the box
@@ -198,7 +233,12 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
     const std::string utf8Caption = win32::WideToUtf8Lossy(wideCaption);
     std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
     std::fflush(stderr);
-    if (IsHeadless())
+    // The windows and the display are the main thread's: a worker's word is
+    // the line above.
+    if (!win32::IsMainThread() || IsHeadless())
+        return IDOK;
+    const BoxTurn turn;
+    if (!turn.Taken())
         return IDOK;
     const Uint32 flags = (type & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     // Fails at once when no display can show it. On X11 it shows beside the

@@ -1,5 +1,6 @@
 #include "Platform/Win32/Clock.h"
 #include "Platform/Win32/Input.h"
+#include "Platform/Win32/MainThreadStop.h"
 #include "Platform/Win32/WindowState.h"
 #include "Platform/Win32/X11Errors.h"
 #include "Platform/Win32/X11InputTime.h"
@@ -457,6 +458,9 @@ int GetSystemMetrics(int index)
 
 BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT, UINT, UINT removeMsg)
 {
+    // Every loop turn pumps: a worker's refusal ends here, before anything
+    // of the turn runs.
+    win32::StopIfRefusalHandedOver();
     RunMainThreadWork();
     if (!msg || !SDL_WasInit(SDL_INIT_VIDEO))
         return FALSE;
@@ -511,13 +515,21 @@ DWORD MsgWaitForMultipleObjects(DWORD, const HANDLE*, BOOL, DWORD milliseconds, 
 {
     if (!GetState().queue.empty())
         return WAIT_OBJECT_0;
-    if (!SDL_WasInit(SDL_INIT_VIDEO))
+    // In slices: a worker's refusal ends the wait in the stop.
+    const uint64_t start = SDL_GetTicks64();
+    for (;;)
     {
-        SDL_Delay(milliseconds);
-        return WAIT_TIMEOUT;
+        win32::StopIfRefusalHandedOver();
+        const uint64_t waited = std::min<uint64_t>(SDL_GetTicks64() - start, milliseconds);
+        const DWORD slice = DWORD(std::min<uint64_t>(milliseconds - waited, win32::kStopCheckSlice.count()));
+        if (!SDL_WasInit(SDL_INIT_VIDEO))
+            SDL_Delay(slice);
+        // Wakes as soon as SDL has an event (left in its queue for the pump).
+        else if (SDL_WaitEventTimeout(nullptr, static_cast<int>(slice)))
+            return WAIT_OBJECT_0;
+        if (SDL_GetTicks64() - start >= milliseconds)
+            return WAIT_TIMEOUT;
     }
-    // Wakes as soon as SDL has an event (left in its queue for the pump).
-    return SDL_WaitEventTimeout(nullptr, static_cast<int>(milliseconds)) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }
 
 BOOL TranslateMessage(const MSG* msg)

@@ -2,15 +2,17 @@
 
 namespace win32
 {
-void PassOnSignal(const struct sigaction& previous, int signal, siginfo_t* info, void* context)
+bool PassOnSignal(const struct sigaction& previous, int signal, siginfo_t* info, void* context)
 {
+    // The two kinds of handler share their place: the defaults are the same values in either.
+    if (previous.sa_handler == SIG_DFL)
+        return false;
+    if (previous.sa_handler == SIG_IGN)
+        return true;
     if (previous.sa_flags & SA_SIGINFO)
-    {
-        if (previous.sa_sigaction)
-            previous.sa_sigaction(signal, info, context);
-        return;
-    }
-    if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN && previous.sa_handler)
+        previous.sa_sigaction(signal, info, context);
+    else
         previous.sa_handler(signal);
+    return true;
 }
 } // namespace win32

@@ -7,7 +7,8 @@
 
 namespace win32
 {
-// Calls the handler `previous` holds; the default action and ignoring are
-// left to whoever installed the caller. Async-signal-safe.
-void PassOnSignal(const struct sigaction& previous, int signal, siginfo_t* info, void* context);
+// Calls the handler `previous` holds. False when it holds the default action,
+// which is then the caller's to carry out when it can (it ends the process);
+// ignoring is left to whoever installed the caller. Async-signal-safe.
+bool PassOnSignal(const struct sigaction& previous, int signal, siginfo_t* info, void* context);
 } // namespace win32

@@ -6,6 +6,7 @@
 #include "Platform/Win32/Window.h"
 #include "support/ChildProcess.h"
 #include "support/RunProgram.h"
+#include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -160,56 +161,83 @@ TEST_F(ApplicationTest, AStoppedFirstCopyIsToldAndThisOneExitsWithOne)
     EXPECT_EQ(Wait(first), 0);
 }
 
-// Memory running out at start-up, in a frame or on another thread stops the
-// program in order: a line on standard error, the box telling the player
-// (its text on standard error too), from the main thread a line in the log,
-// exit code 1, never a signal, and never a word of damage.
-TEST_F(ApplicationTest, OutOfMemoryAtStartOrInAFrameExitsWithOne)
+// The folder the test program keeps its log and profiles in, below the user folder.
+constexpr const char* kProgramUserFolder = "Framework Test Publisher/Framework Test/";
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// Runs the test program with `switchName` set to `where` until it ends, on a
+// user folder of its own: its wait status, none when it did not start or ran on.
+std::optional<int> RunWithSwitch(const std::string& program, const hvtest::TempFolder& data,
+                                 const hvtest::TempFolder& user, const char* switchName, const std::string& where)
+{
+    fs::remove_all(user.Folder() / kProgramUserFolder);
+    const hvtest::ScopedEnv switched(switchName, where);
+    return RunToItsEnd(program, data);
+}
+
+// Memory running out at start-up, in a frame or on any other thread (a bare
+// thread, a worker, the sound mixer's under its lock, a worker that cannot
+// let go of its lock, waited on by the main thread) stops the program once,
+// on the main thread, in order: a line on standard error and in the log, the
+// profiles saved, the box telling the player (its text on standard error
+// too), the log closed, exit code 1. Never a signal nor a word of damage, and
+// no thread but the main one touches SDL.
+TEST_F(ApplicationTest, OutOfMemoryOnAnyThreadEndsAsTheMainThreadsStop)
 {
     const std::string program = InstallProgram(data);
-    for (const std::string where : {"start", "frame", "thread"})
+    for (const std::string where : {"start", "frame", "thread", "worker", "mixer", "parked-join", "parked-lock"})
     {
         SCOPED_TRACE(where);
-        const hvtest::ScopedEnv outOfMemory("FRAMEWORK_TEST_OUT_OF_MEMORY", where);
-        const std::optional<int> status = RunToItsEnd(program, data);
+        const std::optional<int> status = RunWithSwitch(program, data, user, "FRAMEWORK_TEST_OUT_OF_MEMORY", where);
         ASSERT_TRUE(status) << "the program did not start or ran on";
-        ASSERT_TRUE(WIFEXITED(*status));
+        ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
         EXPECT_EQ(WEXITSTATUS(*status), 1);
         const std::string errors = data.Read("stderr.txt");
-        EXPECT_NE(errors.find("Out of memory: the game stops\n"), std::string::npos) << errors;
-        EXPECT_NE(errors.find("Error: The computer refused the game the memory it needs"), std::string::npos)
-            << errors;
+        EXPECT_EQ(Count(errors, "Out of memory: the game stops\n"), 1u) << errors;
+        EXPECT_EQ(Count(errors, "Error: The computer refused the game the memory it needs"), 1u) << errors;
         EXPECT_EQ(errors.find("amaged"), std::string::npos) << "no damage: " << errors;
-        if (where == "thread")
-            continue;
-        const std::string log = user.Read("Framework Test Publisher/Framework Test/log.html");
-        EXPECT_NE(log.find("Out of memory: the computer refused the game memory"), std::string::npos) << log;
-        EXPECT_NE(log.find("Out of memory: profiles saved, exiting"), std::string::npos) << log;
+        EXPECT_EQ(errors.find("SDL call off the main thread"), std::string::npos) << errors;
+        const std::string folder = kProgramUserFolder;
+        const std::string log = user.Read(folder + "log.html");
+        const size_t told = log.find("Out of memory: the computer refused the game memory");
+        const size_t saved = log.find("Out of memory: profiles saved, exiting");
+        EXPECT_NE(told, std::string::npos) << log;
+        EXPECT_NE(saved, std::string::npos) << log;
+        EXPECT_LT(told, saved) << log;
+        EXPECT_TRUE(log.ends_with("</body></html>")) << "the log is closed: " << log;
+        EXPECT_TRUE(user.Has(folder + "profiles.xml")) << "the profiles were not saved";
     }
 }
 
 // A thread the system refuses where nothing of the game could do without it,
 // at start-up or on another thread: said on standard error (the box's line)
-// and, from the main thread, in the log; exit code 1, never a signal.
+// and, by the main thread, in the log, which it closes; exit code 1, never a
+// signal, and no thread but the main one touches SDL.
 TEST_F(ApplicationTest, AThreadRefusedAtStartOrOnAThreadExitsWithOne)
 {
     const std::string program = InstallProgram(data);
     for (const std::string where : {"start", "thread"})
     {
         SCOPED_TRACE(where);
-        const hvtest::ScopedEnv refused("FRAMEWORK_TEST_THREAD_REFUSED", where);
-        const std::optional<int> status = RunToItsEnd(program, data);
+        const std::optional<int> status = RunWithSwitch(program, data, user, "FRAMEWORK_TEST_THREAD_REFUSED", where);
         ASSERT_TRUE(status) << "the program did not start or ran on";
-        ASSERT_TRUE(WIFEXITED(*status));
+        ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
         EXPECT_EQ(WEXITSTATUS(*status), 1);
         const std::string errors = data.Read("stderr.txt");
-        EXPECT_NE(errors.find("Error: The computer refused the game a thread it needs"), std::string::npos) << errors;
+        EXPECT_EQ(Count(errors, "Error: The computer refused the game a thread it needs"), 1u) << errors;
         EXPECT_NE(errors.find("start the game again on a less busy computer"), std::string::npos) << errors;
         EXPECT_EQ(errors.find("amaged"), std::string::npos) << "no damage: " << errors;
-        if (where == "thread")
-            continue;
-        const std::string log = user.Read("Framework Test Publisher/Framework Test/log.html");
+        EXPECT_EQ(errors.find("SDL call off the main thread"), std::string::npos) << errors;
+        const std::string log = user.Read(std::string(kProgramUserFolder) + "log.html");
         EXPECT_NE(log.find("Thread refused: "), std::string::npos) << log;
+        EXPECT_TRUE(log.ends_with("</body></html>")) << "the log is closed: " << log;
     }
 }
 } // namespace

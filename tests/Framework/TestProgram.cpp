@@ -1,16 +1,31 @@
 // The test application as a whole program, for the process-level tests.
 #include "TestApplication.h"
+#include "Core/File/Profiles.h"
+#include "Platform/Bass/Mixer.h"
+#include "Platform/Bass/Output.h"
+#include "Platform/Bass/StandIn.h"
+#include "Platform/Win32/WorkerSharedMutex.h"
+#include "Platform/Win32/WorkerThread.h"
 #include "tests/support/ThreadsRefused.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <thread>
+#include <vector>
 
 namespace
 {
-// "start", "frame" or "thread": memory runs out in InitGame, in a frame once
-// the program has run a few, or on a thread of its own then.
+// Where memory runs out: "start" in InitGame, "frame" in a frame once the
+// program has run a few; then, on a thread other than the main one:
+// "thread" a bare std::thread's body, "worker" a worker thread's body,
+// "mixer" the mixing of sound on SDL's audio thread, under the mixer's lock;
+// "parked-join" a worker that cannot let go (the refusal passes a call that
+// may not throw), joined by the main thread; "parked-lock" the same worker
+// holding a lock the main thread then takes.
 constexpr const char* kOutOfMemorySwitch = "FRAMEWORK_TEST_OUT_OF_MEMORY";
 constexpr int kFramesBeforeOutOfMemory = 5;
 
@@ -40,11 +55,36 @@ void MakeARefusedThread()
     std::thread([] {}).join();
 }
 
+[[noreturn]] void RefuseMemory()
+{
+    throw std::bad_alloc();
+}
+
+// The refusal cannot unwind past this: the thread ends in the terminate handler.
+void RefuseMemoryWhereNothingMayThrow() noexcept
+{
+    RefuseMemory();
+}
+
+// A mixer that mixes one playing sound, refused the memory to mix it through.
+std::unique_ptr<bass::Mixer> MixerRefusedMemory()
+{
+    auto mixer = std::make_unique<bass::Mixer>([](std::vector<float>&, size_t) { RefuseMemory(); });
+    auto voice = std::make_unique<bass::Voice>();
+    voice->pcm = std::make_shared<const std::vector<float>>(size_t(bass::kRate) * 2, 0.5f);
+    voice->playing = true;
+    mixer->voices[mixer->NewHandle()] = std::move(voice);
+    return mixer;
+}
+
 class ProgramApplication : public frameworktest::TestApplication
 {
 public:
     HVResultEnum InitGame() override
     {
+        // Profiles to save at the stop.
+        if (std::getenv(kOutOfMemorySwitch))
+            file::Profiles::Instance()->Load();
         if (OutOfMemoryAt("start"))
             throw std::bad_alloc();
         if (ThreadRefusedAt("start"))
@@ -54,17 +94,52 @@ public:
 
     HVResultEnum UpdateGame(float dt) override
     {
-        if (OutOfMemoryAt("frame") && ++mFrames > kFramesBeforeOutOfMemory)
+        ++mFrames;
+        if (OutOfMemoryAt("frame") && mFrames > kFramesBeforeOutOfMemory)
             throw std::bad_alloc();
-        if (OutOfMemoryAt("thread") && ++mFrames == kFramesBeforeOutOfMemory)
-            std::thread([] { throw std::bad_alloc(); }).detach();
-        if (ThreadRefusedAt("thread") && ++mFrames == kFramesBeforeOutOfMemory)
+        if (mFrames == kFramesBeforeOutOfMemory)
+            RefuseMemoryOffTheMainThread();
+        if (ThreadRefusedAt("thread") && mFrames == kFramesBeforeOutOfMemory)
             std::thread(&MakeARefusedThread).detach();
         return TestApplication::UpdateGame(dt);
     }
 
 private:
+    void RefuseMemoryOffTheMainThread()
+    {
+        if (OutOfMemoryAt("thread"))
+            std::thread(&RefuseMemory).detach();
+        if (OutOfMemoryAt("worker"))
+            mWorker = win32::WorkerThread(&RefuseMemory);
+        if (OutOfMemoryAt("mixer"))
+        {
+            mMixer = MixerRefusedMemory();
+            if (bass::OpenOutput(*mMixer) == 0)
+                std::abort(); // no sound device: the case cannot be made
+        }
+        if (OutOfMemoryAt("parked-join"))
+        {
+            mWorker = win32::WorkerThread(&RefuseMemoryWhereNothingMayThrow);
+            mWorker.Join();
+        }
+        if (OutOfMemoryAt("parked-lock"))
+        {
+            std::atomic<bool> holding{false};
+            mWorker = win32::WorkerThread([this, &holding] {
+                mShared.lock();
+                holding = true;
+                RefuseMemoryWhereNothingMayThrow();
+            });
+            while (!holding)
+                std::this_thread::yield();
+            const std::lock_guard<win32::WorkerSharedMutex> held(mShared);
+        }
+    }
+
     int mFrames = 0;
+    win32::WorkerSharedMutex mShared;
+    std::unique_ptr<bass::Mixer> mMixer;
+    win32::WorkerThread mWorker;
 };
 } // namespace
 

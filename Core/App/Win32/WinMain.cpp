@@ -1,16 +1,20 @@
 #include "Platform/Win32/WinMain.h"
 
 #include "Core/App/Application.h"
+#include "Core/Base/Log.h"
 #include "Core/Base/LogMessage.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/File/Profiles.h"
 #include "Platform/Win32/Com.h"
 #include "Platform/Win32/CommandLine.h"
+#include "Platform/Win32/MainThreadStop.h"
 #include "Platform/Win32/MessageBox.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
@@ -30,13 +34,6 @@ constexpr const wchar_t* kRefusedThreadText =
     L"The computer refused the game a thread it needs: too many programs are running.\n\nClose some, or start "
     L"the game again on a less busy computer.";
 
-// A thread's creation refused by the system (a limit of processes or memory
-// reached): std::thread and the libraries say so with EAGAIN.
-bool IsRefusedThread(const std::system_error& error)
-{
-    return error.code() == std::errc::resource_unavailable_try_again;
-}
-
 // The player is told of memory refused in a box (its text on standard error
 // too). The unwinding gave back what the failed step held, so the box most
 // often can be had; when not, the line on standard error is all there is.
@@ -51,11 +48,28 @@ void ShowRefusedMemory()
     }
 }
 
+// The last of a stop: the log's page is closed, as at an ordinary end, and
+// the process ends at once, nothing else torn down.
+[[noreturn]] void EndAtOnce(int exitCode)
+{
+    try
+    {
+        if (base::MainLog* log = base::MainLog::Existing())
+            log->Shutdown();
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Not even that much memory: the page stays open.
+    }
+    std::_Exit(exitCode);
+}
+
 // Memory ran out at start-up or in a frame, leaving objects half changed: so
 // nothing is torn down. The profiles are saved as at a close (they change
 // only whole), the player is told, and the process ends at once.
 [[noreturn]] void StopOutOfMemory()
 {
+    win32::NoteMainThreadStopBegun();
     std::fputs("Out of memory: the game stops\n", stderr);
     try
     {
@@ -69,16 +83,17 @@ void ShowRefusedMemory()
         // Not even that much memory: the box may still be had.
     }
     ShowRefusedMemory();
-    std::_Exit(kOutOfMemoryExitCode);
+    EndAtOnce(kOutOfMemoryExitCode);
 }
 // A thread refused where no part of the game could do without it: nothing
 // is damaged, so the player is told the computer is too busy, in the log,
 // on standard error and in a box, and the process ends as out of memory does.
-[[noreturn]] void StopOnRefusedThread(const std::system_error& error)
+[[noreturn]] void StopOnRefusedThread(const char* why)
 {
+    win32::NoteMainThreadStopBegun();
     try
     {
-        HV_LOG(L"Thread refused: %s\n") % base::Utf8ToWide(error.what());
+        HV_LOG(L"Thread refused: %s\n") % base::Utf8ToWide(why);
         if (file::Profiles* profiles = file::Profiles::Existing())
             profiles->SaveOnClose();
         MessageBoxW(nullptr, kRefusedThreadText, L"Error", MB_OK | MB_ICONERROR);
@@ -87,13 +102,31 @@ void ShowRefusedMemory()
     {
         // Not even that much: the exit code is all there is.
     }
-    std::_Exit(kRefusedThreadExitCode);
+    EndAtOnce(kRefusedThreadExitCode);
 }
 
-// Memory ran out where no frame catches it: on a worker thread, or through
-// a call that may not throw. Every change of the profiles is saved as it is
-// made, so the process ends at once, with the word and the exit code of the
-// main thread's stop rather than an abort.
+// A worker's refusal, handed over: the main thread's own stop.
+[[noreturn]] void StopHandedOver(win32::Refused what)
+{
+    if (what == win32::Refused::kMemory)
+        StopOutOfMemory();
+    StopOnRefusedThread(std::strerror(EAGAIN));
+}
+
+// A refusal no frame caught: on the main thread its stop at once; a worker
+// (whose locks the failed step may still hold) hands it over and waits.
+[[noreturn]] void StopOnUncaught(win32::Refused what, const char* why)
+{
+    if (!win32::IsMainThread())
+        win32::HandOverAndPark(what);
+    if (what == win32::Refused::kMemory)
+        StopOutOfMemory();
+    StopOnRefusedThread(why);
+}
+
+// Memory or a thread refused where no frame catches it: on a worker thread,
+// or through a call that may not throw. It ends as the main thread's stop,
+// rather than an abort.
 [[noreturn]] void EndOnUncaught()
 {
     if (const std::exception_ptr pending = std::current_exception())
@@ -104,15 +137,12 @@ void ShowRefusedMemory()
         }
         catch (const std::bad_alloc&)
         {
-            // The log is the main thread's: the line and the box tell it.
-            std::fputs("Out of memory: the game stops\n", stderr);
-            ShowRefusedMemory();
-            std::_Exit(kOutOfMemoryExitCode);
+            StopOnUncaught(win32::Refused::kMemory, nullptr);
         }
         catch (const std::system_error& error)
         {
-            if (IsRefusedThread(error))
-                StopOnRefusedThread(error);
+            if (win32::IsRefusedThread(error))
+                StopOnUncaught(win32::Refused::kThread, error.what());
         }
         catch (...)
         {
@@ -156,6 +186,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
         std::fprintf(stderr, "Start-up failed: %s\n", reason.c_str());
         return 1;
     }
+    win32::SetMainThreadStop(&StopHandedOver);
     try
     {
         application->RunMain();
@@ -166,10 +197,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     }
     catch (const std::system_error& error)
     {
-        if (!IsRefusedThread(error))
+        if (!win32::IsRefusedThread(error))
             throw;
-        StopOnRefusedThread(error);
+        StopOnRefusedThread(error.what());
     }
+    // The teardown that follows is no place for the game's stop: a refusal
+    // handed over now ends the process with its line alone.
+    win32::SetMainThreadStop(nullptr);
     CoUninitialize();
     return application->mExitCode;
 }

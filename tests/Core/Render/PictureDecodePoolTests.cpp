@@ -15,17 +15,20 @@
 #include "Core/Render/ImageLoader.h"
 #include "Core/Render/PictureDecodePool.h"
 #include "Core/Resource/ResourceTexture.h"
+#include "Platform/Win32/MainThreadStop.h"
 #include "support/AddressSpaceLimit.h"
 #include "support/TempFolder.h"
 #include "support/ThreadsRefused.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -654,5 +657,57 @@ TEST(PictureDecodePoolDeathTest, ADamagedPictureIsRefusedWhereAnAllocationLeftEN
     };
     for (const auto& c : cases)
         EXPECT_EXIT(DecodeWithTheHeapBlocked(c.file, L".tga"), ::testing::ExitedWithCode(c.ending), "") << c.what;
+}
+} // namespace
+
+namespace
+{
+// The stop's exit code in the cases below.
+constexpr int kStoppedForTheWorker = 21;
+
+[[noreturn]] void StopForTheWorker(win32::Refused)
+{
+    _exit(kStoppedForTheWorker);
+}
+
+// The main thread waits on a worker that ended its decoding parked with a
+// refusal handed over (the decoder's refusal passed a call that may not
+// throw): `wait` is what it does then.
+[[noreturn]] void WaitOnAParkedDecoder(const std::function<void(render::PictureDecodePool&)>& wait)
+{
+    win32::SetMainThreadStop(&StopForTheWorker);
+    std::atomic<bool> decoding{false};
+    auto* pool = new render::PictureDecodePool(1, [&decoding](Bytes&, const std::wstring&, const base::ImageInfo&) {
+        decoding = true;
+        win32::HandOverAndPark(win32::Refused::kMemory);
+        return std::unique_ptr<render::ImageData>();
+    });
+    pool->Submit(L"parked", Bytes(1), L".png", {});
+    while (!decoding)
+        std::this_thread::yield();
+    wait(*pool);
+    _exit(0);
+}
+
+// Neither the picture's taker nor the pool's end waits for good on a decoder
+// parked with its refusal: the wait ends in the stop.
+TEST(PictureDecodePoolDeathTest, AWaitOnADecoderParkedWithItsRefusalEndsInTheStop)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct
+    {
+        const char* name;
+        std::function<void(render::PictureDecodePool&)> wait;
+    } cases[] = {
+        {"taking its picture", [](render::PictureDecodePool& pool) { pool.Take(L"parked"); }},
+        {"taking it, the window kept answering",
+         [](render::PictureDecodePool& pool) { pool.Take(L"parked", [] {}); }},
+        {"ending the pool", [](render::PictureDecodePool& pool) { delete &pool; }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(WaitOnAParkedDecoder(c.wait), testing::ExitedWithCode(kStoppedForTheWorker), "");
+    }
 }
 } // namespace

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -22,13 +24,27 @@ namespace
 // The time a close is given before the program is ended for it.
 constexpr auto kCloseGrace = std::chrono::seconds(3);
 
-// The processes the program started, from its own record.
+// The processes the program's main thread started, from its own record.
 std::vector<pid_t> ChildrenOf(pid_t pid)
 {
     std::vector<pid_t> children;
     std::ifstream list("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
     for (pid_t child = 0; list >> child;)
         children.push_back(child);
+    return children;
+}
+
+// The processes any thread of the program started.
+std::vector<pid_t> ChildrenOfAnyThread(pid_t pid)
+{
+    std::vector<pid_t> children;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error))
+    {
+        std::ifstream list(task.path() / "children");
+        for (pid_t child = 0; list >> child;)
+            children.push_back(child);
+    }
     return children;
 }
 
@@ -94,6 +110,21 @@ protected:
 
     void TearDown() override { EndProgram(); }
 
+    // Sends the program `signal` and waits for its end, well within the
+    // time a close is given: the program's id to reap (it is no longer the
+    // fixture's), -1 when it ran on (it is then ended with the fixture).
+    pid_t AskToEnd(int signal)
+    {
+        const auto asked = std::chrono::steady_clock::now();
+        kill(program, signal);
+        const bool ended = hvtest::Eventually([&] { return hvtest::HasEnded(program); });
+        const auto took = std::chrono::steady_clock::now() - asked;
+        if (!ended)
+            return -1;
+        EXPECT_LT(took, kCloseGrace);
+        return std::exchange(program, -1);
+    }
+
     hvtest::PrivateXServer server;
     const hvtest::ScopedEnv display{"DISPLAY", server.Name()};
     const hvtest::ScopedEnv driver{"SDL_VIDEODRIVER", "x11"};
@@ -125,17 +156,19 @@ TEST_F(MessageBoxX11, ALostDisplayEndsTheBoxWithoutTheProgramsExitHandlers)
 }
 
 // A request to end the program while its box is up (a terminal's Ctrl+C or
-// hang-up, a logout) ends it as a close of the box does: the box goes, and
-// the program ends the way it does after it, its own exit handlers run, well
-// within the three seconds a close is given. Whether the video and its
-// handlers of those requests had started or not.
-TEST_F(MessageBoxX11, ARequestToEndClosesTheBoxAndTheProgramEndsAsAfterIt)
+// hang-up, a logout) closes the box as its close button would, well within
+// the three seconds a close is given, and the program ends as it would
+// without the box: with the video started (its handlers of those requests in
+// place) the way it does after the box, its own exit handlers run; before the
+// video, by the request's default action, once the box is gone.
+TEST_F(MessageBoxX11, ARequestToEndClosesTheBoxAndTheProgramEndsAsWithoutIt)
 {
     const struct
     {
         const char* name;
         std::vector<std::string> arguments;
-    } starts[] = {{"the video started", {}}, {"before the video", {"before-video"}}};
+        bool endsByTheRequest;
+    } starts[] = {{"the video started", {}, false}, {"before the video", {"before-video"}, true}};
     for (const auto& start : starts)
     {
         for (const int signal : {SIGTERM, SIGINT, SIGHUP})
@@ -143,19 +176,48 @@ TEST_F(MessageBoxX11, ARequestToEndClosesTheBoxAndTheProgramEndsAsAfterIt)
             SCOPED_TRACE(std::string(start.name) + ", signal " + std::to_string(signal));
             ASSERT_NO_FATAL_FAILURE(ShowBox(start.arguments));
             const pid_t shown = box.front();
-            const auto asked = std::chrono::steady_clock::now();
-            kill(program, signal);
-            const bool ended = hvtest::Eventually([&] { return hvtest::HasEnded(program); });
-            const auto took = std::chrono::steady_clock::now() - asked;
-            ASSERT_TRUE(ended) << "the program waits on its box";
-            EXPECT_LT(took, kCloseGrace);
-            const pid_t ends = std::exchange(program, -1);
-            EXPECT_EQ(hvtest::Wait(ends), 0) << "ended by the signal, not as after the box";
-            EXPECT_EQ(ExitRecords(record), std::vector<pid_t>{ends}) << "the program's own end, once";
+            const pid_t ends = AskToEnd(signal);
+            ASSERT_GT(ends, 0) << "the program waits on its box";
+            int status = 0;
+            ASSERT_EQ(waitpid(ends, &status, 0), ends);
+            if (start.endsByTheRequest)
+            {
+                ASSERT_TRUE(WIFSIGNALED(status)) << "the request's default action was lost";
+                EXPECT_EQ(WTERMSIG(status), signal);
+                EXPECT_TRUE(ExitRecords(record).empty()) << "ended as after the box, not by the request";
+            }
+            else
+            {
+                ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal, not as after the box";
+                EXPECT_EQ(WEXITSTATUS(status), 0);
+                EXPECT_EQ(ExitRecords(record), std::vector<pid_t>{ends}) << "the program's own end, once";
+            }
             EXPECT_TRUE(hvtest::EndsInTime(shown)) << "the box outlived the program";
             box.clear();
         }
     }
+}
+
+// Two boxes asked for at once, by the main thread and by another: never one
+// over the other. A request to end closes what is up and the program ends
+// once, as after its box, its own exit handlers run.
+TEST_F(MessageBoxX11, TwoBoxesAtOnceEndOnceOnARequestToEnd)
+{
+    // Time for the second thread's box to come up beside the first, where it can.
+    constexpr int kSecondBoxChecks = 20;
+    constexpr auto kSecondBoxCheck = std::chrono::milliseconds(50);
+    ASSERT_NO_FATAL_FAILURE(ShowBox({"two-boxes"}));
+    for (int i = 0; i < kSecondBoxChecks && ChildrenOfAnyThread(program).size() < 2; ++i)
+        std::this_thread::sleep_for(kSecondBoxCheck);
+    const std::vector<pid_t> shown = ChildrenOfAnyThread(program);
+    EXPECT_EQ(shown.size(), 1u) << "a second box beside the first";
+    const pid_t ends = AskToEnd(SIGTERM);
+    ASSERT_GT(ends, 0) << "the program waits on a box";
+    EXPECT_EQ(hvtest::Wait(ends), 0) << "not ended as after its box";
+    EXPECT_EQ(ExitRecords(record), std::vector<pid_t>{ends}) << "the program's own end, once";
+    for (pid_t p : shown)
+        EXPECT_TRUE(hvtest::EndsInTime(p)) << "a box outlived the program";
+    box.clear();
 }
 
 // A request that comes a moment before the box, while nothing waits on it
