@@ -160,14 +160,15 @@ TEST_F(ApplicationTest, AStoppedFirstCopyIsToldAndThisOneExitsWithOne)
     EXPECT_EQ(Wait(first), 0);
 }
 
-// Memory running out at start-up, in a frame or on another thread stops the
-// program in order: a line on standard error, the box telling the player
-// (its text on standard error too), from the main thread a line in the log,
+// Memory running out at start-up, in a frame (in a destructor too) or on
+// another thread stops the program in order: a line on standard error, the
+// box telling the player (its text on standard error too), from the main
+// thread's frames a line in the log,
 // exit code 1, never a signal, and never a word of damage.
 TEST_F(ApplicationTest, OutOfMemoryAtStartOrInAFrameExitsWithOne)
 {
     const std::string program = InstallProgram(data);
-    for (const std::string where : {"start", "frame", "thread"})
+    for (const std::string where : {"start", "frame", "destructor", "thread"})
     {
         SCOPED_TRACE(where);
         const hvtest::ScopedEnv outOfMemory("FRAMEWORK_TEST_OUT_OF_MEMORY", where);
@@ -180,7 +181,9 @@ TEST_F(ApplicationTest, OutOfMemoryAtStartOrInAFrameExitsWithOne)
         EXPECT_NE(errors.find("Error: The computer refused the game the memory it needs"), std::string::npos)
             << errors;
         EXPECT_EQ(errors.find("amaged"), std::string::npos) << "no damage: " << errors;
-        if (where == "thread")
+        // Off the main thread, or through a call that may not throw, the
+        // log is not reached.
+        if (where == "thread" || where == "destructor")
             continue;
         const std::string log = user.Read("Framework Test Publisher/Framework Test/log.html");
         EXPECT_NE(log.find("Out of memory: the computer refused the game memory"), std::string::npos) << log;
@@ -206,7 +209,9 @@ TEST_F(ApplicationTest, AThreadRefusedAtStartOrOnAThreadExitsWithOne)
         EXPECT_NE(errors.find("Error: The computer refused the game a thread it needs"), std::string::npos) << errors;
         EXPECT_NE(errors.find("start the game again on a less busy computer"), std::string::npos) << errors;
         EXPECT_EQ(errors.find("amaged"), std::string::npos) << "no damage: " << errors;
-        if (where == "thread")
+        // Off the main thread, or through a call that may not throw, the
+        // log is not reached.
+        if (where == "thread" || where == "destructor")
             continue;
         const std::string log = user.Read("Framework Test Publisher/Framework Test/log.html");
         EXPECT_NE(log.find("Thread refused: "), std::string::npos) << log;

@@ -90,13 +90,41 @@ void ShowRefusedMemory()
     std::_Exit(kRefusedThreadExitCode);
 }
 
+// std::uncaught_exceptions() on this thread when operator new last threw
+// for memory refused; -1 before that. A call that may not throw (a
+// destructor) ends the program when an exception leaves it, and g++ ends it
+// with the exception still on its way, never caught: EndOnUncaught has no
+// exception to look at then, only this.
+thread_local int tRefusedAt = -1;
+
+// operator new calls it when the system refused memory, then throws.
+void OnRefusedMemory()
+{
+    tRefusedAt = std::uncaught_exceptions();
+    throw std::bad_alloc();
+}
+
+// The refusal noted by OnRefusedMemory is the exception on its way.
+bool RefusalUnderway() { return tRefusedAt >= 0 && std::uncaught_exceptions() == tRefusedAt + 1; }
+
+[[noreturn]] void EndOnRefusedMemory()
+{
+    // The log is the main thread's: the line and the box tell it.
+    std::fputs("Out of memory: the game stops\n", stderr);
+    ShowRefusedMemory();
+    std::_Exit(kOutOfMemoryExitCode);
+}
+
 // Memory ran out where no frame catches it: on a worker thread, or through
 // a call that may not throw. Every change of the profiles is saved as it is
 // made, so the process ends at once, with the word and the exit code of the
 // main thread's stop rather than an abort.
 [[noreturn]] void EndOnUncaught()
 {
-    if (const std::exception_ptr pending = std::current_exception())
+    const std::exception_ptr pending = std::current_exception();
+    if (!pending && RefusalUnderway())
+        EndOnRefusedMemory();
+    if (pending)
     {
         try
         {
@@ -104,10 +132,7 @@ void ShowRefusedMemory()
         }
         catch (const std::bad_alloc&)
         {
-            // The log is the main thread's: the line and the box tell it.
-            std::fputs("Out of memory: the game stops\n", stderr);
-            ShowRefusedMemory();
-            std::_Exit(kOutOfMemoryExitCode);
+            EndOnRefusedMemory();
         }
         catch (const std::system_error& error)
         {
@@ -125,6 +150,7 @@ void ShowRefusedMemory()
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     std::set_terminate(&EndOnUncaught);
+    std::set_new_handler(&OnRefusedMemory);
     // A write past the file-size limit (ulimit -f) then fails with EFBIG, as a
     // full disk fails it, instead of killing the game with its progress.
     std::signal(SIGXFSZ, SIG_IGN);
