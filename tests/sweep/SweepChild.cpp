@@ -82,11 +82,23 @@ int RunChild(const ChildConfig& config, const char* program)
     run.observer = &counter;
     playthrough::Driver driver(run);
     playthrough::ToTheFirstLevel(driver, "sweep");
+    // The program works in its data root: one it did not take from its
+    // arguments (the executable's folder) is a refusal it hid.
+    driver.GetScript().Check("sweep: the program works in the data root it was given", [&run](std::string& why) {
+        std::error_code error;
+        const fs::path current = fs::current_path(error);
+        if (!error && fs::equivalent(current, run.dataRoot, error))
+            return true;
+        return why = "it works in " + current.string(), false;
+    });
     driver.WaitTurns("sweep: the level runs", kPlayTurns);
     driver.CloseWindow("sweep: close the window");
 
     char* argv[] = {const_cast<char*>(program), nullptr};
     const int code = driver.RunProgram(1, argv);
+    if (code != 0)
+        std::fprintf(stderr, "alloc_sweep: the run failed:\n%s",
+                     playthrough::ReadFile(fs::path(run.artifacts) / "outcome.txt").c_str());
     if (!config.marks.empty() && !WriteMarks(config.marks, counter.Marks()))
         return std::fprintf(stderr, "alloc_sweep: cannot write %s\n", config.marks.c_str()), 2;
     std::fprintf(stderr, "alloc_sweep: %llu allocations counted (%llu answering null when refused)%s\n",

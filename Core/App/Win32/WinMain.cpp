@@ -158,20 +158,19 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 
     std::vector<std::wstring> arguments;
     int count = 0;
-    if (LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count))
-    {
-        for (int i = 1; i < count; ++i)
-            arguments.emplace_back(argv[i]);
-        LocalFree(argv);
-    }
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+    // With a count to fill, its one failure is memory refused: without its
+    // arguments the game would look for its data elsewhere.
+    if (!argv)
+        StopOutOfMemory();
+    for (int i = 1; i < count; ++i)
+        arguments.emplace_back(argv[i]);
+    LocalFree(argv);
 
+    // The factory's one failure is memory refused.
     app::Application* application = app::Application::Instance();
     if (!application)
-    {
-        std::fputs("Start-up failed: the application could not be created\n", stderr);
-        CoUninitialize();
-        return 1;
-    }
+        StopOutOfMemory();
     application->mArguments = std::move(arguments);
 
     if (application->PreInit() != HV_OK)
