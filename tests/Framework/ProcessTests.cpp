@@ -182,7 +182,7 @@ std::optional<int> RunWithSwitch(const std::string& program, const hvtest::TempF
     return RunToItsEnd(program, data);
 }
 
-// Memory running out at start-up, in a frame or on any other thread (a bare
+// Memory running out at start-up, in a frame (in a destructor too) or on any other thread (a bare
 // thread, a worker, the sound mixer's under its lock, a worker that cannot
 // let go of its lock, waited on by the main thread) stops the program once,
 // on the main thread, in order: a line on standard error and in the log, the
@@ -192,7 +192,7 @@ std::optional<int> RunWithSwitch(const std::string& program, const hvtest::TempF
 TEST_F(ApplicationTest, OutOfMemoryOnAnyThreadEndsAsTheMainThreadsStop)
 {
     const std::string program = InstallProgram(data);
-    for (const std::string where : {"start", "frame", "thread", "worker", "mixer", "parked-join", "parked-lock"})
+    for (const std::string where : {"start", "frame", "destructor", "thread", "worker", "mixer", "parked-join", "parked-lock"})
     {
         SCOPED_TRACE(where);
         const std::optional<int> status = RunWithSwitch(program, data, user, "FRAMEWORK_TEST_OUT_OF_MEMORY", where);
@@ -204,6 +204,9 @@ TEST_F(ApplicationTest, OutOfMemoryOnAnyThreadEndsAsTheMainThreadsStop)
         EXPECT_EQ(Count(errors, "Error: The computer refused the game the memory it needs"), 1u) << errors;
         EXPECT_EQ(errors.find("amaged"), std::string::npos) << "no damage: " << errors;
         EXPECT_EQ(errors.find("SDL call off the main thread"), std::string::npos) << errors;
+        // Through a call that may not throw, the log itself was what refused.
+        if (where == "destructor")
+            continue;
         const std::string folder = kProgramUserFolder;
         const std::string log = user.Read(folder + "log.html");
         const size_t told = log.find("Out of memory: the computer refused the game memory");

@@ -6,6 +6,8 @@
 #include "Platform/Bass/StandIn.h"
 #include "Platform/Win32/WorkerSharedMutex.h"
 #include "Platform/Win32/WorkerThread.h"
+#include "Core/Base/Log.h"
+#include "Core/Base/LogMessage.h"
 #include "tests/support/ThreadsRefused.h"
 
 #include <atomic>
@@ -14,13 +16,15 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
 {
 // Where memory runs out: "start" in InitGame, "frame" in a frame once the
-// program has run a few; then, on a thread other than the main one:
+// program has run a few, "destructor" in a destructor of such a frame; then, on a thread other than the main one:
 // "thread" a bare std::thread's body, "worker" a worker thread's body,
 // "mixer" the mixing of sound on SDL's audio thread, under the mixer's lock;
 // "parked-join" a worker that cannot let go (the refusal passes a call that
@@ -47,6 +51,43 @@ bool OutOfMemoryAt(const char* where)
 bool ThreadRefusedAt(const char* where)
 {
     return SwitchedAt(kThreadRefusedSwitch, where);
+}
+
+// What operator new does when the system refuses: its new-handler first.
+void RefuseAsOperatorNew()
+{
+    if (const std::new_handler handler = std::get_new_handler())
+        handler();
+    throw std::bad_alloc();
+}
+
+// Allocations of this thread operator new grants before it refuses one (see
+// operator new below); -1: it refuses none.
+thread_local int tAllocationsBeforeRefusal = -1;
+
+// An output of the log page after which the system refuses memory: the next
+// output's line, made in the log statement's destructor, is refused halfway
+// (its first part made, the next refused).
+class RefusesWhatFollows : public base::LogOutput
+{
+public:
+    void Write(const std::wstring&) override
+    {
+        if (std::exchange(mArmed, false))
+            tAllocationsBeforeRefusal = 1;
+    }
+    void Arm() { mArmed = true; }
+
+private:
+    bool mArmed = false;
+};
+
+void LogARefusedLine()
+{
+    auto* output = new RefusesWhatFollows;
+    base::MainLog::Instance()->AddHtmlOutput(output);
+    output->Arm();
+    HV_LOG(L"A frame: %d\n") % kFramesBeforeOutOfMemory;
 }
 
 void MakeARefusedThread()
@@ -97,6 +138,8 @@ public:
         ++mFrames;
         if (OutOfMemoryAt("frame") && mFrames > kFramesBeforeOutOfMemory)
             throw std::bad_alloc();
+        if (OutOfMemoryAt("destructor") && mFrames > kFramesBeforeOutOfMemory)
+            LogARefusedLine();
         if (mFrames == kFramesBeforeOutOfMemory)
             RefuseMemoryOffTheMainThread();
         if (ThreadRefusedAt("thread") && mFrames == kFramesBeforeOutOfMemory)
@@ -142,6 +185,19 @@ private:
     win32::WorkerThread mWorker;
 };
 } // namespace
+
+// The program's own operator new, which refuses one allocation when asked.
+void* operator new(std::size_t size)
+{
+    if (tAllocationsBeforeRefusal >= 0 && tAllocationsBeforeRefusal-- == 0)
+        RefuseAsOperatorNew();
+    if (void* block = std::malloc(size == 0 ? 1 : size))
+        return block;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace app
 {

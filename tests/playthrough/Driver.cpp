@@ -44,8 +44,9 @@ Driver* sDriver = nullptr;
 
 void OnLookupMiss(base::LookupMissKind kind, const std::wstring& name)
 {
-    if (sDriver)
-        sDriver->Misses().Record(kind, name, sDriver->GetScript().Turns());
+    if (!sDriver)
+        return;
+    sDriver->RecordMiss(kind, name);
 }
 
 std::string TwoDigits(int number)
@@ -59,7 +60,11 @@ std::string TwoDigits(int number)
 Driver::Driver(RunConfig config)
     : mConfig(std::move(config)),
       mScript({[this](const std::string& step, const std::string&) { mFailShot = step; },
-               [this](const std::string& step) { LogLine(step); }}),
+               [this](const std::string& step) {
+                   LogLine(step);
+                   if (mConfig.observer)
+                       mConfig.observer->StepDone(step);
+               }}),
       mMisses(AllowedMisses(), {{base::LookupMissKind::LayerPicture,
                                  [root = mConfig.layoutRoot](const std::wstring& name) {
                                      return IsRectangleLayer(root, base::WideToUtf8(name));
@@ -400,10 +405,17 @@ void Driver::MixAudio()
     mSamples = 0;
 }
 
+void Driver::RecordMiss(base::LookupMissKind kind, const std::wstring& name)
+{
+    const InHarness harness(mConfig.observer);
+    mMisses.Record(kind, name, mScript.Turns());
+}
+
 void Driver::OnPresent(IDirect3DDevice9*)
 {
     if (!mCaptureWanted && mFailShot.empty())
         return;
+    const InHarness harness(mConfig.observer);
     const Game* game = Game::Get();
     auto* render = game ? dynamic_cast<render::RenderDX9*>(game->mRender) : nullptr;
     if (!render || !render->GetBackBuffer())
@@ -417,6 +429,7 @@ void Driver::OnPresent(IDirect3DDevice9*)
 
 void Driver::OnTurn()
 {
+    const InHarness harness(mConfig.observer);
     MixAudio();
     if (!mFailShot.empty())
     {
@@ -452,9 +465,12 @@ void Driver::InstallSeams()
     k2::testing::SetSoundTagObserver(
         {[this](const std::wstring& tag, bool found) {
              if (!found)
-                 mMisses.Record(base::LookupMissKind::SoundTag, tag, mScript.Turns());
+                 RecordMiss(base::LookupMissKind::SoundTag, tag);
          },
-         [this](const std::wstring& path) { mMusic.push_back(path); }});
+         [this](const std::wstring& path) {
+             const InHarness harness(mConfig.observer);
+             mMusic.push_back(path);
+         }});
     d3d9test::SetPresentObserver([this](IDirect3DDevice9* device) { OnPresent(device); });
     const int64_t stepNs = int64_t(std::llround(mConfig.step * double(kNanosecondsPerSecond)));
     win32::testing::SetPerformanceCounterHook([this, stepNs] {
@@ -496,8 +512,12 @@ int Driver::RunProgram(int argc, char** argv)
     std::vector<std::string> arguments = {argc > 0 ? argv[0] : "playthrough", "--data_path", mConfig.dataRoot};
     win32::SetProcessArguments(arguments);
     static char emptyCommandLine[] = "";
-    const int exitCode = WinMain(reinterpret_cast<HINSTANCE>(GetModuleHandleW(nullptr)), nullptr, emptyCommandLine,
-                                 kShowWindowDefault);
+    const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetModuleHandleW(nullptr));
+    if (mConfig.observer)
+        mConfig.observer->ProgramEnters();
+    const int exitCode = WinMain(instance, nullptr, emptyCommandLine, kShowWindowDefault);
+    if (mConfig.observer)
+        mConfig.observer->ProgramReturned();
     RemoveSeams();
     LogLine("exit " + std::to_string(exitCode));
 

@@ -25,6 +25,22 @@ struct IDirect3DDevice9;
 
 namespace playthrough
 {
+// Told which code runs on the main thread while the program runs: the
+// program's own from its entry to its return, the harness's inside it (its
+// turns, its observers). A test that watches the program's own work (its
+// allocations) leaves the harness's out.
+class RunObserver
+{
+public:
+    virtual ~RunObserver() = default;
+    virtual void ProgramEnters() {}
+    virtual void ProgramReturned() {}
+    virtual void HarnessEnters() {}
+    virtual void HarnessLeaves() {}
+    // A step of the script is done (inside the harness).
+    virtual void StepDone(const std::string&) {}
+};
+
 struct RunConfig
 {
     std::string name;         // "first", "return"
@@ -36,6 +52,7 @@ struct RunConfig
     double step = 1.0 / 30.0; // virtual seconds per loop turn
     int turnLimit = 15000;
     int firstShot = 1; // the number of the run's first screenshot
+    RunObserver* observer = nullptr;
 };
 
 using Target = std::function<std::optional<Point>()>;
@@ -93,12 +110,35 @@ public:
     const std::vector<float>& RmsPerSecond() const { return mRmsPerSecond; }
     const std::vector<std::wstring>& MusicStarted() const { return mMusic; }
     MissLog& Misses() { return mMisses; }
+    // A lookup of the program's that found nothing.
+    void RecordMiss(base::LookupMissKind kind, const std::wstring& name);
     std::string ProfilesPath() const;
     std::string LogPath() const;
 
     static const std::vector<AllowedMiss>& AllowedMisses();
 
 private:
+    // The harness's own work inside the program's run, for the observer.
+    class InHarness
+    {
+    public:
+        explicit InHarness(RunObserver* observer) : mObserver(observer)
+        {
+            if (mObserver)
+                mObserver->HarnessEnters();
+        }
+        ~InHarness()
+        {
+            if (mObserver)
+                mObserver->HarnessLeaves();
+        }
+        InHarness(const InHarness&) = delete;
+        InHarness& operator=(const InHarness&) = delete;
+
+    private:
+        RunObserver* mObserver;
+    };
+
     void InstallSeams();
     void RemoveSeams();
     void OnTurn();

@@ -75,23 +75,6 @@ void CheckNothingStopsThePlayer(Driver& driver, const std::string& name)
     });
 }
 
-void ToTheFirstLevel(Driver& driver)
-{
-    Start(driver);
-    TapThroughSplashAndIntro(driver, "off script");
-    driver.ClickLayer("off script: play", "nq/main_menu", "button/b2_play/pos");
-    driver.WaitState("off script: the name input opens", screen::kNewProfileName);
-    driver.ClickLayer("off script: the proposed name", "nq/data/mm", "button/b1_ok/pos");
-    driver.WaitState("off script: the episode select opens", screen::kEpisodeSelect);
-    driver.WaitTurns("off script: show effects", kShowEffectTurns);
-    GoTo(driver, "off script: episode 1", "nq/episode_select", "plates/chapter_01", screen::kLevelSelect);
-    driver.Click("off script: tap level 1", LevelPlate(0));
-    driver.WaitState("off script: the unlock message opens", screen::kUnlockMessage, 10 * kOneSecond);
-    driver.WaitTurns("off script: unlock message show effects", kShowEffectTurns);
-    driver.TapUntil("off script: ok until the level plays", WindowButton(L"ok"),
-                    [] { return Driver::ScreenState() == screen::kPlaying; });
-}
-
 void BuildHut(Driver& driver, int spot)
 {
     const std::string name = "hut on spot " + std::to_string(spot);
@@ -170,7 +153,7 @@ void TheGoldLessonEndsByItself(Driver& driver)
 
 void WriteOffScriptRun(Driver& driver)
 {
-    ToTheFirstLevel(driver);
+    ToTheFirstLevel(driver, "off script");
     driver.GetScript().WaitUntil("first lesson: the hint on the spot", [] { return HintShows(); });
     BuildHut(driver, kLessonSpot);
     driver.Click("first lesson: play", HudButton(L"play_btn"));

@@ -12,4 +12,6 @@ namespace playthrough
 bool ReproduceDataRoot(const std::string& source, const std::string& runRoot, std::string& error);
 
 constexpr const char* kStringsFile = "nq/strings_en.csv";
+// The program's user-data folder below $XDG_DATA_HOME.
+constexpr const char* kUserFolder = "/Brenik/BramblecoatWars";
 } // namespace playthrough

@@ -10,6 +10,7 @@
 #include "Game/Hud/NQSplashScreens.h"
 #include "Game/Level/NQMap.h"
 #include "Game/Level/NQScreenState.h"
+#include "Targets.h"
 
 #include <tinyxml2.h>
 
@@ -107,6 +108,23 @@ void TapThroughSplashAndIntro(Driver& driver, const std::string& run)
     // The press that ends the logos opens the video, whose release may end it too.
     driver.TapUntil(run + ": tap through the logos and the intro", ScreenCentre(),
                     [] { return Driver::ScreenState() == screen::kMainMenu; }, 10 * kOneSecond);
+}
+
+void ToTheFirstLevel(Driver& driver, const std::string& run)
+{
+    Start(driver);
+    TapThroughSplashAndIntro(driver, run);
+    driver.ClickLayer(run + ": play", "nq/main_menu", "button/b2_play/pos");
+    driver.WaitState(run + ": the name input opens", screen::kNewProfileName);
+    driver.ClickLayer(run + ": the proposed name", "nq/data/mm", "button/b1_ok/pos");
+    driver.WaitState(run + ": the episode select opens", screen::kEpisodeSelect);
+    driver.WaitTurns(run + ": show effects", kShowEffectTurns);
+    GoTo(driver, run + ": episode 1", "nq/episode_select", "plates/chapter_01", screen::kLevelSelect);
+    driver.Click(run + ": tap level 1", LevelPlate(0));
+    driver.WaitState(run + ": the unlock message opens", screen::kUnlockMessage, 10 * kOneSecond);
+    driver.WaitTurns(run + ": unlock message show effects", kShowEffectTurns);
+    driver.TapUntil(run + ": ok until the level plays", WindowButton(L"ok"),
+                    [] { return Driver::ScreenState() == screen::kPlaying; });
 }
 
 void GoTo(Driver& driver, const std::string& name, const std::string& image, const std::string& layer, int state)

@@ -42,6 +42,10 @@ void Start(Driver& driver);
 // Taps through the logos and the intro of a run that has seen them before,
 // until the main menu shows.
 void TapThroughSplashAndIntro(Driver& driver, const std::string& run);
+// From the start of a run with no profile stored to the first level playing:
+// through the logos and the intro, the proposed profile name taken, episode 1,
+// level 1 and its unlock message.
+void ToTheFirstLevel(Driver& driver, const std::string& run);
 // Clicks a layout's button and waits until the screen it opens is fully shown.
 void GoTo(Driver& driver, const std::string& name, const std::string& image, const std::string& layer, int state);
 } // namespace playthrough

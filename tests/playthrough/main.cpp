@@ -20,7 +20,6 @@ namespace
 constexpr const char* kUsage =
     "usage: playthrough --run first|return|spells|offscript --source ROOT --layouts ROOT --run-root DIR --artifacts DIR "
     "[--step SECONDS] [--turn-limit N]\n";
-constexpr const char* kUserFolder = "/Brenik/BramblecoatWars";
 } // namespace
 
 int main(int argc, char** argv)
@@ -55,7 +54,7 @@ int main(int argc, char** argv)
         source.empty() || config.layoutRoot.empty() ||
         runRoot.empty() || config.artifacts.empty() || !(config.step > 0.0) || config.turnLimit <= 0 || !dataHome)
         return std::fputs(kUsage, stderr), 2;
-    config.userFolder = std::string(dataHome) + kUserFolder;
+    config.userFolder = std::string(dataHome) + playthrough::kUserFolder;
     // The program changes its working folder.
     for (std::string* path : {&source, &runRoot, &config.layoutRoot, &config.artifacts, &config.userFolder})
         *path = std::filesystem::absolute(*path).lexically_normal().string();

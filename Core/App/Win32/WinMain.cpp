@@ -105,6 +105,23 @@ void ShowRefusedMemory()
     EndAtOnce(kRefusedThreadExitCode);
 }
 
+// std::uncaught_exceptions() on this thread when operator new last threw
+// for memory refused; -1 before that. A call that may not throw (a
+// destructor) ends the program when an exception leaves it, and g++ ends it
+// with the exception still on its way, never caught: EndOnUncaught has no
+// exception to look at then, only this.
+thread_local int tRefusedAt = -1;
+
+// operator new calls it when the system refused memory, then throws.
+void OnRefusedMemory()
+{
+    tRefusedAt = std::uncaught_exceptions();
+    throw std::bad_alloc();
+}
+
+// The refusal noted by OnRefusedMemory is the exception on its way.
+bool RefusalUnderway() { return tRefusedAt >= 0 && std::uncaught_exceptions() == tRefusedAt + 1; }
+
 // A worker's refusal, handed over: the main thread's own stop.
 [[noreturn]] void StopHandedOver(win32::Refused what)
 {
@@ -129,7 +146,10 @@ void ShowRefusedMemory()
 // rather than an abort.
 [[noreturn]] void EndOnUncaught()
 {
-    if (const std::exception_ptr pending = std::current_exception())
+    const std::exception_ptr pending = std::current_exception();
+    if (!pending && RefusalUnderway())
+        StopOnUncaught(win32::Refused::kMemory, nullptr);
+    if (pending)
     {
         try
         {
@@ -155,6 +175,7 @@ void ShowRefusedMemory()
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     std::set_terminate(&EndOnUncaught);
+    std::set_new_handler(&OnRefusedMemory);
     // A write past the file-size limit (ulimit -f) then fails with EFBIG, as a
     // full disk fails it, instead of killing the game with its progress.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -162,20 +183,19 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 
     std::vector<std::wstring> arguments;
     int count = 0;
-    if (LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count))
-    {
-        for (int i = 1; i < count; ++i)
-            arguments.emplace_back(argv[i]);
-        LocalFree(argv);
-    }
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+    // With a count to fill, its one failure is memory refused: without its
+    // arguments the game would look for its data elsewhere.
+    if (!argv)
+        StopOutOfMemory();
+    for (int i = 1; i < count; ++i)
+        arguments.emplace_back(argv[i]);
+    LocalFree(argv);
 
+    // The factory's one failure is memory refused.
     app::Application* application = app::Application::Instance();
     if (!application)
-    {
-        std::fputs("Start-up failed: the application could not be created\n", stderr);
-        CoUninitialize();
-        return 1;
-    }
+        StopOutOfMemory();
     application->mArguments = std::move(arguments);
 
     if (application->PreInit() != HV_OK)
