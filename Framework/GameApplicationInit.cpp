@@ -116,21 +116,19 @@ void GameApplication::PlanStart()
 {
     // A low limit of processes already keeps the rasteriser on this thread.
     win32::KeepRasteriserWithinProcessLimit();
-    const size_t mapped = win32::MappedBytes();
     const StartJudgement judged = JudgeStart(mMachine, win32::RendererThreadCount(), StartHelperThreads());
-    switch (judged.plan)
+    if (judged.plan == StartPlan::kThreaded)
+        return;
+    // For the log alone: what the measure was counted beyond.
+    const uint32_t mappedMiB = uint32_t(win32::MappedBytes() >> 20);
+    if (judged.plan == StartPlan::kRefusedMemory)
     {
-    case StartPlan::kThreaded:
-        return;
-    case StartPlan::kOwnThread:
-        HV_LOG(L"The game draws on its own thread: %s (%u MiB mapped)\n") % judged.why % uint32_t(mapped >> 20);
-        win32::DrawOnCallingThread();
-        mDrawOnOwnThread = true;
-        return;
-    case StartPlan::kRefusedMemory:
-        HV_LOG(L"Memory refused before the start: %s (%u MiB mapped)\n") % judged.why % uint32_t(mapped >> 20);
+        HV_LOG(L"Memory refused before the start: %s (%u MiB mapped)\n") % judged.why % mappedMiB;
         throw std::bad_alloc();
     }
+    HV_LOG(L"The game draws on its own thread: %s (%u MiB mapped)\n") % judged.why % mappedMiB;
+    win32::DrawOnCallingThread();
+    mDrawOnOwnThread = true;
 }
 
 HVResultEnum GameApplication::InitFolders()
